@@ -1,0 +1,303 @@
+#include "Connection.h"
+
+#include "FbApi.h"
+#include "Query.h"
+#include "ScriptSplitter.h"
+#include "Statement.h"
+
+#include <ibase.h>
+
+namespace tavo::db {
+
+using namespace Firebird;
+
+struct Connection::Handles
+{
+    fb::Ref<IProvider> provider;
+    fb::Ref<IAttachment> attachment;
+    fb::Ref<ITransaction> transaction;
+};
+
+QString ConnectionParams::connectionString() const
+{
+    if (local)
+        return database;
+    return QStringLiteral("%1/%2:%3").arg(server).arg(port).arg(database);
+}
+
+namespace {
+
+// Attach and create share one parameter block.
+IXpbBuilder *makeDpb(fb::Status &st, const ConnectionParams &p)
+{
+    IXpbBuilder *dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
+    dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
+    dpb->insertInt(&st, isc_dpb_utf8_filename, 1);
+    return dpb;
+}
+
+QString connectFailure(const ConnectionParams &p)
+{
+    return QStringLiteral("Não foi possível abrir o banco de dados %1").arg(p.connectionString());
+}
+
+} // namespace
+
+Connection::Connection() : m_h(std::make_unique<Handles>()) {}
+
+Connection::~Connection()
+{
+    try {
+        close();
+    } catch (...) {
+        // A destructor cannot report; whatever was not committed is rolled back by the engine.
+    }
+}
+
+void Connection::open(const ConnectionParams &params)
+{
+    close();
+    m_params = params;
+    fb::guarded([&] {
+        fb::Status st;
+        m_h->provider.reset(fb::master()->getDispatcher());
+        IXpbBuilder *dpb = makeDpb(st, params);
+        const QByteArray path = params.connectionString().toUtf8();
+        try {
+            m_h->attachment.reset(m_h->provider->attachDatabase(
+                &st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+    }, connectFailure(params));
+    startTransaction();
+}
+
+void Connection::createDatabase(const ConnectionParams &params, const QString &defaultCharset)
+{
+    fb::guarded([&] {
+        fb::Status st;
+        fb::Ref<IProvider> provider(fb::master()->getDispatcher());
+        IXpbBuilder *dpb = makeDpb(st, params);
+        dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
+        dpb->insertInt(&st, isc_dpb_page_size, 8192);
+        dpb->insertString(&st, isc_dpb_set_db_charset, defaultCharset.toUtf8().constData());
+        const QByteArray path = params.connectionString().toUtf8();
+        IAttachment *att = nullptr;
+        try {
+            att = provider->createDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                           dpb->getBuffer(&st));
+        } catch (...) {
+            dpb->dispose();
+            throw;
+        }
+        dpb->dispose();
+        att->detach(&st);
+    }, QStringLiteral("Não foi possível criar o banco de dados %1").arg(params.connectionString()));
+}
+
+void Connection::close()
+{
+    if (!m_h->attachment)
+        return;
+    // Statements die with the attachment; free them first.
+    for (Statement *s : QSet<Statement *>(m_statements))
+        s->invalidate();
+    m_statements.clear();
+    m_primaryKeys.clear();
+    m_computed.clear();
+    fb::guarded([&] {
+        fb::Status st;
+        if (m_h->transaction) {
+            m_h->transaction->commit(&st);
+            m_h->transaction.release();
+        }
+        m_h->attachment->detach(&st);
+        m_h->attachment.release();
+    });
+    m_h->transaction.reset();
+    m_h->attachment.reset();
+    m_h->provider.reset();
+    m_scopeDepth = 0;
+    m_scopeFailed = false;
+}
+
+bool Connection::isOpen() const
+{
+    return bool(m_h->attachment);
+}
+
+IAttachment *Connection::attachment() const
+{
+    if (!m_h->attachment)
+        throw DbError(QStringLiteral("Conexão com o banco de dados não está aberta"),
+                      DbError::Kind::Connection);
+    return m_h->attachment.get();
+}
+
+ITransaction *Connection::transaction() const
+{
+    attachment();
+    return m_h->transaction.get();
+}
+
+void Connection::startTransaction()
+{
+    fb::guarded([&] {
+        fb::Status st;
+        IXpbBuilder *tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        tpb->insertTag(&st, isc_tpb_read_committed);
+        tpb->insertTag(&st, isc_tpb_rec_version);
+        tpb->insertTag(&st, isc_tpb_write);
+        tpb->insertTag(&st, isc_tpb_wait);
+        tpb->insertInt(&st, isc_tpb_lock_timeout, m_params.lockTimeoutSeconds);
+        m_h->transaction.reset(m_h->attachment->startTransaction(
+            &st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
+        tpb->dispose();
+    });
+}
+
+void Connection::commit()
+{
+    if (m_scopeDepth > 0)
+        return; // the scope commits at its end
+    commitNow();
+}
+
+void Connection::rollback()
+{
+    if (m_scopeDepth > 0)
+        m_scopeFailed = true;
+    rollbackNow();
+}
+
+void Connection::commitNow()
+{
+    fb::guarded([&] {
+        fb::Status st;
+        transaction()->commitRetaining(&st);
+    });
+}
+
+void Connection::rollbackNow()
+{
+    fb::guarded([&] {
+        fb::Status st;
+        transaction()->rollbackRetaining(&st);
+    });
+}
+
+void Connection::executeImmediate(const QString &sql)
+{
+    const QByteArray text = sql.toUtf8();
+    fb::guarded([&] {
+        fb::Status st;
+        attachment()->execute(&st, transaction(), text.size(), text.constData(), SQL_DIALECT_V6,
+                              nullptr, nullptr, nullptr, nullptr);
+    }, sql.left(200));
+}
+
+void Connection::executeScript(const QString &script)
+{
+    for (const QString &statement : splitScript(script)) {
+        const QString upper = statement.trimmed().toUpper();
+        if (upper == QLatin1String("COMMIT") || upper == QLatin1String("COMMIT WORK")) {
+            commit();
+            continue;
+        }
+        executeImmediate(statement);
+        commit();
+    }
+}
+
+QStringList Connection::primaryKey(const QString &table)
+{
+    const QString key = table.toUpper();
+    auto it = m_primaryKeys.constFind(key);
+    if (it != m_primaryKeys.constEnd())
+        return *it;
+    Query q(*this);
+    q.setSql(QStringLiteral(
+        "select trim(s.rdb$field_name) from rdb$relation_constraints c "
+        "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+        "where c.rdb$relation_name = :T and c.rdb$constraint_type = 'PRIMARY KEY' "
+        "order by s.rdb$field_position"));
+    q.paramByName(QStringLiteral("T")).setAsString(key);
+    q.open();
+    QStringList cols;
+    for (; !q.eof(); q.next())
+        cols << q.field(0).asString();
+    m_primaryKeys.insert(key, cols);
+    return cols;
+}
+
+const QSet<QString> &Connection::computedColumns(const QString &table)
+{
+    const QString key = table.toUpper();
+    auto it = m_computed.constFind(key);
+    if (it != m_computed.constEnd())
+        return *it;
+    Query q(*this);
+    q.setSql(QStringLiteral(
+        "select trim(r.rdb$field_name) from rdb$relation_fields r "
+        "join rdb$fields f on f.rdb$field_name = r.rdb$field_source "
+        "where r.rdb$relation_name = :T and f.rdb$computed_blr is not null"));
+    q.paramByName(QStringLiteral("T")).setAsString(key);
+    q.open();
+    QSet<QString> cols;
+    for (; !q.eof(); q.next())
+        cols.insert(q.field(0).asString());
+    return *m_computed.insert(key, cols);
+}
+
+void Connection::registerStatement(Statement *s)
+{
+    m_statements.insert(s);
+}
+
+void Connection::unregisterStatement(Statement *s)
+{
+    m_statements.remove(s);
+}
+
+TransactionScope::TransactionScope(Connection &conn) : m_conn(conn)
+{
+    if (m_conn.m_scopeDepth == 0)
+        m_conn.m_scopeFailed = false;
+    ++m_conn.m_scopeDepth;
+}
+
+TransactionScope::~TransactionScope()
+{
+    if (m_done)
+        return;
+    --m_conn.m_scopeDepth;
+    m_conn.m_scopeFailed = true;
+    try {
+        m_conn.rollbackNow();
+    } catch (...) {
+        // Nothing more can be done from a destructor; the engine drops uncommitted work.
+    }
+}
+
+void TransactionScope::commit()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    --m_conn.m_scopeDepth;
+    if (m_conn.m_scopeFailed) {
+        if (m_conn.m_scopeDepth == 0)
+            m_conn.m_scopeFailed = false;
+        throw DbError(QStringLiteral("A operação foi desfeita porque uma de suas etapas falhou"),
+                      DbError::Kind::Refused);
+    }
+    if (m_conn.m_scopeDepth == 0)
+        m_conn.commitNow();
+}
+
+} // namespace tavo::db

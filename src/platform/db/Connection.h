@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace Firebird {
+class IAttachment;
+class ITransaction;
+} // namespace Firebird
+
+namespace tavo::db {
+
+class Statement;
+
+// How to reach the database: "Local" opens the file with the embedded engine; any other type
+// goes to SERVIDOR/PORTA:CONEXAO over TCP.
+struct ConnectionParams
+{
+    bool local = true;
+    QString server = QStringLiteral("localhost");
+    int port = 3050;
+    QString database;
+    QString user = QStringLiteral("SYSDBA");
+    QString password;
+    int lockTimeoutSeconds = 10;
+
+    // What Firebird is given to attach: the path, or "server/port:path".
+    QString connectionString() const;
+};
+
+// The one connection of the program, with its one transaction (read committed, record
+// version, wait with a lock time-out). "Commit" keeps the transaction open (commit retaining),
+// as the program has always done; inside a TransactionScope commits are deferred to its end.
+class Connection
+{
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void open(const ConnectionParams &params);
+    // Commits what is pending and detaches.
+    void close();
+    bool isOpen() const;
+    const ConnectionParams &params() const { return m_params; }
+
+    // Creates an empty database (dialect 3, the given default character set) and leaves it
+    // closed.
+    static void createDatabase(const ConnectionParams &params,
+                               const QString &defaultCharset = QStringLiteral("WIN1252"));
+
+    void commit();
+    void rollback();
+    bool inScope() const { return m_scopeDepth > 0; }
+
+    // Runs a script of statements separated by ";" (SET TERM changes the terminator);
+    // each statement is committed, as isql does with DDL.
+    void executeScript(const QString &script);
+    // Runs one statement without parameters or result.
+    void executeImmediate(const QString &sql);
+
+    // What the data layer learns from the system tables, cached per connection.
+    QStringList primaryKey(const QString &table);
+    const QSet<QString> &computedColumns(const QString &table);
+
+    // For the data layer's own classes.
+    Firebird::IAttachment *attachment() const;
+    Firebird::ITransaction *transaction() const;
+    void registerStatement(Statement *s);
+    void unregisterStatement(Statement *s);
+
+private:
+    friend class TransactionScope;
+    void startTransaction();
+    void commitNow();
+    void rollbackNow();
+
+    struct Handles;
+    std::unique_ptr<Handles> m_h;
+    ConnectionParams m_params;
+    int m_scopeDepth = 0;
+    bool m_scopeFailed = false;
+    QSet<Statement *> m_statements;
+    QHash<QString, QStringList> m_primaryKeys;
+    QHash<QString, QSet<QString>> m_computed;
+};
+
+// An all-or-nothing operation: commits asked for inside are deferred; commit() at the end
+// commits everything; leaving without commit() (an exception) rolls everything back. Scopes
+// nest: only the outermost commits, and a failed inner scope dooms the outer one.
+class TransactionScope
+{
+public:
+    explicit TransactionScope(Connection &conn);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope &) = delete;
+    TransactionScope &operator=(const TransactionScope &) = delete;
+    void commit();
+
+private:
+    Connection &m_conn;
+    bool m_done = false;
+};
+
+// Runs f in a transaction scope and commits when it returns normally.
+template <class F>
+decltype(auto) inTransaction(Connection &conn, F &&f)
+{
+    TransactionScope scope(conn);
+    if constexpr (std::is_void_v<decltype(f())>) {
+        f();
+        scope.commit();
+    } else {
+        decltype(auto) r = f();
+        scope.commit();
+        return r;
+    }
+}
+
+} // namespace tavo::db

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "DbError.h"
+#include "Statement.h"
+#include "Value.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace tavo::db {
+
+class Connection;
+class Query;
+
+// A named parameter of a query (":ID"), bound with its type.
+class Param
+{
+public:
+    explicit Param(QString name) : m_name(std::move(name)) {}
+    const QString &name() const { return m_name; }
+    const Value &value() const { return m_value; }
+    bool isNull() const { return db::isNull(m_value); }
+
+    void setValue(Value v) { m_value = std::move(v); }
+    void clear() { m_value = {}; }
+    void setAsInteger(std::int64_t v) { m_value = v; }
+    void setAsCurrency(Currency v) { m_value = v; }
+    void setAsFloat(double v) { m_value = v; }
+    void setAsBoolean(bool v) { m_value = v; }
+    void setAsString(const QString &v) { m_value = v; }
+    void setAsDate(const QDate &v) { m_value = v; }
+    void setAsTime(const QTime &v) { m_value = v; }
+    void setAsDateTime(const QDateTime &v) { m_value = v; }
+    void setAsBlob(const QByteArray &v) { m_value = v; }
+
+private:
+    QString m_name;
+    Value m_value;
+};
+
+// One column of a query's current row.
+class Field
+{
+public:
+    const QString &fieldName() const { return m_info.name; }
+    FieldType dataType() const { return m_info.type; }
+    int size() const { return m_info.charLength; }  // characters, for text
+    int decimals() const { return m_info.decimals; }
+    bool isCalculated() const { return m_calculated; }
+    const QString &originTable() const { return m_info.relation; }
+    const QString &originColumn() const { return m_info.origin; }
+    int index() const { return m_index; }
+
+    const Value &value() const;
+    bool isNull() const { return db::isNull(value()); }
+    // The original's conversions: a NULL reads as 0, "" or an invalid date.
+    QString asString() const;
+    std::int64_t asInteger() const;
+    Currency asCurrency() const;
+    double asFloat() const;
+    bool asBoolean() const;
+    QDate asDate() const;
+    QTime asTime() const;
+    QDateTime asDateTime() const;
+    QByteArray asBytes() const;
+    // Brazilian display text: "1.234,56", "1,000", "dd/mm/yyyy".
+    QString displayText() const;
+
+    // Writes go to the row being edited or inserted; the value is converted to the field's
+    // type, and refused with a clear message when it cannot be.
+    void setValue(const Value &v);
+    void clear() { setValue(Value{}); }
+    void setAsString(const QString &v) { setValue(v); }
+    void setAsInteger(std::int64_t v) { setValue(v); }
+    void setAsCurrency(Currency v) { setValue(v); }
+    void setAsFloat(double v) { setValue(v); }
+    void setAsBoolean(bool v) { setValue(v); }
+    void setAsDate(const QDate &v) { setValue(v); }
+    void setAsTime(const QTime &v) { setValue(v); }
+    void setAsDateTime(const QDateTime &v) { setValue(v); }
+
+    // Validate runs with the new value in place; throwing refuses it and the old value stays.
+    std::function<void(Field &)> onValidate;
+    std::function<void(Field &)> onChange;
+
+private:
+    friend class Query;
+    Field(Query *q, int index, ColumnInfo info, bool calculated)
+        : m_query(q), m_index(index), m_info(std::move(info)), m_calculated(calculated) {}
+    Value convert(const Value &v) const;
+
+    Query *m_query;
+    int m_index;
+    ColumnInfo m_info;
+    bool m_calculated;
+};
+
+// A query and the dataset of its rows: all rows are fetched on open; one row is current;
+// rows are appended, edited and deleted through INSERT/UPDATE/DELETE generated for one
+// update table and its key. The program hangs its rules on the events.
+class Query : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    using Event = std::function<void(Query &)>;
+
+    explicit Query(Connection &conn, QObject *parent = nullptr);
+    ~Query() override;
+
+    Connection &connection() const { return *m_conn; }
+    void setSql(const QString &sql);
+    const QString &sql() const { return m_sqlText; }
+    Param &paramByName(const QString &name);
+    Param *findParam(const QString &name);
+    int paramCount() const { return int(m_params.size()); }
+
+    void open();
+    void close();
+    // Reopens with the same parameters and goes back to the row with the same key, if any.
+    void refresh();
+    bool isActive() const { return m_state != State::Inactive; }
+    // Runs a statement that returns no rows; a RETURNING row becomes the current row.
+    std::uint64_t execSql();
+
+    // Fields: a calculated field is added before open and filled by onCalcFields.
+    int fieldCount() const { return int(m_fields.size()); }
+    Field &field(int i) { return *m_fields.at(size_t(i)); }
+    Field &fieldByName(const QString &name);
+    Field *findField(const QString &name);
+    void addCalculatedField(const QString &name, FieldType type, int size = 0, int decimals = 0);
+
+    // Navigation.
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return m_rows.empty(); }
+    int recordCount() const { return int(m_rows.size()); }
+    int recNo() const { return m_current + 1; }  // 0 when empty
+    void setRecNo(int recNo);
+    // Exact, case-sensitive match on one or more fields ("A;B").
+    bool locate(const QString &fields, const std::vector<Value> &values);
+    bool locate(const QString &field, const Value &value) { return locate(field, std::vector<Value>{value}); }
+
+    // Editing.
+    void setUpdateTable(const QString &table, const QStringList &keyFields = {});
+    const QString &updateTable() const { return m_updateTable; }
+    State state() const { return m_state; }
+    bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
+    void append();
+    void insert();
+    void edit();
+    void post();
+    void cancel();
+    void deleteRecord();
+
+    // Rows as the table model sees them.
+    const Value &valueAt(int row, int column) const;
+    int currentRow() const { return m_current; }
+
+    Event beforeOpen, afterOpen, beforeClose;
+    Event beforeInsert, onNewRecord, afterInsert;
+    Event beforeEdit, afterEdit;
+    Event beforePost, afterPost, afterCancel;
+    Event beforeDelete, afterDelete;
+    Event afterScroll, onCalcFields;
+
+signals:
+    // Each change of the rows is announced before and after, as item models need.
+    void rowsAboutToReset();
+    void rowsReset();
+    void rowChanged(int row);
+    void rowAboutToBeInserted(int row);
+    void rowInserted(int row);
+    void rowAboutToBeRemoved(int row);
+    void rowRemoved(int row);
+    void currentRowChanged(int row);
+
+private:
+    friend class Field;
+    const Value &currentValue(int column) const;
+    void setCurrentValue(int column, Value v);
+    void ensureActive() const;
+    void ensureBrowse(const char *what);
+    void startInsert(int position);
+    void moveTo(int row);
+    void calcRow(int row);
+    std::vector<Value> paramValues() const;
+    QStringList keyFields();
+    void postInsert();
+    void postEdit();
+    Statement &cachedStatement(const QString &sql);
+    void setActiveRows(std::vector<std::vector<Value>> rows, const std::vector<ColumnInfo> &columns);
+
+    Connection *m_conn;
+    QString m_sqlText;
+    QString m_parsedSql;
+    QStringList m_paramOrder;
+    std::vector<std::unique_ptr<Param>> m_params;
+    std::unique_ptr<Statement> m_statement;
+    std::map<QString, std::unique_ptr<Statement>> m_generated;
+
+    std::vector<std::unique_ptr<Field>> m_fields;
+    std::vector<ColumnInfo> m_calcDefs;
+    std::vector<std::vector<Value>> m_rows;
+    int m_current = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    State m_state = State::Inactive;
+
+    std::vector<Value> m_editRow;
+    std::vector<bool> m_modified;
+    int m_insertAt = -1;
+    bool m_inCalc = false;
+
+    QString m_updateTable;
+    QStringList m_keyFields;
+};
+
+} // namespace tavo::db

@@ -1,0 +1,606 @@
+#include "Statement.h"
+
+#include "Connection.h"
+#include "FbApi.h"
+
+#include <ibase.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace tavo::db {
+
+using namespace Firebird;
+
+namespace {
+
+constexpr unsigned CharsetNone = 0;
+constexpr unsigned CharsetOctets = 1;
+constexpr unsigned CharsetUnicodeFss = 3;
+constexpr unsigned CharsetUtf8 = 4;
+constexpr int JulianDayOfFirebirdEpoch = 2400001; // 17 Nov 1858
+constexpr int BlobSegment = 32 * 1024;
+
+int bytesPerChar(unsigned charset)
+{
+    switch (charset) {
+    case CharsetUtf8: return 4;
+    case CharsetUnicodeFss: return 3;
+    default: return 1;
+    }
+}
+
+FieldType fieldTypeOf(const ColumnInfo &c)
+{
+    switch (c.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+        if (c.decimals == 0)
+            return FieldType::Integer;
+        return c.decimals <= Currency::Decimals ? FieldType::Numeric : FieldType::Float;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT:
+        return FieldType::Float;
+    case SQL_BOOLEAN:
+        return FieldType::Boolean;
+    case SQL_TEXT:
+    case SQL_VARYING:
+        return c.charSet == CharsetOctets ? FieldType::Bytes : FieldType::String;
+    case SQL_BLOB:
+        return c.subType == 1 ? FieldType::Memo : FieldType::Blob;
+    case SQL_TYPE_DATE:
+        return FieldType::Date;
+    case SQL_TYPE_TIME:
+        return FieldType::Time;
+    case SQL_TIMESTAMP:
+        return FieldType::DateTime;
+    default:
+        return FieldType::Unknown;
+    }
+}
+
+std::vector<ColumnInfo> describe(IMessageMetadata *meta)
+{
+    std::vector<ColumnInfo> cols;
+    if (!meta)
+        return cols;
+    fb::Status st;
+    const unsigned n = meta->getCount(&st);
+    cols.reserve(n);
+    for (unsigned i = 0; i < n; ++i) {
+        ColumnInfo c;
+        c.name = QString::fromUtf8(meta->getAlias(&st, i));
+        c.relation = QString::fromUtf8(meta->getRelation(&st, i));
+        c.origin = QString::fromUtf8(meta->getField(&st, i));
+        c.sqlType = meta->getType(&st, i) & ~1u;
+        c.subType = meta->getSubType(&st, i);
+        c.length = meta->getLength(&st, i);
+        c.decimals = -meta->getScale(&st, i);
+        c.charSet = meta->getCharSet(&st, i) & 0xFF;
+        c.offset = meta->getOffset(&st, i);
+        c.nullOffset = meta->getNullOffset(&st, i);
+        c.nullable = meta->isNullable(&st, i);
+        c.charLength = int(c.length) / bytesPerChar(c.charSet);
+        c.type = fieldTypeOf(c);
+        cols.push_back(c);
+    }
+    return cols;
+}
+
+// A null QString (as opposed to an empty one) binds as NULL.
+bool isNullOrNullText(const Value &v)
+{
+    if (auto s = std::get_if<QString>(&v))
+        return s->isNull();
+    return isNull(v);
+}
+
+[[noreturn]] void refuse(const QString &message)
+{
+    throw DbError(message, DbError::Kind::Refused);
+}
+
+QString describeValue(const Value &v)
+{
+    const QString text = valueToText(v);
+    return text.size() > 40 ? text.left(40) + QStringLiteral("...") : text;
+}
+
+// A number for a numeric parameter, or a refusal.
+struct Number
+{
+    bool isFloat = false;
+    Currency exact;
+    double real = 0;
+};
+
+Number numberOf(const Value &v, const QString &name)
+{
+    Number n;
+    if (auto i = std::get_if<std::int64_t>(&v)) {
+        n.exact = Currency::fromInt(*i);
+    } else if (auto c = std::get_if<Currency>(&v)) {
+        n.exact = *c;
+    } else if (auto d = std::get_if<double>(&v)) {
+        n.isFloat = true;
+        n.real = *d;
+    } else if (auto b = std::get_if<bool>(&v)) {
+        n.exact = Currency::fromInt(*b ? 1 : 0);
+    } else if (auto s = std::get_if<QString>(&v)) {
+        auto parsed = Currency::parse(*s);
+        if (!parsed)
+            refuse(QStringLiteral("O valor \"%1\" não é um número válido para %2.")
+                       .arg(describeValue(v), name));
+        n.exact = *parsed;
+    } else {
+        refuse(QStringLiteral("O valor \"%1\" não é um número válido para %2.")
+                   .arg(describeValue(v), name));
+    }
+    return n;
+}
+
+void writeInteger(unsigned char *p, const ColumnInfo &c, const Value &v, const QString &name)
+{
+    const Number n = numberOf(v, name);
+    std::optional<std::int64_t> scaled;
+    if (n.isFloat) {
+        const long double s = std::round(static_cast<long double>(n.real) * std::pow(10.0L, c.decimals));
+        if (std::isfinite(double(s)) && std::fabs(s) < 9.2e18L)
+            scaled = static_cast<std::int64_t>(s);
+    } else {
+        scaled = n.exact.toScaled(c.decimals);
+    }
+    std::int64_t lo = std::numeric_limits<std::int64_t>::min();
+    std::int64_t hi = std::numeric_limits<std::int64_t>::max();
+    if (c.sqlType == SQL_SHORT) {
+        lo = std::numeric_limits<std::int16_t>::min();
+        hi = std::numeric_limits<std::int16_t>::max();
+    } else if (c.sqlType == SQL_LONG) {
+        lo = std::numeric_limits<std::int32_t>::min();
+        hi = std::numeric_limits<std::int32_t>::max();
+    }
+    if (!scaled || *scaled < lo || *scaled > hi)
+        refuse(QStringLiteral("O valor %1 está fora do intervalo permitido para %2.")
+                   .arg(describeValue(v), name));
+    if (c.sqlType == SQL_SHORT) {
+        const auto x = static_cast<std::int16_t>(*scaled);
+        std::memcpy(p, &x, sizeof x);
+    } else if (c.sqlType == SQL_LONG) {
+        const auto x = static_cast<std::int32_t>(*scaled);
+        std::memcpy(p, &x, sizeof x);
+    } else {
+        const std::int64_t x = *scaled;
+        std::memcpy(p, &x, sizeof x);
+    }
+}
+
+void writeFloat(unsigned char *p, const ColumnInfo &c, const Value &v, const QString &name)
+{
+    const Number n = numberOf(v, name);
+    const double d = n.isFloat ? n.real : n.exact.toDouble();
+    if (c.sqlType == SQL_FLOAT) {
+        const auto f = static_cast<float>(d);
+        std::memcpy(p, &f, sizeof f);
+    } else {
+        std::memcpy(p, &d, sizeof d);
+    }
+}
+
+ISC_DATE encodeDate(const QDate &d)
+{
+    return static_cast<ISC_DATE>(d.toJulianDay() - JulianDayOfFirebirdEpoch);
+}
+
+ISC_TIME encodeTime(const QTime &t)
+{
+    return static_cast<ISC_TIME>(t.msecsSinceStartOfDay()) * 10;
+}
+
+QDate decodeDate(ISC_DATE d)
+{
+    return QDate::fromJulianDay(qint64(d) + JulianDayOfFirebirdEpoch);
+}
+
+QTime decodeTime(ISC_TIME t)
+{
+    return QTime::fromMSecsSinceStartOfDay(int(t / 10));
+}
+
+QDateTime dateTimeOf(const Value &v)
+{
+    if (auto dt = std::get_if<QDateTime>(&v))
+        return *dt;
+    if (auto d = std::get_if<QDate>(&v))
+        return QDateTime(*d, QTime(0, 0));
+    return {};
+}
+
+QString textOf(const Value &v)
+{
+    if (auto s = std::get_if<QString>(&v))
+        return *s;
+    if (auto d = std::get_if<QDate>(&v))
+        return d->toString(Qt::ISODate);
+    if (auto t = std::get_if<QTime>(&v))
+        return t->toString(QStringLiteral("HH:mm:ss.zzz"));
+    if (auto dt = std::get_if<QDateTime>(&v))
+        return dt->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (auto b = std::get_if<bool>(&v))
+        return *b ? QStringLiteral("S") : QStringLiteral("N");
+    return valueToText(v);
+}
+
+} // namespace
+
+struct Statement::Input
+{
+    fb::Ref<IMessageMetadata> ownMeta; // when the described layout had to change
+    IMessageMetadata *meta = nullptr;
+    std::vector<unsigned char> buffer;
+};
+
+Statement::Statement(Connection &conn, const QString &sql, const QStringList &paramNames)
+    : m_conn(&conn), m_sql(sql), m_names(paramNames)
+{
+    const QByteArray text = sql.toUtf8();
+    fb::guarded([&] {
+        fb::Status st;
+        m_stmt = conn.attachment()->prepare(&st, conn.transaction(), text.size(), text.constData(),
+                                            SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
+        const unsigned type = m_stmt->getType(&st);
+        m_select = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        m_inMeta = m_stmt->getInputMetadata(&st);
+        m_outMeta = m_stmt->getOutputMetadata(&st);
+        m_params = describe(m_inMeta);
+        m_columns = describe(m_outMeta);
+        m_outLength = m_outMeta ? m_outMeta->getMessageLength(&st) : 0;
+    }, sql.left(300));
+    conn.registerStatement(this);
+}
+
+Statement::~Statement()
+{
+    if (m_conn)
+        m_conn->unregisterStatement(this);
+    invalidate();
+}
+
+void Statement::invalidate()
+{
+    if (m_inMeta)
+        m_inMeta->release();
+    if (m_outMeta)
+        m_outMeta->release();
+    m_inMeta = m_outMeta = nullptr;
+    if (m_stmt) {
+        try {
+            fb::Status st;
+            m_stmt->free(&st); // releases the interface on success
+        } catch (const FbException &) {
+            m_stmt->release();
+        }
+        m_stmt = nullptr;
+    }
+    m_conn = nullptr;
+}
+
+void Statement::checkValid() const
+{
+    if (!m_stmt || !m_conn)
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi fechada"),
+                      DbError::Kind::Connection);
+}
+
+Statement::Input Statement::bind(const std::vector<Value> &params)
+{
+    Input in;
+    in.meta = m_inMeta;
+    if (m_params.empty())
+        return in;
+    if (params.size() != m_params.size())
+        refuse(QStringLiteral("A consulta espera %1 parâmetros e recebeu %2")
+                   .arg(m_params.size()).arg(params.size()));
+
+    fb::Status st;
+    // Text travels as VARCHAR long enough for what was bound; the server converts and checks
+    // it against the column. A parameter the server could not type takes the value's text.
+    std::vector<QByteArray> texts(params.size());
+    bool reshape = false;
+    for (size_t i = 0; i < params.size(); ++i) {
+        const ColumnInfo &c = m_params[i];
+        if (isNullOrNullText(params[i]) || c.sqlType == SQL_BLOB)
+            continue;
+        const bool textual = c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING || c.sqlType == SQL_NULL;
+        if (!textual)
+            continue;
+        texts[i] = (c.charSet == CharsetOctets && std::holds_alternative<QByteArray>(params[i]))
+                       ? std::get<QByteArray>(params[i])
+                       : textOf(params[i]).toUtf8();
+        reshape = true;
+    }
+    if (reshape) {
+        IMetadataBuilder *b = m_inMeta->getBuilder(&st);
+        for (size_t i = 0; i < params.size(); ++i) {
+            if (texts[i].isNull())
+                continue;
+            const ColumnInfo &c = m_params[i];
+            b->setType(&st, unsigned(i), SQL_VARYING | 1);
+            if (c.sqlType == SQL_NULL)
+                b->setCharSet(&st, unsigned(i), CharsetUtf8);
+            b->setLength(&st, unsigned(i), std::max<unsigned>(c.sqlType == SQL_NULL ? 0 : c.length,
+                                                              unsigned(std::max<qsizetype>(texts[i].size(), 1))));
+        }
+        in.ownMeta.reset(b->getMetadata(&st));
+        b->release();
+        in.meta = in.ownMeta.get();
+    }
+
+    in.buffer.assign(in.meta->getMessageLength(&st), 0);
+    unsigned char *buf = in.buffer.data();
+    for (size_t i = 0; i < params.size(); ++i) {
+        const Value &v = params[i];
+        const QString name = QStringLiteral("o parâmetro %1").arg(i < size_t(m_names.size()) ? m_names[int(i)] : QString::number(i + 1));
+        const ColumnInfo &c = m_params[i];
+        const unsigned offset = in.meta->getOffset(&st, unsigned(i));
+        auto *nullFlag = reinterpret_cast<short *>(buf + in.meta->getNullOffset(&st, unsigned(i)));
+        unsigned char *p = buf + offset;
+        if (isNullOrNullText(v)) {
+            if (!c.nullable)
+                throw DbError(QStringLiteral("Campo obrigatório sem valor: %1 não aceita valor nulo.").arg(name),
+                              DbError::Kind::NotNull);
+            *nullFlag = -1;
+            continue;
+        }
+        *nullFlag = 0;
+        if (!texts[i].isNull()) {
+            const auto len = static_cast<std::uint16_t>(texts[i].size());
+            std::memcpy(p, &len, sizeof len);
+            std::memcpy(p + sizeof len, texts[i].constData(), len);
+            continue;
+        }
+        switch (c.sqlType) {
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+            writeInteger(p, c, v, name);
+            break;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            writeFloat(p, c, v, name);
+            break;
+        case SQL_BOOLEAN: {
+            unsigned char flag;
+            if (auto b = std::get_if<bool>(&v))
+                flag = *b;
+            else if (auto n = std::get_if<std::int64_t>(&v); n && (*n == 0 || *n == 1))
+                flag = static_cast<unsigned char>(*n);
+            else
+                refuse(QStringLiteral("O valor \"%1\" não é verdadeiro nem falso para %2.").arg(describeValue(v), name));
+            *p = flag;
+            break;
+        }
+        case SQL_TYPE_DATE: {
+            QDate d = std::holds_alternative<QDate>(v) ? std::get<QDate>(v) : dateTimeOf(v).date();
+            if (!d.isValid())
+                refuse(QStringLiteral("O valor \"%1\" não é uma data válida para %2.").arg(describeValue(v), name));
+            const ISC_DATE x = encodeDate(d);
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_TYPE_TIME: {
+            QTime t = std::holds_alternative<QTime>(v) ? std::get<QTime>(v) : dateTimeOf(v).time();
+            if (!t.isValid())
+                refuse(QStringLiteral("O valor \"%1\" não é uma hora válida para %2.").arg(describeValue(v), name));
+            const ISC_TIME x = encodeTime(t);
+            std::memcpy(p, &x, sizeof x);
+            break;
+        }
+        case SQL_TIMESTAMP: {
+            const QDateTime dt = dateTimeOf(v);
+            if (!dt.isValid())
+                refuse(QStringLiteral("O valor \"%1\" não é uma data e hora válida para %2.").arg(describeValue(v), name));
+            ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
+            std::memcpy(p, &ts, sizeof ts);
+            break;
+        }
+        case SQL_BLOB: {
+            QByteArray bytes;
+            if (auto b = std::get_if<QByteArray>(&v))
+                bytes = *b;
+            else
+                bytes = textOf(v).toUtf8();
+            ISC_QUAD id;
+            fb::guarded([&] {
+                IBlob *blob = m_conn->attachment()->createBlob(&st, m_conn->transaction(), &id, 0, nullptr);
+                for (qsizetype pos = 0; pos < bytes.size(); pos += BlobSegment) {
+                    const auto len = unsigned(std::min<qsizetype>(BlobSegment, bytes.size() - pos));
+                    blob->putSegment(&st, len, bytes.constData() + pos);
+                }
+                blob->close(&st);
+            });
+            std::memcpy(p, &id, sizeof id);
+            break;
+        }
+        default:
+            refuse(QStringLiteral("Tipo de parâmetro não suportado em %1 (tipo %2).").arg(name).arg(c.sqlType));
+        }
+    }
+    return in;
+}
+
+void Statement::fetchAll(const std::vector<Value> &params, std::vector<std::vector<Value>> &rows,
+                         int extraColumns)
+{
+    checkValid();
+    Input in = bind(params);
+    const size_t width = m_columns.size() + size_t(extraColumns);
+    std::vector<unsigned char> buf(m_outLength);
+    fb::guarded([&] {
+        fb::Status st;
+        IResultSet *rs = m_stmt->openCursor(&st, m_conn->transaction(), in.meta,
+                                            in.buffer.empty() ? nullptr : in.buffer.data(), m_outMeta, 0);
+        try {
+            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
+                rows.emplace_back(width);
+                readRow(buf.data(), rows.back());
+            }
+            rs->close(&st);
+        } catch (...) {
+            rs->release();
+            throw;
+        }
+    }, m_sql.left(300));
+}
+
+std::uint64_t Statement::execute(const std::vector<Value> &params, std::vector<Value> *out)
+{
+    checkValid();
+    Input in = bind(params);
+    std::vector<unsigned char> buf(m_outLength);
+    std::uint64_t affected = 0;
+    fb::guarded([&] {
+        fb::Status st;
+        m_stmt->execute(&st, m_conn->transaction(), in.meta,
+                        in.buffer.empty() ? nullptr : in.buffer.data(), m_outMeta,
+                        m_outLength ? buf.data() : nullptr);
+        affected = m_stmt->getAffectedRecords(&st);
+    }, m_sql.left(300));
+    if (out && m_outLength) {
+        out->assign(m_columns.size(), Value{});
+        readRow(buf.data(), *out);
+    }
+    return affected;
+}
+
+void Statement::readRow(const unsigned char *buf, std::vector<Value> &row) const
+{
+    const size_t n = m_columns.size();
+    for (size_t i = 0; i < n; ++i) {
+        const ColumnInfo &c = m_columns[i];
+        if (*reinterpret_cast<const short *>(buf + c.nullOffset))
+            continue; // stays null
+        readColumn(buf, c, row[i]);
+    }
+}
+
+void Statement::readColumn(const unsigned char *buf, const ColumnInfo &c, Value &out) const
+{
+    const unsigned char *p = buf + c.offset;
+    switch (c.sqlType) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+        std::int64_t v;
+        if (c.sqlType == SQL_SHORT) {
+            std::int16_t x;
+            std::memcpy(&x, p, sizeof x);
+            v = x;
+        } else if (c.sqlType == SQL_LONG) {
+            std::int32_t x;
+            std::memcpy(&x, p, sizeof x);
+            v = x;
+        } else {
+            std::memcpy(&v, p, sizeof v);
+        }
+        if (c.type == FieldType::Integer)
+            out.emplace<std::int64_t>(v);
+        else if (c.type == FieldType::Numeric)
+            out.emplace<Currency>(Currency::fromScaled(v, c.decimals));
+        else
+            out.emplace<double>(double(v) / std::pow(10.0, c.decimals));
+        return;
+    }
+    case SQL_FLOAT: {
+        float f;
+        std::memcpy(&f, p, sizeof f);
+        out.emplace<double>(f);
+        return;
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+        double d;
+        std::memcpy(&d, p, sizeof d);
+        out.emplace<double>(d);
+        return;
+    }
+    case SQL_BOOLEAN:
+        out.emplace<bool>(*p != 0);
+        return;
+    case SQL_TEXT:
+    case SQL_VARYING: {
+        const char *s = reinterpret_cast<const char *>(p);
+        int len = int(c.length);
+        if (c.sqlType == SQL_VARYING) {
+            std::uint16_t l;
+            std::memcpy(&l, p, sizeof l);
+            len = l;
+            s += sizeof l;
+        }
+        if (c.charSet == CharsetOctets) {
+            out.emplace<QByteArray>(s, len);
+            return;
+        }
+        if (c.charSet == CharsetNone) {
+            out.emplace<QString>(QString::fromLatin1(s, len));
+            return;
+        }
+        QString &text = out.emplace<QString>(QString::fromUtf8(s, len));
+        // CHAR comes padded to its byte length; keep the declared number of characters.
+        if (c.sqlType == SQL_TEXT && text.size() > c.charLength)
+            text.truncate(c.charLength);
+        return;
+    }
+    case SQL_TYPE_DATE: {
+        ISC_DATE d;
+        std::memcpy(&d, p, sizeof d);
+        out.emplace<QDate>(decodeDate(d));
+        return;
+    }
+    case SQL_TYPE_TIME: {
+        ISC_TIME t;
+        std::memcpy(&t, p, sizeof t);
+        out.emplace<QTime>(decodeTime(t));
+        return;
+    }
+    case SQL_TIMESTAMP: {
+        ISC_TIMESTAMP ts;
+        std::memcpy(&ts, p, sizeof ts);
+        out.emplace<QDateTime>(decodeDate(ts.timestamp_date), decodeTime(ts.timestamp_time));
+        return;
+    }
+    case SQL_BLOB: {
+        ISC_QUAD id;
+        std::memcpy(&id, p, sizeof id);
+        QByteArray bytes;
+        fb::Status st;
+        IBlob *blob = m_conn->attachment()->openBlob(&st, m_conn->transaction(), &id, 0, nullptr);
+        try {
+            char chunk[BlobSegment];
+            for (;;) {
+                unsigned got = 0;
+                const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+                if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                    break;
+                bytes.append(chunk, got);
+            }
+            blob->close(&st);
+        } catch (...) {
+            blob->release();
+            throw;
+        }
+        if (c.subType == 1)
+            out.emplace<QString>(QString::fromUtf8(bytes));
+        else
+            out.emplace<QByteArray>(std::move(bytes));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+} // namespace tavo::db

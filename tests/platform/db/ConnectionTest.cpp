@@ -1,0 +1,192 @@
+// The connection, its one transaction, the transaction scope and key numbering, against a
+// real database: embedded, and on the private server when the test command started it.
+
+#include "TestDatabase.h"
+
+#include "db/Connection.h"
+#include "db/KeyNumbering.h"
+#include "db/Query.h"
+
+#include <QSet>
+
+#include <thread>
+
+using namespace tavo;
+using namespace tavo::db;
+using tavo::test::DbModeTest;
+
+namespace {
+
+int countRows(Connection &c, const QString &table)
+{
+    Query q(c);
+    q.setSql(QStringLiteral("select count(*) from ") + table);
+    q.open();
+    return int(q.field(0).asInteger());
+}
+
+void insertItem(Connection &c, std::int64_t key, const QString &text)
+{
+    Query q(c);
+    q.setSql(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (:C, 1, :D)"));
+    q.paramByName(QStringLiteral("C")).setAsInteger(key);
+    q.paramByName(QStringLiteral("D")).setAsString(text);
+    q.execSql();
+}
+
+} // namespace
+
+class ConnectionTest : public DbModeTest {};
+TAVO_BOTH_MODES(ConnectionTest);
+
+TEST_P(ConnectionTest, RowInsertedWithReturningIsDurableAndVisibleToAnotherTerminal)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("insert into PEDIDO (CLIENTE, TOTAL) values (:CLI, :TOTAL) returning CODIGO"));
+    q.paramByName(QStringLiteral("CLI")).setAsString(QStringLiteral("JOÃO"));
+    q.paramByName(QStringLiteral("TOTAL")).setAsCurrency(*Currency::parse(u"12,34"));
+    q.execSql();
+    const std::int64_t key = q.fieldByName(QStringLiteral("CODIGO")).asInteger();
+    EXPECT_GT(key, 0);
+    conn.commit();
+
+    auto other = openSecond();
+    Query seen(*other);
+    seen.setSql(QStringLiteral("select CLIENTE, TOTAL from PEDIDO where CODIGO = :C"));
+    seen.paramByName(QStringLiteral("C")).setAsInteger(key);
+    seen.open();
+    ASSERT_EQ(seen.recordCount(), 1);
+    EXPECT_EQ(seen.fieldByName(QStringLiteral("CLIENTE")).asString(), QStringLiteral("JOÃO"));
+
+    conn.close();
+    seen.close();
+    seen.open();
+    EXPECT_EQ(seen.recordCount(), 1) << "the committed row must survive closing the first connection";
+}
+
+TEST_P(ConnectionTest, StatementPreparedBeforeCommitRunsAfterIt)
+{
+    Query insert(conn);
+    insert.setSql(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO) values (:C, 1)"));
+    insert.paramByName(QStringLiteral("C")).setAsInteger(1);
+    insert.execSql();
+    conn.commit();
+    insert.paramByName(QStringLiteral("C")).setAsInteger(2);
+    insert.execSql();
+    conn.commit();
+    conn.rollback(); // nothing left to undo
+    EXPECT_EQ(countRows(conn, QStringLiteral("ITEM")), 2);
+}
+
+TEST_P(ConnectionTest, ScopeThatThrowsLeavesNoRowOfAnyStep)
+{
+    auto other = openSecond();
+    EXPECT_THROW(inTransaction(conn, [&] {
+                     insertItem(conn, 1, QStringLiteral("primeiro"));
+                     conn.commit(); // inner code asks for a commit: deferred
+                     insertItem(conn, 2, QStringLiteral("segundo"));
+                     conn.commit();
+                     EXPECT_EQ(countRows(*other, QStringLiteral("ITEM")), 0)
+                         << "another terminal must not see the scope's rows before its end";
+                     throw std::runtime_error("falha no meio");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(countRows(conn, QStringLiteral("ITEM")), 0);
+    EXPECT_EQ(countRows(*other, QStringLiteral("ITEM")), 0);
+
+    inTransaction(conn, [&] {
+        insertItem(conn, 3, QStringLiteral("terceiro"));
+        conn.commit();
+        EXPECT_EQ(countRows(*other, QStringLiteral("ITEM")), 0);
+    });
+    EXPECT_EQ(countRows(*other, QStringLiteral("ITEM")), 1);
+}
+
+TEST_P(ConnectionTest, FailedInnerScopeDoomsTheOuterOne)
+{
+    TransactionScope outer(conn);
+    insertItem(conn, 1, QStringLiteral("fora"));
+    try {
+        TransactionScope inner(conn);
+        insertItem(conn, 2, QStringLiteral("dentro"));
+        throw std::runtime_error("falhou");
+    } catch (const std::runtime_error &) {
+        // a caller that swallows the failure must not commit half an operation
+    }
+    EXPECT_THROW(outer.commit(), DbError);
+    EXPECT_EQ(countRows(conn, QStringLiteral("ITEM")), 0);
+}
+
+TEST_P(ConnectionTest, DuplicateKeyIsANamedError)
+{
+    insertItem(conn, 7, QStringLiteral("a"));
+    try {
+        insertItem(conn, 7, QStringLiteral("b"));
+        FAIL() << "duplicate key accepted";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
+        EXPECT_EQ(e.sqlState(), QStringLiteral("23000"));
+        EXPECT_NE(e.gdsCode(), 0);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("ITEM"))) << e.message().toStdString();
+    }
+    // the failed statement alone is undone; the transaction goes on
+    EXPECT_EQ(countRows(conn, QStringLiteral("ITEM")), 1);
+}
+
+TEST_P(ConnectionTest, TwoTerminalsNumberingTheSameTableNeverCollide)
+{
+    constexpr int perTerminal = 60;
+    auto terminal = [&](const QString &name) {
+        Connection c;
+        c.open(database->params());
+        for (int i = 0; i < perTerminal; ++i) {
+            insertWithNextKey(c, QStringLiteral("NUMERADA"), QStringLiteral("CODIGO"), [&](std::int64_t key) {
+                Query q(c);
+                q.setSql(QStringLiteral("insert into NUMERADA (CODIGO, TERMINAL) values (:C, :T)"));
+                q.paramByName(QStringLiteral("C")).setAsInteger(key);
+                q.paramByName(QStringLiteral("T")).setAsString(name);
+                q.execSql();
+                c.commit();
+            });
+        }
+        c.close();
+    };
+    std::thread a(terminal, QStringLiteral("CAIXA01"));
+    std::thread b(terminal, QStringLiteral("CAIXA02"));
+    a.join();
+    b.join();
+
+    Query q(conn);
+    q.setSql(QStringLiteral("select count(*), count(distinct CODIGO), max(CODIGO), "
+                            "sum(iif(TERMINAL = 'CAIXA01', 1, 0)) from NUMERADA"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 2 * perTerminal);
+    EXPECT_EQ(q.field(1).asInteger(), 2 * perTerminal);
+    EXPECT_EQ(q.field(2).asInteger(), 2 * perTerminal) << "keys are 1..n without gaps";
+    EXPECT_EQ(q.field(3).asInteger(), perTerminal);
+}
+
+TEST_P(ConnectionTest, NextKeyIsLargestPlusOne)
+{
+    EXPECT_EQ(nextKey(conn, QStringLiteral("NUMERADA"), QStringLiteral("CODIGO")), 1);
+    conn.executeImmediate(QStringLiteral("insert into NUMERADA (CODIGO) values (41)"));
+    EXPECT_EQ(nextKey(conn, QStringLiteral("NUMERADA"), QStringLiteral("CODIGO")), 42);
+    EXPECT_THROW(nextKey(conn, QStringLiteral("NUMERADA; drop table ITEM"), QStringLiteral("CODIGO")), DbError);
+}
+
+TEST(Connection, MissingDatabaseIsReportedNotFatal)
+{
+    ConnectionParams p;
+    p.database = QStringLiteral("/nonexistent/folder/BASE.FDB");
+    Connection c;
+    try {
+        c.open(p);
+        FAIL() << "opened a missing database";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("/nonexistent/folder/BASE.FDB")));
+    }
+    EXPECT_FALSE(c.isOpen());
+    Query q(c);
+    q.setSql(QStringLiteral("select 1 from rdb$database"));
+    EXPECT_THROW(q.open(), DbError);
+}

@@ -1,0 +1,334 @@
+// Values, refusals and the dataset's writes against a real database.
+
+#include "TestDatabase.h"
+
+#include "db/Connection.h"
+#include "db/DatasetModel.h"
+#include "db/Query.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+using namespace tavo;
+using namespace tavo::db;
+using tavo::test::DbModeTest;
+using tavo::test::DbTest;
+
+namespace {
+
+Currency money(const char *text)
+{
+    return *Currency::parse(QString::fromUtf8(text));
+}
+
+// Writes one value into one column of a fresh TIPOS row and reads it back.
+Value roundTrip(Connection &conn, const QString &column, const Value &v)
+{
+    static int key = 0;
+    ++key;
+    Query ins(conn);
+    ins.setSql(QStringLiteral("insert into TIPOS (CODIGO, %1) values (:K, :V)").arg(column));
+    ins.paramByName(QStringLiteral("K")).setAsInteger(key);
+    ins.paramByName(QStringLiteral("V")).setValue(v);
+    ins.execSql();
+    conn.commit();
+    Query sel(conn);
+    sel.setSql(QStringLiteral("select %1 from TIPOS where CODIGO = :K").arg(column));
+    sel.paramByName(QStringLiteral("K")).setAsInteger(key);
+    sel.open();
+    return sel.field(0).value();
+}
+
+int countRows(Connection &c, const QString &sql)
+{
+    Query q(c);
+    q.setSql(sql);
+    q.open();
+    return int(q.field(0).asInteger());
+}
+
+} // namespace
+
+class ValuesTest : public DbModeTest {};
+TAVO_BOTH_MODES(ValuesTest);
+
+TEST_P(ValuesTest, EveryTypeRoundTripsExactly)
+{
+    QByteArray allBytes;
+    for (int i = 0; i < 256; ++i)
+        allBytes.append(char(i));
+    const QString longText = QString(QStringLiteral("Ação número 1 — preço € ")).repeated(3000);
+    const QDateTime moment(QDate(2026, 12, 12), QTime(23, 59, 58, 123));
+
+    struct Case { const char *column; Value value; };
+    const Case cases[] = {
+        {"VALOR", Currency::fromScaled(std::numeric_limits<std::int64_t>::max(), 2)},
+        {"VALOR", Currency::fromScaled(std::numeric_limits<std::int64_t>::min(), 2)},
+        {"VALOR", money("-1.234,56")},
+        {"VALOR", money("0,01")},
+        {"VALOR", Currency()},
+        {"QTD", money("1,005")},
+        {"QTD", money("-0,001")},
+        {"PRECO", money("922.337.203.685.477,5807")},
+        {"TAXA", money("21.474.836,47")},
+        {"PEQUENO", std::int64_t(-32768)},
+        {"PEQUENO", std::int64_t(32767)},
+        {"GRANDE", std::numeric_limits<std::int64_t>::min()},
+        {"GRANDE", std::numeric_limits<std::int64_t>::max()},
+        {"REAL_", 0.1},
+        {"NOME", QStringLiteral("JOSÉ DA CONCEIÇÃO – Pão & Cia € œ")},
+        {"NOME", QString()},
+        {"SIGLA", QStringLiteral("AB ")},   // CHAR keeps its padding, as stored
+        {"DATA", QDate(1858, 11, 17)},
+        {"DATA", QDate(2026, 2, 28)},
+        {"HORA", QTime(7, 5, 3, 250)},
+        {"MOMENTO", moment},
+        {"TEXTO", longText},
+        {"BINARIO", allBytes},
+        {"ATIVO", true},
+        {"ATIVO", false},
+        {"UTF", QStringLiteral("Pedido 🍕 ok")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + valueToText(c.value).left(60).toStdString());
+        const Value back = roundTrip(conn, QString::fromLatin1(c.column), c.value);
+        if (std::holds_alternative<QString>(c.value) && std::get<QString>(c.value).isNull())
+            EXPECT_TRUE(isNull(back)); // a null text is NULL, not ''
+        else
+            EXPECT_TRUE(back == c.value) << "got " << valueToText(back).left(60).toStdString();
+    }
+}
+
+TEST_P(ValuesTest, NumbersReadBackWithTheirTypes)
+{
+    roundTrip(conn, QStringLiteral("VALOR"), money("10,50"));
+    Query q(conn);
+    q.setSql(QStringLiteral("select VALOR, QTD, CODIGO, VALOR * 3 as TRIPLO from TIPOS"));
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).dataType(), FieldType::Numeric);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).decimals(), 2);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).displayText(), QStringLiteral("10,50"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).dataType(), FieldType::Integer);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("TRIPLO")).asCurrency(), money("31,5"));
+    EXPECT_TRUE(q.fieldByName(QStringLiteral("QTD")).isNull());
+    EXPECT_EQ(q.fieldByName(QStringLiteral("QTD")).asCurrency(), Currency());
+}
+
+TEST_P(ValuesTest, BadValuesAreRefusedAndStoreNothing)
+{
+    struct Case { const char *sql; const char *param; Value value; DbError::Kind kind; };
+    const Case cases[] = {
+        {"insert into PEDIDO (CODIGO, CLIENTE) values (1, :V)", "V", Value{}, DbError::Kind::NotNull},
+        {"insert into TIPOS (CODIGO, VALOR) values (1, :V)", "V", QStringLiteral("abc"), DbError::Kind::Refused},
+        {"insert into TIPOS (CODIGO, PEQUENO) values (1, :V)", "V", std::int64_t(40000), DbError::Kind::Refused},
+        {"insert into TIPOS (CODIGO, TAXA) values (1, :V)", "V", money("21.474.836,48"), DbError::Kind::Refused},
+        {"insert into TIPOS (CODIGO, VALOR) values (1, :V)", "V",
+         Currency::fromScaled(std::numeric_limits<std::int64_t>::max(), 2) + money("0,01"), DbError::Kind::Refused},
+        {"insert into TIPOS (CODIGO, DATA) values (1, :V)", "V", QStringLiteral("ontem"), DbError::Kind::Other},
+        {"insert into TIPOS (CODIGO, NOME) values (1, :V)", "V", QString(101, QLatin1Char('x')), DbError::Kind::Overflow},
+        {"insert into TIPOS (CODIGO, NOME) values (1, :V)", "V", QStringLiteral("pizza 🍕"), DbError::Kind::Other},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql + std::string(" with ") + valueToText(c.value).left(30).toStdString());
+        Query q(conn);
+        q.setSql(QString::fromUtf8(c.sql));
+        q.paramByName(QString::fromLatin1(c.param)).setValue(c.value);
+        try {
+            q.execSql();
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError &e) {
+            EXPECT_FALSE(e.message().isEmpty());
+            if (c.kind != DbError::Kind::Other) {
+                EXPECT_EQ(int(e.kind()), int(c.kind)) << e.message().toStdString();
+            }
+        }
+        conn.commit();
+        EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from TIPOS")), 0);
+        EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from PEDIDO")), 0);
+    }
+}
+
+// ---- the dataset ---------------------------------------------------------------------------
+
+class DatasetTest : public DbModeTest
+{
+protected:
+    void SetUp() override
+    {
+        DbModeTest::SetUp();
+        if (IsSkipped())
+            return;
+        conn.executeImmediate(QStringLiteral("insert into PEDIDO (CODIGO, CLIENTE, TOTAL) values (100, 'ANA', 10)"));
+        conn.executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO, VALOR) values (1, 100, 'PIZZA', 30)"));
+        conn.commit();
+    }
+};
+TAVO_BOTH_MODES(DatasetTest);
+
+TEST_P(DatasetTest, AppendEditDeleteWriteThroughWithEventsInOrder)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("select * from PEDIDO order by CODIGO"));
+    q.setUpdateTable(QStringLiteral("PEDIDO"));
+    QStringList events;
+    q.onNewRecord = [&](Query &d) {
+        events << QStringLiteral("new");
+        d.fieldByName(QStringLiteral("TOTAL")).setAsCurrency(money("5"));
+    };
+    q.beforePost = [&](Query &) { events << QStringLiteral("beforePost"); };
+    q.afterPost = [&](Query &d) { events << QStringLiteral("afterPost"); d.connection().commit(); };
+    q.beforeDelete = [&](Query &) { events << QStringLiteral("beforeDelete"); };
+    q.afterDelete = [&](Query &) { events << QStringLiteral("afterDelete"); };
+    q.open();
+
+    q.append();
+    q.fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("BRUNO"));
+    q.post();
+    // the key came from the generator through RETURNING, the computed column too
+    const std::int64_t key = q.fieldByName(QStringLiteral("CODIGO")).asInteger();
+    EXPECT_GT(key, 0);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DOBRO")).asCurrency(), money("10"));
+    EXPECT_EQ(q.recordCount(), 2);
+
+    q.edit();
+    q.fieldByName(QStringLiteral("TOTAL")).setAsCurrency(money("7,255"));  // rounded to the column
+    EXPECT_EQ(q.fieldByName(QStringLiteral("TOTAL")).asCurrency(), money("7,26"));
+    q.post();
+
+    auto other = openSecond();
+    Query seen(*other);
+    seen.setSql(QStringLiteral("select CLIENTE, TOTAL from PEDIDO where CODIGO = :C"));
+    seen.paramByName(QStringLiteral("C")).setAsInteger(key);
+    seen.open();
+    EXPECT_EQ(seen.fieldByName(QStringLiteral("CLIENTE")).asString(), QStringLiteral("BRUNO"));
+    EXPECT_EQ(seen.fieldByName(QStringLiteral("TOTAL")).asCurrency(), money("7,26"));
+
+    ASSERT_TRUE(q.locate(QStringLiteral("CODIGO"), std::int64_t(100)));
+    q.deleteRecord();
+    conn.commit();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(countRows(*other, QStringLiteral("select count(*) from PEDIDO where CODIGO = 100")), 0);
+
+    EXPECT_EQ(events, (QStringList{QStringLiteral("new"), QStringLiteral("beforePost"), QStringLiteral("afterPost"),
+                                   QStringLiteral("beforePost"), QStringLiteral("afterPost"),
+                                   QStringLiteral("beforeDelete"), QStringLiteral("afterDelete")}));
+}
+
+TEST_P(DatasetTest, JoinedAndCalculatedColumnsAreNeverWritten)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("select i.*, p.CLIENTE from ITEM i join PEDIDO p on p.CODIGO = i.FKPEDIDO"));
+    q.setUpdateTable(QStringLiteral("ITEM"));
+    q.addCalculatedField(QStringLiteral("VIRTUAL_TEXTO"), FieldType::String, 80);
+    q.onCalcFields = [](Query &d) {
+        d.fieldByName(QStringLiteral("VIRTUAL_TEXTO"))
+            .setAsString(d.fieldByName(QStringLiteral("DESCRICAO")).asString() + QStringLiteral(" p/ ")
+                         + d.fieldByName(QStringLiteral("CLIENTE")).asString());
+    };
+    q.open();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VIRTUAL_TEXTO")).asString(), QStringLiteral("PIZZA p/ ANA"));
+    q.edit();
+    q.fieldByName(QStringLiteral("CLIENTE")).setAsString(QStringLiteral("OUTRO"));
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("ESFIHA"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VIRTUAL_TEXTO")).asString(), QStringLiteral("ESFIHA p/ OUTRO"));
+    q.post();
+    conn.commit();
+    EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from PEDIDO where CLIENTE = 'ANA'")), 1);
+    EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from ITEM where DESCRICAO = 'ESFIHA'")), 1);
+}
+
+TEST_P(DatasetTest, RefusedValidationKeepsTheOldValue)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("select * from ITEM"));
+    q.setUpdateTable(QStringLiteral("ITEM"));
+    int changes = 0;
+    q.fieldByName(QStringLiteral("VALOR")).onValidate = [](Field &f) {
+        if (f.asCurrency() < Currency())
+            throw std::runtime_error("Valor não pode ser negativo");
+    };
+    q.fieldByName(QStringLiteral("VALOR")).onChange = [&](Field &) { ++changes; };
+    q.open();
+    q.edit();
+    EXPECT_THROW(q.fieldByName(QStringLiteral("VALOR")).setAsCurrency(money("-1")), std::runtime_error);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).asCurrency(), money("30"));
+    EXPECT_EQ(changes, 0);
+    q.fieldByName(QStringLiteral("VALOR")).setAsCurrency(money("31"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_THROW(q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QString(61, QLatin1Char('x'))), DbError);
+    q.cancel();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).asCurrency(), money("30"));
+}
+
+TEST_P(DatasetTest, FailedPostStaysInEditWithNothingStored)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("select * from ITEM"));
+    q.setUpdateTable(QStringLiteral("ITEM"));
+    q.open();
+    q.append();
+    q.fieldByName(QStringLiteral("CODIGO")).setAsInteger(1); // taken
+    q.fieldByName(QStringLiteral("FKPEDIDO")).setAsInteger(100);
+    EXPECT_THROW(q.post(), DbError);
+    EXPECT_EQ(q.state(), Query::State::Insert);
+    EXPECT_EQ(q.recordCount(), 1);
+    q.fieldByName(QStringLiteral("CODIGO")).setAsInteger(2);
+    q.post();
+    EXPECT_EQ(q.recordCount(), 2);
+}
+
+TEST_F(DbTest, NavigationLocateAndScrollEvents)
+{
+    for (int i = 1; i <= 3; ++i)
+        conn.executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (%1, 1, 'Item %1')").arg(i));
+    Query q(conn);
+    q.setSql(QStringLiteral("select * from ITEM order by CODIGO"));
+    int scrolls = 0;
+    q.afterScroll = [&](Query &) { ++scrolls; };
+    q.open();
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_TRUE(q.bof());
+    int seen = 0;
+    for (q.first(); !q.eof(); q.next())
+        ++seen;
+    EXPECT_EQ(seen, 3);
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_FALSE(q.locate(QStringLiteral("DESCRICAO"), QStringLiteral("item 2"))) << "locate is case sensitive";
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_TRUE(q.locate(QStringLiteral("DESCRICAO;CODIGO"), {QStringLiteral("Item 2"), std::int64_t(2)}));
+    EXPECT_EQ(q.recNo(), 2);
+    q.prior();
+    q.prior();
+    EXPECT_TRUE(q.bof());
+    EXPECT_EQ(q.recNo(), 1);
+
+    Query empty(conn);
+    empty.setSql(QStringLiteral("select * from ITEM where CODIGO < 0"));
+    empty.open();
+    EXPECT_TRUE(empty.eof() && empty.bof() && empty.isEmpty());
+    EXPECT_EQ(empty.fieldByName(QStringLiteral("DESCRICAO")).asString(), QString());
+}
+
+TEST_F(DbTest, ModelFollowsTheDataset)
+{
+    conn.executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO, VALOR) values (1, 1, 'A', 1234.5)"));
+    Query q(conn);
+    q.setSql(QStringLiteral("select CODIGO, FKPEDIDO, DESCRICAO, VALOR from ITEM order by CODIGO"));
+    q.setUpdateTable(QStringLiteral("ITEM"));
+    DatasetModel model(&q);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    q.open();
+    ASSERT_EQ(model.rowCount(), 1);
+    EXPECT_EQ(model.data(model.index(0, 3)).toString(), QStringLiteral("1.234,50"));
+    q.append();
+    q.fieldByName(QStringLiteral("CODIGO")).setAsInteger(2);
+    q.fieldByName(QStringLiteral("FKPEDIDO")).setAsInteger(1);
+    q.post();
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(model.rowCount(), 2);
+    q.deleteRecord();
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(model.rowCount(), 1);
+}

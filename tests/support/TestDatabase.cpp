@@ -1,0 +1,145 @@
+#include "TestDatabase.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QProcessEnvironment>
+#include <QUuid>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace tavo::test {
+
+namespace {
+
+// Test databases live under one folder that the private server (running as user firebird)
+// can also read and write.
+QString workDir()
+{
+    QString dir = qEnvironmentVariable("TAVO_TEST_TMP");
+    if (dir.isEmpty())
+        dir = QDir::temp().filePath(QStringLiteral("tavo-tests"));
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::Permissions(0x7777));
+    return dir;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return f.readAll();
+}
+
+// Builds the template once for this schema text; concurrent test processes wait on a lock.
+QString templatePath()
+{
+    static QString path;
+    if (!path.isEmpty())
+        return path;
+    const QByteArray script = readFile(QStringLiteral(TAVO_TEST_SCHEMA));
+    const QString hash = QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha1).toHex().left(12));
+    const QString dir = workDir();
+    const QString target = QDir(dir).filePath(QStringLiteral("template-%1.fdb").arg(hash));
+
+    const QByteArray lockName = QDir(dir).filePath(QStringLiteral("template.lock")).toLocal8Bit();
+    const int fd = ::open(lockName.constData(), O_CREAT | O_RDWR, 0666);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        throw std::runtime_error("cannot lock the test template");
+    try {
+        if (!QFile::exists(target)) {
+            const QString building = target + QStringLiteral(".building");
+            QFile::remove(building);
+            db::ConnectionParams p;
+            p.database = building;
+            db::Connection::createDatabase(p);
+            db::Connection c;
+            c.open(p);
+            c.executeScript(QString::fromUtf8(script));
+            c.close();
+            if (!QFile::rename(building, target))
+                throw std::runtime_error("cannot place the test template");
+        }
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
+    ::close(fd);
+    path = target;
+    return path;
+}
+
+} // namespace
+
+bool serverAvailable()
+{
+    return !qEnvironmentVariableIsEmpty("TAVO_TEST_SERVER");
+}
+
+TestDatabase::TestDatabase(DbMode mode) : m_mode(mode)
+{
+    const QString tmpl = templatePath();
+    m_path = QDir(workDir()).filePath(
+        QStringLiteral("t-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(16)));
+    if (!QFile::copy(tmpl, m_path))
+        throw std::runtime_error("cannot copy the test template");
+    // The private server runs as another user.
+    QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                      | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
+}
+
+TestDatabase::~TestDatabase()
+{
+    QFile::remove(m_path);
+}
+
+db::ConnectionParams TestDatabase::params() const
+{
+    db::ConnectionParams p;
+    p.database = m_path;
+    p.lockTimeoutSeconds = 5;
+    if (m_mode == DbMode::Server) {
+        const QString server = qEnvironmentVariable("TAVO_TEST_SERVER");
+        p.local = false;
+        p.server = server.section(QLatin1Char('/'), 0, 0);
+        p.port = server.section(QLatin1Char('/'), 1, 1).toInt();
+        p.password = qEnvironmentVariable("TAVO_TEST_SERVER_PASSWORD", QStringLiteral("masterkey"));
+    }
+    return p;
+}
+
+void DbTest::SetUp()
+{
+    database = std::make_unique<TestDatabase>(m_mode);
+    conn.open(database->params());
+}
+
+void DbTest::TearDown()
+{
+    conn.close();
+    database.reset();
+}
+
+std::unique_ptr<db::Connection> DbTest::openSecond() const
+{
+    auto second = std::make_unique<db::Connection>();
+    second->open(database->params());
+    return second;
+}
+
+void DbModeTest::SetUp()
+{
+    if (GetParam() == DbMode::Server && !serverAvailable())
+        GTEST_SKIP() << "private Firebird server not started (TAVO_TEST_SERVER unset)";
+    DbTest::SetUp();
+}
+
+std::string modeName(const ::testing::TestParamInfo<DbMode> &info)
+{
+    return info.param == DbMode::Server ? "Server" : "Embedded";
+}
+
+} // namespace tavo::test

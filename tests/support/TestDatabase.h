@@ -1,0 +1,68 @@
+#pragma once
+
+#include "db/Connection.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <memory>
+
+namespace tavo::test {
+
+// Where a test's database is served: by the embedded engine, or by the private server that
+// the test command starts on 127.0.0.1 (TAVO_TEST_SERVER="127.0.0.1/port").
+enum class DbMode { Embedded, Server };
+
+bool serverAvailable();
+
+// A fresh database for one test: a copy of the template built once from the test schema.
+// Removed when the object dies.
+class TestDatabase
+{
+public:
+    explicit TestDatabase(DbMode mode = DbMode::Embedded);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    const QString &path() const { return m_path; }
+    db::ConnectionParams params() const;
+
+private:
+    DbMode m_mode;
+    QString m_path;
+};
+
+// A test with a fresh database and one open connection, `conn`.
+class DbTest : public ::testing::Test
+{
+protected:
+    explicit DbTest(DbMode mode = DbMode::Embedded) : m_mode(mode) {}
+    void SetUp() override;
+    void TearDown() override;
+    // Another connection to the same database: a second terminal.
+    std::unique_ptr<db::Connection> openSecond() const;
+
+    DbMode m_mode;
+    std::unique_ptr<TestDatabase> database;
+    db::Connection conn;
+};
+
+// The same tests, once embedded and once on the private server.
+class DbModeTest : public DbTest, public ::testing::WithParamInterface<DbMode>
+{
+protected:
+    DbModeTest() : DbTest(GetParam()) {}
+    void SetUp() override;
+};
+
+std::string modeName(const ::testing::TestParamInfo<DbMode> &info);
+
+} // namespace tavo::test
+
+#define TAVO_BOTH_MODES(Suite)                                                              \
+    INSTANTIATE_TEST_SUITE_P(, Suite,                                                        \
+                             ::testing::Values(::tavo::test::DbMode::Embedded,               \
+                                               ::tavo::test::DbMode::Server),                \
+                             ::tavo::test::modeName)
