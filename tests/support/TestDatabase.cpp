@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QProcessEnvironment>
 #include <QUuid>
 
@@ -34,16 +35,27 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-// Builds the template once for this schema text; concurrent test processes wait on a lock.
-QString templatePath()
+QStringList scriptsOf(TestSchema schema)
 {
-    static QString path;
-    if (!path.isEmpty())
-        return path;
-    const QByteArray script = readFile(QStringLiteral(TAVO_TEST_SCHEMA));
-    const QString hash = QString::fromLatin1(QCryptographicHash::hash(script, QCryptographicHash::Sha1).toHex().left(12));
+    if (schema == TestSchema::DataLayer)
+        return {QStringLiteral(TAVO_TEST_SCHEMA)};
+    return {QStringLiteral(TAVO_PROGRAM_SCHEMA)};
+}
+
+// Builds the template once per run for these scripts' text; concurrent test processes wait
+// on a lock.
+QString templatePath(TestSchema schema)
+{
+    static QHash<int, QString> built;
+    if (built.contains(int(schema)))
+        return built.value(int(schema));
+    const QStringList scripts = scriptsOf(schema);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const QString &s : scripts)
+        hash.addData(readFile(s));
     const QString dir = workDir();
-    const QString target = QDir(dir).filePath(QStringLiteral("template-%1.fdb").arg(hash));
+    const QString target = QDir(dir).filePath(
+        QStringLiteral("template-%1.fdb").arg(QString::fromLatin1(hash.result().toHex().left(12))));
 
     const QByteArray lockName = QDir(dir).filePath(QStringLiteral("template.lock")).toLocal8Bit();
     const int fd = ::open(lockName.constData(), O_CREAT | O_RDWR, 0666);
@@ -55,11 +67,7 @@ QString templatePath()
             QFile::remove(building);
             db::ConnectionParams p;
             p.database = building;
-            db::Connection::createDatabase(p);
-            db::Connection c;
-            c.open(p);
-            c.executeScript(QString::fromUtf8(script));
-            c.close();
+            db::Connection::createFromScripts(p, scripts);
             if (!QFile::rename(building, target))
                 throw std::runtime_error("cannot place the test template");
         }
@@ -68,8 +76,8 @@ QString templatePath()
         throw;
     }
     ::close(fd);
-    path = target;
-    return path;
+    built.insert(int(schema), target);
+    return target;
 }
 
 } // namespace
@@ -79,9 +87,9 @@ bool serverAvailable()
     return !qEnvironmentVariableIsEmpty("TAVO_TEST_SERVER");
 }
 
-TestDatabase::TestDatabase(DbMode mode) : m_mode(mode)
+TestDatabase::TestDatabase(DbMode mode, TestSchema schema) : m_mode(mode)
 {
-    const QString tmpl = templatePath();
+    const QString tmpl = templatePath(schema);
     m_path = QDir(workDir()).filePath(
         QStringLiteral("t-%1.fdb").arg(QUuid::createUuid().toString(QUuid::Id128).left(16)));
     if (!QFile::copy(tmpl, m_path))
@@ -113,7 +121,7 @@ db::ConnectionParams TestDatabase::params() const
 
 void DbTest::SetUp()
 {
-    database = std::make_unique<TestDatabase>(m_mode);
+    database = std::make_unique<TestDatabase>(m_mode, m_schema);
     conn.open(database->params());
 }
 

@@ -14,6 +14,9 @@ namespace tavo::test {
 // the test command starts on 127.0.0.1 (TAVO_TEST_SERVER="127.0.0.1/port").
 enum class DbMode { Embedded, Server };
 
+// Which tables the database holds: the program's own schema, or the data layer's test tables.
+enum class TestSchema { Program, DataLayer };
+
 bool serverAvailable();
 
 // A fresh database for one test: a copy of the template built once from the test schema.
@@ -21,7 +24,7 @@ bool serverAvailable();
 class TestDatabase
 {
 public:
-    explicit TestDatabase(DbMode mode = DbMode::Embedded);
+    explicit TestDatabase(DbMode mode = DbMode::Embedded, TestSchema schema = TestSchema::Program);
     ~TestDatabase();
     TestDatabase(const TestDatabase &) = delete;
     TestDatabase &operator=(const TestDatabase &) = delete;
@@ -38,13 +41,15 @@ private:
 class DbTest : public ::testing::Test
 {
 protected:
-    explicit DbTest(DbMode mode = DbMode::Embedded) : m_mode(mode) {}
+    explicit DbTest(DbMode mode = DbMode::Embedded, TestSchema schema = TestSchema::Program)
+        : m_mode(mode), m_schema(schema) {}
     void SetUp() override;
     void TearDown() override;
     // Another connection to the same database: a second terminal.
     std::unique_ptr<db::Connection> openSecond() const;
 
     DbMode m_mode;
+    TestSchema m_schema;
     std::unique_ptr<TestDatabase> database;
     db::Connection conn;
 };
@@ -53,11 +58,12 @@ protected:
 class DbModeTest : public DbTest, public ::testing::WithParamInterface<DbMode>
 {
 protected:
-    DbModeTest() : DbTest(GetParam()) {}
+    explicit DbModeTest(TestSchema schema = TestSchema::Program) : DbTest(GetParam(), schema) {}
     void SetUp() override;
 };
 
 std::string modeName(const ::testing::TestParamInfo<DbMode> &info);
+inline void PrintTo(DbMode m, std::ostream *os) { *os << (m == DbMode::Server ? "Server" : "Embedded"); }
 
 } // namespace tavo::test
 

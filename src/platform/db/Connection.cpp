@@ -5,6 +5,8 @@
 #include "ScriptSplitter.h"
 #include "Statement.h"
 
+#include <QFile>
+
 #include <ibase.h>
 
 namespace tavo::db {
@@ -98,6 +100,24 @@ void Connection::createDatabase(const ConnectionParams &params, const QString &d
         dpb->dispose();
         att->detach(&st);
     }, QStringLiteral("Não foi possível criar o banco de dados %1").arg(params.connectionString()));
+}
+
+void Connection::createFromScripts(const ConnectionParams &params, const QStringList &scriptFiles)
+{
+    createDatabase(params);
+    Connection c;
+    c.open(params);
+    for (const QString &path : scriptFiles) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            throw DbError(QStringLiteral("Não foi possível ler o script %1").arg(path), DbError::Kind::Refused);
+        try {
+            c.executeScript(QString::fromUtf8(f.readAll()));
+        } catch (const DbError &e) {
+            throw DbError(QStringLiteral("%1: %2").arg(path, e.message()), e.kind(), e.gdsCode(), e.sqlState());
+        }
+    }
+    c.close();
 }
 
 void Connection::close()

@@ -55,6 +55,10 @@ public:
     static void createDatabase(const ConnectionParams &params,
                                const QString &defaultCharset = QStringLiteral("WIN1252"));
 
+    // Creates the database and runs the scripts in it, in order; a failure removes nothing
+    // and names the script.
+    static void createFromScripts(const ConnectionParams &params, const QStringList &scriptFiles);
+
     void commit();
     void rollback();
     bool inScope() const { return m_scopeDepth > 0; }

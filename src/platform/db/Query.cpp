@@ -384,6 +384,11 @@ void Query::setActiveRows(std::vector<std::vector<Value>> rows, const std::vecto
     m_rows = std::move(rows);
 }
 
+void Query::prepare()
+{
+    cachedStatement(QString());
+}
+
 void Query::open()
 {
     if (isActive())
@@ -497,7 +502,7 @@ void Query::ensureActive() const
 }
 
 // Moving or starting another change first posts the row being edited, as the original did.
-void Query::ensureBrowse(const char *)
+void Query::ensureBrowse()
 {
     ensureActive();
     if (isEditing())
@@ -532,7 +537,7 @@ void Query::calcRow(int row)
 
 void Query::first()
 {
-    ensureBrowse("first");
+    ensureBrowse();
     if (m_rows.empty()) {
         m_bof = m_eof = true;
         return;
@@ -542,7 +547,7 @@ void Query::first()
 
 void Query::last()
 {
-    ensureBrowse("last");
+    ensureBrowse();
     if (m_rows.empty()) {
         m_bof = m_eof = true;
         return;
@@ -553,7 +558,7 @@ void Query::last()
 
 void Query::next()
 {
-    ensureBrowse("next");
+    ensureBrowse();
     if (m_current + 1 < int(m_rows.size())) {
         moveTo(m_current + 1);
         m_bof = false;
@@ -564,7 +569,7 @@ void Query::next()
 
 void Query::prior()
 {
-    ensureBrowse("prior");
+    ensureBrowse();
     if (m_current > 0) {
         moveTo(m_current - 1);
         m_eof = false;
@@ -576,7 +581,7 @@ void Query::prior()
 
 void Query::setRecNo(int recNo)
 {
-    ensureBrowse("recno");
+    ensureBrowse();
     if (m_rows.empty())
         return;
     moveTo(std::clamp(recNo, 1, int(m_rows.size())) - 1);
@@ -584,7 +589,7 @@ void Query::setRecNo(int recNo)
 
 bool Query::locate(const QString &fields, const std::vector<Value> &values)
 {
-    ensureBrowse("locate");
+    ensureBrowse();
     const QStringList names = fields.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.size() != int(values.size()))
         refuse(QStringLiteral("Locate: %1 campos e %2 valores").arg(names.size()).arg(values.size()));
@@ -630,9 +635,27 @@ QStringList Query::keyFields()
     return m_keyFields;
 }
 
+// "K1=? and K2=?" for the current row's stored key, its values appended to `values`.
+QString Query::keyCondition(std::vector<Value> &values)
+{
+    QStringList where;
+    for (const QString &k : keyFields()) {
+        const Field *kf = nullptr;
+        for (const auto &f : m_fields)
+            if (!f->isCalculated() && f->originColumn() == k
+                && f->originTable().compare(m_updateTable, Qt::CaseInsensitive) == 0)
+                kf = f.get();
+        if (!kf)
+            refuse(QStringLiteral("A consulta não traz o campo-chave %1 da tabela %2").arg(k, m_updateTable));
+        where << quoted(k) + QStringLiteral("=?");
+        values.push_back(m_rows[size_t(m_current)][size_t(kf->index())]);
+    }
+    return where.join(QStringLiteral(" and "));
+}
+
 void Query::startInsert(int position)
 {
-    ensureBrowse("insert");
+    ensureBrowse();
     if (beforeInsert)
         beforeInsert(*this);
     m_editRow.assign(m_fields.size(), Value{});
@@ -761,20 +784,8 @@ void Query::postEdit()
         values.push_back(m_editRow[size_t(f->index())]);
     }
     if (!sets.isEmpty()) {
-        QStringList where;
-        for (const QString &k : keyFields()) {
-            Field *kf = nullptr;
-            for (const auto &f : m_fields)
-                if (!f->isCalculated() && f->originColumn() == k
-                    && f->originTable().compare(m_updateTable, Qt::CaseInsensitive) == 0)
-                    kf = f.get();
-            if (!kf)
-                refuse(QStringLiteral("A consulta não traz o campo-chave %1 da tabela %2").arg(k, m_updateTable));
-            where << quoted(k) + QStringLiteral("=?");
-            values.push_back(m_rows[size_t(m_current)][size_t(kf->index())]);
-        }
         const QString sql = QStringLiteral("update %1 set %2 where %3")
-                                .arg(quoted(m_updateTable), sets.join(QLatin1Char(',')), where.join(QStringLiteral(" and ")));
+                                .arg(quoted(m_updateTable), sets.join(QLatin1Char(',')), keyCondition(values));
         if (cachedStatement(sql).execute(values, nullptr) == 0)
             throw DbError(QStringLiteral("O registro não foi encontrado: foi excluído ou alterado por outro usuário."),
                           DbError::Kind::LockConflict);
@@ -789,27 +800,15 @@ void Query::postEdit()
 
 void Query::deleteRecord()
 {
-    ensureBrowse("delete");
+    ensureBrowse();
     if (m_rows.empty())
         refuse(QStringLiteral("Não há registro para excluir"));
     if (beforeDelete)
         beforeDelete(*this);
     if (m_updateTable.isEmpty())
         refuse(QStringLiteral("Esta consulta é somente leitura"));
-    QStringList where;
     std::vector<Value> values;
-    for (const QString &k : keyFields()) {
-        Field *kf = nullptr;
-        for (const auto &f : m_fields)
-            if (!f->isCalculated() && f->originColumn() == k
-                && f->originTable().compare(m_updateTable, Qt::CaseInsensitive) == 0)
-                kf = f.get();
-        if (!kf)
-            refuse(QStringLiteral("A consulta não traz o campo-chave %1 da tabela %2").arg(k, m_updateTable));
-        where << quoted(k) + QStringLiteral("=?");
-        values.push_back(m_rows[size_t(m_current)][size_t(kf->index())]);
-    }
-    const QString sql = QStringLiteral("delete from %1 where %2").arg(quoted(m_updateTable), where.join(QStringLiteral(" and ")));
+    const QString sql = QStringLiteral("delete from %1 where %2").arg(quoted(m_updateTable), keyCondition(values));
     if (cachedStatement(sql).execute(values, nullptr) == 0)
         throw DbError(QStringLiteral("O registro não foi encontrado: foi excluído ou alterado por outro usuário."),
                       DbError::Kind::LockConflict);

@@ -122,6 +122,9 @@ public:
     Param *findParam(const QString &name);
     int paramCount() const { return int(m_params.size()); }
 
+    // Prepares the statement now (open and execSql prepare on demand); a missing table or
+    // column fails here.
+    void prepare();
     void open();
     void close();
     // Reopens with the same parameters and goes back to the row with the same key, if any.
@@ -191,12 +194,13 @@ private:
     const Value &currentValue(int column) const;
     void setCurrentValue(int column, Value v);
     void ensureActive() const;
-    void ensureBrowse(const char *what);
+    void ensureBrowse();
     void startInsert(int position);
     void moveTo(int row);
     void calcRow(int row);
     std::vector<Value> paramValues() const;
     QStringList keyFields();
+    QString keyCondition(std::vector<Value> &values);
     void postInsert();
     void postEdit();
     Statement &cachedStatement(const QString &sql);

@@ -124,4 +124,37 @@ ParsedSql parseParams(const QString &sql)
     return out;
 }
 
+QList<SqlBlock> readSqlBlocks(const QString &text)
+{
+    QList<SqlBlock> blocks;
+    SqlBlock current;
+    QStringList body;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i];
+        const QString trimmed = line.trimmed();
+        if (trimmed == QLatin1String(";;")) {
+            current.sql = body.join(QLatin1Char('\n')).trimmed();
+            // One trailing ";" is part of how some statements were written down.
+            if (current.sql.endsWith(QLatin1Char(';')))
+                current.sql.chop(1);
+            if (!current.sql.isEmpty())
+                blocks << current;
+            current = SqlBlock();
+            body.clear();
+            continue;
+        }
+        if (body.isEmpty() && trimmed.startsWith(QLatin1String("--"))) {
+            current.label += (current.label.isEmpty() ? QString() : QStringLiteral(" ")) + trimmed.mid(2).trimmed();
+            continue;
+        }
+        if (body.isEmpty() && trimmed.isEmpty())
+            continue;
+        if (body.isEmpty())
+            current.line = i + 1;
+        body << line;
+    }
+    return blocks;
+}
+
 } // namespace tavo::db

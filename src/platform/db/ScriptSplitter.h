@@ -10,6 +10,16 @@ namespace tavo::db {
 // SET TERM and SET SQL DIALECT/SET NAMES lines are consumed, not returned.
 QStringList splitScript(const QString &script);
 
+// A file of statements kept for checking: each block is "-- label" comment lines, then the
+// statement, then a line ";;".
+struct SqlBlock
+{
+    QString label;
+    QString sql;
+    int line = 0; // where the statement starts, 1-based
+};
+QList<SqlBlock> readSqlBlocks(const QString &text);
+
 // The SQL text with each ":NAME" outside quotes and comments replaced by "?", and the names
 // in the order they stand (a name used twice is listed twice).
 struct ParsedSql

@@ -36,7 +36,11 @@ void insertItem(Connection &c, std::int64_t key, const QString &text)
 
 } // namespace
 
-class ConnectionTest : public DbModeTest {};
+class ConnectionTest : public DbModeTest
+{
+protected:
+    ConnectionTest() : DbModeTest(tavo::test::TestSchema::DataLayer) {}
+};
 TAVO_BOTH_MODES(ConnectionTest);
 
 TEST_P(ConnectionTest, RowInsertedWithReturningIsDurableAndVisibleToAnotherTerminal)

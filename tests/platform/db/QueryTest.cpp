@@ -15,6 +15,14 @@ using tavo::test::DbModeTest;
 using tavo::test::DbTest;
 
 namespace {
+class LayerTest : public DbTest
+{
+protected:
+    LayerTest() : DbTest(tavo::test::DbMode::Embedded, tavo::test::TestSchema::DataLayer) {}
+};
+} // namespace
+
+namespace {
 
 Currency money(const char *text)
 {
@@ -49,7 +57,11 @@ int countRows(Connection &c, const QString &sql)
 
 } // namespace
 
-class ValuesTest : public DbModeTest {};
+class ValuesTest : public DbModeTest
+{
+protected:
+    ValuesTest() : DbModeTest(tavo::test::TestSchema::DataLayer) {}
+};
 TAVO_BOTH_MODES(ValuesTest);
 
 TEST_P(ValuesTest, EveryTypeRoundTripsExactly)
@@ -153,6 +165,7 @@ TEST_P(ValuesTest, BadValuesAreRefusedAndStoreNothing)
 class DatasetTest : public DbModeTest
 {
 protected:
+    DatasetTest() : DbModeTest(tavo::test::TestSchema::DataLayer) {}
     void SetUp() override
     {
         DbModeTest::SetUp();
@@ -277,7 +290,7 @@ TEST_P(DatasetTest, FailedPostStaysInEditWithNothingStored)
     EXPECT_EQ(q.recordCount(), 2);
 }
 
-TEST_F(DbTest, NavigationLocateAndScrollEvents)
+TEST_F(LayerTest, NavigationLocateAndScrollEvents)
 {
     for (int i = 1; i <= 3; ++i)
         conn.executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (%1, 1, 'Item %1')").arg(i));
@@ -309,7 +322,7 @@ TEST_F(DbTest, NavigationLocateAndScrollEvents)
     EXPECT_EQ(empty.fieldByName(QStringLiteral("DESCRICAO")).asString(), QString());
 }
 
-TEST_F(DbTest, ModelFollowsTheDataset)
+TEST_F(LayerTest, ModelFollowsTheDataset)
 {
     conn.executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO, VALOR) values (1, 1, 'A', 1234.5)"));
     Query q(conn);

@@ -1,0 +1,91 @@
+// TavoBase: creates a database from the project's scripts, and checks statements against one.
+//   TavoBase criar ARQUIVO.FDB [SCRIPT.sql ...]     (default: db/schema.sql beside the program)
+//   TavoBase preparar ARQUIVO.FDB DECLARACOES.sql  (prepares each ";;" block, lists failures)
+
+#include "db/Connection.h"
+#include "db/DbError.h"
+#include "db/Query.h"
+#include "db/ScriptSplitter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTextStream>
+
+namespace {
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usage()
+{
+    err() << "uso: TavoBase criar ARQUIVO.FDB [SCRIPT.sql ...]\n"
+             "     TavoBase preparar ARQUIVO.FDB DECLARACOES.sql\n";
+    return 2;
+}
+
+tavo::db::ConnectionParams localFile(const QString &path)
+{
+    tavo::db::ConnectionParams p;
+    p.database = QFileInfo(path).absoluteFilePath();
+    return p;
+}
+
+int create(const QStringList &args)
+{
+    QStringList scripts = args.mid(1);
+    if (scripts.isEmpty())
+        scripts << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db/schema.sql"));
+    if (QFile::exists(args[0])) {
+        err() << "O arquivo " << args[0] << " já existe.\n";
+        return 1;
+    }
+    tavo::db::Connection::createFromScripts(localFile(args[0]), scripts);
+    return 0;
+}
+
+int prepareAll(const QStringList &args)
+{
+    QFile f(args[1]);
+    if (!f.open(QIODevice::ReadOnly)) {
+        err() << "Não foi possível ler " << args[1] << "\n";
+        return 1;
+    }
+    tavo::db::Connection conn;
+    conn.open(localFile(args[0]));
+    int failures = 0;
+    const auto blocks = tavo::db::readSqlBlocks(QString::fromUtf8(f.readAll()));
+    for (const tavo::db::SqlBlock &b : blocks) {
+        try {
+            tavo::db::Query q(conn);
+            q.setSql(b.sql);
+            q.prepare();
+        } catch (const tavo::db::DbError &e) {
+            ++failures;
+            err() << args[1] << ":" << b.line << ": " << b.label << "\n  " << QString(e.message()).replace(QLatin1Char('\n'), QStringLiteral("\n  ")) << "\n";
+        }
+    }
+    err() << blocks.size() - failures << " preparadas, " << failures << " com erro\n";
+    return failures == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (args.size() >= 2 && args[0] == QLatin1String("criar"))
+            return create(args.mid(1));
+        if (args.size() == 3 && args[0] == QLatin1String("preparar"))
+            return prepareAll(args.mid(1));
+    } catch (const tavo::db::DbError &e) {
+        err() << e.message() << "\n";
+        return 1;
+    }
+    return usage();
+}
