@@ -1,7 +1,9 @@
 // TavoBase: creates a database from the project's scripts, and checks statements against one.
-//   TavoBase criar ARQUIVO.FDB [SCRIPT.sql ...]     (default: db/schema.sql beside the program)
+//   TavoBase criar ARQUIVO.FDB [--demo]            (db/schema.sql, and db/demo.sql, beside the program)
+//   TavoBase criar ARQUIVO.FDB SCRIPT.sql ...      (the given scripts)
 //   TavoBase preparar ARQUIVO.FDB DECLARACOES.sql  (prepares each ";;" block, lists failures)
 
+#include "DemoDatabase.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -22,7 +24,7 @@ QTextStream &err()
 
 int usage()
 {
-    err() << "uso: TavoBase criar ARQUIVO.FDB [SCRIPT.sql ...]\n"
+    err() << "uso: TavoBase criar ARQUIVO.FDB [--demo | SCRIPT.sql ...]\n"
              "     TavoBase preparar ARQUIVO.FDB DECLARACOES.sql\n";
     return 2;
 }
@@ -36,14 +38,16 @@ tavo::db::ConnectionParams localFile(const QString &path)
 
 int create(const QStringList &args)
 {
-    QStringList scripts = args.mid(1);
-    if (scripts.isEmpty())
-        scripts << QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("db/schema.sql"));
     if (QFile::exists(args[0])) {
         err() << "O arquivo " << args[0] << " já existe.\n";
         return 1;
     }
-    tavo::db::Connection::createFromScripts(localFile(args[0]), scripts);
+    const QStringList scripts = args.mid(1);
+    const bool demo = scripts == QStringList{QStringLiteral("--demo")};
+    if (scripts.isEmpty() || demo)
+        tavo::core::createDatabase(localFile(args[0]), QCoreApplication::applicationDirPath(), demo);
+    else
+        tavo::db::Connection::createFromScripts(localFile(args[0]), scripts);
     return 0;
 }
 

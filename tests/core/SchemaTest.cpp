@@ -1,0 +1,136 @@
+// The shared schema: it applies in one go, every statement the program writes out prepares
+// against it, the generated keys hold under two terminals, and the demo database shows orders.
+
+#include "TestDatabase.h"
+
+#include "DemoDatabase.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "db/ScriptSplitter.h"
+#include "sys/Machine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <thread>
+
+using namespace tavo;
+using namespace tavo::db;
+using tavo::test::DbModeTest;
+using tavo::test::DbTest;
+
+namespace {
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+class SchemaTest : public DbModeTest {};
+TAVO_BOTH_MODES(SchemaTest);
+
+TEST_P(SchemaTest, EveryWrittenStatementPrepares)
+{
+    const QList<SqlBlock> blocks = readSqlBlocks(readText(QStringLiteral(TAVO_STATEMENTS)));
+    ASSERT_GT(blocks.size(), 300);
+    QStringList failures;
+    for (const SqlBlock &b : blocks) {
+        try {
+            Query q(conn);
+            q.setSql(b.sql);
+            q.prepare();
+        } catch (const DbError &e) {
+            failures << QStringLiteral("line %1 (%2): %3").arg(b.line).arg(b.label, e.message());
+        }
+    }
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(SchemaTest, TwoTerminalsInsertingOrdersGetDistinctKeys)
+{
+    constexpr int perTerminal = 100;
+    auto terminal = [&] {
+        Connection c;
+        c.open(database->params());
+        Query q(c);
+        q.setSql(QStringLiteral("insert into VENDAS_MASTER (SITUACAO, TELA, FECHAR_MOTOBOY) "
+                                "values ('X', 'DELIVERY', 'A') returning CODIGO"));
+        for (int i = 0; i < perTerminal; ++i) {
+            q.execSql();
+            c.commit();
+        }
+        c.close();
+    };
+    std::thread a(terminal), b(terminal);
+    a.join();
+    b.join();
+    Query q(conn);
+    q.setSql(QStringLiteral("select count(*), count(distinct CODIGO) from VENDAS_MASTER"));
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 2 * perTerminal);
+    EXPECT_EQ(q.field(1).asInteger(), 2 * perTerminal);
+}
+
+TEST(Schema, AppliesInOneGoOnThePrivateServer)
+{
+    if (!tavo::test::serverAvailable())
+        GTEST_SKIP() << "private Firebird server not started";
+    // A database made by the server itself, from the script, not a copy of a template.
+    tavo::test::TestDatabase place(tavo::test::DbMode::Server);
+    QFile::remove(place.path());
+    const ConnectionParams p = place.params();
+    Connection::createFromScripts(p, {QStringLiteral(TAVO_PROGRAM_SCHEMA)});
+    Connection c;
+    c.open(p);
+    Query q(c);
+    q.setSql(QStringLiteral("select count(*) from rdb$relations where rdb$system_flag = 0"));
+    q.open();
+    EXPECT_GT(q.field(0).asInteger(), 80);
+}
+
+TEST(Schema, DemoDatabaseShowsOpenOrdersOnTheBoard)
+{
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("tavo-demo-XXXXXX")));
+    ConnectionParams p;
+    p.database = dir.filePath(QStringLiteral("DEMO.FDB"));
+    core::createDatabase(p, QStringLiteral(TAVO_SOURCE_DIR), true);
+    Connection c;
+    c.open(p);
+    Query board(c);
+    board.setSql(QStringLiteral(
+        "select VM.CODIGO, VM.NOME, VM.SITUACAO, VM.TOTAL, P.WHATSAPP from VENDAS_MASTER VM "
+        "left join PESSOA P on VM.ID_CLIENTE = P.CODIGO "
+        "where (VM.SITUACAO = 'X' or VM.SITUACAO = 'F') and VM.TELA = 'DELIVERY' "
+        "and VM.FECHAR_MOTOBOY = 'A' order by VM.CODIGO"));
+    board.open();
+    EXPECT_GE(board.recordCount(), 3);
+    QSet<QString> states;
+    for (; !board.eof(); board.next()) {
+        states << board.fieldByName(QStringLiteral("SITUACAO")).asString();
+        EXPECT_FALSE(board.fieldByName(QStringLiteral("NOME")).asString().isEmpty());
+        EXPECT_GT(board.fieldByName(QStringLiteral("TOTAL")).asCurrency(), Currency());
+    }
+    EXPECT_TRUE(states.contains(QStringLiteral("X")) && states.contains(QStringLiteral("F")))
+        << "the demo shows both open and paid orders";
+
+    Query terminal(c);
+    terminal.setSql(QStringLiteral("select EH_CAIXA, DELIVERY from VENDAS_TERMINAIS where NOME = :N"));
+    terminal.paramByName(QStringLiteral("N")).setAsString(Machine::computerName());
+    terminal.open();
+    ASSERT_EQ(terminal.recordCount(), 1) << "this computer is a terminal of the demo";
+    EXPECT_EQ(terminal.fieldByName(QStringLiteral("EH_CAIXA")).asString(), QStringLiteral("S"));
+    EXPECT_EQ(terminal.fieldByName(QStringLiteral("DELIVERY")).asString(), QStringLiteral("SIM"));
+
+    Query users(c);
+    users.setSql(QStringLiteral("select count(*) from UCTABUSERS where UCLOGIN in ('SUPORTE', 'GERENTE', 'ATENDENTE') "
+                                "and UCPASSWORD starting with 'pbkdf2-sha256$'"));
+    users.open();
+    EXPECT_EQ(users.field(0).asInteger(), 3);
+}
