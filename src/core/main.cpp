@@ -1,28 +1,35 @@
-#include "db/Connection.h"
-#include "db/DbError.h"
-#include "ini/IniFile.h"
+// Program entry: one copy per user, the data modules in their fixed order, then the main
+// window and the event loop. Exit code 0 in every path.
+
+#include "Abort.h"
+#include "Dados.h"
+#include "FormPrincipal.h"
+#include "ModulosDelivery.h"
+#include "ModulosFiscais.h"
+#include "SingleInstance.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLabel>
-#include <QMainWindow>
+#include <QFont>
+
+#include <memory>
+
+using namespace tavo;
 
 namespace {
 
-// Config.ini [BD] as the program has always read it.
-tavo::db::ConnectionParams connectionFromIni(const tavo::IniFile &ini)
+// A module whose creation fails is reported and the next one is created; its global still
+// points at a usable object.
+template <class Module>
+void createModule(Module *&global, QObject *owner)
 {
-    tavo::db::ConnectionParams p;
-    const QString type = ini.readString(QStringLiteral("BD"), QStringLiteral("TIPO CONEXAO"), QStringLiteral("Local"));
-    p.local = type == QLatin1String("Local");
-    if (!p.local)
-        p.server = ini.readString(QStringLiteral("BD"), QStringLiteral("SERVIDOR"), QStringLiteral("localhost"));
-    p.database = ini.readString(QStringLiteral("BD"), QStringLiteral("CONEXAO"));
-    p.port = ini.readInteger(QStringLiteral("BD"), QStringLiteral("PORTA"), 3050);
-    p.user = ini.readString(QStringLiteral("BD"), QStringLiteral("USUARIO"), QStringLiteral("SYSDBA"));
-    p.password = ini.readString(QStringLiteral("BD"), QStringLiteral("SENHA"), QStringLiteral("pardowine"));
-    return p;
+    global = new Module(owner);
+    try {
+        global->DataModuleCreate();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        ui::showMessage(QStringLiteral("TAVO DELIVERY"), QString::fromUtf8(e.what()), ui::MessageIcon::Error);
+    }
 }
 
 } // namespace
@@ -31,28 +38,33 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("TAVO DELIVERY"));
+    QApplication::setApplicationDisplayName(QStringLiteral("TAVO DELIVERY"));
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
 
-    const tavo::IniFile ini(QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("Config.ini")));
-    tavo::db::Connection conn;
-    QString status;
-    try {
-        const tavo::db::ConnectionParams params = connectionFromIni(ini);
-        if (params.database.isEmpty()) {
-            status = QStringLiteral("Config.ini sem banco de dados configurado.");
-        } else {
-            conn.open(params);
-            status = QStringLiteral("Conectado a %1").arg(params.connectionString());
-        }
-    } catch (const tavo::db::DbError &e) {
-        tavo::ui::showMessage(QStringLiteral("TAVO DELIVERY"), e.message(), tavo::ui::MessageIcon::Error);
+    const SingleInstance instance(QStringLiteral("TavoGerenteDelivery"));
+    if (!instance.acquired()) {
+        ui::showMessage(QStringLiteral("Vorne® Zizovuza"),
+                        QStringLiteral("O Tavo Gerente Delivery já está sendo executado."),
+                        ui::MessageIcon::Error);
         return 0;
     }
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("FormPrincipal"));
-    window.setWindowTitle(QStringLiteral("TAVO DELIVERY"));
-    window.setCentralWidget(new QLabel(status, &window));
-    window.resize(1024, 700);
-    window.show();
-    return QApplication::exec();
+    Dados = new TDados(QApplication::applicationDirPath(), &app);
+    if (!Dados->DataModuleCreate())
+        return 0;
+    createModule(DadosSped, &app);
+    createModule(DMRotinas, &app);
+    createModule(dtmCBR, &app);
+    createModule(DMImpressao, &app);
+    createModule(dmNFe, &app);
+    createModule(DMSat, &app);
+    createModule(DmMDFe, &app);
+    createModule(dmCTe, &app);
+    createModule(dmPDV, &app);
+    createModule(DMEstoque, &app);
+
+    auto window = std::make_unique<TFormPrincipal>();
+    window->show();
+    QApplication::exec();
+    return 0;
 }

@@ -626,6 +626,13 @@ void Query::setUpdateTable(const QString &table, const QStringList &keyFields)
         m_keyFields << k.toUpper();
 }
 
+void Query::setNumberedKey(const QString &field, std::function<std::int64_t()> next, int attempts)
+{
+    m_numberedKey = field.toUpper();
+    m_nextKey = std::move(next);
+    m_keyAttempts = std::max(1, attempts);
+}
+
 QStringList Query::keyFields()
 {
     if (m_keyFields.isEmpty())
@@ -736,12 +743,13 @@ void Query::postInsert()
     QStringList columns, marks, returning;
     std::vector<Value> values;
     std::vector<int> returnedFields;
+    Field *numbered = m_nextKey ? findField(m_numberedKey) : nullptr;
     for (const auto &f : m_fields) {
         if (f->isCalculated() || f->originTable().compare(m_updateTable, Qt::CaseInsensitive) != 0)
             continue;
         returning << quoted(f->originColumn());
         returnedFields.push_back(f->index());
-        if (m_modified[size_t(f->index())] && !computed.contains(f->originColumn())) {
+        if ((m_modified[size_t(f->index())] || f.get() == numbered) && !computed.contains(f->originColumn())) {
             columns << quoted(f->originColumn());
             marks << QStringLiteral("?");
             values.push_back(m_editRow[size_t(f->index())]);
@@ -754,7 +762,21 @@ void Query::postInsert()
         sql += QStringLiteral(" returning ") + returning.join(QLatin1Char(','));
 
     std::vector<Value> out;
-    cachedStatement(sql).execute(values, &out);
+    if (!numbered) {
+        cachedStatement(sql).execute(values, &out);
+    } else {
+        const qsizetype slot = columns.indexOf(quoted(numbered->originColumn()));
+        for (int attempt = 1;; ++attempt) {
+            values[size_t(slot)] = m_nextKey();
+            try {
+                cachedStatement(sql).execute(values, &out);
+                break;
+            } catch (const DbError &e) {
+                if (!e.isUniqueViolation() || attempt >= m_keyAttempts)
+                    throw;
+            }
+        }
+    }
     for (size_t i = 0; i < returnedFields.size() && i < out.size(); ++i)
         m_editRow[size_t(returnedFields[i])] = std::move(out[i]);
 

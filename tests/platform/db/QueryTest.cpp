@@ -345,3 +345,32 @@ TEST_F(LayerTest, ModelFollowsTheDataset)
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(model.rowCount(), 1);
 }
+
+TEST_P(DatasetTest, NumberedKeyIsTakenAgainWhenAnotherTerminalGotItFirst)
+{
+    auto other = openSecond();
+    Query q(conn);
+    q.setSql(QStringLiteral("select * from ITEM"));
+    q.setUpdateTable(QStringLiteral("ITEM"));
+    int asked = 0;
+    q.setNumberedKey(QStringLiteral("CODIGO"), [&] {
+        ++asked;
+        Query max(conn);
+        max.setSql(QStringLiteral("select max(CODIGO) from ITEM"));
+        max.open();
+        const std::int64_t key = max.field(0).asInteger() + 1;
+        if (asked == 1) { // another terminal writes the same key first
+            other->executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO) values (%1, 100)").arg(key));
+            other->commit();
+        }
+        return key;
+    });
+    q.open();
+    q.append();
+    q.fieldByName(QStringLiteral("FKPEDIDO")).setAsInteger(100);
+    q.post();
+    conn.commit();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 3);
+    EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from ITEM")), 3);
+}

@@ -1,0 +1,9 @@
+#include "Dados.h"
+
+namespace tavo {
+
+void TDados::afterSettingsRowsOpened()
+{
+}
+
+} // namespace tavo

@@ -1,0 +1,4 @@
+#include "Dados.h"
+
+namespace tavo {
+} // namespace tavo
