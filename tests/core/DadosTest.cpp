@@ -1,0 +1,162 @@
+// Start-up and the main data module: Config.ini, the single copy, the terminal's role.
+
+#include "TestDatabase.h"
+
+#include "Dados.h"
+#include "SingleInstance.h"
+#include "ini/IniFile.h"
+#include "sys/Machine.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace tavo;
+using tavo::test::DbTest;
+
+TEST(Dados, ConnectionParametersFromConfigIni)
+{
+    struct Case { const char *ini; bool local; const char *server; int port; const char *database; const char *user; const char *password; };
+    const Case cases[] = {
+        {"", true, "localhost", 3050, "", "SYSDBA", "pardowine"},
+        {"[BD]\nTIPO CONEXAO=Local\nCONEXAO=/dados/BASE.FDB\nSERVIDOR=outro\n", true, "localhost", 3050, "/dados/BASE.FDB", "SYSDBA", "pardowine"},
+        {"[BD]\nTIPO CONEXAO=TCPIP\nCONEXAO=BASE\n", false, "localhost", 3050, "BASE", "SYSDBA", "pardowine"},
+        {"[bd]\ntipo conexao=local\nSERVIDOR=10.0.0.5\nPORTA=3051\nUSUARIO=LOJA\nSENHA=x1\n", false, "10.0.0.5", 3051, "", "LOJA", "x1"},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ini);
+        QFile f(dir.filePath(QStringLiteral("Config.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.ini);
+        f.close();
+        const db::ConnectionParams p = TDados::connectionParams(IniFile(f.fileName()));
+        EXPECT_EQ(p.local, c.local);
+        if (!c.local) {
+            EXPECT_EQ(p.server, QString::fromLatin1(c.server));
+        }
+        EXPECT_EQ(p.port, c.port);
+        EXPECT_EQ(p.database, QString::fromLatin1(c.database));
+        EXPECT_EQ(p.user, QString::fromLatin1(c.user));
+        EXPECT_EQ(p.password, QString::fromLatin1(c.password));
+    }
+}
+
+TEST(Dados, MissingConfigIniShowsTheConnectionMessageAndStops)
+{
+    ui::ScriptedDialogs dialogs;
+    QTemporaryDir dir;
+    TDados dados(dir.path());
+    EXPECT_FALSE(dados.DataModuleCreate());
+    ASSERT_EQ(dialogs.messages().size(), 1);
+    EXPECT_EQ(dialogs.texts().first(),
+              QStringLiteral("Não foi possivel conectar na base de dados!\nTente novamente, se o erro persistir "
+                             "entre em contato com o Suporte.\n Fone:  "));
+    EXPECT_FALSE(dados.Conexao.isOpen());
+}
+
+TEST(Dados, OneCopyPerUserAcrossProcesses)
+{
+    const QString name = QStringLiteral("TavoTeste%1").arg(QCoreApplication::applicationPid());
+    const QString probe = QStringLiteral(TAVO_LOCK_PROBE);
+    QProcess first;
+    first.start(probe, {name, QStringLiteral("segura")});
+    ASSERT_TRUE(first.waitForReadyRead(10000));
+    EXPECT_EQ(first.readLine().trimmed(), "livre");
+
+    QProcess second;
+    second.start(probe, {name});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.readAll().trimmed(), "ocupado");
+    {
+        const SingleInstance here(name);
+        EXPECT_FALSE(here.acquired());
+    }
+
+    first.kill(); // the lock dies with its process, however it ends
+    first.waitForFinished(10000);
+    QProcess third;
+    third.start(probe, {name});
+    ASSERT_TRUE(third.waitForFinished(10000));
+    EXPECT_EQ(third.readAll().trimmed(), "livre");
+}
+
+class DadosDb : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        Machine::setComputerName(QStringLiteral("CAIXA01"));
+    }
+    void TearDown() override
+    {
+        Machine::setComputerName({});
+        DbTest::TearDown();
+    }
+    // A module on the test database, without going through Config.ini.
+    std::unique_ptr<TDados> module()
+    {
+        auto d = std::make_unique<TDados>(QDir::tempPath());
+        d->Conexao.open(database->params());
+        return d;
+    }
+    void terminal(const char *name, const char *delivery, const char *food)
+    {
+        db::Query q(conn);
+        q.setSql(QStringLiteral("insert into VENDAS_TERMINAIS (NOME, DELIVERY, FOOD) values (:N, :D, :F)"));
+        q.paramByName(QStringLiteral("N")).setAsString(QString::fromLatin1(name));
+        q.paramByName(QStringLiteral("D")).setAsString(QString::fromLatin1(delivery));
+        q.paramByName(QStringLiteral("F")).setAsString(QString::fromLatin1(food));
+        q.execSql();
+        conn.commit();
+    }
+};
+
+TEST_F(DadosDb, TerminalRoleFollowsItsRow)
+{
+    struct Case { const char *row; const char *delivery; const char *food; const char *role; };
+    const Case cases[] = {
+        {"CAIXA01", "SIM", "SIM", "DELIVERY"},
+        {"CAIXA01", "Sim", "SIM", "RESTAURANTE"}, // the comparison is exact
+        {"CAIXA01", "NAO", "NAO", "PDV"},
+        {"OUTRO", "SIM", "SIM", "PDV"},           // this computer has no row
+        {"caixa01", "SIM", "SIM", "PDV"},         // names match exactly
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.row) + " " + c.delivery + " " + c.food);
+        conn.executeImmediate(QStringLiteral("delete from VENDAS_TERMINAIS"));
+        terminal(c.row, c.delivery, c.food);
+        auto dados = module();
+        dados->ChecaPDV();
+        EXPECT_EQ(dados->FTIpoPDV, QString::fromLatin1(c.role));
+    }
+}
+
+TEST_F(DadosDb, CompanyAndSettingsRowsOpenAtCreation)
+{
+    conn.executeImmediate(QStringLiteral("insert into EMPRESA (CODIGO, FANTASIA) values (1, 'PIZZARIA TESTE')"));
+    conn.executeImmediate(QStringLiteral("insert into CONFIG (FONE1) values ('1133334444')"));
+    conn.commit();
+    QTemporaryDir dir;
+    IniFile ini(dir.filePath(QStringLiteral("Config.ini")));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("CONEXAO"), database->path()));
+    ui::ScriptedDialogs dialogs;
+    TDados dados(dir.path());
+    ASSERT_TRUE(dados.DataModuleCreate());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(dados.nometerminal, QStringLiteral("CAIXA01"));
+    EXPECT_EQ(dados.qryEmpresa.fieldByName(QStringLiteral("FANTASIA")).asString(), QStringLiteral("PIZZARIA TESTE"));
+    EXPECT_EQ(dados.qryParametro.fieldByName(QStringLiteral("FONE1")).asString(), QStringLiteral("1133334444"));
+}
+
+TEST(Dados, VersionIsCompiledIn)
+{
+    EXPECT_EQ(TDados::GetBuildInfo(QCoreApplication::applicationFilePath()), QStringLiteral("2.0.25.52"));
+    EXPECT_EQ(TDados::VersaoAplicativo(QCoreApplication::applicationFilePath()), QStringLiteral("2.0.25.52"));
+    EXPECT_EQ(TDados::GetBuildInfo(QStringLiteral("/bin/sh")), QStringLiteral("1.0.0"));
+    TDados dados(QCoreApplication::applicationDirPath());
+    EXPECT_EQ(dados.GetMacAddress(QStringLiteral("C")).size(), 8);
+}
