@@ -26,6 +26,7 @@ TDados::TDados(const QString &programDir, QObject *parent)
 {
     setObjectName(QStringLiteral("Dados"));
     prepareSharedQueries();
+    ligaEventos();
 }
 
 TDados::~TDados()

@@ -94,15 +94,144 @@ public:
     static QString VersaoAplicativo(const QString &Prog);
 
     // ---- key numbering, shared lookups and ledger (DadosFinanceiro.cpp) -----------------
+    // Largest value of Campo plus one (1 for an empty table). filtra "S" takes the largest
+    // among the rows whose column `where` equals Valor (a number, or a text in quotes); "N"
+    // the whole table. Table and columns come only from the program's own list; anything
+    // else, and any other filtra, is refused.
+    int Numerador(const QString &Tabela, const QString &Campo = QStringLiteral("CODIGO"),
+                  const QString &filtra = QStringLiteral("N"), const QString &where = QString(),
+                  const QString &Valor = QString());
+    int buscafpg(const QString &tipo);
+    // True when the sale has a numbered NFC-e that is neither created ('G') nor open ('O').
+    bool checanfce(int codigo);
+    int BuscaCodigoIbge(const QString &cidade, const QString &uf);
+    // Interstate rate from UFOrigem to UFDestino (PI and TO read P_I and T_O); `tipo` unused.
+    Currency BuscaIcms(const QString &tipo, const QString &UFOrigem, const QString &UFDestino);
+    // " dd/mm/yyyy 12,50" for each receivable of the sale, whatever the machine's locale.
+    QString GetParcelas(int codigo);
+    // Undoes the money side of a cancelled sale in one transaction (see DadosFinanceiro.cpp).
+    void EstornaFinanceiro(int codigo);
+    // Cancels the remittance Arquivo (its UUID) and deletes the file Caminho when it lies
+    // inside the configured remittance folder.
+    void DeletaRemessa(const QString &Caminho, const QString &Arquivo);
+    void InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID_USUARIO,
+                     const QString &TIPO_MOVIMENTO, int FPG, const QString &DOC,
+                     const QString &HISTORICO, int TRANSFERENCIA, const QString &ECARTAO,
+                     Currency ENTRADA);
+    void EstornaEstoque(int codigo, Currency QtdAtual, Currency QtdFiscal, quint16 op);
+    // `sql` is the program's own statement; its first parameter takes the value.
+    int buscacodigoPessoa(const QString &sql, const QString &referencia);
+    int buscacodigoProduto(const QString &sql, const QString &parametro);
+    void limpaFlagCR(int codigo);
+    void limpaFlagCP(int codigo);
+    // Ledger events: a new row's date, and the mirror row of a transfer.
+    void qryCaixaNewRecord(db::Query &DataSet);
+    void qryCaixaAfterPost(db::Query &DataSet);
+
+private:
+    void ligaCaixa();
+    void lancaEspelho(db::Query &origem);
+    void cancelaRemessa(const QString &uuid);
+    bool apagaArquivoRemessa(const QString &caminho);
+
+public:
     // ---- end key numbering, shared lookups and ledger
 
     // ---- record defaults and dataset events (DadosEventos.cpp) --------------------------
+    db::Query qryGrupo{Conexao};
+    db::Query qryUnidade{Conexao};
+    db::Query qryFornecedor{Conexao};
+    db::Query qryProdutos{Conexao};
+    db::Query qryProd{Conexao};
+    db::Query qryItensO{Conexao};
+    db::Query qryEntregador{Conexao};
+    db::Query qryPlano{Conexao};
+    db::Query qryCR{Conexao};
+    db::Query qryCRRecebimento{Conexao};
+    db::Query qryCP{Conexao};
+    db::Query qryCPPagamento{Conexao};  // the back office's table, not in this database
+    db::Query qryFPG{Conexao};
+    db::Query qryTransp{Conexao};
+    db::Query qryMotorista{Conexao};
+    db::Query qryFichaCliente{Conexao};
+    db::Query qryVersao{Conexao};
+    db::Query qryEtiqueta{Conexao};
+    db::Query qryEtq_Campos{Conexao};
+    db::Query qryEtq_impressao{Conexao};
+    db::Query qryContas{Conexao};
+    db::Query qryOrcamento{Conexao};
+    db::Query qryVeiculos_Reboque{Conexao};
+    db::Query qryVeiculos_cavalo{Conexao};  // the back office's table, not in this database
+    db::Query qrySped_Config{Conexao};
+
+private:
+    // Hangs the keys, defaults, commits and display columns on the datasets.
+    void ligaEventos();
+    // What EMAILSENHA held when the settings row was read for editing.
+    db::Value m_emailSenhaLida;
+    // The new customer's REFERENCIA was taken from its key before the post.
+    bool m_referenciaDaChave = false;
+
+public:
     // ---- end record defaults and dataset events
 
     // ---- text cipher and e-mail settings (Criptografia.cpp) -----------------------------
+    // A cipher text that cannot be read, or a text the cipher cannot hold.
+    struct ECrypt : std::runtime_error { using std::runtime_error::runtime_error; };
+    // Reversible obfuscation of stored settings (not protection): Action "C" enciphers, "D"
+    // deciphers, anything else gives "". Throws ECrypt as described above.
+    static QString Crypt(const QString &Action, const QString &Src);
     // ---- end text cipher and e-mail settings
 
     // ---- back-office routines (DadosRetaguarda.cpp) -------------------------------------
+    // One PRODUTO row by CODIGO (:cod), for price adjustments.
+    db::Query qryProduto{Conexao};
+    // Set by Conectado: true when the computer has a working network link.
+    bool IsGlobalOffline = false;
+
+    bool BuscaPlanoConta(int codigo);
+    void LimpaCaixa(int codigo);
+    Currency BuscaTaxaCartao(int id);
+    // Cut toward zero to 1, 3 or 4 decimals for those casas, to 2 for any other.
+    static Currency Truncar(Currency Valor, int casas);
+    static QString FormataCPFCNPJ(const QString &Valor);
+    static bool EhNumero(const QString &S);
+    QString PegaNomePessoa(int id);
+    // Stamps today as the product's price date; returns no date, as it always did.
+    QDate AlteraDataPreco(int codigo);
+    void CriaPastas() const;
+    static QString Spaces(int C);
+    // Lado true pads on the left (right-aligned text), false on the right.
+    static QString Alinha(const QString &Texto, int Total, bool Lado);
+    void estornaserial(int idSerial);
+    int BuscaIntervalo(const QString &tipo);
+    QString buscaemailPessoa(int codigo);
+    // The largest number used in the series, not the next one.
+    int GeraNumeroNFe(int empresa, int idserie);
+    QString BuscaDescricaoProduto(int codigo);
+    QString BuscaDescricaoProdutoBarra(const QString &codigo);
+    // Runs the program with its arguments (no shell) and waits, keeping the windows alive;
+    // the exit code. Throws when the program cannot be started.
+    static unsigned ExecuteAndWaitEx(const QString &CommandLine);
+    static int DiasAtraso(const QDate &DataVencimento, const QDate &DataAtual, int Carencia);
+    // Interest of the current qryCR row up to today, by the company's daily rate and grace.
+    Currency CalculaJuros();
+    void Conectado();
+    // Applies the named look when it is one of ours and its style sheet is carried beside the
+    // program ("Estilos/<name>.qss"); otherwise the default look, "Windows". The look applied.
+    QString ConfiguraEstilo(const QString &Estilo);
+    int RetornoNumeroBoleto();
+    void UpdateTipoBoleto(int codigo);
+    // Fills empty names and descriptions of "compra", "orcamento", "os" or "nfe" rows.
+    void AjustaCamposNovos(const QString &aTela);
+    static void BloqueiaCliente() {}
+    void LimpaTEF(const QString &NSU);
+    // New cost and sale prices, all or nothing; an error is passed on after the rollback.
+    void AjustaPreco(int produto, int compra, Currency preco, Currency venda);
+    // Every computer's terminal row; the caller commits.
+    void LimpaTerminais();
+    // This computer's terminal row (and the company's settings row), all or nothing.
+    void CriaTerminal();
     // ---- end back-office routines
 
 private:

@@ -7,6 +7,7 @@
 #include "ModulosDelivery.h"
 #include "ModulosFiscais.h"
 #include "SingleInstance.h"
+#include "ViewMensagem.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("TAVO DELIVERY"));
     QApplication::setApplicationDisplayName(QStringLiteral("TAVO DELIVERY"));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    instalaViewMensagem();
 
     const SingleInstance instance(QStringLiteral("TavoGerenteDelivery"));
     if (!instance.acquired()) {

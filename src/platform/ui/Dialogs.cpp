@@ -46,7 +46,9 @@ class RealDialogs : public DialogHandler
 public:
     Answer message(const MessageRequest &r) override
     {
-        if (presenter())
+        // The program's own box draws the messages that carry its kind; plain notices (the
+        // connection failure, the second copy) stay the platform's box.
+        if (presenter() && !r.kind.isEmpty())
             return presenter()(r);
         QMessageBox box(standardIcon(r.icon), r.caption, r.text);
         for (Answer a : r.buttons)

@@ -48,7 +48,8 @@ DialogHandler &dialogs();
 // Installs a handler (tests); nullptr returns to the real one. Not owned.
 void setDialogHandler(DialogHandler *handler);
 
-// The program's own message box draws itself here when set; until then the platform box.
+// The program's own message box draws the requests that carry a kind; the rest, and all of
+// them until it is set, go to the platform box.
 using MessagePresenter = std::function<Answer(const MessageRequest &)>;
 void setMessagePresenter(MessagePresenter presenter);
 

@@ -1,1 +1,405 @@
-#include <gtest/gtest.h>
+// The settings cipher and the e-mail settings record, and the utility objects: key maximum,
+// GUID and the daily log.
+
+#include "TestDatabase.h"
+
+#include "Dados.h"
+#include "Email.h"
+#include "Utilitarios.h"
+#include "db/Query.h"
+#include "ini/IniFile.h"
+#include "sys/Clock.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace tavo;
+using tavo::test::DbTest;
+
+namespace {
+
+QString crypt(const char *action, const QString &src)
+{
+    return TDados::Crypt(QString::fromLatin1(action), src);
+}
+
+QString readText(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing %1>").arg(path);
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+// ---- cipher ---------------------------------------------------------------------------------
+
+TEST(Crypt, RoundTripsEveryTextItCanHold)
+{
+    QString everyCode;
+    for (char16_t c = 1; c <= 254; ++c)
+        everyCode += QChar(c);
+    const QString texts[] = {
+        QStringLiteral("abc"), QStringLiteral("senha123"), QStringLiteral("ção"), QStringLiteral("Açaí & Pão"),
+        QString(60, QLatin1Char('x')) + QStringLiteral("fim"),  // the key table cycles
+        everyCode,
+    };
+    for (const QString &t : texts) {
+        const QString cipher = crypt("C", t);
+        EXPECT_EQ(cipher.size(), 2 + 2 * t.size()) << t.toStdString();
+        EXPECT_TRUE(cipher.startsWith(QLatin1String("80"))) << cipher.toStdString();
+        EXPECT_EQ(cipher, cipher.toLower());
+        EXPECT_EQ(crypt("D", cipher), t) << t.toStdString();
+        EXPECT_EQ(crypt("C", t), cipher) << "the same text must give the same cipher";
+    }
+}
+
+TEST(Crypt, KnownVectorPinsTheKeyTable)
+{
+    // a=128; 'a': (128+97) mod 255 = 225 xor 'N' = 0xaf; 'b': (175+98) mod 255 = 18 xor '9' = 0x2b;
+    // 'c': (43+99) mod 255 = 142 xor 'P' = 0xde.
+    EXPECT_EQ(crypt("C", QStringLiteral("abc")), QStringLiteral("80af2bde"));
+    EXPECT_EQ(crypt("D", QStringLiteral("80af2bde")), QStringLiteral("abc"));
+}
+
+TEST(Crypt, OnlyExactActionsAndNonEmptyTextDoAnything)
+{
+    for (const char *action : {"c", "d", "x", "", "CD", " C"})
+        EXPECT_EQ(crypt(action, QStringLiteral("80af2bde")), QString()) << action;
+    for (const char *action : {"C", "D", "x"})
+        EXPECT_EQ(crypt(action, QString()), QString()) << action;
+}
+
+TEST(Crypt, DecipherReadsPairsAndRejectsWhatIsNotHex)
+{
+    EXPECT_EQ(crypt("D", QStringLiteral("80af2bdef")), QStringLiteral("abc")) << "a trailing odd digit is ignored";
+    EXPECT_EQ(crypt("D", QStringLiteral("80AF2BDE")), QStringLiteral("abc"));
+    for (const char *bad : {"8", "80", "80a", "80zz", "zz00", "80af2b-e", "80 f"})
+        EXPECT_THROW(crypt("D", QString::fromLatin1(bad)), TDados::ECrypt) << bad;
+}
+
+TEST(Crypt, RefusesCharactersThatWouldNotComeBack)
+{
+    const struct { QString text; QString shown; } cases[] = {
+        {QStringLiteral("senha€1"), QStringLiteral("\"€\" (U+20AC)")},
+        {QStringLiteral("a😀"), QStringLiteral("(U+1F600)")},
+        {QStringLiteral("ÿ"), QStringLiteral("(U+00FF)")},  // lost whenever the running value is 255
+        {QString(QChar(u'\0')) + QLatin1Char('a'), QStringLiteral("(U+0000)")},
+    };
+    for (const auto &c : cases) {
+        try {
+            crypt("C", c.text);
+            ADD_FAILURE() << "accepted " << c.shown.toStdString();
+        } catch (const TDados::ECrypt &e) {
+            const QString msg = QString::fromUtf8(e.what());
+            EXPECT_TRUE(msg.startsWith(QStringLiteral("A senha contém o caractere"))) << msg.toStdString();
+            EXPECT_TRUE(msg.contains(c.shown)) << msg.toStdString();
+        }
+    }
+}
+
+// ---- e-mail settings ------------------------------------------------------------------------
+
+class EmailTest : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        ASSERT_TRUE(programDir.isValid());
+        dados = std::make_unique<TDados>(programDir.path());
+        Dados = dados.get();
+        ConfigEmail = TEmail{};
+    }
+    void TearDown() override
+    {
+        dados.reset();
+        ConfigEmail = TEmail{};
+        DbTest::TearDown();
+    }
+    void openDados() { dados->Conexao.open(database->params()); }
+
+    void writeSettings(int empresa, const QString &senha, const char *ssl, const char *tls)
+    {
+        db::Query q(conn);
+        q.setSql(QStringLiteral("update or insert into VENDAS_PARAMETROS (EMPRESA, EMAILUSER, EMAILSENHA, EMAILHOST, "
+                                "EMAILPORTA, EMAILSSL, EMAILTLS) values (:E, 'loja@exemplo.com.br', :S, "
+                                "'smtp.exemplo.com.br', '587', :SSL, :TLS) matching (EMPRESA)"));
+        q.paramByName(QStringLiteral("E")).setAsInteger(empresa);
+        q.paramByName(QStringLiteral("S")).setAsString(senha);
+        q.paramByName(QStringLiteral("SSL")).setAsString(QString::fromLatin1(ssl));
+        q.paramByName(QStringLiteral("TLS")).setAsString(QString::fromLatin1(tls));
+        q.execSql();
+        conn.commit();
+    }
+
+    QTemporaryDir programDir;
+    std::unique_ptr<TDados> dados;
+};
+
+TEST_F(EmailTest, GetEmailOpensTheSettingsAndFillsTheRecord)
+{
+    writeSettings(1, crypt("C", QStringLiteral("s3nha-ção")), "S", "N");
+    openDados();
+    ASSERT_FALSE(dados->qryConfig.isActive());
+    ConfigEmail.GetEmail();
+    EXPECT_TRUE(dados->qryConfig.isActive());
+    EXPECT_EQ(ConfigEmail.usuario, QStringLiteral("loja@exemplo.com.br"));
+    EXPECT_EQ(ConfigEmail.Senha, QStringLiteral("s3nha-ção"));
+    EXPECT_EQ(ConfigEmail.servidor, QStringLiteral("smtp.exemplo.com.br"));
+    EXPECT_EQ(ConfigEmail.porta, QStringLiteral("587"));
+    EXPECT_TRUE(ConfigEmail.SSL);
+    EXPECT_FALSE(ConfigEmail.TLS);
+}
+
+TEST_F(EmailTest, FlagsFollowTheRowBothWays)
+{
+    openDados();
+    const struct { const char *ssl, *tls; bool wantSsl, wantTls; } steps[] = {
+        {"S", "S", true, true}, {"N", "S", false, true}, {"S", "N", true, false}, {"N", "N", false, false},
+    };
+    for (const auto &s : steps) {
+        writeSettings(1, QString(), s.ssl, s.tls);
+        dados->qryConfig.close();
+        ConfigEmail.GetEmail();
+        EXPECT_EQ(ConfigEmail.SSL, s.wantSsl) << s.ssl << s.tls;
+        EXPECT_EQ(ConfigEmail.TLS, s.wantTls) << s.ssl << s.tls;
+        EXPECT_EQ(ConfigEmail.Senha, QString());
+    }
+}
+
+TEST_F(EmailTest, UnreadablePasswordLeavesTheRecordAsItWas)
+{
+    openDados();
+    writeSettings(1, crypt("C", QStringLiteral("boa")), "S", "S");
+    ConfigEmail.GetEmail();
+    const TEmail before = ConfigEmail;
+    writeSettings(1, QStringLiteral("senha em claro"), "N", "N");
+    dados->qryConfig.close();
+    EXPECT_THROW(ConfigEmail.GetEmail(), TDados::ECrypt);
+    EXPECT_EQ(ConfigEmail.Senha, before.Senha);
+    EXPECT_TRUE(ConfigEmail.SSL);
+    EXPECT_TRUE(ConfigEmail.TLS);
+}
+
+TEST_F(EmailTest, CompanyWithoutSettingsRowGivesEmptySettings)
+{
+    writeSettings(2, crypt("C", QStringLiteral("outra")), "S", "S");
+    openDados();
+    ConfigEmail.GetEmail();
+    EXPECT_EQ(ConfigEmail.usuario, QString());
+    EXPECT_EQ(ConfigEmail.Senha, QString());
+    EXPECT_FALSE(ConfigEmail.SSL);
+    EXPECT_FALSE(ConfigEmail.TLS);
+}
+
+// Start-up reads the e-mail settings once the company rows are open; a password it cannot
+// decipher does not stop it and shows nothing (the senders report it when they read again).
+TEST_F(EmailTest, StartUpFillsTheRecordAndSurvivesAnUnreadablePassword)
+{
+    const db::ConnectionParams p = database->params();
+    IniFile ini(dados->configPath());
+    ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("TIPO CONEXAO"),
+                                p.local ? QStringLiteral("Local") : QStringLiteral("TCP/IP")));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("CONEXAO"), p.database));
+    ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("SENHA"), p.password));
+    ui::ScriptedDialogs dialogs;
+
+    writeSettings(1, crypt("C", QStringLiteral("inicio")), "N", "S");
+    ASSERT_TRUE(dados->DataModuleCreate());
+    EXPECT_EQ(ConfigEmail.Senha, QStringLiteral("inicio"));
+    EXPECT_TRUE(ConfigEmail.TLS);
+
+    dados->Conexao.close();
+    dados->qryConfig.close();
+    ConfigEmail = TEmail{};
+    writeSettings(1, QStringLiteral("xyz"), "S", "S");
+    ASSERT_TRUE(dados->DataModuleCreate());
+    EXPECT_EQ(ConfigEmail.usuario, QString());
+    EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
+}
+
+// ---- key maximum ----------------------------------------------------------------------------
+
+class MaximoTest : public EmailTest
+{
+protected:
+    void SetUp() override
+    {
+        EmailTest::SetUp();
+        openDados();
+    }
+    void exec(const QString &sql)
+    {
+        conn.executeImmediate(sql);
+        conn.commit();
+    }
+    static QString errorOf(const std::function<void()> &f)
+    {
+        try {
+            f();
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QStringLiteral("<no error>");
+    }
+};
+
+TEST_F(MaximoTest, LargestPlusOneAndOneForAnEmptyTable)
+{
+    EXPECT_EQ(ObjDB->GetMaximo(QStringLiteral("PESSOA"), QStringLiteral("CODIGO")), 1);
+    exec(QStringLiteral("insert into PESSOA (CODIGO) values (3)"));
+    exec(QStringLiteral("insert into PESSOA (CODIGO) values (9)"));
+    EXPECT_EQ(ObjDB->GetMaximo(QStringLiteral("PESSOA"), QStringLiteral("CODIGO")), 10);
+    EXPECT_EQ(ObjDB->GetMaximo(QStringLiteral(" pessoa "), QStringLiteral("codigo"), {}), 10);
+    EXPECT_FALSE(dados->qryConsulta.isActive());
+}
+
+TEST_F(MaximoTest, ConditionValuesAreBound)
+{
+    exec(QStringLiteral("insert into VENDAS_DETALHE (CODIGO, FKVENDA, ITEM) values (1, 7, 4)"));
+    exec(QStringLiteral("insert into VENDAS_DETALHE (CODIGO, FKVENDA, ITEM) values (2, 8, 11)"));
+    exec(QStringLiteral("insert into NFE_MASTER (CODIGO, FKEMPRESA, SERIE, NUMERO) values (1, 1, '1', 41)"));
+    const auto item = [](db::Value venda) {
+        return ObjDB->GetMaximo(QStringLiteral("VENDAS_DETALHE"), QStringLiteral("ITEM"),
+                                {{QStringLiteral("FKVENDA"), venda}});
+    };
+    EXPECT_EQ(item(std::int64_t(7)), 5);
+    EXPECT_EQ(item(std::int64_t(9)), 1);
+    const auto nota = [](const QString &serie) {
+        return ObjDB->GetMaximo(QStringLiteral("NFE_MASTER"), QStringLiteral("NUMERO"),
+                                {{QStringLiteral("FKEMPRESA"), std::int64_t(1)}, {QStringLiteral("serie"), serie}});
+    };
+    EXPECT_EQ(nota(QStringLiteral("1")), 42);
+    EXPECT_EQ(nota(QStringLiteral("1' or 1=1")), 1);
+}
+
+TEST_F(MaximoTest, RefusesBlankAndUnlistedNamesBeforeAnyStatement)
+{
+    const QString blank = QStringLiteral("Erro com a função Máximo, paramentros informados.");
+    const struct { QString tabela, campo; QList<TDB::Condicao> condicao; QString message; } cases[] = {
+        {QString(), QStringLiteral("CODIGO"), {}, blank},
+        {QStringLiteral("  "), QStringLiteral("CODIGO"), {}, blank},
+        {QStringLiteral("PESSOA"), QStringLiteral(" "), {}, blank},
+        {QStringLiteral("PESSOA; delete from PESSOA"), QStringLiteral("CODIGO"), {},
+         QStringLiteral("Erro com a função Máximo, tabela ou campo não permitido: "
+                        "PESSOA; delete from PESSOA.CODIGO.")},
+        {QStringLiteral("PESSOA"), QStringLiteral("RAZAO"), {},
+         QStringLiteral("Erro com a função Máximo, tabela ou campo não permitido: PESSOA.RAZAO.")},
+        {QStringLiteral("PESSOA"), QStringLiteral("CODIGO"), {{QStringLiteral("1=1 or CODIGO"), std::int64_t(1)}},
+         QStringLiteral("Erro com a função Máximo, condição não permitida: 1=1 or CODIGO.")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(errorOf([&] { ObjDB->GetMaximo(c.tabela, c.campo, c.condicao); }), c.message);
+}
+
+TEST_F(MaximoTest, DatabaseErrorIsWrappedAndTheQueryClosed)
+{
+    dados->qryConsulta.setSql(QStringLiteral("select 1 from RDB$DATABASE"));
+    dados->qryConsulta.open();
+    dados->Conexao.close();
+    try {
+        ObjDB->GetMaximo(QStringLiteral("PESSOA"), QStringLiteral("CODIGO"));
+        ADD_FAILURE() << "no error";
+    } catch (const db::DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro com a função Máximo, erro na execução :\n")))
+            << e.message().toStdString();
+        EXPECT_GT(e.message().size(), 47);
+    }
+    EXPECT_FALSE(dados->qryConsulta.isActive());
+}
+
+TEST_F(MaximoTest, EveryListedNameExistsInTheSchema)
+{
+    for (const TDB::Alvo &a : TDB::Alvos()) {
+        QList<TDB::Condicao> condicao;
+        for (const QString &f : a.filtros) {
+            const bool text = f == QLatin1String("SERIE") || f == QLatin1String("TIPO");
+            condicao.append({f, text ? db::Value(QStringLiteral("0")) : db::Value(std::int64_t(0))});
+        }
+        try {
+            EXPECT_EQ(ObjDB->GetMaximo(a.tabela, a.campo, condicao), 1) << a.tabela.toStdString();
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << a.tabela.toStdString() << "." << a.campo.toStdString() << ": " << e.what();
+        }
+    }
+}
+
+// ---- GUID and log ---------------------------------------------------------------------------
+
+TEST(Guid, UpperCaseWithBracesAndNewEachTime)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
+    const QString first = ObjUtil->GetGUID();
+    const QString second = ObjUtil->GetGUID();
+    EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
+    EXPECT_TRUE(form.match(second).hasMatch()) << second.toStdString();
+    EXPECT_NE(first, second);
+}
+
+class LogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ObjLog->setProgramDir(dir.path());
+    }
+    void TearDown() override
+    {
+        ObjLog->setProgramDir(QString());
+        Clock::setFixed(QDateTime());
+    }
+    QString logFile(const char *name) const { return dir.filePath(QStringLiteral("Log/") + QString::fromUtf8(name)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(LogTest, CreatesTheFolderAppendsPerDayAndStartsANewFileAfterMidnight)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)));
+    ObjLog->Logar(QStringLiteral("primeira"));
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59)));
+    ObjLog->Logar(QStringLiteral("Pedido nº 12 | ação"));
+    Clock::setFixed(QDateTime(QDate(2026, 3, 6), QTime(0, 0, 1)));
+    ObjLog->Logar(QStringLiteral("outro dia"));
+
+    EXPECT_EQ(readText(logFile("05 _ 03 _ 2026_LOG.Txt")),
+              QStringLiteral("#>_ 09:07:03|primeira\n#>_ 23:59:59|Pedido nº 12 | ação\n"));
+    EXPECT_EQ(readText(logFile("06 _ 03 _ 2026_LOG.Txt")), QStringLiteral("#>_ 00:00:01|outro dia\n"));
+    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Log"))).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(LogTest, FolderDefaultsToTheProgramFolderOfTheDataModule)
+{
+    TDados module(dir.path());
+    TDados *previous = Dados;
+    Dados = &module;
+    ObjLog->setProgramDir(QString());
+    EXPECT_EQ(ObjLog->pastaLog(), dir.filePath(QStringLiteral("Log")));
+    Dados = previous;
+}
+
+TEST_F(LogTest, UnwritablePlacesRaiseInputOutputErrors)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0)));
+    {
+        // "Log" is taken by a file: the folder cannot be made.
+        QFile blocker(dir.filePath(QStringLiteral("Log")));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        EXPECT_THROW(ObjLog->Logar(QStringLiteral("x")), EInOutError);
+        ASSERT_TRUE(blocker.remove());
+    }
+    // Today's file name is taken by a folder: the file cannot be opened.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Log/05 _ 03 _ 2026_LOG.Txt")));
+    EXPECT_THROW(ObjLog->Logar(QStringLiteral("x")), EInOutError);
+    // A program folder that is gone.
+    ObjLog->setProgramDir(dir.filePath(QStringLiteral("nao-existe")));
+    EXPECT_THROW(ObjLog->Logar(QStringLiteral("x")), EInOutError);
+}

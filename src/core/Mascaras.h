@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+namespace tavo {
+
+// How a field's digits are formatted when the attendant leaves it. The ordinals are fixed.
+enum TTipoMascara : int {
+    tmCNPJ,
+    tmCPF,
+    tmInscricaoEstadual,
+    tmCNPJouCPF,
+    tmTelefone,
+    tmCelular,
+    tmPersonalizada,
+    tmValor,
+    tmMoeda,
+    tmCEP,
+    tmData,
+    tmMilesimal
+};
+
+// The characters 0 to 9 of Texto, in order.
+QString ExtrairDigitos(const QString &Texto);
+
+// The text read as a number (Brazilian form: optional sign, "," before decimals) over 100
+// or 1000, as "#,##0.00" / "#,##0.000" with "." grouping; empty or unreadable text counts as
+// 0. The arithmetic is on the digits themselves, so long inputs keep every digit.
+QString FormatarValorCentesimal(const QString &Digitos);
+QString FormatarValorMilesimal(const QString &Digitos);
+
+// Each "#" of Mascara takes the next character of Texto, anything else is copied; it stops
+// once Texto runs out, so no literal trails the last character, and extra characters drop.
+QString AplicarMascara(const QString &Mascara, const QString &Texto);
+
+// Digitos in the registration mask of state UF (two capital letters); empty for any other UF.
+QString MascaraInscricaoEstadual(const QString &Digitos, const QString &UF);
+
+// The first 8 characters as dd/MM/yyyy: a whole date only when valid (else empty), fewer
+// characters as far as they go.
+QString MascaraData(const QString &Digitos);
+
+// The digits of Texto formatted by Tipo; a Tipo outside the enumeration gives Texto as it is.
+QString FormatarPorTipo(const QString &Texto, TTipoMascara Tipo, const QString &Extra);
+
+// On entering a field: leaves only its digits. Acts on line edits (data-aware ones write the
+// field through their text) and labels; any other control is left alone.
+void LimparMascara(QObject *Controle);
+// On leaving a field: its digits formatted by Tipo, on the same controls as above.
+void FormatarCampo(QObject *Controle, TTipoMascara Tipo, const QString &Extra);
+
+} // namespace tavo
