@@ -49,6 +49,8 @@ void TDados::prepareSharedQueries()
     qryParametro.setSql(QStringLiteral("select * from config"));
     qryConfig.setSql(QStringLiteral("select * from VENDAS_PARAMETROS where EMPRESA = :ID"));
     qryConfig.paramByName(QStringLiteral("ID")).setAsInteger(1);
+    // The settings table has no key of its own: a company has one row.
+    qryConfig.setUpdateTable(QStringLiteral("VENDAS_PARAMETROS"), {QStringLiteral("EMPRESA")});
     qryTerminal.setSql(QStringLiteral("select * from VENDAS_TERMINAIS where NOME = :nome order by NOME"));
     qryTerminal.setUpdateTable(QStringLiteral("VENDAS_TERMINAIS"));
     qryCaixa.setSql(QStringLiteral(

@@ -115,9 +115,6 @@ void preparaConsultas(TDados &d)
     prepara(d.qryOrcamento, "select * from ORCAMENTO order by CODIGO", "ORCAMENTO");
     prepara(d.qryVeiculos_Reboque, "select * from VEICULOS_REBOQUE order by CODIGO", "VEICULOS_REBOQUE");
     prepara(d.qrySped_Config, "select * from SPED_CONFIG where FK_EMPRESA = :empresa", "SPED_CONFIG");
-    // The settings table has no key of its own: a company has one row.
-    if (d.qryConfig.updateTable().isEmpty())
-        d.qryConfig.setUpdateTable(QStringLiteral("VENDAS_PARAMETROS"), {QStringLiteral("EMPRESA")});
 }
 
 // ---- keys and commits -----------------------------------------------------------------------
