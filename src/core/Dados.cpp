@@ -26,6 +26,7 @@ TDados::TDados(const QString &programDir, QObject *parent)
 {
     setObjectName(QStringLiteral("Dados"));
     prepareSharedQueries();
+    preparaTraducao();  // before the events, which hang on the translation datasets too
     ligaEventos();
 }
 

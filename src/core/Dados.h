@@ -234,6 +234,29 @@ public:
     void CriaTerminal();
     // ---- end back-office routines
 
+    // ---- screen translation and registry (Traducao.cpp) ---------------------------------
+    // Clears aMenu; when the company works in several languages (EMPRESA.MULTI_IDIOMA 'S'),
+    // gives vForm's components the translated texts of TRADUTOR for the current language.
+    void GetComponentes();
+    // Collects vForm's texts into TRADUTOR, one row for each component not yet there.
+    void SetComponentes();
+    // Registers the main window in TELAS; the aMenu argument is not used (the field is).
+    void Habilitacoes(const QString &aMenu, const QString &aform);
+    // GRUPO := aform on the TELAS row whose TELA is the field aMenu; nothing when it is blank.
+    // Never fails and never undoes other pending work.
+    void UpdateTela(const QString &aform);
+
+private:
+    void RegistraTraducao(const QString &Tela, const QString &Objeto, const QString &Texto);
+    bool traducaoLigada();
+    int idiomaAtual();
+    bool abreTradutor(const QWidget *janela);
+    // The statements and keys of the translation datasets, set while the module is built.
+    void preparaTraducao();
+
+public:
+    // ---- end screen translation and registry
+
 private:
     void prepareSharedQueries();
     void openSettingsRows();
