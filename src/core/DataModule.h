@@ -1,6 +1,11 @@
 #pragma once
 
+#include "Abort.h"
+#include "ui/Dialogs.h"
+
 #include <QObject>
+
+#include <exception>
 
 namespace tavo {
 
@@ -17,5 +22,19 @@ public:
     }
     virtual void DataModuleCreate() {}
 };
+
+// Creates a module in its place of the order. A creation handler that fails is reported and
+// start-up goes on with the next module; the global still points at a usable object.
+template <class Module>
+void criaModulo(Module *&global, QObject *owner)
+{
+    global = new Module(owner);
+    try {
+        global->DataModuleCreate();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        ui::showMessage(QStringLiteral("TAVO DELIVERY"), QString::fromUtf8(e.what()), ui::MessageIcon::Error);
+    }
+}
 
 } // namespace tavo

@@ -1,1 +1,281 @@
-#include <QString>
+#include "FormLogin.h"
+
+#include "Dados.h"
+#include "DemoDatabase.h"
+#include "SenhaForm.h"
+#include "ViewMensagem.h"
+#include "ini/IniFile.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPixmap>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+usercontrol::TUserControl *UserControl = nullptr;
+
+namespace {
+
+const char Logo[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="90" viewBox="0 0 240 90">
+<circle cx="45" cy="45" r="38" fill="#e8541e"/>
+<path d="M27 55h36l-6-22h-14z" fill="#fff"/><circle cx="32" cy="60" r="7" fill="#fff"/><circle cx="60" cy="60" r="7" fill="#fff"/>
+<text x="92" y="44" font-family="DejaVu Sans" font-weight="bold" font-size="30" fill="#e8541e">TAVO</text>
+<text x="93" y="68" font-family="DejaVu Sans" font-size="17" fill="#555">DELIVERY</text>
+</svg>)";
+
+QLabel *logo(QWidget *dono)
+{
+    auto *img = new QLabel(dono);
+    img->setObjectName(QStringLiteral("img_logo"));
+    img->setAlignment(Qt::AlignCenter);
+    QPixmap figura;
+    if (figura.loadFromData(QByteArray(Logo), "SVG"))
+        img->setPixmap(figura);
+    else
+        img->setText(QStringLiteral("TAVO DELIVERY"));
+    return img;
+}
+
+QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, dono);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    b->setMinimumHeight(36);
+    return b;
+}
+
+QString senhaInicial()
+{
+    for (const core::DemoLogin &l : core::demoLogins())
+        if (l.login == QLatin1String("SUPORTE"))
+            return l.password;
+    return {};
+}
+
+// A new database has no supervisor profile; without it nobody could authorise.
+void criaPerfilSupervisor(db::Connection &conn)
+{
+    db::Query q(conn);
+    q.setSql(QStringLiteral(
+        "insert into UCTABUSERS (UCIDUSER, UCUSERNAME, UCTYPEREC) select 2, 'SUPERVISOR', 'P' "
+        "from RDB$DATABASE where not exists (select 1 from UCTABUSERS where UCIDUSER = 2)"));
+    q.execSql();
+    conn.commit();
+}
+
+} // namespace
+
+TfrmLoginWindow::TfrmLoginWindow(TDados &dados, QWidget *parent)
+    : usercontrol::UCLoginWindow(parent),
+      Query_Usuario(dados.Conexao),
+      QueryLogado(dados.Conexao),
+      m_dados(dados)
+{
+    setObjectName(QStringLiteral("frmLoginWindow"));
+    // Ordered, so that the preselected position always names the same user.
+    Query_Usuario.setSql(QStringLiteral("SELECT * FROM UCTABUSERS WHERE UCTYPEREC ='U' ORDER BY UCIDUSER"));
+    QueryLogado.setSql(QStringLiteral("SELECT * FROM CONTAS WHERE ID_USUARIO =:ID_USUARIO ORDER BY CODIGO"));
+    montaTela();
+}
+
+void TfrmLoginWindow::montaTela()
+{
+    setWindowTitle(QStringLiteral("Login"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(373, 397);
+    QPalette branco = palette();
+    branco.setColor(QPalette::Window, Qt::white);
+    setPalette(branco);
+    setAutoFillBackground(true);
+
+    img_logo = logo(this);
+    EditUsuario = new QComboBox(this);
+    EditUsuario->setObjectName(QStringLiteral("EditUsuario"));
+    QFont negrito = EditUsuario->font();
+    negrito.setBold(true);
+    negrito.setPixelSize(16);
+    EditUsuario->setFont(negrito);
+    EditSenha = new QLineEdit(this);
+    EditSenha->setObjectName(QStringLiteral("EditSenha"));
+    EditSenha->setFont(negrito);
+    configuraCampoSenha(EditSenha);
+    BtCancela = botao(this, "BtCancela", QStringLiteral("CANCELAR | ESC"));
+    btOK = botao(this, "btOK", QStringLiteral("CONFIRMAR | ENTER"));
+    lbEsqueci = new QLabel(QStringLiteral("Esqueci a senha"), this);
+    lbEsqueci->setObjectName(QStringLiteral("lbEsqueci"));
+    lbEsqueci->setVisible(false);
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setVisible(false);
+
+    auto *painel = new QFrame(this);
+    painel->setObjectName(QStringLiteral("pnlLogin"));
+    auto *campos = new QVBoxLayout(painel);
+    campos->addWidget(img_logo);
+    campos->addSpacing(12);
+    campos->addWidget(new QLabel(QStringLiteral("Usuário"), painel));
+    campos->addWidget(EditUsuario);
+    campos->addWidget(new QLabel(QStringLiteral("Senha"), painel));
+    campos->addWidget(EditSenha);
+    campos->addWidget(lbEsqueci);
+    campos->addSpacing(12);
+    campos->addWidget(btOK);
+    campos->addWidget(BtCancela);
+    auto *fundo = new QVBoxLayout(this);
+    fundo->addStretch();
+    fundo->addWidget(painel, 0, Qt::AlignHCenter);
+    fundo->addStretch();
+    fundo->addWidget(StatusBar);
+
+    connect(BtCancela, &QPushButton::clicked, this, &TfrmLoginWindow::BtCancelaClick);
+    connect(EditUsuario, &QComboBox::currentTextChanged, lbEsqueci,
+            [this](const QString &texto) { lbEsqueci->setEnabled(!texto.isEmpty()); });
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(EditUsuario),
+                       static_cast<QWidget *>(EditSenha), static_cast<QWidget *>(BtCancela),
+                       static_cast<QWidget *>(btOK)})
+        w->installEventFilter(this);
+}
+
+void TfrmLoginWindow::showEvent(QShowEvent *event)
+{
+    UCLoginWindow::showEvent(event);
+    FormShow();
+}
+
+// [STANDARD USER] LOGIN: the position of the preselected login; anything but a number is 0.
+int TfrmLoginWindow::loginPadrao() const
+{
+    return IniFile(m_dados.configPath()).readInteger(QStringLiteral("STANDARD USER"), QStringLiteral("LOGIN"), 0);
+}
+
+void TfrmLoginWindow::FormShow()
+{
+    const int padrao = loginPadrao();
+    Query_Usuario.close();
+    Query_Usuario.open();
+    EditUsuario->clear();
+    for (Query_Usuario.first(); !Query_Usuario.eof(); Query_Usuario.next())
+        EditUsuario->addItem(Query_Usuario.fieldByName(QStringLiteral("UCLOGIN")).asString());
+    EditSenha->clear();
+    EditUsuario->setCurrentIndex(padrao >= 0 && padrao < EditUsuario->count() ? padrao : -1);
+    EditSenha->setFocus();
+}
+
+// Every till account of the user must be open on this computer; an empty user field has
+// nobody to check (the engine refuses the empty login).
+bool TfrmLoginWindow::btOKClick()
+{
+    const QString usuario = EditUsuario->currentText();
+    if (usuario.isEmpty() || !Query_Usuario.locate(QStringLiteral("UCLOGIN"), usuario))
+        return true;
+    QueryLogado.close();
+    QueryLogado.paramByName(QStringLiteral("ID_USUARIO"))
+        .setAsInteger(Query_Usuario.fieldByName(QStringLiteral("UCIDUSER")).asInteger());
+    QueryLogado.open();
+    const QString computador = m_dados.Getcomputer();
+    for (QueryLogado.first(); !QueryLogado.eof(); QueryLogado.next()) {
+        if (QueryLogado.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("A")
+            && QueryLogado.fieldByName(QStringLiteral("NOME_TERMINAL")).asString() == computador)
+            continue;
+        ExibirMensagem(QStringLiteral("AVISO"),
+                       QStringLiteral("ESSE USUÁRIO JÁ ESTA LOGADO EM OUTRO COMPUTADOR.\n"
+                                      "FAÇA O LOGIN COM OUTRO USUARIO!"),
+                       ArquivoIcone(QStringLiteral("aviso.png")), QStringLiteral("AVISO"));
+        return false;
+    }
+    return true;
+}
+
+void TfrmLoginWindow::BtCancelaClick()
+{
+    m_dados.vNomeTela = QStringLiteral("Cancelar");
+    cancela();
+}
+
+QString TfrmLoginWindow::login() const
+{
+    return EditUsuario->currentText();
+}
+
+QString TfrmLoginWindow::senha() const
+{
+    return EditSenha->text();
+}
+
+QAbstractButton *TfrmLoginWindow::botaoConfirma() const
+{
+    return btOK;
+}
+
+void TfrmLoginWindow::senhaRecusada()
+{
+    EditSenha->setFocus();
+    EditSenha->selectAll();
+}
+
+// Enter confirms once (whatever control holds the focus) and, outside the password, moves
+// on to the next control; Esc cancels.
+bool TfrmLoginWindow::teclaEnter(QObject *origem)
+{
+    btOK->click();
+    if (isVisible() && origem != EditSenha)
+        focusNextChild();
+    return true;
+}
+
+bool TfrmLoginWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)
+            return teclaEnter(watched);
+        if (tecla == Qt::Key_Escape) {
+            BtCancela->click();
+            return true;
+        }
+    }
+    return UCLoginWindow::eventFilter(watched, event);
+}
+
+bool executaLogin(TDados &dados)
+{
+    delete UserControl;
+    UserControl = new usercontrol::TUserControl(dados.Conexao, qApp);
+    usercontrol::TUserControl &uc = *UserControl;
+    uc.Settings.InitialPassword = senhaInicial();
+    uc.LoginWindow = [&dados] { return std::make_unique<TfrmLoginWindow>(dados); };
+    uc.TrocaSenhaWindow = [] { return std::make_unique<TTrocaSenha>(); };
+    uc.OnLoginSucess = [&dados](usercontrol::TUserControl &, int IdUser, bool, const QString &, const QString &,
+                                const QString &Nome, const QString &) {
+        dados.vNomeTela = QStringLiteral("Liberado");
+        dados.idUsuario = IdUser;
+        dados.vUsuario = Nome;
+    };
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &uc, [&uc] {
+        try {
+            uc.Logoff();
+        } catch (const std::exception &) {
+            // the program is ending; a stale row is cleared at the next login here
+        }
+    });
+    try {
+        if (uc.CriaLoginInicial())
+            criaPerfilSupervisor(dados.Conexao);
+        return uc.Execute();
+    } catch (const std::exception &e) {
+        ExibirMensagem(QStringLiteral("ERRO"), QString::fromUtf8(e.what()), ArquivoIcone(QStringLiteral("erro.png")),
+                       QStringLiteral("ERRO"));
+        return false;
+    }
+}
+
+} // namespace tavo

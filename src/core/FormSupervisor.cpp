@@ -1,1 +1,163 @@
-#include <QString>
+#include "FormSupervisor.h"
+
+#include "Dados.h"
+#include "SenhaForm.h"
+#include "ui/Dialogs.h"
+#include "usercontrol/UserControl.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+QPointer<TFormSupervisor> FormSupervisor;
+
+namespace {
+
+const QString Titulo = QStringLiteral("TAVO DELIVERY");
+
+QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
+{
+    auto *b = new QPushButton(texto, dono);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    b->setMinimumHeight(34);
+    return b;
+}
+
+} // namespace
+
+TFormSupervisor::TFormSupervisor(TDados &dados, QWidget *parent)
+    : QDialog(parent), qrySupervisor(dados.Conexao), m_dados(dados)
+{
+    setObjectName(QStringLiteral("FormSupervisor"));
+    qrySupervisor.setSql(QStringLiteral(
+        "select * from UCTABUSERS where UCPROFILE = 2 and UCINATIVE = 0 order by UCLOGIN"));
+    montaTela();
+    carregaSupervisores();
+}
+
+void TFormSupervisor::montaTela()
+{
+    setWindowTitle(QStringLiteral("SUPERVISOR"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint);
+    labelTitulo = new QLabel(QStringLiteral("Para proseguir você deve solicitar a senha do supervisor"), this);
+    labelTitulo->setObjectName(QStringLiteral("labelTitulo"));
+    labelTitulo->setWordWrap(true);
+    labelTitulo->setAlignment(Qt::AlignCenter);
+    labelTitulo->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    cbEmpresa = new QComboBox(this);
+    cbEmpresa->setObjectName(QStringLiteral("cbEmpresa"));
+    Edit2 = new QLineEdit(this);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    configuraCampoSenha(Edit2);
+    BitBtn1 = botao(this, "BitBtn1", QStringLiteral("LIBERAR"));
+    BitBtn2 = botao(this, "BitBtn2", QStringLiteral("FECHAR"));
+
+    auto *campos = new QFormLayout;
+    campos->addRow(QStringLiteral("Usuário"), cbEmpresa);
+    campos->addRow(QStringLiteral("Senha"), Edit2);
+    auto *botoes = new QHBoxLayout;
+    botoes->addWidget(BitBtn1);
+    botoes->addWidget(BitBtn2);
+    auto *tudo = new QVBoxLayout(this);
+    tudo->addWidget(labelTitulo);
+    tudo->addLayout(campos);
+    tudo->addLayout(botoes);
+    setMinimumWidth(340);
+
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormSupervisor::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormSupervisor::BitBtn2Click);
+    for (QWidget *w : {static_cast<QWidget *>(cbEmpresa), static_cast<QWidget *>(Edit2),
+                       static_cast<QWidget *>(BitBtn1), static_cast<QWidget *>(BitBtn2)})
+        w->installEventFilter(this);
+    cbEmpresa->setFocus();
+}
+
+void TFormSupervisor::carregaSupervisores()
+{
+    qrySupervisor.open();
+    for (qrySupervisor.first(); !qrySupervisor.eof(); qrySupervisor.next())
+        cbEmpresa->addItem(qrySupervisor.fieldByName(QStringLiteral("UCLOGIN")).asString(),
+                           QVariant::fromValue(qrySupervisor.fieldByName(QStringLiteral("UCIDUSER")).asInteger()));
+    cbEmpresa->setCurrentIndex(-1);
+}
+
+void TFormSupervisor::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TFormSupervisor::FormActivate()
+{
+    m_dados.vForm = this;
+    m_dados.GetComponentes();
+}
+
+// The password is verified against the chosen supervisor only: he is the one answerable
+// for the authorisation.
+void TFormSupervisor::BitBtn1Click()
+{
+    if (cbEmpresa->currentIndex() < 0) {
+        ui::showMessage(Titulo, QStringLiteral("Selecione Usuário"));
+        return;
+    }
+    const bool achou = qrySupervisor.locate(QStringLiteral("UCIDUSER"),
+                                            db::Value(cbEmpresa->currentData().toLongLong()));
+    if (achou && usercontrol::CheckPassword(Edit2->text(),
+                                            qrySupervisor.fieldByName(QStringLiteral("UCPASSWORD")).asString())) {
+        m_dados.vAutorizar = true;
+        accept();
+        return;
+    }
+    ui::showMessage(Titulo, QStringLiteral("Senha inválida!"));
+    Edit2->setFocus();
+}
+
+void TFormSupervisor::BitBtn2Click()
+{
+    reject();
+}
+
+// Enter moves to the next control, and presses a button; the list drops down on entry.
+bool TFormSupervisor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent *>(event)->key();
+        if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+            if (auto *b = qobject_cast<QAbstractButton *>(watched))
+                b->click();
+            else
+                focusNextChild();
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusIn && watched == cbEmpresa && cbEmpresa->count() > 0)
+        cbEmpresa->showPopup();
+    return QDialog::eventFilter(watched, event);
+}
+
+bool SupervisorAutoriza(bool condicao, const QString &titulo, QWidget *parent)
+{
+    if (!condicao)
+        return true;
+    if (!Dados->eSupervisor) {
+        Dados->vAutorizar = false;
+        TFormSupervisor janela(*Dados, parent);
+        FormSupervisor = &janela;
+        if (!titulo.isEmpty())
+            janela.labelTitulo->setText(titulo);
+        ui::execModal(janela);
+    }
+    return Dados->vAutorizar;
+}
+
+} // namespace tavo

@@ -1,8 +1,9 @@
 // Program entry: one copy per user, the data modules in their fixed order, then the main
 // window and the event loop. Exit code 0 in every path.
 
-#include "Abort.h"
 #include "Dados.h"
+#include "DataModule.h"
+#include "FormLogin.h"
 #include "FormPrincipal.h"
 #include "ModulosDelivery.h"
 #include "ModulosFiscais.h"
@@ -16,24 +17,6 @@
 #include <memory>
 
 using namespace tavo;
-
-namespace {
-
-// A module whose creation fails is reported and the next one is created; its global still
-// points at a usable object.
-template <class Module>
-void createModule(Module *&global, QObject *owner)
-{
-    global = new Module(owner);
-    try {
-        global->DataModuleCreate();
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"), QString::fromUtf8(e.what()), ui::MessageIcon::Error);
-    }
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -54,17 +37,19 @@ int main(int argc, char *argv[])
     Dados = new TDados(QApplication::applicationDirPath(), &app);
     if (!Dados->DataModuleCreate())
         return 0;
-    createModule(DadosSped, &app);
-    createModule(DMRotinas, &app);
-    createModule(dtmCBR, &app);
-    createModule(DMImpressao, &app);
-    createModule(dmNFe, &app);
-    createModule(DMSat, &app);
-    createModule(DmMDFe, &app);
-    createModule(dmCTe, &app);
-    createModule(dmPDV, &app);
-    createModule(DMEstoque, &app);
+    criaModulo(DadosSped, &app);
+    criaModulo(DMRotinas, &app);
+    criaModulo(dtmCBR, &app);
+    criaModulo(DMImpressao, &app);
+    criaModulo(dmNFe, &app);
+    criaModulo(DMSat, &app);
+    criaModulo(DmMDFe, &app);
+    criaModulo(dmCTe, &app);
+    criaModulo(dmPDV, &app);
+    criaModulo(DMEstoque, &app);
 
+    if (!executaLogin(*Dados))
+        return 0;
     auto window = std::make_unique<TFormPrincipal>();
     window->show();
     QApplication::exec();

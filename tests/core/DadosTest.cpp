@@ -3,6 +3,7 @@
 #include "TestDatabase.h"
 
 #include "Dados.h"
+#include "DataModule.h"
 #include "SingleInstance.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
@@ -159,4 +160,30 @@ TEST(Dados, VersionIsCompiledIn)
     EXPECT_EQ(TDados::GetBuildInfo(QStringLiteral("/bin/sh")), QStringLiteral("1.0.0"));
     TDados dados(QCoreApplication::applicationDirPath());
     EXPECT_EQ(dados.GetMacAddress(QStringLiteral("C")).size(), 8);
+}
+
+namespace {
+struct ModuloQueFalha : TDataModule
+{
+    explicit ModuloQueFalha(QObject *parent) : TDataModule(QStringLiteral("dmTeste"), parent) {}
+    void DataModuleCreate() override { throw std::runtime_error("tabela inexistente"); }
+};
+struct ModuloQueDesiste : TDataModule
+{
+    explicit ModuloQueDesiste(QObject *parent) : TDataModule(QStringLiteral("dmTeste2"), parent) {}
+    void DataModuleCreate() override { Abort(); }
+};
+} // namespace
+
+TEST(Dados, ModuleThatFailsAtCreationIsReportedAndStartUpGoesOn)
+{
+    ui::ScriptedDialogs dialogs;
+    QObject owner;
+    ModuloQueFalha *falha = nullptr;
+    ModuloQueDesiste *desiste = nullptr;
+    criaModulo(falha, &owner);
+    criaModulo(desiste, &owner);
+    ASSERT_NE(falha, nullptr);
+    ASSERT_NE(desiste, nullptr);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("tabela inexistente")}) << "a silent abort shows nothing";
 }

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "db/Query.h"
+
+#include <QDialog>
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tavo {
+
+class TDados;
+
+// A supervisor chooses his login and types his password; a right one sets Dados.vAutorizar.
+class TFormSupervisor : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TFormSupervisor(TDados &dados, QWidget *parent = nullptr);
+
+    // The active users of the supervisor profile, read once at creation.
+    db::Query qrySupervisor;
+
+    QLabel *labelTitulo;
+    QComboBox *cbEmpresa;
+    QLineEdit *Edit2;
+    QPushButton *BitBtn1;
+    QPushButton *BitBtn2;
+
+    void BitBtn1Click();
+    void BitBtn2Click();
+    void FormActivate();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void montaTela();
+    void carregaSupervisores();
+
+    TDados &m_dados;
+};
+
+// The window while a caller shows it.
+extern QPointer<TFormSupervisor> FormSupervisor;
+
+// The supervisor gate every guarded operation passes: when the caller's condition holds (as a
+// rule EMPRESA.EXCLUI_PDV = 'S'), a supervisor must authorise in the window, whose heading the
+// caller may replace. True when the operation may go on; false ends it silently.
+bool SupervisorAutoriza(bool condicao, const QString &titulo = QString(), QWidget *parent = nullptr);
+
+} // namespace tavo
