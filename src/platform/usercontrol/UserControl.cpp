@@ -16,6 +16,19 @@ namespace tavo::usercontrol {
 
 namespace {
 
+// The columns a user row takes from UCUser, bound alike by adding and changing.
+void bindUser(db::Query &q, const UCUser &user)
+{
+    q.paramByName(QStringLiteral("NOME")).setAsString(user.Name);
+    q.paramByName(QStringLiteral("LOGIN")).setAsString(user.Login);
+    q.paramByName(QStringLiteral("EMAIL")).setAsString(user.Email);
+    q.paramByName(QStringLiteral("PRIV")).setAsInteger(user.Privileged ? 1 : 0);
+    q.paramByName(QStringLiteral("PERFIL")).setAsInteger(user.Profile);
+    q.paramByName(QStringLiteral("EXPIRA")).setAsInteger(user.UserExpired);
+    q.paramByName(QStringLiteral("DIAS")).setAsInteger(user.DaysOfExpire);
+    q.paramByName(QStringLiteral("INATIVO")).setAsInteger(user.Inactive ? 1 : 0);
+}
+
 const QString Titulo = QStringLiteral("TAVO DELIVERY");
 const QString Obvias = QStringLiteral("abcdeasdfqwerzxcv1234567890321654987teste");
 constexpr int LoginWidth = 30;
@@ -250,15 +263,8 @@ int TUserControl::AddUser(const UCUser &user, const QString &password)
                 "UCPROFILE, UCUSEREXPIRED, UCUSERDAYSSUN, UCINATIVE, UCTYPEREC, UCIMAGE) "
                 "values (:ID, :NOME, :LOGIN, :SENHA, :EMAIL, :PRIV, :PERFIL, :EXPIRA, :DIAS, :INATIVO, 'U', :IMAGEM)"));
             q.paramByName(QStringLiteral("ID")).setAsInteger(key);
-            q.paramByName(QStringLiteral("NOME")).setAsString(user.Name);
-            q.paramByName(QStringLiteral("LOGIN")).setAsString(user.Login);
             q.paramByName(QStringLiteral("SENHA")).setAsString(stored);
-            q.paramByName(QStringLiteral("EMAIL")).setAsString(user.Email);
-            q.paramByName(QStringLiteral("PRIV")).setAsInteger(user.Privileged ? 1 : 0);
-            q.paramByName(QStringLiteral("PERFIL")).setAsInteger(user.Profile);
-            q.paramByName(QStringLiteral("EXPIRA")).setAsInteger(user.UserExpired);
-            q.paramByName(QStringLiteral("DIAS")).setAsInteger(user.DaysOfExpire);
-            q.paramByName(QStringLiteral("INATIVO")).setAsInteger(user.Inactive ? 1 : 0);
+            bindUser(q, user);
             q.paramByName(QStringLiteral("IMAGEM")).setAsString(user.Image.value_or(QString()));
             q.execSql();
         });
@@ -291,14 +297,7 @@ void TUserControl::ChangeUser(int IdUser, const UCUser &user)
         "update UCTABUSERS set UCUSERNAME = :NOME, UCLOGIN = :LOGIN, UCEMAIL = :EMAIL, UCPRIVILEGED = :PRIV, "
         "UCPROFILE = :PERFIL, UCUSEREXPIRED = :EXPIRA, UCUSERDAYSSUN = :DIAS, UCINATIVE = :INATIVO%1 "
         "where UCIDUSER = :ID and UCTYPEREC = 'U'").arg(imagem));
-    q.paramByName(QStringLiteral("NOME")).setAsString(user.Name);
-    q.paramByName(QStringLiteral("LOGIN")).setAsString(user.Login);
-    q.paramByName(QStringLiteral("EMAIL")).setAsString(user.Email);
-    q.paramByName(QStringLiteral("PRIV")).setAsInteger(user.Privileged ? 1 : 0);
-    q.paramByName(QStringLiteral("PERFIL")).setAsInteger(user.Profile);
-    q.paramByName(QStringLiteral("EXPIRA")).setAsInteger(user.UserExpired);
-    q.paramByName(QStringLiteral("DIAS")).setAsInteger(user.DaysOfExpire);
-    q.paramByName(QStringLiteral("INATIVO")).setAsInteger(user.Inactive ? 1 : 0);
+    bindUser(q, user);
     if (user.Image)
         q.paramByName(QStringLiteral("IMAGEM")).setAsString(*user.Image);
     q.paramByName(QStringLiteral("ID")).setAsInteger(IdUser);
