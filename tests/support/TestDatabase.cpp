@@ -1,5 +1,7 @@
 #include "TestDatabase.h"
 
+#include "db/Query.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -136,6 +138,23 @@ std::unique_ptr<db::Connection> DbTest::openSecond() const
     auto second = std::make_unique<db::Connection>();
     second->open(database->params());
     return second;
+}
+
+void DbTest::sql(const QString &text)
+{
+    conn.executeImmediate(text);
+    conn.commit();
+}
+
+QStringList DbTest::coluna(const QString &text)
+{
+    db::Query q(conn);
+    q.setSql(text);
+    q.open();
+    QStringList out;
+    for (; !q.eof(); q.next())
+        out << (q.field(0).isNull() ? QStringLiteral("<nulo>") : q.field(0).asString());
+    return out;
 }
 
 void DbModeTest::SetUp()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -47,6 +48,10 @@ protected:
     void TearDown() override;
     // Another connection to the same database: a second terminal.
     std::unique_ptr<db::Connection> openSecond() const;
+    // Runs a statement and commits it.
+    void sql(const QString &text);
+    // The first column of every row of a query, NULL as "<nulo>".
+    QStringList coluna(const QString &text);
 
     DbMode m_mode;
     TestSchema m_schema;

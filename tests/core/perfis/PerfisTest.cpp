@@ -112,21 +112,6 @@ protected:
         uc->CurrentUser.UserID = id;
         uc->CurrentUser.UserLogin = login;
     }
-    void sql(const QString &text)
-    {
-        conn.executeImmediate(text);
-        conn.commit();
-    }
-    QStringList coluna(const QString &text)
-    {
-        db::Query q(conn);
-        q.setSql(text);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next())
-            out << (q.field(0).isNull() ? QStringLiteral("<nulo>") : q.field(0).asString());
-        return out;
-    }
     // The id's rights of one table and module, sorted.
     QStringList direitos(int id, const QString &tabela = QStringLiteral("UCTABRIGHTS"), const QString &modulo = App)
     {

@@ -96,21 +96,6 @@ protected:
         u.Inactive = inativo;
         return uc->AddUser(u, senha);
     }
-    void sql(const QString &text)
-    {
-        conn.executeImmediate(text);
-        conn.commit();
-    }
-    QStringList coluna(const QString &text)
-    {
-        db::Query q(conn);
-        q.setSql(text);
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next())
-            out << (q.field(0).isNull() ? QStringLiteral("<nulo>") : q.field(0).asString());
-        return out;
-    }
     void configIni(const QByteArray &texto)
     {
         QFile f(dados->configPath());
