@@ -166,9 +166,11 @@ void posiciona(ui::DbGrid *grid, const QString &campo, int id)
 }
 
 // Only the named columns are the grid's, with these titles.
-void mostraColunas(ui::DbGrid *grid, const QList<QPair<QString, QString>> &colunas)
+void aplicaColunas(ui::DbGrid *grid, const QList<QPair<QString, QString>> &colunas)
 {
     db::Query *q = grid->query();
+    if (!q || grid->model()->columnCount() == 0)
+        return;
     for (int i = 0; i < q->fieldCount(); ++i)
         grid->setColumnHidden(i, true);
     int posicao = 0;
@@ -179,6 +181,14 @@ void mostraColunas(ui::DbGrid *grid, const QList<QPair<QString, QString>> &colun
         grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(i), posicao++);
     }
     grid->horizontalHeader()->setStretchLastSection(true);
+}
+
+// A reopened query resets the header, so the choice is applied again each time.
+void mostraColunas(ui::DbGrid *grid, const QList<QPair<QString, QString>> &colunas)
+{
+    aplicaColunas(grid, colunas);
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, grid,
+                     [grid, colunas] { aplicaColunas(grid, colunas); });
 }
 
 QIcon iconeDe(const QColor &cor)

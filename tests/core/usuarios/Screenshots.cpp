@@ -1,0 +1,140 @@
+// Saves pictures of the login, supervisor and users windows into the folder given as argument,
+// on a fresh database with a few users (run it under Xvfb: scripts/screenshots-usuarios).
+
+#include "Dados.h"
+#include "FormLogin.h"
+#include "FormSupervisor.h"
+#include "FormUserPerf.h"
+
+#include "TestDatabase.h"
+#include "db/Query.h"
+#include "usercontrol/UserControl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <exception>
+#include <memory>
+
+using namespace tavo;
+using usercontrol::TUserControl;
+using usercontrol::UCUser;
+
+namespace {
+
+bool fotografar(QWidget &janela, const QDir &pasta, const char *arquivo)
+{
+    janela.show();
+    const bool exposta = QTest::qWaitForWindowExposed(&janela);
+    QApplication::processEvents();
+    const QPixmap foto = janela.grab();
+    const QString destino = pasta.filePath(QString::fromLatin1(arquivo));
+    const bool salva = exposta && foto.save(destino);
+    std::printf("%s: \"%s\" %dx%d %s\n", qPrintable(destino), qPrintable(janela.windowTitle()), foto.width(),
+                foto.height(), salva ? "ok" : "FALHOU");
+    janela.hide();
+    return salva;
+}
+
+void usuario(TUserControl &uc, const char *login, const char *nome, const char *email, int perfil)
+{
+    UCUser u;
+    u.Login = QString::fromUtf8(login);
+    u.Name = QString::fromUtf8(nome);
+    u.Email = QString::fromUtf8(email);
+    u.Profile = perfil;
+    uc.AddUser(u, QStringLiteral("DEMO1"));
+}
+
+void preenche(db::Connection &conn, TUserControl &uc)
+{
+    usuario(uc, "SUPORTE", "SUPORTE", "", 0);
+    db::Query q(conn);
+    q.setSql(QStringLiteral("insert into UCTABUSERS (UCIDUSER, UCUSERNAME, UCTYPEREC) values (:ID, :NOME, 'P')"));
+    for (const auto &[id, nome] : {std::pair{2, "SUPERVISOR"}, std::pair{3, "CAIXA"}, std::pair{4, "ENTREGADOR"}}) {
+        q.paramByName(QStringLiteral("ID")).setAsInteger(id);
+        q.paramByName(QStringLiteral("NOME")).setAsString(QString::fromLatin1(nome));
+        q.execSql();
+    }
+    conn.commit();
+    usuario(uc, "ANA", "Ana Paula Lima", "ana@tavo.com.br", 2);
+    usuario(uc, "BETO", "Roberto Dias", "beto@tavo.com.br", 2);
+    usuario(uc, "CAIO", "Caio Mendes", "caio@tavo.com.br", 3);
+    usuario(uc, "DENISE", "Denise Araújo", "", 3);
+    usuario(uc, "EDU", "Eduardo Nunes", "edu@tavo.com.br", 4);
+    uc.CurrentUser.UserID = 1;
+    uc.CurrentUser.UserLogin = uc.CurrentUser.UserName = QStringLiteral("SUPORTE");
+}
+
+bool fotografaTudo(TDados &dados, TUserControl &uc, const QDir &pasta)
+{
+    bool tudo = true;
+    {
+        TfrmLoginWindow login(dados);
+        login.FUserControl = &uc;
+        login.show();  // the list is filled on showing
+        login.EditSenha->setText(QStringLiteral("DEMO1"));
+        tudo = fotografar(login, pasta, "usuarios-login.png") && tudo;
+    }
+    {
+        TFormSupervisor supervisor(dados);
+        tudo = fotografar(supervisor, pasta, "usuarios-supervisor.png") && tudo;
+        supervisor.cbEmpresa->setCurrentIndex(1);
+        supervisor.Edit2->setText(QStringLiteral("DEMO1"));
+        supervisor.labelTitulo->setText(
+            QStringLiteral("ATENÇÃO: CLIENTE ESTÁ BLOQUIADO! CHAME O SUPERVISOR PARA AUTORIZAR A VENDA."));
+        tudo = fotografar(supervisor, pasta, "usuarios-supervisor-escolhido.png") && tudo;
+    }
+    {
+        TFormUserPerf usuarios(uc, {});
+        usuarios.setAttribute(Qt::WA_DeleteOnClose, false);
+        tudo = fotografar(usuarios, pasta, "usuarios-usuarios.png") && tudo;
+        {
+            TfrmIncluirUsuario novo(uc, usuarios.qPerfis);
+            novo.EditNome->setText(QStringLiteral("Fernanda Rocha"));
+            novo.EditLogin->setText(QStringLiteral("FERNANDA"));
+            novo.EditEmail->setText(QStringLiteral("fernanda@tavo.com.br"));
+            novo.ComboPerfil->setCurrentIndex(0);
+            tudo = fotografar(novo, pasta, "usuarios-incluir.png") && tudo;
+        }
+        usuarios.SpeedPerfilClick();
+        tudo = fotografar(usuarios, pasta, "usuarios-perfis.png") && tudo;
+    }
+    return tudo;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    if (argc < 2) {
+        std::fprintf(stderr, "uso: %s PASTA\n", argv[0]);
+        return 2;
+    }
+    const QDir pasta(QString::fromLocal8Bit(argv[1]));
+    if (!pasta.mkpath(QStringLiteral(".")))
+        return 1;
+    try {
+        test::TestDatabase banco;
+        QTemporaryDir config;
+        TDados dados(config.path());
+        dados.Conexao.open(banco.params());
+        Dados = &dados;
+        TUserControl uc(dados.Conexao);
+        preenche(dados.Conexao, uc);
+        const bool tudo = fotografaTudo(dados, uc, pasta);
+        Dados = nullptr;
+        return tudo ? 0 : 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+}
