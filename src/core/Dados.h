@@ -11,6 +11,7 @@ class QWidget;
 
 namespace tavo {
 
+class IHttpClient;
 class IniFile;
 
 // The program's main data module: the one database connection, the shared queries, and the
@@ -233,6 +234,35 @@ public:
     // This computer's terminal row (and the company's settings row), all or nothing.
     void CriaTerminal();
     // ---- end back-office routines
+
+    // ---- messaging gateway (Mensageria.cpp) ---------------------------------------------
+    // The client the gateway requests go through (net/HttpClient.h); null means the real one.
+    IHttpClient *ClienteHttp = nullptr;
+
+    enum class EstadoWhats { Conectado, Desconectado, Desconhecido };
+    struct RespostaEstadoWhats
+    {
+        EstadoWhats estado = EstadoWhats::Desconhecido;
+        QString erro;  // why the state is unknown: no answer, or an answer that makes no sense
+    };
+
+    // Sends the order message to the customer. A message that cannot go (gateway not set up,
+    // bad number, no answer, a status outside 2xx) is logged and never raised: the payment
+    // flow goes on. True when the gateway took it. sArquivo is not used; a non-empty sCaminhoBase64 asks
+    // for the document message (its file is not read).
+    bool InsereMensagemZap(const QString &sTextoPersonalizado, const QString &sNomeCliente,
+                           const QString &sTelefone, const QString &sArquivo,
+                           const QString &sCaminhoBase64);
+    // The gateway instance's connection state; never throws.
+    RespostaEstadoWhats EstadoWhatsApp();
+    // Digits only, with the country code 55: "" when the number cannot be a Brazilian phone.
+    static QString NumeroWhats(const QString &sTelefone);
+
+private:
+    IHttpClient &clienteHttp();
+
+public:
+    // ---- end messaging gateway
 
     // ---- screen translation and registry (Traducao.cpp) ---------------------------------
     // Clears aMenu; when the company works in several languages (EMPRESA.MULTI_IDIOMA 'S'),

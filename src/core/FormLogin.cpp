@@ -1,5 +1,7 @@
 #include "FormLogin.h"
 
+#include "Logo.h"
+
 #include "Dados.h"
 #include "DemoDatabase.h"
 #include "SenhaForm.h"
@@ -23,26 +25,6 @@ namespace tavo {
 usercontrol::TUserControl *UserControl = nullptr;
 
 namespace {
-
-const char Logo[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="240" height="90" viewBox="0 0 240 90">
-<circle cx="45" cy="45" r="38" fill="#e8541e"/>
-<path d="M27 55h36l-6-22h-14z" fill="#fff"/><circle cx="32" cy="60" r="7" fill="#fff"/><circle cx="60" cy="60" r="7" fill="#fff"/>
-<text x="92" y="44" font-family="DejaVu Sans" font-weight="bold" font-size="30" fill="#e8541e">TAVO</text>
-<text x="93" y="68" font-family="DejaVu Sans" font-size="17" fill="#555">DELIVERY</text>
-</svg>)";
-
-QLabel *logo(QWidget *dono)
-{
-    auto *img = new QLabel(dono);
-    img->setObjectName(QStringLiteral("img_logo"));
-    img->setAlignment(Qt::AlignCenter);
-    QPixmap figura;
-    if (figura.loadFromData(QByteArray(Logo), "SVG"))
-        img->setPixmap(figura);
-    else
-        img->setText(QStringLiteral("TAVO DELIVERY"));
-    return img;
-}
 
 QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
 {
@@ -97,7 +79,7 @@ void TfrmLoginWindow::montaTela()
     setPalette(branco);
     setAutoFillBackground(true);
 
-    img_logo = logo(this);
+    img_logo = LogoTavo(this, QStringLiteral("img_logo"));
     EditUsuario = new QComboBox(this);
     EditUsuario->setObjectName(QStringLiteral("EditUsuario"));
     QFont negrito = EditUsuario->font();

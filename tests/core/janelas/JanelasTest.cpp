@@ -1,1 +1,233 @@
+#include "Cores.h"
+#include "Dados.h"
+#include "FormSplash.h"
+#include "TestDatabase.h"
+#include "db/Query.h"
+#include "ui/ScriptedDialogs.h"
+
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
+
+using namespace tavo;
+
+namespace {
+
+// ---- colours -------------------------------------------------------------------------------
+
+struct Leitura
+{
+    const char *texto;
+    std::optional<QColor> cor;
+};
+
+TEST(Cores, LeituraDeTextos)
+{
+    const Leitura casos[] = {
+        {"clBlack", QColor(0, 0, 0)},
+        {"clMaroon", QColor(128, 0, 0)},
+        {"clSilver", QColor(192, 192, 192)},
+        {"clGray", QColor(128, 128, 128)},
+        {"clMoneyGreen", QColor(192, 220, 192)},
+        {"clSkyBlue", QColor(166, 202, 240)},
+        {"clCream", QColor(255, 251, 240)},
+        {"clMedGray", QColor(160, 160, 164)},
+        {"CLSILVER", QColor(192, 192, 192)},
+        {"  clWhite ", QColor(255, 255, 255)},
+        {"clBtnFace", QColor(240, 240, 240)},
+        {"clWindow", QColor(255, 255, 255)},
+        {"clWindowText", QColor(0, 0, 0)},
+        {"clHighlight", QColor(0, 120, 215)},
+        {"$00FF8000", QColor(0, 128, 255)},
+        {"$FF8000", QColor(0, 128, 255)},
+        {"$00b95c00", QColor(0, 92, 185)},
+        {"12147712", QColor(0, 92, 185)},
+        {"255", QColor(255, 0, 0)},
+        {"0", QColor(0, 0, 0)},
+        {"#FF8000", QColor(255, 128, 0)},
+        {"#f80", QColor(255, 136, 0)},
+        {"", std::nullopt},
+        {"clNada", std::nullopt},
+        {"$01000000", std::nullopt},
+        {"$", std::nullopt},
+        {"$12G", std::nullopt},
+        {"-16777201", std::nullopt},
+        {"16777216", std::nullopt},
+        {"#12345", std::nullopt},
+        {"#GG0000", std::nullopt},
+        {"12 34", std::nullopt},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.texto);
+        const auto cor = TextoParaCor(QString::fromUtf8(c.texto));
+        ASSERT_EQ(cor.has_value(), c.cor.has_value());
+        if (cor) {
+            EXPECT_EQ(cor->name(), c.cor->name());
+        }
+    }
+}
+
+TEST(Cores, EscritaUsaONomeOuOHex)
+{
+    const std::pair<QColor, const char *> casos[] = {
+        {QColor(192, 192, 192), "clSilver"},
+        {QColor(128, 128, 128), "clGray"},
+        {QColor(255, 255, 255), "clWhite"},
+        {QColor(0, 0, 0), "clBlack"},
+        {QColor(255, 251, 240), "clCream"},
+        {QColor(240, 240, 240), "clBtnFace"},
+        {QColor(0, 120, 215), "clHighlight"},
+        {QColor(0, 128, 255), "$00FF8000"},
+        {QColor(0, 92, 185), "$00B95C00"},
+        {QColor(1, 2, 3), "$00030201"},
+    };
+    for (const auto &[cor, texto] : casos) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(CorParaTexto(cor), QString::fromLatin1(texto));
+        // What is written reads back as the same colour.
+        EXPECT_EQ(TextoParaCor(CorParaTexto(cor))->name(), cor.name());
+    }
+}
+
+// ---- splash, about and update prompt ------------------------------------------------------
+
+class Janelas : public test::DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        dados = std::make_unique<TDados>(pasta.path());
+        dados->Conexao.open(database->params());
+        Dados = dados.get();
+    }
+    void TearDown() override
+    {
+        Dados = nullptr;
+        dados.reset();
+        DbTest::TearDown();
+    }
+    void empresa(const QString &fantasia, const QString &razao, const QString &cnpj)
+    {
+        sql(QStringLiteral("delete from EMPRESA"));
+        db::Query q(conn);
+        q.setSql(QStringLiteral("insert into EMPRESA (CODIGO, FANTASIA, RAZAO, CNPJ) values (1, :F, :R, :C)"));
+        if (fantasia.isNull())
+            q.paramByName(QStringLiteral("F")).clear();
+        else
+            q.paramByName(QStringLiteral("F")).setAsString(fantasia);
+        q.paramByName(QStringLiteral("R")).setAsString(razao);
+        q.paramByName(QStringLiteral("C")).setAsString(cnpj);
+        q.execSql();
+        conn.commit();
+        dados->qryEmpresa.close();
+        dados->qryEmpresa.open();
+    }
+
+    QTemporaryDir pasta;
+    std::unique_ptr<TDados> dados;
+    ui::ScriptedDialogs dialogs;
+};
+
+TEST_F(Janelas, SplashMostraEmpresaEVersaoEFechaPeloTimer)
+{
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("PIZZARIA BOA"), QStringLiteral("EMPRESA: PIZZARIA BOA - VERSÃO: 2.0.25.52")},
+        {QString(), QStringLiteral("EMPRESA:  - VERSÃO: 2.0.25.52")},
+    };
+    for (const auto &[fantasia, esperado] : casos) {
+        SCOPED_TRACE(esperado.toStdString());
+        empresa(fantasia, QStringLiteral("X"), QStringLiteral("1"));
+        bool fechou = false;
+        dialogs.onWindow(QStringLiteral("FormSplash"), [&](QDialog &d) {
+            auto &s = static_cast<TFormSplash &>(d);
+            EXPECT_EQ(s.LabelTexto->text(), esperado);
+            EXPECT_TRUE(s.TimerContador->isActive());
+            EXPECT_EQ(s.TimerContador->interval(), 5000);
+            EXPECT_TRUE(s.TimerContador->isSingleShot());
+            // The five seconds are up: the timer's own signal closes the window.
+            QMetaObject::invokeMethod(s.TimerContador, "timeout");
+            fechou = !s.isVisible();
+        });
+        MostraSplash();
+        EXPECT_TRUE(fechou);
+    }
+    EXPECT_EQ(dialogs.windowsShown(),
+              QStringList({QStringLiteral("FormSplash"), QStringLiteral("FormSplash")}));
+}
+
+TEST_F(Janelas, SplashSemEmpresaAbertaNaoFalha)
+{
+    TFormSplash splash;
+    // The five seconds count from the moment it is shown, not from its creation.
+    EXPECT_FALSE(splash.TimerContador->isActive());
+    splash.show();
+    EXPECT_EQ(splash.LabelTexto->text(), QStringLiteral("EMPRESA:  - VERSÃO: 2.0.25.52"));
+    splash.TimerContador->stop();
+}
+
+TEST_F(Janelas, SobreMostraEmpresaDocumentoEVersoes)
+{
+    const std::pair<QString, QString> casos[] = {
+        {QStringLiteral("12345678901"), QStringLiteral("CNPJ/CPF: 123.456.789-01")},
+        {QStringLiteral("12345678000195"), QStringLiteral("CNPJ/CPF: 12.345.678/0001-95")},
+        {QStringLiteral("12.345.678/0001-95"), QStringLiteral("CNPJ/CPF: 12.345.678/0001-95")},
+    };
+    for (const auto &[cnpj, esperado] : casos) {
+        SCOPED_TRACE(cnpj.toStdString());
+        empresa(QStringLiteral("F"), QStringLiteral("PIZZARIA BOA LTDA"), cnpj);
+        dialogs.onWindow(QStringLiteral("FormSobre"), [&](QDialog &d) {
+            auto &s = static_cast<TFormSobre &>(d);
+            EXPECT_EQ(s.windowTitle(), QStringLiteral("Informações do Tavo Delivery"));
+            EXPECT_EQ(s.LabelEmpresa->text(), QStringLiteral("PIZZARIA BOA LTDA"));
+            EXPECT_EQ(s.LabelCnpj->text(), esperado);
+            EXPECT_EQ(s.LabelVersaoArquivo->text(), QStringLiteral("2.0.25.52"));
+            EXPECT_EQ(s.LabelVersaoAplicacao->text(), s.LabelVersaoArquivo->text());
+            const QDateTime data = QFileInfo(QCoreApplication::applicationFilePath()).lastModified();
+            EXPECT_EQ(s.LabelDataExecutavel->text(), data.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")));
+        });
+        MostraSobre();
+    }
+}
+
+TEST_F(Janelas, AtualizacaoDevolveAEscolha)
+{
+    struct Caso
+    {
+        const char *acao;
+        std::function<void(TFormAtualizacao &)> faz;
+        int esperado;
+    };
+    const Caso casos[] = {
+        {"FAZER ATUALIZAÇÃO", [](TFormAtualizacao &f) { f.BtnAtualizar->click(); }, 1},
+        {"ESC - FECHAR", [](TFormAtualizacao &f) { f.BtnFechar->click(); }, 0},
+        {"fechada de outro modo", [](TFormAtualizacao &f) { f.close(); }, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.acao);
+        dialogs.onWindow(QStringLiteral("FormAtualizacao"), [&](QDialog &d) {
+            auto &f = static_cast<TFormAtualizacao &>(d);
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("Atualização do Tavo Gestor"));
+            EXPECT_EQ(f.LabelVersoes->text(), QStringLiteral("VERSÃO ATUAL 2024.25.52 VERSÃO DISPONIVEL 2025.26.1"));
+            EXPECT_EQ(f.LabelMensagem->text(),
+                      QStringLiteral("ALGUMAS DAS MELHORIAS DO TAVO DELIVERY\nNOVO PAINEL"));
+            EXPECT_EQ(f.BtnAtualizar->text(), QStringLiteral("FAZER ATUALIZAÇÃO"));
+            EXPECT_EQ(f.BtnFechar->text(), QStringLiteral("ESC - FECHAR"));
+            c.faz(f);
+            EXPECT_FALSE(f.isVisible());
+        });
+        EXPECT_EQ(PerguntaAtualizacao(QStringLiteral("25.52"), QStringLiteral("2025"), QStringLiteral("26.1"),
+                                      QStringLiteral("NOVO PAINEL")),
+                  c.esperado);
+    }
+}
+
+} // namespace

@@ -1,1 +1,131 @@
+// The blocking HTTP client against a real server on 127.0.0.1 run by the test itself.
+
+#include "net/HttpClient.h"
+
 #include <gtest/gtest.h>
+
+#include <QTcpServer>
+#include <QTcpSocket>
+
+using namespace tavo;
+
+namespace {
+
+// Answers every complete request with a canned response, or never when `mudo`.
+class ServidorLocal
+{
+public:
+    explicit ServidorLocal(QByteArray resposta, bool mudo = false) : m_resposta(std::move(resposta)), m_mudo(mudo)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
+            while (QTcpSocket *s = m_server.nextPendingConnection())
+                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { recebe(s); });
+        });
+    }
+    QString url(const char *path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path)); }
+    QByteArray recebido;
+
+private:
+    void recebe(QTcpSocket *s)
+    {
+        recebido += s->readAll();
+        const qsizetype fim = recebido.indexOf("\r\n\r\n");
+        if (fim < 0 || m_mudo)
+            return;
+        qsizetype tamanho = 0;
+        for (const QByteArray &linha : recebido.left(fim).split('\n'))
+            if (linha.toLower().startsWith("content-length:"))
+                tamanho = linha.mid(15).trimmed().toLongLong();
+        if (recebido.size() - fim - 4 < tamanho)
+            return;
+        s->write(m_resposta);
+        s->disconnectFromHost();
+    }
+    QTcpServer m_server;
+    QByteArray m_resposta;
+    bool m_mudo;
+};
+
+QByteArray resposta(int status, const QByteArray &body)
+{
+    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+} // namespace
+
+TEST(HttpClient, StatusAndBodyComeBackWhateverTheStatus)
+{
+    for (int status : {200, 201, 404, 500}) {
+        SCOPED_TRACE(status);
+        ServidorLocal server(resposta(status, "{\"ok\":true}"));
+        HttpClient client;
+        const HttpResponse r = client.get(server.url("/instance/x"));
+        EXPECT_EQ(r.status, status);
+        EXPECT_EQ(r.body, QByteArray("{\"ok\":true}"));
+        EXPECT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+        EXPECT_EQ(r.success(), status < 300);
+    }
+}
+
+TEST(HttpClient, RequestLineHeadersAndBodyGoOutAsGiven)
+{
+    ServidorLocal server(resposta(201, "{}"));
+    HttpClient client;
+    const QByteArray body = QStringLiteral("{\"text\":\"Olá\"}").toUtf8();
+    const HttpResponse r = client.post(server.url("/message/sendText/loja"), body,
+                                       {{"apikey", "chave-1"}, {"Content-Type", "application/json"}});
+    EXPECT_EQ(r.status, 201);
+    const QByteArray &req = server.recebido;
+    EXPECT_TRUE(req.startsWith("POST /message/sendText/loja HTTP/1.1\r\n")) << req.toStdString();
+    EXPECT_TRUE(req.contains("\r\napikey: chave-1\r\n")) << req.toStdString();
+    EXPECT_TRUE(req.contains("\r\nContent-Type: application/json\r\n"));
+    EXPECT_TRUE(req.endsWith("\r\n\r\n" + body));
+
+    server.recebido.clear();
+    client.get(server.url("/estado"));
+    EXPECT_TRUE(server.recebido.startsWith("GET /estado HTTP/1.1\r\n"));
+    EXPECT_FALSE(server.recebido.toLower().contains("content-type"));
+}
+
+TEST(HttpClient, FailuresComeBackAsTextNotAsExceptions)
+{
+    ServidorLocal mudo(QByteArray(), true);
+    HttpClient rapido(300, 300);
+    const HttpResponse semResposta = rapido.get(mudo.url("/x"));
+    EXPECT_EQ(semResposta.status, 0);
+    EXPECT_TRUE(semResposta.error.contains(QStringLiteral("tempo esgotado"))) << semResposta.error.toStdString();
+    EXPECT_FALSE(semResposta.success());
+
+    quint16 fechada = 0;
+    {
+        QTcpServer s;
+        ASSERT_TRUE(s.listen(QHostAddress::LocalHost, 0));
+        fechada = s.serverPort();
+    }
+    HttpClient client;
+    const HttpResponse recusada = client.get(QStringLiteral("http://127.0.0.1:%1/x").arg(fechada));
+    EXPECT_EQ(recusada.status, 0);
+    EXPECT_FALSE(recusada.error.isEmpty());
+
+    for (const char *ruim : {"", "sem-esquema", "http://"}) {
+        SCOPED_TRACE(ruim);
+        const HttpResponse r = client.post(QString::fromLatin1(ruim), "{}");
+        EXPECT_EQ(r.status, 0);
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+}
+
+TEST(HttpClient, RecordingFakeKeepsRequestsAndAnswersInTurn)
+{
+    RecordingHttpClient fake;
+    fake.answers = {{404, "a", {}}};
+    EXPECT_EQ(fake.get(QStringLiteral("http://h/1"), {{"apikey", "k"}}).status, 404);
+    EXPECT_EQ(fake.post(QStringLiteral("http://h/2"), "b").status, 200);
+    ASSERT_EQ(fake.requests.size(), 2);
+    EXPECT_EQ(fake.requests[0].method, QByteArray("GET"));
+    EXPECT_EQ(fake.requests[0].headers.first().second, QByteArray("k"));
+    EXPECT_EQ(fake.requests[1].method, QByteArray("POST"));
+    EXPECT_EQ(fake.requests[1].body, QByteArray("b"));
+}
