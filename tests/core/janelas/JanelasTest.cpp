@@ -1,6 +1,7 @@
 #include "Cores.h"
 #include "Dados.h"
 #include "FormSplash.h"
+#include "ModuloTest.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
 #include "ui/ScriptedDialogs.h"
@@ -99,21 +100,16 @@ TEST(Cores, EscritaUsaONomeOuOHex)
 
 // ---- splash, about and update prompt ------------------------------------------------------
 
-class Janelas : public test::DbTest
+class Janelas : public test::ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        dados = std::make_unique<TDados>(pasta.path());
-        dados->Conexao.open(database->params());
-        Dados = dados.get();
+        ModuloTest::SetUp();
     }
     void TearDown() override
     {
-        Dados = nullptr;
-        dados.reset();
-        DbTest::TearDown();
+        ModuloTest::TearDown();
     }
     void empresa(const QString &fantasia, const QString &razao, const QString &cnpj)
     {
@@ -132,8 +128,6 @@ protected:
         dados->qryEmpresa.open();
     }
 
-    QTemporaryDir pasta;
-    std::unique_ptr<TDados> dados;
     ui::ScriptedDialogs dialogs;
 };
 

@@ -1,5 +1,6 @@
 // The gateway messages and state, on a real database and a real HTTP server on 127.0.0.1.
 
+#include "ModuloTest.h"
 #include "TestDatabase.h"
 
 #include "Dados.h"
@@ -65,21 +66,16 @@ QByteArray corpoDe(const QByteArray &requisicao)
 
 } // namespace
 
-class Mensageria : public DbTest
+class Mensageria : public test::ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        dados = std::make_unique<TDados>(pasta.path());
-        dados->Conexao.open(database->params());
-        Dados = dados.get();
+        ModuloTest::SetUp();
     }
     void TearDown() override
     {
-        Dados = nullptr;
-        dados.reset();
-        DbTest::TearDown();
+        ModuloTest::TearDown();
     }
     void gateway(const QString &url, const char *chave = "chave-secreta")
     {
@@ -116,8 +112,6 @@ protected:
         return dados->InsereMensagemZap(texto, nome, fone, QString(), QString());
     }
 
-    QTemporaryDir pasta;
-    std::unique_ptr<TDados> dados;
 };
 
 TEST_F(Mensageria, TextMessageGoesOutExactlyOnTheWire)

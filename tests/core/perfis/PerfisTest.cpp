@@ -5,6 +5,7 @@
 #include "FormUserPerf.h"
 #include "SenhaForm.h"
 
+#include "ModuloTest.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
 #include "ui/DbGrid.h"
@@ -75,15 +76,12 @@ QStringList linhasVisiveis(ui::DbGrid *grid, const QString &campo)
     return out;
 }
 
-class Perfis : public test::DbTest
+class Perfis : public test::ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        dados = std::make_unique<TDados>(pasta.path());
-        dados->Conexao.open(database->params());
-        Dados = dados.get();
+        ModuloTest::SetUp();
         uc = std::make_unique<TUserControl>(dados->Conexao);
         suporte = usuario(QStringLiteral("SUPORTE"), QStringLiteral("SUP1"));
         entraComo(suporte, QStringLiteral("SUPORTE"));
@@ -92,9 +90,7 @@ protected:
     {
         delete UserPermis;
         uc.reset();
-        Dados = nullptr;
-        dados.reset();
-        DbTest::TearDown();
+        ModuloTest::TearDown();
     }
 
     int usuario(const QString &login, const QString &senha, int perfil = 0, const QString &email = QString(),
@@ -143,8 +139,6 @@ protected:
         return m_acoes;
     }
 
-    QTemporaryDir pasta;
-    std::unique_ptr<TDados> dados;
     std::unique_ptr<TUserControl> uc;
     ui::ScriptedDialogs dialogs;
     int suporte = 0;

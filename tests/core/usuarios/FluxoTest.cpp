@@ -8,6 +8,7 @@
 #include "FormUserPerf.h"
 #include "SenhaForm.h"
 
+#include "ModuloTest.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
 #include "ui/ScriptedDialogs.h"
@@ -47,15 +48,12 @@ void digita(QLineEdit *campo, const QString &texto)
     QTest::keyClicks(campo, texto);
 }
 
-class Fluxo : public test::DbTest
+class Fluxo : public test::ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        dados = std::make_unique<TDados>(pasta.path());
-        dados->Conexao.open(database->params());
-        Dados = dados.get();
+        ModuloTest::SetUp();
         // An installation past its first run: SUPORTE has his own password, and the
         // supervisor profile exists.
         TUserControl instalacao(dados->Conexao);
@@ -70,9 +68,7 @@ protected:
     {
         delete UserControl;
         UserControl = nullptr;
-        Dados = nullptr;
-        dados.reset();
-        DbTest::TearDown();
+        ModuloTest::TearDown();
     }
 
     // The start-up login with this login and password typed; a refused one is cancelled.
@@ -120,8 +116,6 @@ protected:
         return coluna(QStringLiteral("select UCIDUSER from UCTABUSERS where UCLOGIN = '%1'").arg(login)).value(0).toInt();
     }
 
-    QTemporaryDir pasta;
-    std::unique_ptr<TDados> dados;
     ui::ScriptedDialogs dialogs;
 };
 
