@@ -1,1 +1,194 @@
-#include <QString>
+#include "Quadro.h"
+
+namespace tavo {
+
+namespace {
+
+const QString kSelect = QStringLiteral(
+    "SELECT VM.CODIGO, VM.ID_ENDERECO, VM.NOME, VM.SITUACAO, VM.FECHAR_MOTOBOY, "
+    "VM.FORMA_PAGAMENTO, VM.TOTAL, P.WHATSAPP FROM VENDAS_MASTER VM "
+    // A left join: an order whose customer has no row must stay on the board.
+    "LEFT JOIN PESSOA P ON VM.ID_CLIENTE = P.CODIGO "
+    "WHERE ");
+// Compared in UTF8: a bound pattern takes the column's type, so a text as long as the column
+// plus its two "%", or a character the column's WIN1252 cannot hold (an emoji pasted into the
+// box), would fail the whole search instead of matching nothing.
+const QString kPorNome = QStringLiteral(
+    "CAST(VM.NOME AS VARCHAR(100) CHARACTER SET UTF8) "
+    "LIKE CAST(:PADRAO AS VARCHAR(120) CHARACTER SET UTF8) AND ");
+const QString kPorWhatsApp = QStringLiteral(
+    "CAST(P.WHATSAPP AS VARCHAR(14) CHARACTER SET UTF8) "
+    "LIKE CAST(:PADRAO AS VARCHAR(120) CHARACTER SET UTF8) AND ");
+// Longer than NOME (100) and WHATSAPP (14): a text clipped to it still matches nothing.
+constexpr int kMaxPesquisa = 101;
+const QString kCauda = QStringLiteral(
+    "(VM.SITUACAO = 'X' OR VM.SITUACAO = 'F') AND VM.TELA = 'DELIVERY' "
+    "AND VM.FECHAR_MOTOBOY = 'A' ORDER BY VM.CODIGO");
+
+QString filtro(const QString &pesquisa)
+{
+    if (pesquisa.isEmpty())
+        return QString();
+    return TQuadroPedidos::ContemLetras(pesquisa) ? kPorNome : kPorWhatsApp;
+}
+
+QString padrao(const QString &pesquisa)
+{
+    const QString cortado = pesquisa.left(kMaxPesquisa);
+    const QString texto = TQuadroPedidos::ContemLetras(pesquisa) ? cortado.toUpper() : cortado;
+    return QLatin1Char('%') + texto + QLatin1Char('%');
+}
+
+} // namespace
+
+TQuadroPedidos::TQuadroPedidos(db::Connection &conexao, QObject *parent)
+    : QObject(parent), qryVendaGrid(conexao)
+{
+    qryVendaGrid.addCalculatedField(QStringLiteral("VIRTUAL_VENDA"), db::FieldType::String, 25);
+    qryVendaGrid.addCalculatedField(QStringLiteral("VIRTUAL_SITUACAO"), db::FieldType::String, 25);
+    qryVendaGrid.onCalcFields = [this](db::Query &q) { calculaCampos(q); };
+    // Posting a board row writes the order only; the customer's number is never written back.
+    qryVendaGrid.setUpdateTable(QStringLiteral("VENDAS_MASTER"), {QStringLiteral("CODIGO")});
+}
+
+bool TQuadroPedidos::ContemLetras(const QString &texto)
+{
+    for (const QChar c : texto)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return true;
+    return false;
+}
+
+void TQuadroPedidos::AtualizaPedidos(const QString &pesquisa)
+{
+    qryVendaGrid.close();
+    qryVendaGrid.setSql(kSelect + filtro(pesquisa) + kCauda);
+    if (!pesquisa.isEmpty())
+        qryVendaGrid.paramByName(QStringLiteral("PADRAO")).setAsString(padrao(pesquisa));
+    qryVendaGrid.open();
+    // The newest listed order (highest CODIGO) becomes the chosen one.
+    qryVendaGrid.last();
+    mudaSelecao(qryVendaGrid.isEmpty()
+                    ? 0
+                    : int(qryVendaGrid.fieldByName(QStringLiteral("CODIGO")).asInteger()));
+}
+
+QString TQuadroPedidos::TextoContagem() const
+{
+    return QStringLiteral("TOTAL DE VENDAS TURNO: %1")
+        .arg(qryVendaGrid.recordCount(), 6, 10, QLatin1Char('0'));
+}
+
+int TQuadroPedidos::LinhaSelecionada() const
+{
+    // Searched by CODIGO (the first column): whatever moves the query's row, the choice stays.
+    for (int linha = 0; m_selecionado != 0 && linha < qryVendaGrid.recordCount(); ++linha) {
+        const auto *codigo = std::get_if<std::int64_t>(&qryVendaGrid.valueAt(linha, 0));
+        if (codigo && *codigo == m_selecionado)
+            return linha;
+    }
+    return -1;
+}
+
+bool TQuadroPedidos::SelecionaLinha(int linha)
+{
+    if (linha < 0 || linha >= qryVendaGrid.recordCount())
+        return false;
+    // The query's current row follows the choice, for the actions that still read it.
+    qryVendaGrid.setRecNo(linha + 1);
+    mudaSelecao(int(qryVendaGrid.fieldByName(QStringLiteral("CODIGO")).asInteger()));
+    return true;
+}
+
+void TQuadroPedidos::calculaCampos(db::Query &q)
+{
+    const QString situacao = q.fieldByName(QStringLiteral("SITUACAO")).asString();
+    QString virtualSituacao;
+    if (situacao == QLatin1String("X"))
+        virtualSituacao = QStringLiteral("ABERTO");
+    else if (situacao == QLatin1String("F"))
+        virtualSituacao = QStringLiteral("FECHADO");
+    q.fieldByName(QStringLiteral("VIRTUAL_SITUACAO")).setAsString(virtualSituacao);
+    const qint64 codigo = q.fieldByName(QStringLiteral("CODIGO")).asInteger();
+    q.fieldByName(QStringLiteral("VIRTUAL_VENDA"))
+        .setAsString(QStringLiteral("DELIVERY %1").arg(codigo, 3, 10, QLatin1Char('0')));
+}
+
+void TQuadroPedidos::mudaSelecao(int codigo)
+{
+    m_selecionado = codigo;
+    emit selecaoMudou(codigo);
+}
+
+// ---- the card list's model
+
+TModeloPedidos::TModeloPedidos(TQuadroPedidos &quadro, QObject *parent)
+    : QAbstractListModel(parent), m_quadro(quadro)
+{
+    db::Query &q = quadro.qryVendaGrid;
+    connect(&q, &db::Query::rowsAboutToReset, this, &TModeloPedidos::beginResetModel);
+    connect(&q, &db::Query::rowsReset, this, &TModeloPedidos::endResetModel);
+    connect(&q, &db::Query::rowChanged, this, [this](int linha) {
+        emit dataChanged(index(linha), index(linha));
+    });
+    connect(&quadro, &TQuadroPedidos::selecaoMudou, this, &TModeloPedidos::selecaoMudou);
+}
+
+int TModeloPedidos::rowCount(const QModelIndex &parent) const
+{
+    const db::Query &q = m_quadro.qryVendaGrid;
+    return parent.isValid() || !q.isActive() ? 0 : q.recordCount();
+}
+
+QString TModeloPedidos::texto(int linha, const char *campo) const
+{
+    db::Query &q = m_quadro.qryVendaGrid;
+    const int coluna = q.fieldByName(QLatin1String(campo)).index();
+    const db::Value &v = q.valueAt(linha, coluna);
+    return db::isNull(v) ? QString() : db::valueToText(v).trimmed();
+}
+
+QVariant TModeloPedidos::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const int linha = index.row();
+    switch (role) {
+    case Qt::DisplayRole:
+    case VendaRole: return texto(linha, "VIRTUAL_VENDA");
+    case CodigoRole: return texto(linha, "CODIGO").toInt();
+    case NomeRole: return texto(linha, "NOME");
+    case WhatsAppRole: return texto(linha, "WHATSAPP");
+    case ClienteRole: return texto(linha, "NOME") + QLatin1Char('\n') + texto(linha, "WHATSAPP");
+    case SituacaoRole: return texto(linha, "SITUACAO");
+    case AbertoRole: return texto(linha, "SITUACAO") == QLatin1String("X");
+    case PagamentoRole: return texto(linha, "FORMA_PAGAMENTO");
+    case TotalRole: {
+        db::Query &q = m_quadro.qryVendaGrid;
+        const db::Value &v = q.valueAt(linha, q.fieldByName(QStringLiteral("TOTAL")).index());
+        const auto *total = std::get_if<Currency>(&v);
+        return (total ? *total : Currency()).formatMoney();
+    }
+    case SelecionadoRole: return linha == m_linhaSelecionada;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> TModeloPedidos::roleNames() const
+{
+    return {{CodigoRole, "codigo"},       {VendaRole, "venda"},       {NomeRole, "nome"},
+            {WhatsAppRole, "whatsapp"},   {ClienteRole, "cliente"},   {SituacaoRole, "situacao"},
+            {AbertoRole, "aberto"},       {PagamentoRole, "pagamento"}, {TotalRole, "total"},
+            {SelecionadoRole, "selecionado"}};
+}
+
+void TModeloPedidos::selecaoMudou()
+{
+    const int anterior = m_linhaSelecionada;
+    m_linhaSelecionada = m_quadro.LinhaSelecionada();
+    for (const int linha : {anterior, m_linhaSelecionada})
+        if (linha >= 0 && linha < rowCount())
+            emit dataChanged(index(linha), index(linha), {SelecionadoRole});
+}
+
+} // namespace tavo

@@ -1,1 +1,185 @@
+#include "Quadro.h"
+
+#include "ModuloTest.h"
+
+#include <QString>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace tavo::test {
+namespace {
+
+class QuadroTest : public ModuloTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuloTest::SetUp();
+        quadroPtr = std::make_unique<TQuadroPedidos>(Dados->Conexao);
+        modeloPtr = std::make_unique<TModeloPedidos>(*quadroPtr);
+        sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (1, 'JOÃO DA SILVA', '91987654321')"));
+        sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (2, 'MARIA', NULL)"));
+        sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (3, 'JOANA', '5511912345678')"));
+        // On the board: open or paid delivery orders still with the rider column 'A'.
+        pedido(1, "X", "DELIVERY", "A", "1", "'JOÃO DA SILVA'", "45.5");
+        pedido(2, "F", "DELIVERY", "A", "2", "'MARIA'", "1234.56");
+        pedido(3, "X", "DELIVERY", "A", "99", "'D''ÁVILA'", "NULL");  // customer row missing
+        pedido(12345, "X", "DELIVERY", "A", "3", "'JOANA'", "10");
+        // Off the board: cancelled, other screen, handed over, other state.
+        pedido(4, "C", "DELIVERY", "A", "1", "'JOÃO CANCELADO'", "1");
+        pedido(5, "X", "PDV", "A", "1", "'JOÃO BALCÃO'", "1");
+        pedido(6, "F", "DELIVERY", "F", "1", "'JOÃO ENTREGUE'", "1");
+        pedido(7, "M", "DELIVERY", "A", "1", "'JOÃO MESA'", "1");
+    }
+
+    void pedido(int codigo, const char *situacao, const char *tela, const char *motoboy,
+                const char *cliente, const char *nome, const char *total)
+    {
+        sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, TELA, FECHAR_MOTOBOY, "
+                           "ID_CLIENTE, NOME, TOTAL, FORMA_PAGAMENTO) VALUES (%1, '%2', '%3', "
+                           "'%4', %5, %6, %7, 'DINHEIRO')")
+                .arg(codigo).arg(QLatin1String(situacao), QLatin1String(tela),
+                                 QLatin1String(motoboy), QLatin1String(cliente),
+                                 QString::fromUtf8(nome), QLatin1String(total)));
+    }
+
+    std::vector<int> listados() const
+    {
+        std::vector<int> codigos;
+        for (int r = 0; r < modelo().rowCount(); ++r)
+            codigos.push_back(modelo().data(modelo().index(r), TModeloPedidos::CodigoRole).toInt());
+        return codigos;
+    }
+
+    QString papel(int linha, int role) const
+    {
+        return modelo().data(modelo().index(linha), role).toString();
+    }
+
+    void TearDown() override
+    {
+        modeloPtr.reset();
+        quadroPtr.reset();
+        ModuloTest::TearDown();
+    }
+
+    // Made once the data module exists: the board lives on its connection.
+    std::unique_ptr<TQuadroPedidos> quadroPtr;
+    std::unique_ptr<TModeloPedidos> modeloPtr;
+    TQuadroPedidos &quadro() const { return *quadroPtr; }
+    TModeloPedidos &modelo() const { return *modeloPtr; }
+};
+
+TEST(ContemLetras, DigitsOnlyAreNotLetters)
+{
+    EXPECT_FALSE(TQuadroPedidos::ContemLetras(QString()));
+    EXPECT_FALSE(TQuadroPedidos::ContemLetras(QStringLiteral("0123456789")));
+    EXPECT_TRUE(TQuadroPedidos::ContemLetras(QStringLiteral("91 9")));
+    EXPECT_TRUE(TQuadroPedidos::ContemLetras(QStringLiteral("(91)")));
+    EXPECT_TRUE(TQuadroPedidos::ContemLetras(QStringLiteral("a")));
+}
+
+TEST_F(QuadroTest, SearchesListTheMatchingOpenDeliveryOrders)
+{
+    struct Caso {
+        QString pesquisa;
+        std::vector<int> esperados;
+    };
+    const std::vector<Caso> casos = {
+        {"", {1, 2, 3, 12345}},          // no number, no customer row: still listed
+        {"joão", {1}},                   // full upper-casing, accents included
+        {"JOÃO DA", {1}},
+        {"jo", {1, 12345}},
+        {"JO%O", {1}},                   // the pattern as typed
+        {"maria", {2}},                  // a customer without WhatsApp, found by name
+        {"987", {1}},
+        {"91987654321", {1}},
+        {"5511912345678", {12345}},      // pattern longer than the column
+        {"'", {3}},
+        {"d'ávila", {3}},
+        {"' OR ''='", {}},
+        {"%' OR 1=1 --", {}},
+        {"0000", {}},
+        {"pedro", {}},
+        {"joão 😀", {}},
+        {QStringLiteral("JOÃO DA SILVA") + QString(200, QLatin1Char('X')), {}},
+        {QStringLiteral("91987654321") + QString(200, QLatin1Char('1')), {}},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.pesquisa.toStdString());
+        quadro().AtualizaPedidos(c.pesquisa);
+        EXPECT_EQ(listados(), c.esperados);
+        EXPECT_EQ(quadro().QuadroVazio(), c.esperados.empty());
+        EXPECT_EQ(quadro().TextoContagem(),
+                  QStringLiteral("TOTAL DE VENDAS TURNO: %1").arg(c.esperados.size(), 6, 10, QLatin1Char('0')));
+        EXPECT_EQ(quadro().PedidoSelecionado(), c.esperados.empty() ? 0 : c.esperados.back());
+    }
+}
+
+TEST_F(QuadroTest, CardsShowTheOrdersValues)
+{
+    quadro().AtualizaPedidos(QString());
+    ASSERT_EQ(modelo().rowCount(), 4);
+    EXPECT_EQ(quadro().TextoContagem(), QStringLiteral("TOTAL DE VENDAS TURNO: 000004"));
+    EXPECT_EQ(papel(0, TModeloPedidos::VendaRole), QStringLiteral("DELIVERY 001"));
+    EXPECT_EQ(papel(0, TModeloPedidos::ClienteRole), QStringLiteral("JOÃO DA SILVA\n91987654321"));
+    EXPECT_EQ(papel(0, TModeloPedidos::TotalRole), QStringLiteral("R$ 45,50"));
+    EXPECT_EQ(papel(0, TModeloPedidos::PagamentoRole), QStringLiteral("DINHEIRO"));
+    EXPECT_TRUE(modelo().data(modelo().index(0), TModeloPedidos::AbertoRole).toBool());
+
+    EXPECT_EQ(papel(1, TModeloPedidos::TotalRole), QStringLiteral("R$ 1.234,56"));
+    EXPECT_EQ(papel(1, TModeloPedidos::WhatsAppRole), QString());
+    EXPECT_EQ(papel(1, TModeloPedidos::SituacaoRole), QStringLiteral("F"));
+    EXPECT_FALSE(modelo().data(modelo().index(1), TModeloPedidos::AbertoRole).toBool());
+
+    EXPECT_EQ(papel(2, TModeloPedidos::NomeRole), QStringLiteral("D'ÁVILA"));
+    EXPECT_EQ(papel(2, TModeloPedidos::TotalRole), QStringLiteral("R$ 0,00"));
+    EXPECT_EQ(papel(3, TModeloPedidos::VendaRole), QStringLiteral("DELIVERY 12345"));
+
+    quadro().qryVendaGrid.first();
+    EXPECT_EQ(quadro().qryVendaGrid.fieldByName(QStringLiteral("VIRTUAL_SITUACAO")).asString(), QStringLiteral("ABERTO"));
+    quadro().qryVendaGrid.next();
+    EXPECT_EQ(quadro().qryVendaGrid.fieldByName(QStringLiteral("VIRTUAL_SITUACAO")).asString(), QStringLiteral("FECHADO"));
+}
+
+TEST_F(QuadroTest, SelectionIsTheNewestAfterARebuildAndOnlyAChoiceMovesIt)
+{
+    quadro().AtualizaPedidos(QString());
+    EXPECT_EQ(quadro().PedidoSelecionado(), 12345);
+    EXPECT_EQ(quadro().LinhaSelecionada(), 3);
+    EXPECT_TRUE(modelo().data(modelo().index(3), TModeloPedidos::SelecionadoRole).toBool());
+
+    ASSERT_TRUE(quadro().SelecionaLinha(1));
+    EXPECT_EQ(quadro().PedidoSelecionado(), 2);
+    EXPECT_EQ(quadro().qryVendaGrid.fieldByName(QStringLiteral("CODIGO")).asInteger(), 2);
+    EXPECT_TRUE(modelo().data(modelo().index(1), TModeloPedidos::SelecionadoRole).toBool());
+    EXPECT_FALSE(modelo().data(modelo().index(3), TModeloPedidos::SelecionadoRole).toBool());
+
+    // Reading every card (as painting does) and moving the query leave the choice alone.
+    for (int r = 0; r < modelo().rowCount(); ++r)
+        papel(r, TModeloPedidos::ClienteRole);
+    quadro().qryVendaGrid.last();
+    EXPECT_EQ(quadro().PedidoSelecionado(), 2);
+    EXPECT_EQ(quadro().LinhaSelecionada(), 1);
+
+    EXPECT_FALSE(quadro().SelecionaLinha(4));
+    EXPECT_FALSE(quadro().SelecionaLinha(-1));
+    EXPECT_EQ(quadro().PedidoSelecionado(), 2);
+
+    // An order entered on another terminal is the newest at the next rebuild.
+    pedido(20000, "X", "DELIVERY", "A", "2", "'NOVO'", "5");
+    quadro().AtualizaPedidos(QString());
+    EXPECT_EQ(quadro().PedidoSelecionado(), 20000);
+    EXPECT_EQ(modelo().rowCount(), 5);
+
+    quadro().AtualizaPedidos(QStringLiteral("ninguém"));
+    EXPECT_EQ(quadro().PedidoSelecionado(), 0);
+    EXPECT_EQ(quadro().LinhaSelecionada(), -1);
+    EXPECT_EQ(quadro().TextoContagem(), QStringLiteral("TOTAL DE VENDAS TURNO: 000000"));
+    EXPECT_FALSE(quadro().SelecionaLinha(0));
+}
+
+} // namespace
+} // namespace tavo::test

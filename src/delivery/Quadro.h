@@ -1,0 +1,83 @@
+#pragma once
+
+#include "db/Query.h"
+
+#include <QAbstractListModel>
+#include <QString>
+
+namespace tavo {
+
+// The order board's data: the open delivery orders of the card list, the search that narrows
+// them, the count and empty-board texts, and the order the user chose. The main window owns
+// one; its actions act on `PedidoSelecionado`, never on whatever card was painted last.
+class TQuadroPedidos : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TQuadroPedidos(db::Connection &conexao, QObject *parent = nullptr);
+
+    // True when some character is not a digit 0-9; an empty text has none.
+    static bool ContemLetras(const QString &texto);
+
+    // Rebuilds the board for the search text: letters search the order's name, digits the
+    // customer's WhatsApp, an empty text lists every open delivery order.
+    void AtualizaPedidos(const QString &pesquisa);
+
+    QString TextoContagem() const;
+    bool QuadroVazio() const { return qryVendaGrid.isEmpty(); }
+
+    // The chosen order's CODIGO, 0 when the board is empty.
+    int PedidoSelecionado() const { return m_selecionado; }
+    // Row of the chosen order, -1 when none.
+    int LinhaSelecionada() const;
+    // A click or the keyboard: false (and nothing changes) for a row not on the board.
+    bool SelecionaLinha(int linha);
+
+    db::Query qryVendaGrid;
+
+signals:
+    void selecaoMudou(int codigo);
+
+private:
+    void calculaCampos(db::Query &q);
+    void mudaSelecao(int codigo);
+
+    int m_selecionado = 0;
+};
+
+// The board's rows for the card list, one per order, read straight from the board query so
+// that painting a card never moves its current row.
+class TModeloPedidos : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Papel {
+        CodigoRole = Qt::UserRole + 1,
+        VendaRole,       // "DELIVERY 007"
+        NomeRole,
+        WhatsAppRole,
+        ClienteRole,     // name, line break, WhatsApp
+        SituacaoRole,    // 'X' or 'F'
+        AbertoRole,      // still to be received: the money icon, else the helmet
+        PagamentoRole,
+        TotalRole,       // "R$ 1.234,56"
+        SelecionadoRole,
+    };
+
+    explicit TModeloPedidos(TQuadroPedidos &quadro, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QString texto(int linha, const char *campo) const;
+    void selecaoMudou();
+
+    TQuadroPedidos &m_quadro;
+    int m_linhaSelecionada = -1;
+};
+
+} // namespace tavo
