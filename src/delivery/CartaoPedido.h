@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QStyledItemDelegate>
+
+#include <optional>
+
+namespace tavo {
+
+class IniFile;
+
+// The look of the order cards, Config.ini [DELIVERY]. A key that is missing, or whose value is
+// not a colour, takes its default: one bad value must not stop the program from starting.
+struct TAparenciaCartao
+{
+    QColor fundo{0xC0, 0xC0, 0xC0};        // "FUNDO BACKGROUD", clSilver
+    QColor texto{0, 0, 0};                 // "TEXTO BACKGRAUD", clBlack
+    QColor fundoTopo{0x80, 0x80, 0x80};    // "FUNDO TOPO", clGray
+    QColor textoTopo{0xFF, 0xFF, 0xFF};    // "TEXTO TOPO", clWhite
+    QColor fundoBotoes{0x80, 0x80, 0x80};  // "FUNDO BOTOES", clGray
+    bool imagensPretas = false;            // "IMAGENS BOTOES" = "Preta"; anything else is white
+
+    static TAparenciaCartao Le(const IniFile &ini);
+    QColor CorImagens() const;
+};
+
+// An SVG file drawn at the given size in one opaque colour over its own shape. A missing or
+// unreadable file gives a null image, so the card is drawn without that icon.
+QImage CarregaIcone(const QString &arquivo, const QColor &cor, int lado = 32);
+
+// Draws one order card of TModeloPedidos. The icons are read by Configura only (at start and
+// on "ATUALIZAR CONFIGURAÇÕES"), never while painting.
+class TCartaoPedido : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    enum class Icone { Cancelar, Imprimir, Editar, Fechar };
+
+    static constexpr int Largura = 225;
+    static constexpr int Altura = 185;
+    static constexpr int Margem = 2;
+    static constexpr int AlturaTopo = 28;
+    static constexpr int AlturaBotoes = 36;
+    static constexpr int LadoIcone = 32;
+
+    explicit TCartaoPedido(QObject *parent = nullptr);
+
+    // pastaPrograma holds Icones/money.svg (open order) and Icones/helmet.svg (paid order).
+    void Configura(const TAparenciaCartao &aparencia, const QString &pastaPrograma);
+    const TAparenciaCartao &Aparencia() const { return m_aparencia; }
+    const QImage &IconeDinheiro() const { return m_dinheiro; }
+    const QImage &IconeCapacete() const { return m_capacete; }
+
+    // The card inside a list cell, and an icon inside it: the board asks which icon a click hit.
+    static QRect RetanguloCartao(const QRect &celula);
+    static QRect RetanguloIcone(const QRect &celula, Icone icone);
+    static std::optional<Icone> IconeEm(const QRect &celula, const QPoint &ponto);
+    // The tint over the card's background for the cell's state; alpha 0 when none.
+    static QColor Realce(const QStyleOptionViewItem &option, bool selecionado);
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+private:
+    void desenhaTopo(QPainter &p, const QRect &cartao, const QModelIndex &index) const;
+    void desenhaCorpo(QPainter &p, const QRect &cartao, const QModelIndex &index) const;
+    void desenhaBotoes(QPainter &p, const QRect &celula, const QModelIndex &index) const;
+    void desenhaSimbolo(QPainter &p, const QRect &r, Icone icone) const;
+
+    TAparenciaCartao m_aparencia;
+    QImage m_dinheiro;
+    QImage m_capacete;
+};
+
+} // namespace tavo
