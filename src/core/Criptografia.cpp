@@ -1,5 +1,6 @@
 #include "Dados.h"
 #include "Email.h"
+#include "sys/Hex.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -51,22 +52,10 @@ QString encipher(const QString &src)
     return out;
 }
 
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 int hexPair(const QString &src, qsizetype pos)
 {
-    const int high = pos < src.size() ? hexDigit(src[pos]) : -1;
-    const int low = pos + 1 < src.size() ? hexDigit(src[pos + 1]) : -1;
+    const int high = pos < src.size() ? hexDigitValue(src[pos]) : -1;
+    const int low = pos + 1 < src.size() ? hexDigitValue(src[pos + 1]) : -1;
     if (high < 0 || low < 0)
         throw TDados::ECrypt(QStringLiteral("'%1' não é um valor hexadecimal válido.")
                                  .arg(src.mid(pos, 2))

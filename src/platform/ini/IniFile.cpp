@@ -12,6 +12,7 @@
 #include "IniFile.h"
 
 #include "sys/Cp1252.h"
+#include "sys/Hex.h"
 
 namespace tavo {
 
@@ -305,18 +306,6 @@ QString unquoted(const QString &value)
     return value;
 }
 
-int digitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
-}
-
 std::optional<int> parseInteger(QStringView s)
 {
     qsizetype i = 0;
@@ -339,7 +328,7 @@ std::optional<int> parseInteger(QStringView s)
     const qint64 limit = base == 16 ? 0xFFFFFFFFLL : (negative ? 0x80000000LL : 0x7FFFFFFFLL);
     qint64 magnitude = 0;
     for (; i < s.size(); ++i) {
-        const int digit = digitValue(s[i]);
+        const int digit = hexDigitValue(s[i]);
         if (digit < 0 || digit >= base)
             return std::nullopt;
         magnitude = magnitude * base + digit;

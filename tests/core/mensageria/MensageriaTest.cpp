@@ -1,6 +1,7 @@
 // The gateway messages and state, on a real database and a real HTTP server on 127.0.0.1.
 
 #include "ModuloTest.h"
+#include "ServidorLocal.h"
 #include "TestDatabase.h"
 
 #include "Dados.h"
@@ -18,45 +19,11 @@ using tavo::test::DbTest;
 
 namespace {
 
-// Answers each complete request with `resposta`; keeps what arrived.
-class ServidorLocal
-{
-public:
-    explicit ServidorLocal(QByteArray r) : resposta(std::move(r))
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { recebe(s); });
-        });
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1/api").arg(m_server.serverPort()); }
-    QByteArray resposta;
-    QByteArray recebido;
-
-private:
-    void recebe(QTcpSocket *s)
-    {
-        recebido += s->readAll();
-        const qsizetype fim = recebido.indexOf("\r\n\r\n");
-        if (fim < 0)
-            return;
-        qsizetype tamanho = 0;
-        for (const QByteArray &linha : recebido.left(fim).split('\n'))
-            if (linha.toLower().startsWith("content-length:"))
-                tamanho = linha.mid(15).trimmed().toLongLong();
-        if (recebido.size() - fim - 4 < tamanho)
-            return;
-        s->write(resposta);
-        s->disconnectFromHost();
-    }
-    QTcpServer m_server;
-};
+using test::ServidorLocal;
 
 QByteArray http(int status, const QByteArray &body)
 {
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Length: " + QByteArray::number(body.size())
-        + "\r\nConnection: close\r\n\r\n" + body;
+    return test::respostaHttp(status, body);
 }
 
 QByteArray corpoDe(const QByteArray &requisicao)

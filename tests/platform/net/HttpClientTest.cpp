@@ -1,5 +1,6 @@
 // The blocking HTTP client against a real server on 127.0.0.1 run by the test itself.
 
+#include "ServidorLocal.h"
 #include "net/HttpClient.h"
 
 #include <gtest/gtest.h>
@@ -9,57 +10,13 @@
 
 using namespace tavo;
 
-namespace {
-
-// Answers every complete request with a canned response, or never when `mudo`.
-class ServidorLocal
-{
-public:
-    explicit ServidorLocal(QByteArray resposta, bool mudo = false) : m_resposta(std::move(resposta)), m_mudo(mudo)
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
-            while (QTcpSocket *s = m_server.nextPendingConnection())
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] { recebe(s); });
-        });
-    }
-    QString url(const char *path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path)); }
-    QByteArray recebido;
-
-private:
-    void recebe(QTcpSocket *s)
-    {
-        recebido += s->readAll();
-        const qsizetype fim = recebido.indexOf("\r\n\r\n");
-        if (fim < 0 || m_mudo)
-            return;
-        qsizetype tamanho = 0;
-        for (const QByteArray &linha : recebido.left(fim).split('\n'))
-            if (linha.toLower().startsWith("content-length:"))
-                tamanho = linha.mid(15).trimmed().toLongLong();
-        if (recebido.size() - fim - 4 < tamanho)
-            return;
-        s->write(m_resposta);
-        s->disconnectFromHost();
-    }
-    QTcpServer m_server;
-    QByteArray m_resposta;
-    bool m_mudo;
-};
-
-QByteArray resposta(int status, const QByteArray &body)
-{
-    return "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-} // namespace
+using tavo::test::ServidorLocal;
 
 TEST(HttpClient, StatusAndBodyComeBackWhateverTheStatus)
 {
     for (int status : {200, 201, 404, 500}) {
         SCOPED_TRACE(status);
-        ServidorLocal server(resposta(status, "{\"ok\":true}"));
+        ServidorLocal server(tavo::test::respostaHttp(status, "{\"ok\":true}"));
         HttpClient client;
         const HttpResponse r = client.get(server.url("/instance/x"));
         EXPECT_EQ(r.status, status);
@@ -71,7 +28,7 @@ TEST(HttpClient, StatusAndBodyComeBackWhateverTheStatus)
 
 TEST(HttpClient, RequestLineHeadersAndBodyGoOutAsGiven)
 {
-    ServidorLocal server(resposta(201, "{}"));
+    ServidorLocal server(tavo::test::respostaHttp(201, "{}"));
     HttpClient client;
     const QByteArray body = QStringLiteral("{\"text\":\"Olá\"}").toUtf8();
     const HttpResponse r = client.post(server.url("/message/sendText/loja"), body,
