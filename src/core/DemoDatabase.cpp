@@ -5,6 +5,7 @@
 #include "usercontrol/PasswordHash.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace tavo::core {
 
@@ -61,16 +62,26 @@ void setDemoPasswords(db::Connection &conn)
 
 void createDatabase(const db::ConnectionParams &params, const QString &programDir, bool withDemo)
 {
-    db::Connection::createFromScripts(params, schemaScripts(programDir, withDemo));
-    if (!withDemo)
-        return;
-    db::Connection conn;
-    conn.open(params);
-    db::inTransaction(conn, [&] {
-        addThisTerminal(conn);
-        setDemoPasswords(conn);
-    });
-    conn.close();
+    // Never touch a database that is already there.
+    if (params.local && QFile::exists(params.database))
+        throw db::DbError(QStringLiteral("O arquivo %1 já existe.").arg(params.database), db::DbError::Kind::Refused);
+    try {
+        db::Connection::createFromScripts(params, schemaScripts(programDir, withDemo));
+        if (!withDemo)
+            return;
+        db::Connection conn;
+        conn.open(params);
+        db::inTransaction(conn, [&] {
+            addThisTerminal(conn);
+            setDemoPasswords(conn);
+        });
+        conn.close();
+    } catch (...) {
+        // A half-made local file would be taken for a good one at the next start.
+        if (params.local)
+            QFile::remove(params.database);
+        throw;
+    }
 }
 
 } // namespace tavo::core
