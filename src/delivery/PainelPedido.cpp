@@ -1,0 +1,4 @@
+#include "PainelPedido.h"
+
+namespace tavo {
+} // namespace tavo
