@@ -244,6 +244,9 @@ public:
     {
         EstadoWhats estado = EstadoWhats::Desconhecido;
         QString erro;  // why the state is unknown: no answer, or an answer that makes no sense
+        // An error to show the user: no answer, or a 200 answer that is not the state. A
+        // gateway not set up, or another status, leaves the state unknown without a word.
+        bool exibir = false;
     };
 
     // Sends the order message to the customer. A message that cannot go (gateway not set up,

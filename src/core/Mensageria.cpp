@@ -154,6 +154,8 @@ namespace {
 TDados::RespostaEstadoWhats leEstado(const HttpResponse &r)
 {
     using E = TDados::EstadoWhats;
+    if (!r.answered())
+        return {E::Desconhecido, descreve(r), true};
     if (r.status == 404)
         return {E::Desconectado, {}};
     if (r.status != 200)
@@ -162,7 +164,7 @@ TDados::RespostaEstadoWhats leEstado(const HttpResponse &r)
     const QJsonDocument doc = QJsonDocument::fromJson(r.body, &erro);
     const QJsonValue estado = doc.object().value(QStringLiteral("instance")).toObject().value(QStringLiteral("state"));
     if (erro.error != QJsonParseError::NoError || !doc.isObject() || !estado.isString())
-        return {E::Desconhecido, QStringLiteral("resposta inválida do gateway: ") + descreve(r)};
+        return {E::Desconhecido, QStringLiteral("resposta inválida do gateway: ") + descreve(r), true};
     return {estado.toString() == QStringLiteral("open") ? E::Conectado : E::Desconectado, {}};
 }
 
@@ -182,7 +184,7 @@ TDados::RespostaEstadoWhats TDados::EstadoWhatsApp()
         return leEstado(clienteHttp().get(endereco(cfg, QStringLiteral("/instance/connectionState/"), instancia),
                                           cabecalhos(cfg)));
     } catch (const std::exception &e) {
-        return {EstadoWhats::Desconhecido, QString::fromUtf8(e.what())};
+        return {EstadoWhats::Desconhecido, QString::fromUtf8(e.what()), true};
     }
 }
 

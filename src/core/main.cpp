@@ -3,7 +3,6 @@
 
 #include "Dados.h"
 #include "DataModule.h"
-#include "FormLogin.h"
 #include "FormPrincipal.h"
 #include "ModulosDelivery.h"
 #include "ModulosFiscais.h"
@@ -48,9 +47,10 @@ int main(int argc, char *argv[])
     criaModulo(dmPDV, &app);
     criaModulo(DMEstoque, &app);
 
-    if (!executaLogin(*Dados))
-        return 0;
     auto window = std::make_unique<TFormPrincipal>();
+    window->FormCreate();
+    if (!window->Entra())
+        return 0;
     window->show();
     QApplication::exec();
     return 0;

@@ -22,6 +22,13 @@ QColor leCor(const IniFile &ini, const char *chave, const QColor &padrao)
     return TextoParaCor(texto).value_or(padrao);
 }
 
+int leInteiro(const IniFile &ini, const char *chave, int padrao)
+{
+    bool ok = false;
+    const int valor = ini.readString(Secao, QLatin1String(chave)).trimmed().toInt(&ok);
+    return ok && valor > 0 ? valor : padrao;
+}
+
 // The toolkit's clHighlight: this program does not follow the desktop theme.
 const QColor CorRealce(0x00, 0x78, 0xD7);
 
@@ -43,6 +50,16 @@ TAparenciaCartao TAparenciaCartao::Le(const IniFile &ini)
     a.fundoBotoes = leCor(ini, "FUNDO BOTOES", a.fundoBotoes);
     a.imagensPretas = ini.readString(Secao, QStringLiteral("IMAGENS BOTOES")) == QLatin1String("Preta");
     return a;
+}
+
+TConfigDelivery TConfigDelivery::Le(const IniFile &ini)
+{
+    TConfigDelivery c;
+    c.painelEntrega = leInteiro(ini, "PAINEL ENTREGA", c.painelEntrega);
+    c.itens = leInteiro(ini, "ITENS", c.itens);
+    c.controlarVias = ini.readString(Secao, QStringLiteral("CONTROLAR VIAS"), c.controlarVias);
+    c.aparencia = TAparenciaCartao::Le(ini);
+    return c;
 }
 
 QColor TAparenciaCartao::CorImagens() const
@@ -161,14 +178,15 @@ void TCartaoPedido::desenhaCorpo(QPainter &p, const QRect &cartao, const QModelI
     fonte.setPointSize(9);
     p.setFont(fonte);
     p.setPen(m_aparencia.texto);
-    p.drawText(QRect(x, y, w, 36), Qt::AlignCenter | Qt::TextWordWrap,
+    // A long name wraps downwards, never over the top band.
+    p.drawText(QRect(x, y, w, 46), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                index.data(TModeloPedidos::ClienteRole).toString());
-    y += 38;
+    y += 48;
     fonte.setPointSize(8);
     p.setFont(fonte);
-    p.drawText(QRect(x, y, w, 44), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
+    p.drawText(QRect(x, y, w, 36), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
                index.data(TModeloPedidos::PagamentoRole).toString());
-    y += 46;
+    y += 36;
     fonte.setPointSize(12);
     fonte.setBold(true);
     p.setFont(fonte);

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 #include <QStyledItemDelegate>
 
 #include <optional>
@@ -23,6 +24,18 @@ struct TAparenciaCartao
 
     static TAparenciaCartao Le(const IniFile &ini);
     QColor CorImagens() const;
+};
+
+// Everything the board reads from Config.ini [DELIVERY]. An integer key that is missing, not a
+// number or not positive takes its default.
+struct TConfigDelivery
+{
+    int painelEntrega = 680;                  // "PAINEL ENTREGA": width of the card panel
+    int itens = 5;                            // "ITENS": order lines visible at once
+    QString controlarVias = QStringLiteral("Não");  // "CONTROLAR VIAS": "Sim" = copies by hour
+    TAparenciaCartao aparencia;
+
+    static TConfigDelivery Le(const IniFile &ini);
 };
 
 // An SVG file drawn at the given size in one opaque colour over its own shape. A missing or

@@ -1,22 +1,709 @@
 #include "FormPrincipal.h"
 
 #include "Dados.h"
+#include "FormLogin.h"
+#include "FormSplash.h"
+#include "FormUserPerf.h"
+#include "Logo.h"
+#include "ViewMensagem.h"
+#include "ini/IniFile.h"
+#include "sys/Clock.h"
+#include "ui/Dialogs.h"
+#include "ui/KeyPreview.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
 
 namespace tavo {
 
-TFormPrincipal::TFormPrincipal(QWidget *parent) : QMainWindow(parent)
+namespace {
+
+const QString Tela = QStringLiteral("DELIVERY");
+const QString Encerrar = QStringLiteral("CONFIRMAR O ENCERRAMENTO DO TAVO DELIVERY?");
+const QString CaixaVencido = QStringLiteral(
+    "CAIXA NÃO É DE HOJE! VOCÊ PRESISA FECHAR O CAIXA E ABRIR NOVAMENTE PARA PODER VENDER!");
+const QString CaixaFechado = QStringLiteral("CAIXA FECHADO! ABRA O CAIXA (F2) PARA PODER VENDER!");
+const QString TerminalNaoCadastrado = QStringLiteral("Terminal não cadastrado!");
+
+template <typename W>
+W *nomeado(W *w, const char *nome)
+{
+    w->setObjectName(QLatin1String(nome));
+    return w;
+}
+
+QString campo(db::Query &q, const char *nome)
+{
+    return q.isActive() && !q.isEmpty() ? q.fieldByName(QLatin1String(nome)).asString() : QString();
+}
+
+void aviso(const QString &texto)
+{
+    ExibirMensagem(QStringLiteral("AVISO"), texto, ArquivoIcone(QStringLiteral("aviso.png")),
+                   QStringLiteral("AVISO"));
+}
+
+// A status-bar panel: a heading over its value.
+void escrevePainel(QLabel *label, const QString &titulo, const QString &valor)
+{
+    label->setText(titulo + QLatin1Char('\n') + valor);
+}
+
+} // namespace
+
+TFormPrincipal::TFormPrincipal(QWidget *parent)
+    : QMainWindow(parent), Quadro(Dados->Conexao), Pedido(Dados->Conexao),
+      qryConta_Movimento(Dados->Conexao), qryPesqConta(Dados->Conexao)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
-    setWindowTitle(QStringLiteral("TAVO DELIVERY"));
-    auto *label = new QLabel(this);
-    if (Dados && Dados->qryEmpresa.isActive())
-        label->setText(QStringLiteral("%1 — %2").arg(Dados->qryEmpresa.fieldByName(QStringLiteral("FANTASIA")).asString(),
-                                                    Dados->Conexao.params().connectionString()));
-    label->setAlignment(Qt::AlignCenter);
-    setCentralWidget(label);
-    resize(1024, 700);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    qryConta_Movimento.setSql(QStringLiteral(
+        "select * from CONTAS_MOVIMENTO where LOTE = :lote and ID_CONTA_CAIXA = :id order by 1"));
+    qryConta_Movimento.setUpdateTable(QStringLiteral("CONTAS_MOVIMENTO"), {QStringLiteral("CODIGO")});
+    qryConta_Movimento.setNumberedKey(QStringLiteral("CODIGO"), [] {
+        return Dados->Numerador(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"), QStringLiteral("N"));
+    });
+    qryPesqConta.setSql(QStringLiteral("select * from contas where id_usuario = :id and SITUACAO = 'A'"));
+    montaTela();
+    m_teclas = new ui::KeyPreview(this);
+    m_teclas->keyDown = [this](QKeyEvent *e) { return FormKeyDown(e); };
+    m_teclas->onEscape = [this] { close(); };
+}
+
+// ---- creation and show -----------------------------------------------------------------------
+
+void TFormPrincipal::FormCreate()
+{
+    // What an update of the program leaves behind.
+    const QDir pasta(Dados->programDir());
+    for (const char *sobra : {"TavoDelivery_old.exe", "TavoDelivery.zip"})
+        QFile::remove(pasta.filePath(QLatin1String(sobra)));
+    if (const QScreen *tela = QGuiApplication::primaryScreen()) {
+        const QRect r = tela->geometry();
+        setGeometry(0, 0, r.width(), r.height() - 50);
+        setFixedSize(r.width(), r.height() - 50);
+    }
+    Dados->Habilitacoes(Dados->aMenu, objectName());
+    CarregaConfiguracoes();
+    Dados->ChecaPDV();
+    const qint64 empresa = Dados->qryEmpresa.isActive() && !Dados->qryEmpresa.isEmpty()
+                               ? Dados->qryEmpresa.fieldByName(QStringLiteral("CODIGO")).asInteger()
+                               : 0;
+    Pedido.AbreTabelas(int(empresa));
+    Dados->qryConfig.close();
+    Dados->qryConfig.paramByName(QStringLiteral("ID")).setAsInteger(empresa);
+    Dados->qryConfig.open();
+}
+
+bool TFormPrincipal::Entra()
+{
+    MostraSplash();
+    if (!executaLogin(*Dados)) {
+        Dados->vNomeTela = QStringLiteral("Cancelar");
+        return false;
+    }
+    ligaUsuarios();
+    return true;
+}
+
+void TFormPrincipal::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (m_mostrado)
+        return;
+    m_mostrado = true;
+    // After the window is up, so that a question that ends the program ends the event loop.
+    QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+void TFormPrincipal::FormShow()
+{
+    if (Dados->vNomeTela == QLatin1String("Cancelar"))
+        return;
+    const int quinto = statusBar()->width() / 5;
+    for (QLabel *l : {LabelEmpresa, LabelComputador, LabelIP, LabelUsuario})
+        l->setFixedWidth(quinto);
+    AberturaPDV();
+    if (!m_caixaVencido && !m_encerrando)
+        VerificaStatusWhatsApp();
+}
+
+void TFormPrincipal::CarregaConfiguracoes()
+{
+    Configuracao = TConfigDelivery::Le(IniFile(Dados->configPath()));
+    sControlarVias = Configuracao.controlarVias;
+    PanelEntrega->setFixedWidth(Configuracao.painelEntrega);
+    PainelPedido->ConfiguraItens(Configuracao.itens);
+    CartaoPedido->Configura(Configuracao.aparencia, Dados->programDir());
+    ControlListPedidos->viewport()->update();
+}
+
+// ---- terminal and till -------------------------------------------------------------------
+
+bool TFormPrincipal::Pesquisa_Tipo_Terminal()
+{
+    db::Query &t = Dados->qryTerminal;
+    const QString nome = Dados->Getcomputer();
+    t.close();
+    t.paramByName(QStringLiteral("nome")).setAsString(nome);
+    t.open();
+    const bool achou = t.locate(QStringLiteral("NOME"), nome);
+    Dados->TerminalCaixa = achou && campo(t, "EH_CAIXA") == QLatin1String("S");
+    return achou;
+}
+
+void TFormPrincipal::AberturaPDV()
+{
+    m_caixaVencido = false;
+    Caixa_Aberto = false;
+    m_terminalCadastrado = Pesquisa_Tipo_Terminal();
+    if (!m_terminalCadastrado) {
+        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TerminalNaoCadastrado, ui::MessageIcon::Information);
+        Habilita_Campos(false);
+        close();
+        if (m_encerrando)
+            return;
+    }
+    if (!m_terminalCadastrado || !Dados->TerminalCaixa) {
+        // No till here: orders are not tied to one.
+        Dados->idCaixa = 0;
+        Dados->Lote = 0;
+        Habilita_Campos(m_terminalCadastrado);
+    } else if (!ConfereCaixa()) {
+        m_caixaVencido = true;
+    }
+    AtualizaPedidos();
+    Mostra_Caixa();
+}
+
+// The user's till on a cash terminal; false when it is open since before today.
+bool TFormPrincipal::ConfereCaixa()
+{
+    db::Query &q = Dados->qryConsulta;
+    q.close();
+    q.setSql(QStringLiteral(
+        "select CODIGO, DATA_ABERTURA, LOTE, SITUACAO from contas where id_usuario = :id AND SITUACAO = 'A'"));
+    q.paramByName(QStringLiteral("id")).setAsInteger(Dados->idUsuario);
+    q.open();
+    Caixa_Aberto = campo(q, "SITUACAO") == QLatin1String("A");
+    if (!Caixa_Aberto) {
+        mniAbrirCaixa->setText(QStringLiteral("ABRIR CAIXA"));
+        Tag = 1;
+        Dados->idCaixa = 0;
+        Dados->Lote = 0;
+        Habilita_Campos(false);
+        return true;
+    }
+    mniAbrirCaixa->setText(QStringLiteral("FECHAR CAIXA"));
+    Dados->idCaixa = int(q.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    Dados->Lote = int(q.fieldByName(QStringLiteral("LOTE")).asInteger());
+    Tag = 2;
+    if (q.fieldByName(QStringLiteral("DATA_ABERTURA")).asDate() < Clock::today()) {
+        Habilita_Campos(false);
+        aviso(CaixaVencido);
+        return false;
+    }
+    Habilita_Campos(true);
+    return true;
+}
+
+bool TFormPrincipal::VendaLiberada() const
+{
+    if (!m_terminalCadastrado)
+        return false;
+    return !Dados->TerminalCaixa || (Tag == 2 && Caixa_Aberto && !m_caixaVencido);
+}
+
+// Refuses taking or receiving an order while selling is off, saying why; true when refused.
+bool TFormPrincipal::recusaVenda()
+{
+    if (VendaLiberada())
+        return false;
+    if (!m_terminalCadastrado)
+        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TerminalNaoCadastrado, ui::MessageIcon::Information);
+    else
+        aviso(m_caixaVencido ? CaixaVencido : CaixaFechado);
+    return true;
+}
+
+void TFormPrincipal::Habilita_Campos(bool vCampos)
+{
+    BtnNovaVenda->setEnabled(vCampos);
+    for (QAction *a : {mniNovaVenda, mniFecharVenda, mniCancelarVenda, mniResumoCaixa,
+                       mniRetiradaCaixa, mniSuprimentoCaixa})
+        a->setEnabled(vCampos);
+}
+
+void TFormPrincipal::Mostra_Caixa()
+{
+    qryPesqConta.close();
+    qryPesqConta.paramByName(QStringLiteral("id")).setAsInteger(Dados->idUsuario);
+    qryPesqConta.open();
+    const QString versao = TDados::VersaoAplicativo(QCoreApplication::applicationFilePath());
+    const QString fantasia = campo(Dados->qryEmpresa, "FANTASIA");
+    QString titulo = QStringLiteral(" TAVO DELIVERY VERSÃO: ") + versao + QStringLiteral(" | ") + fantasia;
+    Dados->vConta = campo(qryPesqConta, "DESCRICAO");
+    if (!qryPesqConta.isEmpty())
+        titulo += QStringLiteral(" | GUICHÊ: ") + Dados->vConta + QStringLiteral(" | OPERADOR: ") + Dados->vUsuario;
+    setWindowTitle(titulo + QStringLiteral(" | VORNE® DOVAZIZI"));
+
+    db::Query &t = Dados->qryTerminal;
+    escrevePainel(LabelEmpresa, campo(Dados->qryEmpresa, "RAZAO"), campo(Dados->qryEmpresa, "CNPJ"));
+    const QString drive = Dados->programDir().left(1);
+    escrevePainel(LabelComputador, QStringLiteral("COMPUTADOR - SERIAL"),
+                  campo(t, "NOME") + QStringLiteral(" - ") + Dados->GetMacAddress(drive));
+    escrevePainel(LabelIP, QStringLiteral("IP LOCAL"), campo(t, "IP"));
+    escrevePainel(LabelUsuario, QStringLiteral("USUÁRIO LOGADO"), Dados->vUsuario);
+}
+
+void TFormPrincipal::VerificaStatusWhatsApp()
+{
+    const TDados::RespostaEstadoWhats r = Dados->EstadoWhatsApp();
+    switch (r.estado) {
+    case TDados::EstadoWhats::Conectado:
+        LabelWhatsAppStatus->setText(QStringLiteral("CONECTADO"));
+        LabelWhatsAppStatus->setStyleSheet(QStringLiteral("color: rgb(130, 255, 4);"));
+        break;
+    case TDados::EstadoWhats::Desconectado:
+        LabelWhatsAppStatus->setText(QStringLiteral("DESCONECTADO"));
+        LabelWhatsAppStatus->setStyleSheet(QStringLiteral("color: red;"));
+        break;
+    case TDados::EstadoWhats::Desconhecido:
+        if (r.exibir)
+            ui::showMessage(QStringLiteral("TAVO DELIVERY"), r.erro, ui::MessageIcon::Error);
+        break;
+    }
+}
+
+// ---- board ---------------------------------------------------------------------------------
+
+void TFormPrincipal::AtualizaPedidos()
+{
+    Quadro.AtualizaPedidos(SearchBoxPesquisa->text());
+    LabelQuantidade->setText(Quadro.TextoContagem());
+    ControlListPedidos->setVisible(!Quadro.QuadroVazio());
+    PanelSemPedido->setVisible(Quadro.QuadroVazio());
+    mostraSelecao();
+    if (Quadro.QuadroVazio()) {
+        Pedido.Limpa();
+        FormActivate();
+    }
+}
+
+void TFormPrincipal::mostraSelecao()
+{
+    const int linha = Quadro.LinhaSelecionada();
+    QItemSelectionModel *selecao = ControlListPedidos->selectionModel();
+    selecao->clearSelection();
+    if (linha < 0)
+        return;
+    // The view's current card is the chosen one, so that focusing the list does not choose
+    // its first card instead.
+    selecao->setCurrentIndex(m_modelo->index(linha), QItemSelectionModel::NoUpdate);
+    ControlListPedidos->scrollTo(m_modelo->index(linha));
+}
+
+void TFormPrincipal::SkSvgLogoClick()
+{
+    const int linha = Quadro.LinhaSelecionada();
+    if (linha < 0) {
+        Pedido.Limpa();
+        return;
+    }
+    db::Query &q = Quadro.qryVendaGrid;
+    q.setRecNo(linha + 1);
+    Pedido.Carrega(int(q.fieldByName(QStringLiteral("CODIGO")).asInteger()),
+                   int(q.fieldByName(QStringLiteral("ID_ENDERECO")).asInteger()), Tela);
+}
+
+void TFormPrincipal::CarregaVenda(int codigo, const QString &tela)
+{
+    Pedido.CarregaVenda(codigo, tela);
+}
+
+void TFormPrincipal::AtualizaTotais(int codigo)
+{
+    tavo::AtualizaTotais(Dados->Conexao, codigo, Pedido.cTaxaEntrega, Pedido.cTroco);
+}
+
+void TFormPrincipal::pesquisa()
+{
+    AtualizaPedidos();
+    SkSvgLogoClick();
+}
+
+void TFormPrincipal::clicaCartao(const QPoint &ponto)
+{
+    const QModelIndex indice = ControlListPedidos->indexAt(ponto);
+    if (!indice.isValid() || !Quadro.SelecionaLinha(indice.row()))
+        return;
+    const auto icone = TCartaoPedido::IconeEm(ControlListPedidos->visualRect(indice), ponto);
+    if (!icone) {
+        SkSvgLogoClick();
+        return;
+    }
+    switch (*icone) {
+    case TCartaoPedido::Icone::Cancelar: Action_Cancelar->trigger(); break;
+    case TCartaoPedido::Icone::Imprimir: Action_ImprimirPedido->trigger(); break;
+    case TCartaoPedido::Icone::Editar: editaPedido(); break;
+    case TCartaoPedido::Icone::Fechar: Action_FecharVenda->trigger(); break;
+    }
+}
+
+// ---- keys, closing, activation -----------------------------------------------------------
+
+bool TFormPrincipal::FormKeyDown(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && QApplication::focusWidget() == SearchBoxPesquisa)
+        SearchBoxPesquisa->clear();  // back to the whole board; the focus then moves on
+    return false;
+}
+
+void TFormPrincipal::closeEvent(QCloseEvent *event)
+{
+    if (!ExibirMensagem(QStringLiteral("ATENÇÃO"), Encerrar, ArquivoIcone(QStringLiteral("pergunta.png")),
+                        QStringLiteral("QUESTAO"))) {
+        event->ignore();
+        return;
+    }
+    m_encerrando = true;
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void TFormPrincipal::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFormPrincipal::FormActivate()
+{
+    const QWidget *pai = PanelSemPedido->parentWidget();
+    PanelSemPedido->move(pai->width() / 2 - PanelSemPedido->width() / 2,
+                         pai->height() / 2 - PanelSemPedido->height() / 2);
+}
+
+// ---- actions -------------------------------------------------------------------------------
+
+void TFormPrincipal::novaVenda()
+{
+    if (recusaVenda())
+        return;
+    // Order entry opens here.
+}
+
+void TFormPrincipal::fecharVenda()
+{
+    SkSvgLogoClick();
+    if (!Pedido.Carregado())
+        return;
+    const bool receber = Pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("X");
+    if (receber && recusaVenda())
+        return;
+    // Receiving (open order) or handing to a rider (paid order) opens here.
+}
+
+void TFormPrincipal::editaPedido()
+{
+    SkSvgLogoClick();
+    if (Pedido.Carregado())
+        emit editarPedido(Pedido.Codigo());
+}
+
+void TFormPrincipal::ligaUsuarios()
+{
+    if (!UserControl)
+        return;
+    UserControl->UserWindow = [this] { abreFormUserPerf(*UserControl, m_acoes); };
+    UserControl->OnLogoff = [this] {
+        UserControl->Logoff();
+        if (!UserControl->Execute()) {
+            m_encerrando = true;
+            QCoreApplication::quit();
+            return;
+        }
+        UserControl->ApplyRights(m_acoes);
+        AberturaPDV();
+    };
+    UserControl->BindActions(Action_Usuario, Action_Senha, Action_Logoff);
+    UserControl->ApplyRights(m_acoes);
+}
+
+} // namespace tavo
+
+// ---- layout --------------------------------------------------------------------------------
+
+namespace tavo {
+
+void TFormPrincipal::montaTela()
+{
+    auto *central = nomeado(new QWidget(this), "PanelPrincipal");
+    central->setAutoFillBackground(true);
+    central->setStyleSheet(QStringLiteral("#PanelPrincipal { background: white; }"));
+    auto *layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(montaQuadro());
+    layout->addWidget(montaDireita(), 1);
+    setCentralWidget(central);
+    montaAcoes();
+    montaMenus();
+    montaStatus();
+    Habilita_Campos(false);  // until the till check says otherwise
+}
+
+QWidget *TFormPrincipal::montaQuadro()
+{
+    PanelEntrega = nomeado(new QWidget(this), "PanelEntrega");
+    PanelEntrega->setFixedWidth(Configuracao.painelEntrega);
+    auto *layout = new QVBoxLayout(PanelEntrega);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    auto *cartoes = nomeado(new QWidget(PanelEntrega), "PanelCartoes");
+    auto *pilha = new QVBoxLayout(cartoes);
+    pilha->setContentsMargins(0, 0, 0, 0);
+    ControlListPedidos = nomeado(new QListView(cartoes), "ControlListPedidos");
+    ControlListPedidos->setViewMode(QListView::IconMode);
+    ControlListPedidos->setFlow(QListView::TopToBottom);
+    ControlListPedidos->setWrapping(true);
+    ControlListPedidos->setResizeMode(QListView::Adjust);
+    ControlListPedidos->setMovement(QListView::Static);
+    ControlListPedidos->setUniformItemSizes(true);
+    ControlListPedidos->setSelectionMode(QAbstractItemView::SingleSelection);
+    ControlListPedidos->setMouseTracking(true);
+    ControlListPedidos->viewport()->setAttribute(Qt::WA_Hover);
+    m_modelo = new TModeloPedidos(Quadro, this);
+    ControlListPedidos->setModel(m_modelo);
+    CartaoPedido = new TCartaoPedido(this);
+    ControlListPedidos->setItemDelegate(CartaoPedido);
+    ControlListPedidos->viewport()->installEventFilter(this);
+    connect(ControlListPedidos->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &atual) {
+                if (atual.isValid())
+                    Quadro.SelecionaLinha(atual.row());
+            });
+    pilha->addWidget(ControlListPedidos);
+
+    PanelSemPedido = nomeado(new QWidget(cartoes), "PanelSemPedido");
+    auto *vazio = new QVBoxLayout(PanelSemPedido);
+    auto *texto = nomeado(new QLabel(QStringLiteral("NÃO TEM PEDIDO DE DELIVERY REGISTRADO!"), PanelSemPedido),
+                          "LabelSemPedido");
+    texto->setAlignment(Qt::AlignCenter);
+    texto->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #606060;"));
+    vazio->addWidget(LogoTavo(PanelSemPedido, QStringLiteral("ImageSemPedido")), 0, Qt::AlignCenter);
+    vazio->addWidget(texto);
+    PanelSemPedido->adjustSize();
+    PanelSemPedido->hide();
+    layout->addWidget(cartoes, 1);
+
+    auto *rodape = new QHBoxLayout;
+    LabelQuantidade = nomeado(new QLabel(PanelEntrega), "LabelQuantidade");
+    LabelQuantidade->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    rodape->addWidget(LabelQuantidade, 1);
+    auto *busca = nomeado(new QGroupBox(QStringLiteral("Digite NOME ou WHATSAPP"), PanelEntrega), "PanelPesquisa");
+    auto *linha = new QHBoxLayout(busca);
+    SearchBoxPesquisa = nomeado(new QLineEdit(busca), "SearchBoxPesquisa");
+    SearchBoxPesquisa->setPlaceholderText(QStringLiteral("Digite NOME ou  WhatsApp"));
+    SearchBoxPesquisa->setMinimumWidth(200);
+    BtnPesquisa = nomeado(new QToolButton(busca), "BtnPesquisa");
+    BtnPesquisa->setText(QStringLiteral("BUSCAR"));
+    BtnPesquisa->setFocusPolicy(Qt::NoFocus);
+    linha->addWidget(SearchBoxPesquisa);
+    linha->addWidget(BtnPesquisa);
+    connect(SearchBoxPesquisa, &QLineEdit::textChanged, this, &TFormPrincipal::pesquisa);
+    connect(BtnPesquisa, &QToolButton::clicked, this, &TFormPrincipal::pesquisa);
+    rodape->addWidget(busca);
+    layout->addLayout(rodape);
+    return PanelEntrega;
+}
+
+QWidget *TFormPrincipal::montaDireita()
+{
+    auto *direita = nomeado(new QWidget(this), "PanelDireita");
+    auto *layout = new QVBoxLayout(direita);
+    layout->addWidget(montaTopo());
+    PainelPedido = nomeado(new TPainelPedido(Pedido, direita), "PanelPedido");
+    layout->addWidget(PainelPedido, 1);
+    return direita;
+}
+
+QWidget *TFormPrincipal::montaTopo()
+{
+    auto *topo = nomeado(new QWidget(this), "PanelTopo");
+    auto *layout = new QHBoxLayout(topo);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *vias = nomeado(new QGroupBox(QStringLiteral("Qtde. Vias"), topo), "GroupBoxVias");
+    auto *linha = new QHBoxLayout(vias);
+    ComboBoxVias = nomeado(new QComboBox(vias), "ComboBoxVias");
+    ComboBoxVias->addItems({QStringLiteral("1"), QStringLiteral("2")});
+    BtnAlterarVias = nomeado(new QPushButton(QStringLiteral("ALTERAR"), vias), "BtnAlterarVias");
+    linha->addWidget(ComboBoxVias);
+    linha->addWidget(BtnAlterarVias);
+    layout->addWidget(vias);
+    BtnNovaVenda = nomeado(new QPushButton(QStringLiteral("NOVA VENDA [F4]"), topo), "BtnNovaVenda");
+    BtnMenuFiscal = nomeado(new QPushButton(QStringLiteral("MENU FISCAL ▼"), topo), "BtnMenuFiscal");
+    BtnMenu = nomeado(new QPushButton(QStringLiteral("MENU ▼"), topo), "BtnMenu");
+    for (QPushButton *b : {BtnNovaVenda, BtnMenuFiscal, BtnMenu}) {
+        b->setMinimumHeight(48);
+        layout->addWidget(b, 1);
+    }
+    connect(BtnNovaVenda, &QPushButton::clicked, this, [this] { Action_NovaVenda->trigger(); });
+    return topo;
+}
+
+void TFormPrincipal::montaStatus()
+{
+    auto *barra = statusBar();
+    barra->setSizeGripEnabled(false);
+    auto painel = [this, barra](const char *nome) {
+        auto *l = nomeado(new QLabel(this), nome);
+        l->setMargin(2);
+        barra->addWidget(l);
+        return l;
+    };
+    LabelEmpresa = painel("LabelEmpresa");
+    LabelComputador = painel("LabelComputador");
+    LabelIP = painel("LabelIP");
+    LabelUsuario = painel("LabelUsuario");
+    auto *whats = nomeado(new QWidget(this), "PanelWhatsApp");
+    auto *col = new QVBoxLayout(whats);
+    col->setContentsMargins(2, 0, 2, 0);
+    col->setSpacing(0);
+    col->addWidget(nomeado(new QLabel(QStringLiteral("STATUS API WHATSAPP"), whats), "LabelWhatsApp"));
+    LabelWhatsAppStatus = nomeado(new QLabel(QStringLiteral("DESCONECTADO"), whats), "LabelWhatsAppStatus");
+    LabelWhatsAppStatus->setStyleSheet(QStringLiteral("color: red;"));
+    col->addWidget(LabelWhatsAppStatus);
+    barra->addWidget(whats, 1);
+}
+
+QAction *TFormPrincipal::acao(const char *nome, const QString &texto, const QKeySequence &tecla,
+                              const QString &categoria)
+{
+    auto *a = nomeado(new QAction(texto, this), nome);
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WindowShortcut);
+    a->setProperty(CategoriaAcao, categoria);
+    addAction(a);
+    m_acoes.append(a);
+    return a;
+}
+
+void TFormPrincipal::montaAcoes()
+{
+    const QString caixa = QStringLiteral("Caixa"), vendas = QStringLiteral("Vendas"),
+                  consultas = QStringLiteral("Consultas"), fiscal = QStringLiteral("Fiscal"),
+                  usuarios = QStringLiteral("Usuários"), config = QStringLiteral("Configurações");
+    Action_AbriCaixa = acao("Action_AbriCaixa", QStringLiteral("F2 AbrirCaixa"), Qt::Key_F2, caixa);
+    Action_Vendedor = acao("Action_Vendedor", QStringLiteral("F3 Vendedor"), Qt::Key_F3, vendas);
+    Action_NovaVenda = acao("Action_NovaVenda", QStringLiteral("F4 NOVA VENDA"), Qt::Key_F4, vendas);
+    Action_FecharVenda = acao("Action_FecharVenda", QStringLiteral("F5 Fechar Venda"), Qt::Key_F5, vendas);
+    Action_ExcluirItem = acao("Action_ExcluirItem", QStringLiteral("F6 Excluir Item"), Qt::Key_F6, vendas);
+    Action_Cancelar = acao("Action_Cancelar", QStringLiteral("F7 Cancelar"), Qt::Key_F7, vendas);
+    Action_BuscarPreco = acao("Action_BuscarPreco", QStringLiteral("F8 Buscar Preco"), Qt::Key_F8, consultas);
+    Action_Motoboy = acao("Action_Motoboy", QStringLiteral("F11 Motoboy"), Qt::Key_F11, vendas);
+    ActionPesquisaPedido = acao("ActionPesquisaPedido", QStringLiteral("Pesquisar Pedido"),
+                                QKeySequence(Qt::ALT | Qt::Key_F2), consultas);
+    // Alt+F4 prints: the action takes the key, so it never closes the window.
+    Action_ImprimirPedido = acao("Action_ImprimirPedido", QStringLiteral("ALT + F4 Imprimir Pedido"),
+                                 QKeySequence(Qt::ALT | Qt::Key_F4), vendas);
+    Action_ImprimiNFCe = acao("Action_ImprimiNFCe", QStringLiteral("ALT + F5 Imprimir NFC-e"),
+                              QKeySequence(Qt::ALT | Qt::Key_F5), fiscal);
+    Action_Usuario = acao("Action_Usuario", QStringLiteral("CTRL + U Usuários"), QKeySequence(Qt::CTRL | Qt::Key_U), usuarios);
+    Action_Logoff = acao("Action_Logoff", QStringLiteral("ctrl+l Logoff"), QKeySequence(Qt::CTRL | Qt::Key_L), usuarios);
+    Action_Senha = acao("Action_Senha", QStringLiteral("CTRL+S Alterar Senha"), QKeySequence(Qt::CTRL | Qt::Key_S), usuarios);
+    ActionConfiguracao = acao("ActionConfiguracao", QStringLiteral("CONFIGURAÇÕES"), {}, config);
+    ActionConfiguracaoBase = acao("ActionConfiguracaoBase", QStringLiteral("CONFIGURAÇÕES BASE DE DADOS"), {}, config);
+
+    connect(Action_NovaVenda, &QAction::triggered, this, &TFormPrincipal::novaVenda);
+    connect(Action_FecharVenda, &QAction::triggered, this, &TFormPrincipal::fecharVenda);
+    connect(ActionPesquisaPedido, &QAction::triggered, this, [this] { SearchBoxPesquisa->setFocus(); });
+}
+
+void TFormPrincipal::montaMenus()
+{
+    PopupMenu = nomeado(new QMenu(this), "PopupMenu");
+    auto item = [this](QMenu *menu, const char *nome, const QString &texto, QAction *executa) {
+        auto *a = nomeado(menu->addAction(texto), nome);
+        if (executa)
+            connect(a, &QAction::triggered, executa, &QAction::trigger);
+        return a;
+    };
+    QMenu *m = PopupMenu;
+    mniAbrirCaixa = item(m, "mniAbrirCaixa", QStringLiteral("ABRIR/FECHAR CAIXA"), Action_AbriCaixa);
+    item(m, "mniVendedor", QStringLiteral("VENDEDOR"), Action_Vendedor);
+    mniNovaVenda = item(m, "mniNovaVenda", QStringLiteral("NOVA VENDA"), Action_NovaVenda);
+    mniFecharVenda = item(m, "mniFecharVenda", QStringLiteral("FECHAR VENDA"), Action_FecharVenda);
+    mniCancelarVenda = item(m, "mniCancelarVenda", QStringLiteral("CANCELAR VENDA"), Action_Cancelar);
+    // The keys shown here are only shown: F8 is the price lookup.
+    mniResumoCaixa = item(m, "mniResumoCaixa", QStringLiteral("RESUMO DO CAIXA\tF8"), nullptr);
+    mniRetiradaCaixa = item(m, "mniRetiradaCaixa", QStringLiteral("RETIRADA DO CAIXA\tF9"), nullptr);
+    mniSuprimentoCaixa = item(m, "mniSuprimentoCaixa", QStringLiteral("SUPRIMENTO CAIXA\tF10"), nullptr);
+    item(m, "mniTaxaEntrega", QStringLiteral("CONSULTAR TAXA ENTREGA"), nullptr);
+    m->addSeparator();
+    item(m, "mniFechamentoMotoboy", QStringLiteral("FECHAMENTO MOTOBOY"), nullptr);
+    item(m, "mniFecharMovimento", QStringLiteral("FECHAR MOVIMENTO DELIVERY"), nullptr);
+    m->addSeparator();
+    item(m, "mniCadastrarCliente", QStringLiteral("CADASTRAR CLIENTE\tAlt+F3"), nullptr);
+    item(m, "mniReimprimirPedido", QStringLiteral("REIMPRIMIR PEDIDO"), Action_ImprimirPedido);
+    item(m, "mniImprimirNFCe", QStringLiteral("IMPRIMIR NFC-e"), Action_ImprimiNFCe);
+    m->addSeparator();
+    item(m, "mniConfiguracoes", QStringLiteral("CONFIGURAÇÕES"), ActionConfiguracao);
+    item(m, "mniConfiguracoesBase", QStringLiteral("CONFIGURAÇÕES BASE DE DADOS"), ActionConfiguracaoBase);
+    A1 = item(m, "A1", QStringLiteral("ATUALIZAR CONFIGURAÇÕES"), nullptr);
+    connect(A1, &QAction::triggered, this, &TFormPrincipal::CarregaConfiguracoes);
+    m->addSeparator();
+    auto *ajuda = item(m, "mniAjuda", QStringLiteral("AJUDA"), nullptr);
+    connect(ajuda, &QAction::triggered, this, [] { MostraSobre(); });
+
+    PopupFiscal = nomeado(new QMenu(this), "PopupFiscal");
+    QMenu *f = PopupFiscal;
+    item(f, "mniIdentificacaoPaf", QStringLiteral("Identificação do PAF-NFC-e"), nullptr);
+    f->addSeparator();
+    QMenu *registro = f->addMenu(QStringLiteral("Registro do PAF-NFC-e"));
+    registro->setObjectName(QStringLiteral("mniRegistroPaf"));
+    item(registro, "mniEstoqueTotal", QStringLiteral("Estoque Fiscal Total"), nullptr);
+    item(registro, "mniEstoqueParcial", QStringLiteral("Estoque Fiscal Parcial"), nullptr);
+    item(f, "mniVendasCpf", QStringLiteral("Vendas Identificas pelo CPF/CNPJ"), nullptr);
+    f->addSeparator();
+    item(f, "mniImprimirNFCeFiscal", QStringLiteral("Imprimir NFC-e\tAlt+F5"), Action_ImprimiNFCe);
+
+    // Each menu drops just below its own button's lower left corner.
+    connect(BtnMenu, &QPushButton::clicked, this,
+            [this] { PopupMenu->popup(BtnMenu->mapToGlobal(QPoint(0, BtnMenu->height()))); });
+    connect(BtnMenuFiscal, &QPushButton::clicked, this,
+            [this] { PopupFiscal->popup(BtnMenuFiscal->mapToGlobal(QPoint(0, BtnMenuFiscal->height()))); });
+}
+
+bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ControlListPedidos->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton)
+            clicaCartao(e->position().toPoint());
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 } // namespace tavo

@@ -1,17 +1,172 @@
 #pragma once
 
+#include "CartaoPedido.h"
+#include "PainelPedido.h"
+#include "Quadro.h"
+#include "db/Query.h"
+
+#include <QList>
 #include <QMainWindow>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QPushButton;
+class QToolButton;
 
 namespace tavo {
 
-// The main window: the order board (built out in its own step); for now it shows which
-// database the program is on.
+namespace ui {
+class KeyPreview;
+}
+
+// The main window: the open delivery orders as cards on the left, the chosen order on the
+// right, the till and terminal in the caption and status bar, and the board's actions.
 class TFormPrincipal : public QMainWindow
 {
     Q_OBJECT
 
 public:
     explicit TFormPrincipal(QWidget *parent = nullptr);
+
+    // Prepares the window on the open data module: update leftovers, geometry, screen
+    // registry, [DELIVERY], terminal row and role, price tables and sale settings.
+    void FormCreate();
+    // The splash, then the login; false when the login was cancelled and the program ends.
+    bool Entra();
+    // Terminal and till check, board and gateway state; run once the window is shown.
+    void FormShow();
+
+    void AberturaPDV();
+    // Reopens this computer's terminal row; false when there is none.
+    bool Pesquisa_Tipo_Terminal();
+    void Mostra_Caixa();
+    void Habilita_Campos(bool vCampos);
+    void CarregaConfiguracoes();
+    void VerificaStatusWhatsApp();
+    // Rebuilds the board for the search text (the detail panel stays as it is).
+    void AtualizaPedidos();
+    // Loads the chosen card's order into the detail panel.
+    void SkSvgLogoClick();
+    void CarregaVenda(int codigo, const QString &tela);
+    void AtualizaTotais(int codigo);
+    // Whether orders may be taken and received here now: a registered terminal, and on a
+    // cash terminal the user's till opened today.
+    bool VendaLiberada() const;
+
+    // The window's action list, for the rights window and the engine.
+    const QList<QAction *> &Acoes() const { return m_acoes; }
+
+    bool Caixa_Aberto = false;
+    QString sControlarVias;
+    // Till mode: 0 not a cash terminal, 1 no open till (F2 opens one), 2 till open.
+    int Tag = 0;
+    TConfigDelivery Configuracao;
+
+    TQuadroPedidos Quadro;
+    TPedidoCarregado Pedido;
+    db::Query qryConta_Movimento;
+    db::Query qryPesqConta;
+
+    // Board.
+    QWidget *PanelEntrega = nullptr;
+    QListView *ControlListPedidos = nullptr;
+    TCartaoPedido *CartaoPedido = nullptr;
+    QWidget *PanelSemPedido = nullptr;
+    QLabel *LabelQuantidade = nullptr;
+    QLineEdit *SearchBoxPesquisa = nullptr;
+    QToolButton *BtnPesquisa = nullptr;
+    TPainelPedido *PainelPedido = nullptr;
+
+    // Top strip.
+    QComboBox *ComboBoxVias = nullptr;
+    QPushButton *BtnAlterarVias = nullptr;
+    QPushButton *BtnNovaVenda = nullptr;
+    QPushButton *BtnMenuFiscal = nullptr;
+    QPushButton *BtnMenu = nullptr;
+    QMenu *PopupMenu = nullptr;
+    QMenu *PopupFiscal = nullptr;
+
+    // Status bar.
+    QLabel *LabelEmpresa = nullptr;
+    QLabel *LabelComputador = nullptr;
+    QLabel *LabelIP = nullptr;
+    QLabel *LabelUsuario = nullptr;
+    QLabel *LabelWhatsAppStatus = nullptr;
+
+    // Keys (window-wide, apart from the buttons and menu items that Habilita_Campos turns off).
+    QAction *Action_AbriCaixa = nullptr;
+    QAction *Action_Vendedor = nullptr;
+    QAction *Action_NovaVenda = nullptr;
+    QAction *Action_FecharVenda = nullptr;
+    QAction *Action_ExcluirItem = nullptr;
+    QAction *Action_Cancelar = nullptr;
+    QAction *Action_BuscarPreco = nullptr;
+    QAction *Action_Motoboy = nullptr;
+    QAction *ActionPesquisaPedido = nullptr;
+    QAction *Action_ImprimirPedido = nullptr;
+    QAction *Action_ImprimiNFCe = nullptr;
+    QAction *Action_Usuario = nullptr;
+    QAction *Action_Logoff = nullptr;
+    QAction *Action_Senha = nullptr;
+    QAction *ActionConfiguracao = nullptr;
+    QAction *ActionConfiguracaoBase = nullptr;
+
+    // Menu items.
+    QAction *mniAbrirCaixa = nullptr;
+    QAction *mniNovaVenda = nullptr;
+    QAction *mniFecharVenda = nullptr;
+    QAction *mniCancelarVenda = nullptr;
+    QAction *mniResumoCaixa = nullptr;
+    QAction *mniRetiradaCaixa = nullptr;
+    QAction *mniSuprimentoCaixa = nullptr;
+    QAction *A1 = nullptr;  // "ATUALIZAR CONFIGURAÇÕES"
+
+signals:
+    // The card's edit icon: order entry on the chosen order.
+    void editarPedido(int codigo);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void montaTela();
+    QWidget *montaQuadro();
+    QWidget *montaDireita();
+    QWidget *montaTopo();
+    void montaStatus();
+    void montaAcoes();
+    void montaMenus();
+    void ligaUsuarios();
+    QAction *acao(const char *nome, const QString &texto, const QKeySequence &tecla,
+                  const QString &categoria);
+
+    bool ConfereCaixa();
+    void FormActivate();
+    bool FormKeyDown(QKeyEvent *event);
+    void clicaCartao(const QPoint &ponto);
+    void mostraSelecao();
+    void pesquisa();
+
+    // Handlers; those whose windows come later only check what they need.
+    void novaVenda();
+    void fecharVenda();
+    void editaPedido();
+    bool recusaVenda();
+
+    QList<QAction *> m_acoes;
+    TModeloPedidos *m_modelo = nullptr;
+    ui::KeyPreview *m_teclas = nullptr;
+    bool m_terminalCadastrado = false;
+    bool m_caixaVencido = false;
+    bool m_mostrado = false;
+    bool m_encerrando = false;
 };
 
 } // namespace tavo

@@ -67,6 +67,10 @@ signals:
     void mudou();
 
 private:
+    void calculaVenda(db::Query &q);
+    void calculaItem(db::Query &q);
+    void aposGravar();
+
     struct Privado;
     std::shared_ptr<Privado> d;
 };
@@ -78,6 +82,18 @@ class TPainelPedido : public QWidget
     Q_OBJECT
 
 public:
+    // One line's panel in the grid, and what its model gives for each piece of it.
+    static constexpr int AlturaItem = 56;
+    enum PapelItem {
+        ItemRole = Qt::UserRole + 1,
+        CodBarraRole,
+        DescricaoRole,
+        ObservacaoRole,
+        QtdRole,
+        PrecoRole,
+        TotalRole,
+    };
+
     explicit TPainelPedido(TPedidoCarregado &pedido, QWidget *parent = nullptr);
 
     void ConfiguraItens(int linhasVisiveis);
@@ -92,6 +108,10 @@ public:
     QPushButton *BotaoMapa() const;
 
 private:
+    void montaCabecalho();
+    void montaItens();
+    void montaValores();
+
     struct Privado;
     std::shared_ptr<Privado> d;
     TPedidoCarregado &m_pedido;

@@ -1,0 +1,263 @@
+#include "PainelPedido.h"
+
+#include "ModuloTest.h"
+
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavo::test {
+namespace {
+
+Currency din(const char *texto)
+{
+    return *Currency::parse(QString::fromUtf8(texto));
+}
+
+TEST(CalculaTotais, FollowsTheLinesAndRoundsHalfAwayFromZero)
+{
+    struct Caso {
+        const char *soma, *desconto, *acrescimo, *taxa, *troco;
+        const char *subtotal, *total, *percentual, *percAcrescimo, *taxaEsperada, *trocoEsperado;
+        bool zerado;
+    };
+    const Caso casos[] = {
+        {"10", "1", "2", "5", "3", "10", "16", "10", "20", "5", "3", false},
+        {"3", "1", "2", "0", "0", "3", "4", "33,33", "66,67", "0", "0", false},
+        {"8", "0,01", "0", "0", "0", "8", "7,99", "0,13", "0", "0", "0", false},  // 0,125
+        {"0", "1", "2", "5", "3", "0", "0", "0", "0", "0", "0", true},
+        {"10,005", "0", "0", "1,004", "0", "10,01", "11,01", "0", "0", "1", "0", false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.soma);
+        const TotaisPedido t = CalculaTotais(din(c.soma), din(c.desconto), din(c.acrescimo),
+                                             din(c.taxa), din(c.troco));
+        EXPECT_EQ(t.SUBTOTAL, din(c.subtotal));
+        EXPECT_EQ(t.TOTAL, din(c.total));
+        EXPECT_EQ(t.PERCENTUAL, din(c.percentual));
+        EXPECT_EQ(t.PERCENTUAL_ACRESCIMO, din(c.percAcrescimo));
+        EXPECT_EQ(t.TAXA_ENTREGA, din(c.taxaEsperada));
+        EXPECT_EQ(t.TROCO, din(c.trocoEsperado));
+        EXPECT_EQ(t.zerado, c.zerado);
+        if (t.zerado) {
+            EXPECT_TRUE(t.DESCONTO.isZero());
+            EXPECT_TRUE(t.ACRESCIMO.isZero());
+        }
+    }
+}
+
+class PainelPedidoTest : public ModuloTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuloTest::SetUp();
+        sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, CELULAR1) "
+                           "VALUES (1, 'JOÃO DA SILVA', '12345678901', '91987654321')"));
+        sql(QStringLiteral("INSERT INTO ENDERECO (CODIGO, FK_PESSOA, NOME, ENDERECO, NUMERO, "
+                           "COMPLEMENTO, BAIRRO) VALUES (10, 1, 'CASA', 'RUA DAS FLORES', '12B', "
+                           "'APTO 3', 'CENTRO')"));
+        sql(QStringLiteral("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (1, 'ANA')"));
+        sql(QStringLiteral("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (2, 'BRUNO')"));
+        sql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, FANTASIA) VALUES (1, 'PIZZARIA')"));
+        sql(QStringLiteral("INSERT INTO TABELA_PRECO (CODIGO, FKEMPRESA, DESCRICAO, ACRESCIMO) "
+                           "VALUES (4, 1, 'NOITE', 7.5)"));
+        sql(QStringLiteral("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EFISCAL, QTD_FISCAL, "
+                           "TIPO_ALIMENTO) VALUES (50, 'PIZZA', 'S', 3, 'SALGADO')"));
+        pedido(1, "X", "DELIVERY", "1", "2");
+        pedido(2, "F", "DELIVERY", "0", "0");
+        pedido(3, "X", "DELIVERY", "1", "2");
+        pedido(5, "X", "PDV", "0", "0");
+        item(1, 2, "'PIZZA'", "' SEM CEBOLA'", "6");
+        item(1, 1, "'REFRI'", "NULL", "4");
+        item(3, 1, "'AGUA'", "NULL", "3");
+        carregado = std::make_unique<TPedidoCarregado>(Dados->Conexao);
+        carregado->AbreTabelas(1);
+        painel = std::make_unique<TPainelPedido>(*carregado);
+    }
+
+    void TearDown() override
+    {
+        painel.reset();
+        carregado.reset();
+        ModuloTest::TearDown();
+    }
+
+    void pedido(int codigo, const char *situacao, const char *tela, const char *desconto,
+                const char *acrescimo)
+    {
+        sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, TELA, "
+                           "ID_CLIENTE, ID_ENDERECO, FK_VENDEDOR, FK_TABELA, NOME, DATA_EMISSAO, "
+                           "HORA_EMISSAO, SUBTOTAL, TAXA_ENTREGA, DESCONTO, ACRESCIMO, TOTAL, TROCO) "
+                           "VALUES (%1, 1, '%2', '%3', 1, 10, 1, 4, 'JOÃO', '2026-03-04', '19:05:06', "
+                           "0, 5, %4, %5, 1234.56, 3)")
+                .arg(codigo).arg(QLatin1String(situacao), QLatin1String(tela),
+                                 QLatin1String(desconto), QLatin1String(acrescimo)));
+    }
+
+    void item(int venda, int seq, const char *descricao, const char *obs, const char *valor)
+    {
+        sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, "
+                           "DESCRICAO_SL, COD_BARRA, OBSERVACAO, QTD, PRECO, VALOR_ITEM, TOTAL) "
+                           "VALUES (%1, %2, %3, 50, %4, '789%3', %5, 2, %6 / 2, %6, %6)")
+                .arg(venda * 100 + seq).arg(venda).arg(seq)
+                .arg(QString::fromUtf8(descricao), QLatin1String(obs), QLatin1String(valor)));
+    }
+
+    // The money columns of an order as committed, read by the test's own connection.
+    QString dinheiroGravado(int codigo)
+    {
+        return coluna(QStringLiteral(
+                   "SELECT SUBTOTAL || '|' || TAXA_ENTREGA || '|' || TOTAL || '|' || TROCO || '|' "
+                   "|| PERCENTUAL || '|' || PERCENTUAL_ACRESCIMO || '|' || DESCONTO || '|' || "
+                   "ACRESCIMO FROM VENDAS_MASTER WHERE CODIGO = %1").arg(codigo))
+            .value(0);
+    }
+
+    QString texto(const char *legenda) const
+    {
+        QLabel *l = painel->Valor(QString::fromUtf8(legenda));
+        return l ? l->text() : QStringLiteral("<sem rótulo>");
+    }
+
+    QString virtual_(const char *campo) const
+    {
+        return carregado->qryVenda.fieldByName(QLatin1String(campo)).asString();
+    }
+
+    std::unique_ptr<TPedidoCarregado> carregado;
+    std::unique_ptr<TPainelPedido> painel;
+};
+
+TEST_F(PainelPedidoTest, AtualizaTotaisRewritesTheMoneyColumnsFromTheLines)
+{
+    struct Caso {
+        int codigo;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {1, "10.00|7.00|18.00|4.00|10.00|20.00|1.00|2.00"},
+        {3, "3.00|7.00|11.00|4.00|33.33|66.67|1.00|2.00"},
+        {2, "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00"},  // no lines: everything zero
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        AtualizaTotais(Dados->Conexao, c.codigo, din("7"), din("4"));
+        EXPECT_EQ(dinheiroGravado(c.codigo).toStdString(), c.esperado);
+    }
+    const TotaisPedido nenhum = AtualizaTotais(Dados->Conexao, 99, din("7"), din("4"));
+    EXPECT_TRUE(nenhum.TOTAL.isZero());
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER")), QStringList{"4"});
+}
+
+TEST_F(PainelPedidoTest, PostingTheLoadedOrderRecomputesItsTotalsWithTheFeeOfTheEdit)
+{
+    carregado->Carrega(1, 10, QStringLiteral("DELIVERY"));
+    QSignalSpy mudou(carregado.get(), &TPedidoCarregado::mudou);
+    carregado->qryVenda.edit();
+    carregado->qryVenda.fieldByName(QStringLiteral("FK_VENDEDOR")).setAsInteger(2);
+    EXPECT_EQ(virtual_("VIRTUAL_VENDEDOR"), QStringLiteral("BRUNO"));
+    carregado->qryVenda.post();
+
+    EXPECT_EQ(dinheiroGravado(1).toStdString(), "10.00|5.00|16.00|3.00|10.00|20.00|1.00|2.00");
+    EXPECT_EQ(coluna(QStringLiteral("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = 1")),
+              QStringList{"2"});
+    EXPECT_GE(mudou.count(), 1);
+    EXPECT_EQ(texto("TOTAL(R$)"), QStringLiteral("R$ 16,00"));
+    EXPECT_EQ(virtual_("VIRTUAL_VENDEDOR"), QStringLiteral("BRUNO"));
+    EXPECT_EQ(carregado->qryItem.recordCount(), 2);
+
+    carregado->qryVenda.deleteRecord();
+    EXPECT_FALSE(carregado->Carregado());
+    EXPECT_EQ(texto("N° PEDIDO"), QString());
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER WHERE CODIGO = 1")),
+              QStringList{"0"});
+}
+
+TEST_F(PainelPedidoTest, LoadingFillsTheLookupsAndThePanel)
+{
+    carregado->Carrega(1, 10, QStringLiteral("DELIVERY"));
+    ASSERT_TRUE(carregado->Carregado());
+    EXPECT_EQ(carregado->Codigo(), 1);
+    const std::pair<const char *, const char *> lookups[] = {
+        {"VIRTUAL_CLIENTE", "JOÃO DA SILVA"}, {"VIRTUAL_CNPJ", "12345678901"},
+        {"VIRTUAL_CELULAR", "91987654321"}, {"VIRTUAL_ENDERECO", "RUA DAS FLORES"},
+        {"VIRTUAL_NUMERO", "12B"}, {"VIRTUAL_BAIRRO", "CENTRO"},
+        {"VIRTUAL_COMPLEMENTO", "APTO 3"}, {"VIRTUAL_NOME", "CASA"},
+        {"VIRTUAL_VENDEDOR", "ANA"}, {"VirtualEmpresa", "PIZZARIA"},
+        {"VIRTUAL_TABELA", "NOITE"}, {"VIRTUAL_ENTREGADOR", ""}, {"VIRTUAL_SITUACAO", "ABERTO"},
+    };
+    for (const auto &[campo, esperado] : lookups)
+        EXPECT_EQ(virtual_(campo), QString::fromUtf8(esperado)) << campo;
+    EXPECT_EQ(carregado->qryVenda.fieldByName(QStringLiteral("VIRTUAL_TX_ACRESC")).asCurrency(), din("7,5"));
+
+    const std::pair<const char *, const char *> rotulos[] = {
+        {"N° PEDIDO", "1"}, {"NOME DO CLIENTE", "JOÃO DA SILVA"},
+        {"ENDEREÇO", "RUA DAS FLORES"}, {"N°(CASA/APTO)", "12B"}, {"COMPLEMENTO", "APTO 3"},
+        {"BAIRRO", "CENTRO"}, {"SUBTOTAL(R$)", "R$ 0,00"}, {"TAXA ENTREGA(R$)", "R$ 5,00"},
+        {"ACRESCIMO(R$)", "R$ 2,00"}, {"DESCONTO(R$)", "R$ 1,00"}, {"TOTAL(R$)", "R$ 1.234,56"},
+        {"SITUAÇÃO DO PEDIDO", "ABERTO"}, {" DATA EMISSÃO", "04/03/2026"},
+        {"HORA EMISSÃO", "19:05:06"},
+    };
+    for (const auto &[legenda, esperado] : rotulos)
+        EXPECT_EQ(texto(legenda), QString::fromUtf8(esperado)) << legenda;
+    EXPECT_EQ(painel->BotaoMapa()->objectName(), QStringLiteral("BtnMapa"));
+
+    carregado->CarregaVenda(2, QStringLiteral("DELIVERY"));
+    EXPECT_EQ(texto("SITUAÇÃO DO PEDIDO"), QStringLiteral("FECHADO"));
+    EXPECT_EQ(texto("ENDEREÇO"), QStringLiteral("RUA DAS FLORES"));
+}
+
+TEST_F(PainelPedidoTest, AnotherScreensOrderOrLimpaLeavesThePanelBlank)
+{
+    for (int passo = 0; passo < 2; ++passo) {
+        SCOPED_TRACE(passo);
+        carregado->Carrega(1, 10, QStringLiteral("DELIVERY"));
+        ASSERT_EQ(texto("N° PEDIDO"), QStringLiteral("1"));
+        if (passo == 0)
+            carregado->Carrega(5, 10, QStringLiteral("DELIVERY"));  // a counter order
+        else
+            carregado->Limpa();
+        EXPECT_FALSE(carregado->Carregado());
+        EXPECT_EQ(carregado->Codigo(), 0);
+        for (const char *legenda : {"N° PEDIDO", "NOME DO CLIENTE", "TOTAL(R$)", "SITUAÇÃO DO PEDIDO"})
+            EXPECT_EQ(texto(legenda), QString()) << legenda;
+        EXPECT_EQ(painel->GradeItens()->model()->rowCount(), 0);
+    }
+}
+
+TEST_F(PainelPedidoTest, TheGridShowsTheLinesInOrderAndFitsTheConfiguredCount)
+{
+    carregado->Carrega(1, 10, QStringLiteral("DELIVERY"));
+    db::Query &itens = carregado->qryItem;
+    ASSERT_EQ(itens.recordCount(), 2);
+    itens.last();
+    EXPECT_EQ(itens.fieldByName(QStringLiteral("DESCRICAO_OBS")).asString(), QStringLiteral("PIZZA SEM CEBOLA"));
+    EXPECT_EQ(itens.fieldByName(QStringLiteral("EFISCAL")).asString(), QStringLiteral("S"));
+    EXPECT_EQ(itens.fieldByName(QStringLiteral("VIRTUAL_TIPO_ALIMENTO")).asString(), QStringLiteral("SALGADO"));
+
+    const QAbstractItemModel *m = painel->GradeItens()->model();
+    ASSERT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(painel->GradeItens()->objectName(), QStringLiteral("dbcg_itens"));
+    const std::pair<int, const char *> linha[] = {
+        {TPainelPedido::ItemRole, "2"}, {TPainelPedido::CodBarraRole, "7892"},
+        {TPainelPedido::DescricaoRole, "PIZZA"}, {TPainelPedido::ObservacaoRole, " SEM CEBOLA"},
+        {TPainelPedido::QtdRole, "2,000"}, {TPainelPedido::PrecoRole, "R$ 3,00"},
+        {TPainelPedido::TotalRole, "R$ 6,00"},
+    };
+    for (const auto &[papel, esperado] : linha)
+        EXPECT_EQ(m->data(m->index(1, 0), papel).toString(), QString::fromUtf8(esperado)) << papel;
+    EXPECT_EQ(m->data(m->index(0, 0), TPainelPedido::DescricaoRole).toString(), QStringLiteral("REFRI"));
+
+    for (int n : {1, 3, 8}) {
+        painel->ConfiguraItens(n);
+        EXPECT_EQ(painel->GradeItens()->height(), n * TPainelPedido::AlturaItem);
+    }
+}
+
+} // namespace
+} // namespace tavo::test

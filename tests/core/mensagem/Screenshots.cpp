@@ -3,6 +3,8 @@
 
 #include "ViewMensagem.h"
 
+#include "Fotografias.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
@@ -33,11 +35,8 @@ bool fotografar(const Exemplo &e, const QDir &pasta)
     janela->show();
     const bool exposta = QTest::qWaitForWindowExposed(janela);
     QApplication::processEvents();
-    const QPixmap foto = janela->screen()->grabWindow(janela->winId());
-    const QString destino = pasta.filePath(QString::fromUtf8(e.arquivo));
-    const bool salva = exposta && foto.save(destino);
-    std::printf("%s: \"%s\" %dx%d %s\n", qPrintable(destino), qPrintable(janela->windowTitle()), foto.width(),
-                foto.height(), salva ? "ok" : "FALHOU");
+    const bool salva = exposta && test::salvaFoto(janela->screen()->grabWindow(janela->winId()), pasta,
+                                                  QString::fromUtf8(e.arquivo), janela->windowTitle());
     janela->close();
     return salva;
 }
@@ -46,28 +45,21 @@ bool fotografar(const Exemplo &e, const QDir &pasta)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    if (argc < 2) {
-        std::fprintf(stderr, "uso: %s PASTA\n", argv[0]);
-        return 2;
-    }
-    const QDir pasta(QString::fromLocal8Bit(argv[1]));
-    if (!pasta.mkpath(QStringLiteral(".")))
-        return 1;
-    const Exemplo exemplos[] = {
-        {"mensagem-aviso.png", "AVISO", "Informe o nome do cliente antes de gravar o pedido.", "aviso.png", "AVISO"},
-        {"mensagem-erro.png", "ERRO", "Não foi possível gravar o pedido: a conexão com o banco de dados caiu.",
-         "erro.png", "ERRO"},
-        {"mensagem-ok.png", "TAVO DELIVERY", "Pedido 1234 gravado com sucesso.", "aviso.png", "OK"},
-        {"mensagem-questao.png", "CONFIRMAÇÃO",
-         "Deseja realmente cancelar o pedido 1234? Os itens voltam ao estoque e o entregador é avisado.",
-         "pergunta.png", "QUESTAO"},
-        {"mensagem-sem-icone.png", "AVISO", "O arquivo do ícone não existe; a mensagem aparece mesmo assim.", "",
-         "AVISO"},
-    };
-    bool tudo = true;
-    for (const Exemplo &e : exemplos)
-        tudo = fotografar(e, pasta) && tudo;
-    return tudo ? 0 : 1;
+    return test::principalFotografias(argc, argv, [](const QDir &pasta) {
+        const Exemplo exemplos[] = {
+            {"mensagem-aviso.png", "AVISO", "Informe o nome do cliente antes de gravar o pedido.", "aviso.png", "AVISO"},
+            {"mensagem-erro.png", "ERRO", "Não foi possível gravar o pedido: a conexão com o banco de dados caiu.",
+             "erro.png", "ERRO"},
+            {"mensagem-ok.png", "TAVO DELIVERY", "Pedido 1234 gravado com sucesso.", "aviso.png", "OK"},
+            {"mensagem-questao.png", "CONFIRMAÇÃO",
+             "Deseja realmente cancelar o pedido 1234? Os itens voltam ao estoque e o entregador é avisado.",
+             "pergunta.png", "QUESTAO"},
+            {"mensagem-sem-icone.png", "AVISO", "O arquivo do ícone não existe; a mensagem aparece mesmo assim.", "",
+             "AVISO"},
+        };
+        bool tudo = true;
+        for (const Exemplo &e : exemplos)
+            tudo = fotografar(e, pasta) && tudo;
+        return tudo;
+    });
 }

@@ -214,17 +214,18 @@ TEST_F(Mensageria, FailedSendIsLoggedNotRaised)
 TEST_F(Mensageria, ConnectionStateFromTheGatewaysAnswer)
 {
     using E = TDados::EstadoWhats;
-    struct Case { int status; const char *body; E estado; bool erro; };
+    // exibir: an error the main window shows; another status only leaves the state unknown.
+    struct Case { int status; const char *body; E estado; bool erro; bool exibir; };
     const Case cases[] = {
-        {200, "{\"instance\":{\"instanceName\":\"loja\",\"state\":\"open\"}}", E::Conectado, false},
-        {200, "{\"instance\":{\"state\":\"close\"}}", E::Desconectado, false},
-        {200, "{\"instance\":{\"state\":\"connecting\"}}", E::Desconectado, false},
-        {200, "{\"instance\":{\"state\":\"OPEN\"}}", E::Desconectado, false},
-        {404, "{}", E::Desconectado, false},
-        {500, "{}", E::Desconhecido, true},
-        {200, "not json", E::Desconhecido, true},
-        {200, "{}", E::Desconhecido, true},
-        {200, "{\"instance\":{\"state\":1}}", E::Desconhecido, true},
+        {200, "{\"instance\":{\"instanceName\":\"loja\",\"state\":\"open\"}}", E::Conectado, false, false},
+        {200, "{\"instance\":{\"state\":\"close\"}}", E::Desconectado, false, false},
+        {200, "{\"instance\":{\"state\":\"connecting\"}}", E::Desconectado, false, false},
+        {200, "{\"instance\":{\"state\":\"OPEN\"}}", E::Desconectado, false, false},
+        {404, "{}", E::Desconectado, false, false},
+        {500, "{}", E::Desconhecido, true, false},
+        {200, "not json", E::Desconhecido, true, true},
+        {200, "{}", E::Desconhecido, true, true},
+        {200, "{\"instance\":{\"state\":1}}", E::Desconhecido, true, true},
     };
     ServidorLocal server(QByteArray{});
     gateway(server.base(), "k1");
@@ -236,6 +237,7 @@ TEST_F(Mensageria, ConnectionStateFromTheGatewaysAnswer)
         const TDados::RespostaEstadoWhats r = dados->EstadoWhatsApp();
         EXPECT_EQ(r.estado, c.estado);
         EXPECT_EQ(!r.erro.isEmpty(), c.erro) << r.erro.toStdString();
+        EXPECT_EQ(r.exibir, c.exibir);
         EXPECT_TRUE(server.recebido.startsWith("GET /api/instance/connectionState/loja HTTP/1.1\r\n"));
         EXPECT_TRUE(server.recebido.contains("\r\napikey: k1\r\n"));
     }
@@ -253,10 +255,12 @@ TEST_F(Mensageria, GatewayDownLeavesTheStateUnknown)
     const TDados::RespostaEstadoWhats r = dados->EstadoWhatsApp();
     EXPECT_EQ(r.estado, TDados::EstadoWhats::Desconhecido);
     EXPECT_FALSE(r.erro.isEmpty());
+    EXPECT_TRUE(r.exibir);
 
     conn.executeImmediate(QStringLiteral("delete from CONFIG"));
     conn.commit();
     const TDados::RespostaEstadoWhats semConfig = dados->EstadoWhatsApp();
     EXPECT_EQ(semConfig.estado, TDados::EstadoWhats::Desconhecido);
     EXPECT_FALSE(semConfig.erro.isEmpty());
+    EXPECT_FALSE(semConfig.exibir);  // a shop without the gateway is not told at every start
 }

@@ -6,6 +6,7 @@
 #include "FormSupervisor.h"
 #include "FormUserPerf.h"
 
+#include "Fotografias.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
 #include "usercontrol/UserControl.h"
@@ -33,11 +34,8 @@ bool fotografar(QWidget &janela, const QDir &pasta, const char *arquivo)
     janela.show();
     const bool exposta = QTest::qWaitForWindowExposed(&janela);
     QApplication::processEvents();
-    const QPixmap foto = janela.grab();
-    const QString destino = pasta.filePath(QString::fromLatin1(arquivo));
-    const bool salva = exposta && foto.save(destino);
-    std::printf("%s: \"%s\" %dx%d %s\n", qPrintable(destino), qPrintable(janela.windowTitle()), foto.width(),
-                foto.height(), salva ? "ok" : "FALHOU");
+    const bool salva =
+        exposta && test::salvaFoto(janela.grab(), pasta, QString::fromLatin1(arquivo), janela.windowTitle());
     janela.hide();
     return salva;
 }
@@ -113,16 +111,7 @@ bool fotografaTudo(TDados &dados, TUserControl &uc, const QDir &pasta)
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    if (argc < 2) {
-        std::fprintf(stderr, "uso: %s PASTA\n", argv[0]);
-        return 2;
-    }
-    const QDir pasta(QString::fromLocal8Bit(argv[1]));
-    if (!pasta.mkpath(QStringLiteral(".")))
-        return 1;
-    try {
+    return test::principalFotografias(argc, argv, [](const QDir &pasta) {
         test::TestDatabase banco;
         QTemporaryDir config;
         TDados dados(config.path());
@@ -132,9 +121,6 @@ int main(int argc, char *argv[])
         preenche(dados.Conexao, uc);
         const bool tudo = fotografaTudo(dados, uc, pasta);
         Dados = nullptr;
-        return tudo ? 0 : 1;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+        return tudo;
+    });
 }

@@ -1,0 +1,84 @@
+// Saves pictures of the main window on the demo database into the folder given as argument:
+// the board with an order loaded, and the empty board of a search that finds nothing (run it
+// under Xvfb: scripts/screenshots-quadro).
+
+#include "Dados.h"
+#include "DemoDatabase.h"
+#include "FormPrincipal.h"
+#include "ViewMensagem.h"
+
+#include "Fotografias.h"
+#include "db/Query.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <exception>
+
+using namespace tavo;
+
+namespace {
+
+bool fotografar(QWidget &janela, const QDir &pasta, const char *arquivo)
+{
+    QApplication::processEvents();
+    return test::salvaFoto(janela.grab(), pasta, QString::fromLatin1(arquivo), janela.windowTitle());
+}
+
+// The demo attendant with the delivery till open today, as after the till opening.
+void abreCaixa(db::Connection &conn)
+{
+    db::Query q(conn);
+    q.setSql(QStringLiteral("update CONTAS set SITUACAO = 'A', ID_USUARIO = 5, DATA_ABERTURA = CURRENT_DATE, "
+                            "LOTE = 1 where CODIGO = 3"));
+    q.execSql();
+    conn.commit();
+}
+
+bool fotografaTudo(const QDir &pasta)
+{
+    TFormPrincipal janela;
+    janela.FormCreate();
+    janela.show();
+    if (!QTest::qWaitForWindowExposed(&janela))
+        return false;
+    QTest::qWait(50);  // the show handler runs from the event loop
+    QListView *lista = janela.ControlListPedidos;
+    const QModelIndex segundo = lista->model()->index(1, 0);
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(segundo).center());
+    bool tudo = fotografar(janela, pasta, "quadro-pedidos.png");
+    janela.SearchBoxPesquisa->setText(QStringLiteral("ZZZ"));
+    tudo = fotografar(janela, pasta, "quadro-vazio.png") && tudo;
+    return tudo;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    return test::principalFotografias(argc, argv, [](const QDir &pasta) {
+        QTemporaryDir banco;
+        db::ConnectionParams params;
+        params.database = QDir(banco.path()).filePath(QStringLiteral("DEMO.FDB"));
+        const QString programa = QCoreApplication::applicationDirPath();
+        core::createDatabase(params, programa, true);
+        TDados dados(programa);
+        dados.Conexao.open(params);
+        Dados = &dados;
+        instalaViewMensagem();
+        abreCaixa(dados.Conexao);
+        dados.qryEmpresa.open();
+        dados.qryParametro.open();
+        dados.idUsuario = 5;
+        dados.vUsuario = QStringLiteral("JULIANA SOUZA LIMA");
+        dados.vNomeTela = QStringLiteral("Liberado");
+        const bool tudo = fotografaTudo(pasta);
+        Dados = nullptr;
+        return tudo;
+    });
+}

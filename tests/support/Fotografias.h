@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QDir>
+#include <QPixmap>
+#include <QString>
+
+#include <functional>
+
+// The pictures of windows that a person looks at (scripts/screenshots-*), taken under Xvfb.
+namespace tavo::test {
+
+// A screenshot program's main: the application with the program's font, the folder given as
+// the only argument, then `fotografa`; exit code 0 when every picture was saved.
+int principalFotografias(int argc, char *argv[], const std::function<bool(const QDir &)> &fotografa);
+
+// Saves one picture and prints a line about it; false when it could not be saved.
+bool salvaFoto(const QPixmap &foto, const QDir &pasta, const QString &arquivo, const QString &titulo);
+
+} // namespace tavo::test
