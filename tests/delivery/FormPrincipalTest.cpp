@@ -1,13 +1,20 @@
 #include "FormPrincipal.h"
 
+#include "FormLogin.h"
+#include "FormSplash.h"
+#include "FormUserPerf.h"
+
 #include "ModuloTest.h"
 #include "ServidorLocal.h"
 #include "ini/IniFile.h"
 #include "sys/Clock.h"
 #include "sys/Machine.h"
 #include "ui/ScriptedDialogs.h"
+#include "usercontrol/UserControl.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -344,6 +351,61 @@ TEST_F(FormPrincipalTest, TillMovementsAreNumberedOnInsert)
     m.fieldByName(QStringLiteral("ID_CONTA_CAIXA")).setAsInteger(3);
     m.post();
     EXPECT_EQ(m.fieldByName(QStringLiteral("CODIGO")).asInteger(), 11);
+}
+
+TEST_F(FormPrincipalTest, StartShowsTheSplashThenTheLoginThenTheBoard)
+{
+    terminal("N");
+    usercontrol::TUserControl instalacao(dados->Conexao);
+    usercontrol::UCUser suporte;
+    suporte.Login = suporte.Name = QStringLiteral("SUPORTE");
+    suporte.Privileged = true;
+    instalacao.AddUser(suporte, QStringLiteral("TAVO2026"));
+    dialogos.onWindow(QStringLiteral("FormSplash"), [](QDialog &d) {
+        auto &splash = static_cast<TFormSplash &>(d);
+        EXPECT_TRUE(splash.TimerContador->isActive());
+        QMetaObject::invokeMethod(splash.TimerContador, "timeout");  // its five seconds are up
+    });
+    dialogos.onWindow(QStringLiteral("frmLoginWindow"), [](QDialog &d) {
+        auto &login = static_cast<TfrmLoginWindow &>(d);
+        login.EditUsuario->setCurrentText(QStringLiteral("SUPORTE"));
+        QTest::keyClicks(login.EditSenha, QStringLiteral("TAVO2026"));
+        QTest::keyClick(login.EditSenha, Qt::Key_Return);
+    });
+    dados->vUsuario.clear();
+    TFormPrincipal &w = abre();
+    ASSERT_TRUE(w.Entra());
+    EXPECT_EQ(dialogos.windowsShown(), (QStringList{QStringLiteral("FormSplash"), QStringLiteral("frmLoginWindow")}));
+    EXPECT_EQ(dados->vNomeTela, QStringLiteral("Liberado"));
+    EXPECT_EQ(dados->vUsuario, QStringLiteral("SUPORTE"));
+    w.FormShow();
+    EXPECT_EQ(w.Quadro.qryVendaGrid.recordCount(), 2);
+
+    // Ctrl+U opens the users window over the window's own actions, for the rights.
+    w.Action_Usuario->trigger();
+    ASSERT_NE(FormUserPerf, nullptr);
+    EXPECT_EQ(FormUserPerf->acoes(), w.Acoes());
+    EXPECT_EQ(w.Acoes().size(), 16);
+    for (const QAction *a : w.Acoes())
+        EXPECT_FALSE(a->property(CategoriaAcao).toString().isEmpty()) << a->objectName().toStdString();
+    delete FormUserPerf;
+    delete UserControl;
+    UserControl = nullptr;
+}
+
+TEST_F(FormPrincipalTest, CancelledLoginEndsBeforeTheWindowShows)
+{
+    dialogos.onWindow(QStringLiteral("FormSplash"), [](QDialog &d) { d.accept(); });
+    dialogos.onWindow(QStringLiteral("frmLoginWindow"), [](QDialog &d) {
+        static_cast<TfrmLoginWindow &>(d).BtCancelaClick();
+    });
+    TFormPrincipal &w = abre();
+    EXPECT_FALSE(w.Entra());
+    EXPECT_EQ(dados->vNomeTela, QStringLiteral("Cancelar"));
+    w.FormShow();  // does nothing more
+    EXPECT_EQ(w.LabelQuantidade->text(), QString());
+    delete UserControl;
+    UserControl = nullptr;
 }
 
 } // namespace
