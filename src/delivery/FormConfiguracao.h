@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QDialog>
+
+namespace tavo {
+} // namespace tavo
