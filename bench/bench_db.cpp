@@ -1,6 +1,7 @@
 // The data layer against the bare client API, and key numbering on a large table.
 // Prints each benchmark, then the ratios the budgets speak of.
 
+#include "PastaBench.h"
 #include "db/Connection.h"
 #include "db/Currency.h"
 #include "db/KeyNumbering.h"
@@ -24,13 +25,6 @@ namespace {
 
 constexpr int Rows = 100000;
 constexpr int KeyRows = 1000000;
-
-QString benchDir()
-{
-    const QString dir = QDir::temp().filePath(QStringLiteral("tavo-bench"));
-    QDir().mkpath(dir);
-    return dir;
-}
 
 ConnectionParams paramsFor(const QString &name)
 {

@@ -31,7 +31,7 @@ const QSet<QString> &tabelasNumeradas()
         QStringLiteral("ACERTA_ESTOQUE"), QStringLiteral("SPED"), QStringLiteral("SPED_PARTICIPANTES"),
         QStringLiteral("SPED_UNIDADE"), QStringLiteral("SPED_PRODUTOS"), QStringLiteral("SPED_H005"),
         QStringLiteral("SPED_H010"), QStringLiteral("SPED_C100"), QStringLiteral("SPED_C170"),
-        QStringLiteral("SPED_C190")};
+        QStringLiteral("SPED_C190"), QStringLiteral("CONFIGURA_PIX")};
     return tabelas;
 }
 

@@ -1,4 +1,5 @@
 #include "FormSplash.h"
+#include "ui/Nomeado.h"
 
 #include "Logo.h"
 
@@ -21,6 +22,8 @@
 namespace tavo {
 
 namespace {
+
+using ui::nomeado;
 
 QString campoEmpresa(const char *coluna)
 {
@@ -52,12 +55,6 @@ QLabel *linha(QGridLayout *grade, const QString &titulo, const QString &valor = 
     rotulo->setTextInteractionFlags(Qt::TextSelectableByMouse);
     grade->addWidget(rotulo, row, 1);
     return rotulo;
-}
-
-QLabel *nomeado(QLabel *label, const char *nome)
-{
-    label->setObjectName(QString::fromLatin1(nome));
-    return label;
 }
 
 } // namespace

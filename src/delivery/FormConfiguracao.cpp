@@ -1,1 +1,598 @@
 #include "FormConfiguracao.h"
+#include "ui/Nomeado.h"
+
+#include "Abort.h"
+#include "Cores.h"
+#include "Dados.h"
+#include "Quadro.h"
+#include "ViewMensagem.h"
+#include "ini/IniFile.h"
+#include "sys/Clock.h"
+#include "ui/Dialogs.h"
+#include "ui/KeyPreview.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace tavo {
+
+namespace {
+
+using ui::nomeado;
+
+const QString Secao = QStringLiteral("DELIVERY");
+const QString Branca = QStringLiteral("Branca");
+const QString Preta = QStringLiteral("Preta");
+const QString Mensagem = QStringLiteral("MENSAGEM_FINAL_DELIVERY");
+const QString Personalizada = QStringLiteral("Personalizada…");
+
+// The named colours of the colour notation, in its order: standard, extended, system.
+const char *const NomesCores[] = {
+    "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal", "clGray",
+    "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite",
+    "clMoneyGreen", "clSkyBlue", "clCream", "clMedGray",
+    "clBtnFace", "clScrollBar", "clBackground", "clActiveCaption", "clInactiveCaption", "clMenu",
+    "clWindow", "clWindowFrame", "clMenuText", "clWindowText", "clCaptionText", "clActiveBorder",
+    "clInactiveBorder", "clAppWorkSpace", "clHighlight", "clHighlightText", "clBtnShadow",
+    "clGrayText", "clBtnText", "clBtnHighlight", "cl3DDkShadow", "cl3DLight", "clInfoText",
+    "clInfoBk"};
+
+// Payload limits a banking app holds to: name and city fields, and any field's two-digit length.
+constexpr int MaxBeneficiario = 25;
+constexpr int MaxCidade = 15;
+constexpr int MaxCampo = 99;
+// Field 26 wraps the key in "00" "14" "BR.GOV.BCB.PIX" "01" "nn"; field 62 wraps the txid
+// (the identification followed by the five-digit sale number) in "05" "nn".
+constexpr int EnvelopeChave = 4 + 14 + 4;
+constexpr int EnvelopeTxid = 4 + 5;
+
+void mostraErro(const QString &texto)
+{
+    ExibirMensagem(QStringLiteral("ERRO"), texto, ArquivoIcone(QStringLiteral("erro.png")),
+                   QStringLiteral("ERRO"));
+}
+
+void aviso(const QString &texto)
+{
+    ExibirMensagem(QStringLiteral("AVISO"), texto, ArquivoIcone(QStringLiteral("aviso.png")),
+                   QStringLiteral("AVISO"));
+}
+
+// Event boundary: the silent abort is dropped, any other failure is shown.
+void protegido(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const EAbort &) {
+    } catch (const std::exception &e) {
+        mostraErro(QString::fromUtf8(e.what()));
+    }
+}
+
+QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
+{
+    auto *b = nomeado(new QPushButton(texto, dono), nome);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(34);
+    return b;
+}
+
+QLineEdit *edit(QWidget *dono, const char *nome, int tamanho)
+{
+    auto *e = nomeado(new QLineEdit(dono), nome);
+    e->setMaxLength(tamanho);
+    return e;
+}
+
+// Editable drop-down that keeps the text exactly as typed: no completion, no case folding.
+QComboBox *lista(QWidget *dono, const char *nome, const QStringList &itens, int tamanho = 0)
+{
+    auto *c = nomeado(new QComboBox(dono), nome);
+    c->setEditable(true);
+    c->addItems(itens);
+    c->setCompleter(nullptr);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    if (tamanho > 0)
+        c->lineEdit()->setMaxLength(tamanho);
+    return c;
+}
+
+// The swatch beside a colour's name.
+QIcon amostra(const QColor &cor)
+{
+    QPixmap p(16, 16);
+    p.fill(cor);
+    return QIcon(p);
+}
+
+void poeCor(QComboBox *caixa, int i, const QColor &cor)
+{
+    caixa->setItemData(i, cor);
+    caixa->setItemIcon(i, amostra(cor));
+}
+
+QSpinBox *numero(QWidget *dono, const char *nome)
+{
+    auto *s = nomeado(new QSpinBox(dono), nome);
+    s->setRange(1, 99999);  // 0 or less breaks the board's layout
+    return s;
+}
+
+} // namespace
+
+QString ConfereValoresPix(const TValoresPix &v)
+{
+    if (v.beneficiario.size() > MaxBeneficiario)
+        return QStringLiteral("O nome do beneficiário deve ter no máximo %1 caracteres.").arg(MaxBeneficiario);
+    if (v.cidade.size() > MaxCidade)
+        return QStringLiteral("A cidade deve ter no máximo %1 caracteres.").arg(MaxCidade);
+    if (EnvelopeChave + v.chave.size() > MaxCampo)
+        return QStringLiteral("A chave Pix deve ter no máximo %1 caracteres.").arg(MaxCampo - EnvelopeChave);
+    if (EnvelopeTxid + v.identificacao.size() > MaxCampo)
+        return QStringLiteral("A identificação deve ter no máximo %1 caracteres.").arg(MaxCampo - EnvelopeTxid);
+    return {};
+}
+
+TFormConfiguracao::TFormConfiguracao(TDados &dados, QWidget *parent)
+    : QDialog(parent), TableWhats(dados.Conexao), QueryPix(dados.Conexao), m_dados(dados)
+{
+    setObjectName(QStringLiteral("FormConfiguracao"));
+    TableWhats.setSql(QStringLiteral("select * from CONFIGURACAO_WHATS order by CODIGO"));
+    TableWhats.setUpdateTable(QStringLiteral("CONFIGURACAO_WHATS"), {QStringLiteral("CODIGO")});
+    // Payments take the first active row; this window edits that one.
+    QueryPix.setSql(QStringLiteral("select * from CONFIGURA_PIX order by "
+                                   "case when SITUACAO = 'ATIVO' then 0 else 1 end, CODIGO"));
+    QueryPix.setUpdateTable(QStringLiteral("CONFIGURA_PIX"), {QStringLiteral("CODIGO")});
+    QueryPix.setNumberedKey(QStringLiteral("CODIGO"), [&dados] {
+        return dados.Numerador(QStringLiteral("CONFIGURA_PIX"), QStringLiteral("CODIGO"), QStringLiteral("N"));
+    });
+    QueryPix.afterEdit = [this](db::Query &) { QueryPixAfterEdit(); };
+    montaTela();
+}
+
+// ---- building ---------------------------------------------------------------------------
+
+void TFormConfiguracao::montaTela()
+{
+    setWindowTitle(QStringLiteral("CONFIGURAÇÕES"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    PageControl = nomeado(new QTabWidget(this), "PageControl");
+    PageControl->addTab(montaDelivery(), QStringLiteral("Delivery"));
+    PageControl->addTab(montaWhatsApp(), QStringLiteral("WhatsApp"));
+    PageControl->addTab(montaPix(), QStringLiteral("Pix"));
+    layout->addWidget(PageControl);
+    BitButtonFechar = botao(this, "BitButtonFechar", QStringLiteral("FECHAR | ESC"));
+    layout->addWidget(BitButtonFechar, 0, Qt::AlignRight);
+    connect(BitButtonFechar, &QPushButton::clicked, this, [this] { ActionFecharExecute(); });
+
+    ActionFechar = acao("ActionFechar", QStringLiteral("ESC - FECHAR"), Qt::Key_Escape);
+    ActionGravar = acao("ActionGravar", QStringLiteral("F6 - GRAVAR"), Qt::Key_F6);
+    ActionEditar = acao("ActionEditar", QStringLiteral("F2 - ALTERAR"), Qt::Key_F2);
+    connect(ActionFechar, &QAction::triggered, this, [this] { ActionFecharExecute(); });
+    connect(ActionGravar, &QAction::triggered, this, [this] { ActionGravarExecute(); });
+    connect(ActionEditar, &QAction::triggered, this, [this] { ActionEditarExecute(); });
+    auto *teclas = new ui::KeyPreview(this);
+    teclas->onEscape = [this] { ActionFecharExecute(); };
+}
+
+QAction *TFormConfiguracao::acao(const char *nome, const QString &texto, const QKeySequence &tecla)
+{
+    auto *a = nomeado(new QAction(texto, this), nome);
+    a->setShortcut(tecla);
+    a->setShortcutContext(Qt::WindowShortcut);
+    addAction(a);
+    return a;
+}
+
+QComboBox *TFormConfiguracao::caixaDeCor(const char *nome)
+{
+    auto *c = nomeado(new QComboBox(this), nome);
+    c->addItem(QStringLiteral("Padrão"));
+    for (const char *n : NomesCores)
+        c->addItem(amostra(*TextoParaCor(QLatin1String(n))), QLatin1String(n).mid(2),
+                   *TextoParaCor(QLatin1String(n)));
+    c->addItem(Personalizada);
+    connect(c, &QComboBox::activated, this, [this, c](int i) {
+        if (i == c->count() - 1)
+            EscolheCorPersonalizada(c);
+    });
+    connect(c, &QComboBox::currentIndexChanged, this, [this, c](int i) {
+        if (i != c->count() - 1)
+            c->setProperty("anterior", i);
+        atualizaPreview();
+    });
+    return c;
+}
+
+QWidget *TFormConfiguracao::montaDelivery()
+{
+    auto *aba = nomeado(new QWidget(this), "TabSheetDelivery");
+    auto *linha = new QHBoxLayout(aba);
+    auto *form = new QFormLayout;
+    ColorBoxTopoFundo = caixaDeCor("ColorBoxTopoFundo");
+    ColorBoxTopoTexto = caixaDeCor("ColorBoxTopoTexto");
+    ColorBoxBackgroudFundo = caixaDeCor("ColorBoxBackgroudFundo");
+    ColorBoxBackgroudTexto = caixaDeCor("ColorBoxBackgroudTexto");
+    ColorBoxBotoesFundo = caixaDeCor("ColorBoxBotoesFundo");
+    SpinEditPainelEntrega = numero(aba, "SpinEditPainelEntrega");
+    SpinEditItens = numero(aba, "SpinEditItens");
+    ComboBoxVias = lista(aba, "ComboBoxVias", {QStringLiteral("Sim"), QStringLiteral("Não")});
+    ComboBoxImagens = lista(aba, "ComboBoxImagens", {Branca, Preta});
+    connect(ComboBoxImagens, &QComboBox::currentTextChanged, this, [this] { atualizaPreview(); });
+    form->addRow(QStringLiteral("TOPO FUNDO"), ColorBoxTopoFundo);
+    form->addRow(QStringLiteral("TOPO TEXTO"), ColorBoxTopoTexto);
+    form->addRow(QStringLiteral("BACKGRAUD FUNDO"), ColorBoxBackgroudFundo);
+    form->addRow(QStringLiteral("BACKGROUD TEXTO"), ColorBoxBackgroudTexto);
+    form->addRow(QStringLiteral("BOTÕES FUNDO"), ColorBoxBotoesFundo);
+    form->addRow(QStringLiteral("PAINEL DE ENTREGA"), SpinEditPainelEntrega);
+    form->addRow(QStringLiteral("ITENS"), SpinEditItens);
+    form->addRow(QStringLiteral("CONTROLAR VIAS DO PEDIDO"), ComboBoxVias);
+    form->addRow(QStringLiteral("CORES BOTÕES"), ComboBoxImagens);
+    BitButtonGravarDelivery = botao(aba, "BitButtonGravarDelivery", QStringLiteral("GRAVAR CONFIGURAÇÕES"));
+    connect(BitButtonGravarDelivery, &QPushButton::clicked, this, [this] { BitButtonGravarDeliveryClick(); });
+    form->addRow(BitButtonGravarDelivery);
+    linha->addLayout(form);
+    linha->addWidget(montaPreview(), 0, Qt::AlignTop);
+    return aba;
+}
+
+QWidget *TFormConfiguracao::montaPreview()
+{
+    m_cartao = new TCartaoPedido(this);
+    m_modeloPreview = new QStandardItemModel(this);
+    auto *item = new QStandardItem;
+    item->setData(QStringLiteral("DELIVERY 00000"), TModeloPedidos::VendaRole);
+    item->setData(QStringLiteral("CLIENTE"), TModeloPedidos::ClienteRole);
+    item->setData(QStringLiteral("FORMA PAGAMENTO"), TModeloPedidos::PagamentoRole);
+    item->setData(QStringLiteral("R$ 0,00"), TModeloPedidos::TotalRole);
+    item->setData(true, TModeloPedidos::AbertoRole);
+    m_modeloPreview->appendRow(item);
+    ListViewPreview = nomeado(new QListView(this), "ListViewPreview");
+    ListViewPreview->setModel(m_modeloPreview);
+    ListViewPreview->setItemDelegate(m_cartao);
+    ListViewPreview->setSelectionMode(QAbstractItemView::NoSelection);
+    ListViewPreview->setFocusPolicy(Qt::NoFocus);
+    ListViewPreview->setFrameShape(QFrame::NoFrame);
+    ListViewPreview->setFixedSize(TCartaoPedido::Largura + 4, TCartaoPedido::Altura + 4);
+    return ListViewPreview;
+}
+
+QWidget *TFormConfiguracao::montaWhatsApp()
+{
+    auto *aba = nomeado(new QWidget(this), "TabSheetWhatsApp");
+    auto *layout = new QVBoxLayout(aba);
+    LabelEmoji = nomeado(new QLabel(QStringLiteral("INSERIR EMOJI      =>    WINDOWS + . \n"
+                                                   "QUEBRA DE LINHA    =>    \\n"), aba), "LabelEmoji");
+    layout->addWidget(LabelEmoji);
+    auto *grupo = nomeado(new QGroupBox(QStringLiteral("Mensagem ao finalizar pedido"), aba), "GroupBoxMensagem");
+    auto *dentro = new QVBoxLayout(grupo);
+    DBMemoMensagem = nomeado(new QPlainTextEdit(grupo), "DBMemoMensagem");
+    dentro->addWidget(DBMemoMensagem);
+    layout->addWidget(grupo, 1);
+    SpeedButtonGravarWhatsApp = botao(aba, "SpeedButtonGravarWhatsApp", QStringLiteral("GRAVAR CONFIG. WHATSAPP"));
+    layout->addWidget(SpeedButtonGravarWhatsApp, 0, Qt::AlignRight);
+    connect(DBMemoMensagem, &QPlainTextEdit::textChanged, this, [this] { mensagemDigitada(); });
+    connect(SpeedButtonGravarWhatsApp, &QPushButton::clicked, this, [this] { SpeedButtonGravarWhatsAppClick(); });
+    return aba;
+}
+
+QWidget *TFormConfiguracao::montaPix()
+{
+    auto *aba = nomeado(new QWidget(this), "TabSheetPix");
+    auto *layout = new QVBoxLayout(aba);
+    auto *botoes = new QHBoxLayout;
+    BitButtonGravarPix = botao(aba, "BitButtonGravarPix", QStringLiteral("GRAVAR | F6"));
+    BitButtonAlterarPix = botao(aba, "BitButtonAlterarPix", QStringLiteral("ALTERAR | F2"));
+    botoes->addWidget(BitButtonGravarPix);
+    botoes->addWidget(BitButtonAlterarPix);
+    botoes->addStretch();
+    layout->addLayout(botoes);
+    connect(BitButtonGravarPix, &QPushButton::clicked, this, [this] { ActionGravarExecute(); });
+    connect(BitButtonAlterarPix, &QPushButton::clicked, this, [this] { ActionEditarExecute(); });
+    PanelPix = nomeado(new QWidget(aba), "PanelPix");
+    auto *form = new QFormLayout(PanelPix);
+    DBEditChavePix = edit(PanelPix, "DBEditChavePix", 150);
+    DBComboBoxTipoChave = lista(PanelPix, "DBComboBoxTipoChave",
+                                {QStringLiteral("CPF"), QStringLiteral("CNPJ"), QStringLiteral("CELULAR"),
+                                 QStringLiteral("EMAIL")}, 10);
+    DBEditCidade = edit(PanelPix, "DBEditCidade", 60);
+    DBComboBoxSituacao = lista(PanelPix, "DBComboBoxSituacao",
+                               {QStringLiteral("ATIVO"), QStringLiteral("INATIVO")}, 10);
+    DBEditIdentificacao = edit(PanelPix, "DBEditIdentificacao", 20);
+    DBEditBeneficiario = edit(PanelPix, "DBEditBeneficiario", 80);
+    DBEditBancoReceber = edit(PanelPix, "DBEditBancoReceber", 60);
+    form->addRow(QStringLiteral("CHAVE PIX"), DBEditChavePix);
+    form->addRow(QStringLiteral("TIPO CHAVE"), DBComboBoxTipoChave);
+    form->addRow(QStringLiteral("CIDADE"), DBEditCidade);
+    form->addRow(QStringLiteral("SITUAÇÃO"), DBComboBoxSituacao);
+    form->addRow(QStringLiteral("IDENTIFICAÇÃO"), DBEditIdentificacao);
+    form->addRow(QStringLiteral("BENEFICIÁRIO"), DBEditBeneficiario);
+    form->addRow(QStringLiteral("BANCO RECEBER"), DBEditBancoReceber);
+    layout->addWidget(PanelPix);
+    layout->addStretch();
+    PanelPix->setEnabled(false);
+    return aba;
+}
+
+// ---- showing and closing ------------------------------------------------------------------
+
+void TFormConfiguracao::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_mostrado) {
+        m_mostrado = true;
+        FormShow();
+    }
+}
+
+void TFormConfiguracao::FormShow()
+{
+    CarregaConfiguracoes();
+    protegido([this] {
+        QueryPix.close();
+        QueryPix.open();
+        TableWhats.close();
+        TableWhats.open();
+        mostraWhats();
+        mostraPix();
+    });
+}
+
+void TFormConfiguracao::ActionFecharExecute()
+{
+    close();
+}
+
+void TFormConfiguracao::done(int r)
+{
+    // Closing drops what was not saved.
+    protegido([this] {
+        if (QueryPix.isEditing())
+            QueryPix.cancel();
+        if (TableWhats.isEditing())
+            TableWhats.cancel();
+    });
+    m_mostrado = false;
+    QDialog::done(r);
+}
+
+// ---- Delivery tab ---------------------------------------------------------------------------
+
+QColor TFormConfiguracao::CorSelecionada(const QComboBox *caixa)
+{
+    return caixa->currentData().value<QColor>();
+}
+
+void TFormConfiguracao::SelecionaCor(QComboBox *caixa, const QColor &cor)
+{
+    const int ultimo = caixa->count() - 1;
+    for (int i = 1; i < ultimo; ++i)
+        if (caixa->itemData(i).value<QColor>().rgb() == cor.rgb()) {
+            caixa->setCurrentIndex(i);
+            return;
+        }
+    caixa->insertItem(ultimo, amostra(cor), CorParaTexto(cor), cor);
+    caixa->setCurrentIndex(ultimo);
+}
+
+void TFormConfiguracao::EscolheCorPersonalizada(QComboBox *caixa)
+{
+    const int anterior = caixa->property("anterior").toInt();
+    QColorDialog dialogo(caixa->itemData(anterior).value<QColor>(), this);
+    dialogo.setObjectName(QStringLiteral("ColorDialog"));
+    dialogo.setOption(QColorDialog::DontUseNativeDialog);
+    if (ui::execModal(dialogo) == QDialog::Accepted)
+        SelecionaCor(caixa, dialogo.currentColor());
+    else
+        caixa->setCurrentIndex(anterior);
+}
+
+void TFormConfiguracao::CarregaConfiguracoes()
+{
+    const IniFile ini(m_dados.configPath());
+    const TConfigDelivery c = TConfigDelivery::Le(ini);
+    m_carregando = true;
+    // The "Padrão" entry carries the board's own default for the key.
+    const TAparenciaCartao padrao;
+    poeCor(ColorBoxBackgroudFundo, 0, padrao.fundo);
+    poeCor(ColorBoxBackgroudTexto, 0, padrao.texto);
+    poeCor(ColorBoxTopoFundo, 0, padrao.fundoTopo);
+    poeCor(ColorBoxTopoTexto, 0, padrao.textoTopo);
+    poeCor(ColorBoxBotoesFundo, 0, padrao.fundoBotoes);
+    SelecionaCor(ColorBoxBackgroudFundo, c.aparencia.fundo);
+    SelecionaCor(ColorBoxBackgroudTexto, c.aparencia.texto);
+    SelecionaCor(ColorBoxTopoFundo, c.aparencia.fundoTopo);
+    SelecionaCor(ColorBoxTopoTexto, c.aparencia.textoTopo);
+    SelecionaCor(ColorBoxBotoesFundo, c.aparencia.fundoBotoes);
+    SpinEditPainelEntrega->setValue(c.painelEntrega);
+    SpinEditItens->setValue(c.itens);
+    ComboBoxVias->setCurrentText(c.controlarVias);
+    // The board paints white icons when the key is missing; show what it really does.
+    ComboBoxImagens->setCurrentText(ini.readString(Secao, QStringLiteral("IMAGENS BOTOES"), Branca));
+    m_carregando = false;
+    atualizaPreview();
+}
+
+bool TFormConfiguracao::SalvaConfiguracoes()
+{
+    const QList<std::pair<QString, QString>> valores{
+        {QStringLiteral("FUNDO BACKGROUD"), CorParaTexto(CorSelecionada(ColorBoxBackgroudFundo))},
+        {QStringLiteral("TEXTO BACKGRAUD"), CorParaTexto(CorSelecionada(ColorBoxBackgroudTexto))},
+        {QStringLiteral("FUNDO TOPO"), CorParaTexto(CorSelecionada(ColorBoxTopoFundo))},
+        {QStringLiteral("TEXTO TOPO"), CorParaTexto(CorSelecionada(ColorBoxTopoTexto))},
+        {QStringLiteral("FUNDO BOTOES"), CorParaTexto(CorSelecionada(ColorBoxBotoesFundo))},
+        {QStringLiteral("IMAGENS BOTOES"), ComboBoxImagens->currentText()},
+        {QStringLiteral("PAINEL ENTREGA"), QString::number(SpinEditPainelEntrega->value())},
+        {QStringLiteral("ITENS"), QString::number(SpinEditItens->value())},
+        {QStringLiteral("CONTROLAR VIAS"), ComboBoxVias->currentText()},
+    };
+    IniFile ini(m_dados.configPath());
+    for (const auto &[chave, valor] : valores)
+        if (!ini.writeString(Secao, chave, valor)) {
+            mostraErro(QStringLiteral("Não foi possível gravar as configurações no arquivo %1.\n"
+                                      "Verifique se o arquivo pode ser alterado e tente novamente.")
+                           .arg(ini.fileName()));
+            return false;
+        }
+    return true;
+}
+
+TAparenciaCartao TFormConfiguracao::AparenciaAtual() const
+{
+    TAparenciaCartao a;
+    a.fundo = CorSelecionada(ColorBoxBackgroudFundo);
+    a.texto = CorSelecionada(ColorBoxBackgroudTexto);
+    a.fundoTopo = CorSelecionada(ColorBoxTopoFundo);
+    a.textoTopo = CorSelecionada(ColorBoxTopoTexto);
+    a.fundoBotoes = CorSelecionada(ColorBoxBotoesFundo);
+    a.imagensPretas = ComboBoxImagens->currentText() == Preta;
+    return a;
+}
+
+void TFormConfiguracao::atualizaPreview()
+{
+    if (m_carregando || !m_cartao || !ComboBoxImagens)
+        return;
+    m_cartao->Configura(AparenciaAtual(), m_dados.programDir());
+    ListViewPreview->viewport()->update();
+}
+
+// ---- WhatsApp tab ---------------------------------------------------------------------------
+
+void TFormConfiguracao::mostraWhats()
+{
+    m_carregando = true;
+    DBMemoMensagem->setPlainText(TableWhats.isEmpty() ? QString()
+                                                      : TableWhats.fieldByName(Mensagem).asString());
+    m_carregando = false;
+}
+
+void TFormConfiguracao::mensagemDigitada()
+{
+    if (m_carregando || TableWhats.isEditing() || !TableWhats.isActive())
+        return;
+    protegido([this] {
+        if (TableWhats.isEmpty())
+            TableWhats.append();
+        else
+            TableWhats.edit();
+    });
+}
+
+void TFormConfiguracao::SpeedButtonGravarWhatsAppClick()
+{
+    if (!TableWhats.isEditing())
+        return;
+    protegido([this] {
+        TableWhats.fieldByName(Mensagem).setAsString(DBMemoMensagem->toPlainText());
+        postaECommita(TableWhats);
+    });
+}
+
+void TFormConfiguracao::postaECommita(db::Query &q)
+{
+    q.post();
+    q.connection().commit();
+}
+
+// ---- Pix tab --------------------------------------------------------------------------------
+
+void TFormConfiguracao::mostraPix()
+{
+    const bool vazio = QueryPix.isEmpty();
+    const auto valor = [&](const char *campo) {
+        return vazio ? QString() : QueryPix.fieldByName(QLatin1String(campo)).asString();
+    };
+    DBEditChavePix->setText(valor("CHAVE_PIX"));
+    DBComboBoxTipoChave->setCurrentText(valor("TIPO_CHAVE"));
+    DBEditCidade->setText(valor("CIDADE"));
+    DBComboBoxSituacao->setCurrentText(valor("SITUACAO"));
+    DBEditIdentificacao->setText(valor("IDENTIFICACAO"));
+    DBEditBeneficiario->setText(valor("BENEFICIARIO"));
+    DBEditBancoReceber->setText(valor("BANCO_RECEBER"));
+    DataSourcePixStateChange();
+}
+
+void TFormConfiguracao::DataSourcePixStateChange()
+{
+    PanelPix->setEnabled(QueryPix.isEditing());
+}
+
+void TFormConfiguracao::QueryPixAfterEdit()
+{
+    QueryPix.fieldByName(QStringLiteral("DATA_CADASTRO")).setAsDate(Clock::today());
+}
+
+void TFormConfiguracao::ActionEditarExecute()
+{
+    if (QueryPix.isEditing() || !QueryPix.isActive())
+        return;
+    protegido([this] {
+        if (QueryPix.isEmpty()) {
+            QueryPix.append();
+            // The row is made to be used: payments read only an active one.
+            DBComboBoxSituacao->setCurrentText(QStringLiteral("ATIVO"));
+        } else {
+            QueryPix.edit();
+        }
+        DataSourcePixStateChange();
+        PageControl->setCurrentWidget(PanelPix->parentWidget());
+        DBComboBoxTipoChave->setFocus();
+    });
+}
+
+void TFormConfiguracao::gravaCamposPix()
+{
+    const auto grava = [this](const char *campo, const QString &texto) {
+        QueryPix.fieldByName(QLatin1String(campo)).setAsString(texto);
+    };
+    grava("CHAVE_PIX", DBEditChavePix->text());
+    grava("TIPO_CHAVE", DBComboBoxTipoChave->currentText());
+    grava("CIDADE", DBEditCidade->text());
+    grava("SITUACAO", DBComboBoxSituacao->currentText());
+    grava("IDENTIFICACAO", DBEditIdentificacao->text());
+    grava("BENEFICIARIO", DBEditBeneficiario->text());
+    grava("BANCO_RECEBER", DBEditBancoReceber->text());
+}
+
+void TFormConfiguracao::ActionGravarExecute()
+{
+    if (!QueryPix.isEditing())
+        return;
+    const QString problema = ConfereValoresPix({DBEditChavePix->text(), DBEditBeneficiario->text(),
+                                                DBEditCidade->text(), DBEditIdentificacao->text()});
+    if (!problema.isEmpty()) {
+        aviso(problema);  // the edit stays open for the user to fix it
+        return;
+    }
+    bool gravado = false;
+    protegido([&] {
+        gravaCamposPix();
+        postaECommita(QueryPix);
+        gravado = true;
+    });
+    DataSourcePixStateChange();
+    if (gravado)
+        aviso(QStringLiteral("ALTERAÇÃO NO PIX GRAVADO COM SUCESSO!"));
+}
+
+} // namespace tavo

@@ -1,6 +1,8 @@
 #include "FormPrincipal.h"
 
 #include "Dados.h"
+#include "FormConfiguracao.h"
+#include "FormConfiguracaoBaseDados.h"
 #include "FormLogin.h"
 #include "FormSplash.h"
 #include "FormUserPerf.h"
@@ -10,6 +12,7 @@
 #include "sys/Clock.h"
 #include "ui/Dialogs.h"
 #include "ui/KeyPreview.h"
+#include "ui/Nomeado.h"
 
 #include <QAction>
 #include <QApplication>
@@ -36,19 +39,14 @@ namespace tavo {
 
 namespace {
 
+using ui::nomeado;
+
 const QString Tela = QStringLiteral("DELIVERY");
 const QString Encerrar = QStringLiteral("CONFIRMAR O ENCERRAMENTO DO TAVO DELIVERY?");
 const QString CaixaVencido = QStringLiteral(
     "CAIXA NÃO É DE HOJE! VOCÊ PRESISA FECHAR O CAIXA E ABRIR NOVAMENTE PARA PODER VENDER!");
 const QString CaixaFechado = QStringLiteral("CAIXA FECHADO! ABRA O CAIXA (F2) PARA PODER VENDER!");
 const QString TerminalNaoCadastrado = QStringLiteral("Terminal não cadastrado!");
-
-template <typename W>
-W *nomeado(W *w, const char *nome)
-{
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
 
 QString campo(db::Query &q, const char *nome)
 {
@@ -639,6 +637,14 @@ void TFormPrincipal::montaAcoes()
     connect(Action_NovaVenda, &QAction::triggered, this, &TFormPrincipal::novaVenda);
     connect(Action_FecharVenda, &QAction::triggered, this, &TFormPrincipal::fecharVenda);
     connect(ActionPesquisaPedido, &QAction::triggered, this, [this] { SearchBoxPesquisa->setFocus(); });
+    connect(ActionConfiguracao, &QAction::triggered, this, [this] {
+        TFormConfiguracao janela(*Dados, this);
+        ui::execModal(janela);
+    });
+    connect(ActionConfiguracaoBase, &QAction::triggered, this, [this] {
+        TFormConfiguracaoBaseDados janela(*Dados, this);
+        ui::execModal(janela);
+    });
 }
 
 void TFormPrincipal::montaMenus()

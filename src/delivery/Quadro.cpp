@@ -23,7 +23,9 @@ const QString kPorWhatsApp = QStringLiteral(
 constexpr int kMaxPesquisa = 101;
 const QString kCauda = QStringLiteral(
     "(VM.SITUACAO = 'X' OR VM.SITUACAO = 'F') AND VM.TELA = 'DELIVERY' "
-    "AND VM.FECHAR_MOTOBOY = 'A' ORDER BY VM.CODIGO");
+    // "+ 0": sort the few open orders instead of walking the whole key index in order, which
+    // grows with the sales history.
+    "AND VM.FECHAR_MOTOBOY = 'A' ORDER BY VM.CODIGO + 0");
 
 QString filtro(const QString &pesquisa)
 {

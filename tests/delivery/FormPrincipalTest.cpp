@@ -1,5 +1,6 @@
 #include "FormPrincipal.h"
 
+#include "FormConfiguracao.h"
 #include "FormLogin.h"
 #include "FormSplash.h"
 #include "FormUserPerf.h"
@@ -18,7 +19,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -406,6 +409,33 @@ TEST_F(FormPrincipalTest, CancelledLoginEndsBeforeTheWindowShows)
     EXPECT_EQ(w.LabelQuantidade->text(), QString());
     delete UserControl;
     UserControl = nullptr;
+}
+
+TEST_F(FormPrincipalTest, AColourSavedInTheSettingsShowsOnTheCardsAfterReloading)
+{
+    terminal("N");
+    TFormPrincipal &w = mostra();
+    dialogos.onWindow(QStringLiteral("FormConfiguracao"), [](QDialog &d) {
+        auto &config = static_cast<TFormConfiguracao &>(d);
+        TFormConfiguracao::SelecionaCor(config.ColorBoxTopoFundo, QColor(0x12, 0x34, 0x56));
+        config.SpinEditPainelEntrega->setValue(500);
+        QTest::mouseClick(config.BitButtonGravarDelivery, Qt::LeftButton);
+        QTest::keyClick(&config, Qt::Key_Escape);
+    });
+    dialogos.onWindow(QStringLiteral("FormConfiguracaoBaseDados"), [](QDialog &d) { d.reject(); });
+    QMenu *menu = w.PopupMenu;
+    auto item = [menu](const char *nome) { return menu->findChild<QAction *>(QLatin1String(nome)); };
+    item("mniConfiguracoes")->trigger();
+    item("mniConfiguracoesBase")->trigger();
+    EXPECT_EQ(dialogos.windowsShown(),
+              (QStringList{QStringLiteral("FormConfiguracao"), QStringLiteral("FormConfiguracaoBaseDados")}));
+    EXPECT_EQ(IniFile(dados->configPath()).readString(QStringLiteral("DELIVERY"), QStringLiteral("FUNDO TOPO")),
+              QStringLiteral("$00563412"));
+
+    EXPECT_EQ(w.CartaoPedido->Aparencia().fundoTopo, QColor(0x80, 0x80, 0x80));  // clGray until read again
+    item("A1")->trigger();
+    EXPECT_EQ(w.CartaoPedido->Aparencia().fundoTopo, QColor(0x12, 0x34, 0x56));
+    EXPECT_EQ(w.PanelEntrega->width(), 500);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "Dados.h"
 #include "DemoDatabase.h"
+#include "FormConfiguracao.h"
+#include "FormConfiguracaoBaseDados.h"
 #include "FormPrincipal.h"
 #include "ViewMensagem.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -40,6 +43,24 @@ void abreCaixa(db::Connection &conn)
     conn.commit();
 }
 
+// The two settings windows the board's menu opens, each tab of the program's one.
+bool fotografaConfiguracoes(QWidget &principal, const QDir &pasta)
+{
+    TFormConfiguracao config(*Dados, &principal);
+    config.show();
+    bool tudo = QTest::qWaitForWindowExposed(&config);
+    const char *abas[] = {"configuracao-delivery.png", "configuracao-whatsapp.png", "configuracao-pix.png"};
+    for (int i = 0; i < 3; ++i) {
+        config.PageControl->setCurrentIndex(i);
+        tudo = fotografar(config, pasta, abas[i]) && tudo;
+    }
+    config.hide();
+    TFormConfiguracaoBaseDados base(*Dados, &principal);
+    base.show();
+    tudo = QTest::qWaitForWindowExposed(&base) && tudo;
+    return fotografar(base, pasta, "configuracao-base.png") && tudo;
+}
+
 bool fotografaTudo(const QDir &pasta)
 {
     TFormPrincipal janela;
@@ -54,7 +75,7 @@ bool fotografaTudo(const QDir &pasta)
     bool tudo = fotografar(janela, pasta, "quadro-pedidos.png");
     janela.SearchBoxPesquisa->setText(QStringLiteral("ZZZ"));
     tudo = fotografar(janela, pasta, "quadro-vazio.png") && tudo;
-    return tudo;
+    return fotografaConfiguracoes(janela, pasta) && tudo;
 }
 
 } // namespace
