@@ -33,12 +33,13 @@ void addThisTerminal(db::Connection &conn)
 {
     db::Query q(conn);
     q.setSql(QStringLiteral(
-        "insert into VENDAS_TERMINAIS (NOME, EMPRESA, DELIVERY, FOOD, PDV, EH_CAIXA, IMPRIME, USAGAVETA, "
+        "insert into VENDAS_TERMINAIS (NOME, IP, EMPRESA, DELIVERY, FOOD, PDV, EH_CAIXA, IMPRIME, USAGAVETA, "
         "NVIAS, MARGEM_ESQUERDA, MARGEM_DIREITA, MARGEM_INFERIOR, MARGEM_SUPERIOR, LARGURA_BOBINA, "
         "TAMANHO_FONTE, LINHAS_ENTRE_CUPOM, ESPACO_ENTRE_LINHAS) "
-        "select :NOME, min(CODIGO), 'SIM', 'NAO', 'NAO', 'S', 'N', 'N', 1, 0.7, 0.7, 0.7, 0.7, 302, 8, '5', '0' "
+        "select :NOME, :IP, min(CODIGO), 'SIM', 'NAO', 'NAO', 'S', 'N', 'N', 1, 0.7, 0.7, 0.7, 0.7, 302, 8, '5', '0' "
         "from EMPRESA"));
     q.paramByName(QStringLiteral("NOME")).setAsString(Machine::computerName());
+    q.paramByName(QStringLiteral("IP")).setAsString(Machine::localAddress());
     q.execSql();
     // A till is offered only on the computer it names.
     db::Query tills(conn);

@@ -1,6 +1,7 @@
 #include "Machine.h"
 
 #include <QHostInfo>
+#include <QNetworkInterface>
 
 namespace tavo::Machine {
 
@@ -27,6 +28,19 @@ QString computerName()
 void setComputerName(const QString &name)
 {
     fixedName() = name;
+}
+
+QString localAddress()
+{
+    for (const QNetworkInterface &i : QNetworkInterface::allInterfaces()) {
+        const auto flags = i.flags();
+        if (!flags.testFlag(QNetworkInterface::IsUp) || flags.testFlag(QNetworkInterface::IsLoopBack))
+            continue;
+        for (const QNetworkAddressEntry &e : i.addressEntries())
+            if (e.ip().protocol() == QAbstractSocket::IPv4Protocol)
+                return e.ip().toString();
+    }
+    return QStringLiteral("127.0.0.1");
 }
 
 } // namespace tavo::Machine

@@ -11,5 +11,8 @@ QString computerName();
 QString computerNameFrom(const QString &hostName);
 // For tests: a fixed name; an empty one returns to the real host name.
 void setComputerName(const QString &name);
+// This computer's first IPv4 address on the network (not the loopback); "127.0.0.1" when it
+// has none.
+QString localAddress();
 
 } // namespace tavo::Machine
