@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <functional>
 
 namespace tavo {
 
@@ -15,5 +16,10 @@ struct EAbort : std::exception
 {
     throw EAbort();
 }
+
+// A window's event boundary: runs the handler, drops the silent abort and shows any other
+// failure in the program's error box, so that no exception crosses the event loop. True when
+// the handler ran to its end.
+bool ProtegeEvento(const std::function<void()> &handler);
 
 } // namespace tavo

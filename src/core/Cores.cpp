@@ -93,6 +93,14 @@ std::optional<QColor> TextoParaCor(const QString &texto)
     return porNome(t);
 }
 
+QStringList NomesDeCores()
+{
+    QStringList nomes;
+    for (const auto &c : Nomes)
+        nomes << QLatin1String(c.nome);
+    return nomes;
+}
+
 QString CorParaTexto(const QColor &cor)
 {
     const QRgb rgb = cor.rgb() & 0x00FFFFFFu;

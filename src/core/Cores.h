@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -11,6 +12,9 @@ namespace tavo {
 // "$" hex numbers in the 0x00BBGGRR layout, and "#RGB"/"#RRGGBB" web colours. Empty when the
 // text is not a colour, so the caller takes its default.
 std::optional<QColor> TextoParaCor(const QString &texto);
+
+// The colour names of the notation, in its order: standard, extended, then system colours.
+QStringList NomesDeCores();
 
 // Back to text: the name when the colour has one, otherwise "$00BBGGRR".
 QString CorParaTexto(const QColor &cor);

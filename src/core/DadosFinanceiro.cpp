@@ -147,10 +147,8 @@ void apagaMovimentosDaVenda(db::Connection &conn, int codigo)
 
 void avisaRemessaMantida()
 {
-    ExibirMensagem(QStringLiteral("AVISO"),
-                   QStringLiteral("A remessa bancária desta venda também tem boletos de outras vendas: "
-                                  "o arquivo e a remessa foram mantidos."),
-                   ArquivoIcone(QStringLiteral("aviso.png")), QStringLiteral("AVISO"));
+    ExibirAviso(QStringLiteral("A remessa bancária desta venda também tem boletos de outras vendas: "
+                               "o arquivo e a remessa foram mantidos."));
 }
 
 // Runs a statement of the caller's on qryConsulta with its first parameter bound.

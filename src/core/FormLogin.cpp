@@ -168,10 +168,8 @@ bool TfrmLoginWindow::btOKClick()
         if (QueryLogado.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("A")
             && QueryLogado.fieldByName(QStringLiteral("NOME_TERMINAL")).asString() == computador)
             continue;
-        ExibirMensagem(QStringLiteral("AVISO"),
-                       QStringLiteral("ESSE USUÁRIO JÁ ESTA LOGADO EM OUTRO COMPUTADOR.\n"
-                                      "FAÇA O LOGIN COM OUTRO USUARIO!"),
-                       ArquivoIcone(QStringLiteral("aviso.png")), QStringLiteral("AVISO"));
+        ExibirAviso(QStringLiteral("ESSE USUÁRIO JÁ ESTA LOGADO EM OUTRO COMPUTADOR.\n"
+                                   "FAÇA O LOGIN COM OUTRO USUARIO!"));
         return false;
     }
     return true;
@@ -254,8 +252,7 @@ bool executaLogin(TDados &dados)
             criaPerfilSupervisor(dados.Conexao);
         return uc.Execute();
     } catch (const std::exception &e) {
-        ExibirMensagem(QStringLiteral("ERRO"), QString::fromUtf8(e.what()), ArquivoIcone(QStringLiteral("erro.png")),
-                       QStringLiteral("ERRO"));
+        ExibirErro(QString::fromUtf8(e.what()));
         return false;
     }
 }

@@ -229,6 +229,18 @@ bool ExibirMensagem(const QString &Titulo, const QString &Mensagem, const QStrin
     return resposta == ui::Answer::Ok || resposta == ui::Answer::Yes;
 }
 
+void ExibirAviso(const QString &Mensagem)
+{
+    ExibirMensagem(QStringLiteral("AVISO"), Mensagem, ArquivoIcone(QStringLiteral("aviso.png")),
+                   QStringLiteral("AVISO"));
+}
+
+void ExibirErro(const QString &Mensagem)
+{
+    ExibirMensagem(QStringLiteral("ERRO"), Mensagem, ArquivoIcone(QStringLiteral("erro.png")),
+                   QStringLiteral("ERRO"));
+}
+
 QString ArquivoIcone(const QString &Nome)
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Icones/") + Nome;

@@ -49,6 +49,10 @@ extern QPointer<TViewMensagem> ViewMensagem;
 bool ExibirMensagem(const QString &Titulo, const QString &Mensagem, const QString &CaminhoIcone,
                     const QString &Tipo);
 
+// The program's notice ("AVISO", warning icon) and error ("ERRO", error icon) boxes.
+void ExibirAviso(const QString &Mensagem);
+void ExibirErro(const QString &Mensagem);
+
 // Full path of one of the program's icons ("aviso.png", "erro.png", "pergunta.png").
 QString ArquivoIcone(const QString &Nome);
 

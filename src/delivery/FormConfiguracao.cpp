@@ -43,17 +43,6 @@ const QString Preta = QStringLiteral("Preta");
 const QString Mensagem = QStringLiteral("MENSAGEM_FINAL_DELIVERY");
 const QString Personalizada = QStringLiteral("Personalizada…");
 
-// The named colours of the colour notation, in its order: standard, extended, system.
-const char *const NomesCores[] = {
-    "clBlack", "clMaroon", "clGreen", "clOlive", "clNavy", "clPurple", "clTeal", "clGray",
-    "clSilver", "clRed", "clLime", "clYellow", "clBlue", "clFuchsia", "clAqua", "clWhite",
-    "clMoneyGreen", "clSkyBlue", "clCream", "clMedGray",
-    "clBtnFace", "clScrollBar", "clBackground", "clActiveCaption", "clInactiveCaption", "clMenu",
-    "clWindow", "clWindowFrame", "clMenuText", "clWindowText", "clCaptionText", "clActiveBorder",
-    "clInactiveBorder", "clAppWorkSpace", "clHighlight", "clHighlightText", "clBtnShadow",
-    "clGrayText", "clBtnText", "clBtnHighlight", "cl3DDkShadow", "cl3DLight", "clInfoText",
-    "clInfoBk"};
-
 // Payload limits a banking app holds to: name and city fields, and any field's two-digit length.
 constexpr int MaxBeneficiario = 25;
 constexpr int MaxCidade = 15;
@@ -62,29 +51,6 @@ constexpr int MaxCampo = 99;
 // (the identification followed by the five-digit sale number) in "05" "nn".
 constexpr int EnvelopeChave = 4 + 14 + 4;
 constexpr int EnvelopeTxid = 4 + 5;
-
-void mostraErro(const QString &texto)
-{
-    ExibirMensagem(QStringLiteral("ERRO"), texto, ArquivoIcone(QStringLiteral("erro.png")),
-                   QStringLiteral("ERRO"));
-}
-
-void aviso(const QString &texto)
-{
-    ExibirMensagem(QStringLiteral("AVISO"), texto, ArquivoIcone(QStringLiteral("aviso.png")),
-                   QStringLiteral("AVISO"));
-}
-
-// Event boundary: the silent abort is dropped, any other failure is shown.
-void protegido(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const EAbort &) {
-    } catch (const std::exception &e) {
-        mostraErro(QString::fromUtf8(e.what()));
-    }
-}
 
 QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
 {
@@ -207,9 +173,10 @@ QComboBox *TFormConfiguracao::caixaDeCor(const char *nome)
 {
     auto *c = nomeado(new QComboBox(this), nome);
     c->addItem(QStringLiteral("Padrão"));
-    for (const char *n : NomesCores)
-        c->addItem(amostra(*TextoParaCor(QLatin1String(n))), QLatin1String(n).mid(2),
-                   *TextoParaCor(QLatin1String(n)));
+    for (const QString &n : NomesDeCores()) {
+        const QColor cor = *TextoParaCor(n);
+        c->addItem(amostra(cor), n.mid(2), cor);
+    }
     c->addItem(Personalizada);
     connect(c, &QComboBox::activated, this, [this, c](int i) {
         if (i == c->count() - 1)
@@ -347,7 +314,7 @@ void TFormConfiguracao::showEvent(QShowEvent *event)
 void TFormConfiguracao::FormShow()
 {
     CarregaConfiguracoes();
-    protegido([this] {
+    ProtegeEvento([this] {
         QueryPix.close();
         QueryPix.open();
         TableWhats.close();
@@ -365,7 +332,7 @@ void TFormConfiguracao::ActionFecharExecute()
 void TFormConfiguracao::done(int r)
 {
     // Closing drops what was not saved.
-    protegido([this] {
+    ProtegeEvento([this] {
         if (QueryPix.isEditing())
             QueryPix.cancel();
         if (TableWhats.isEditing())
@@ -448,7 +415,7 @@ bool TFormConfiguracao::SalvaConfiguracoes()
     IniFile ini(m_dados.configPath());
     for (const auto &[chave, valor] : valores)
         if (!ini.writeString(Secao, chave, valor)) {
-            mostraErro(QStringLiteral("Não foi possível gravar as configurações no arquivo %1.\n"
+            ExibirErro(QStringLiteral("Não foi possível gravar as configurações no arquivo %1.\n"
                                       "Verifique se o arquivo pode ser alterado e tente novamente.")
                            .arg(ini.fileName()));
             return false;
@@ -490,7 +457,7 @@ void TFormConfiguracao::mensagemDigitada()
 {
     if (m_carregando || TableWhats.isEditing() || !TableWhats.isActive())
         return;
-    protegido([this] {
+    ProtegeEvento([this] {
         if (TableWhats.isEmpty())
             TableWhats.append();
         else
@@ -502,7 +469,7 @@ void TFormConfiguracao::SpeedButtonGravarWhatsAppClick()
 {
     if (!TableWhats.isEditing())
         return;
-    protegido([this] {
+    ProtegeEvento([this] {
         TableWhats.fieldByName(Mensagem).setAsString(DBMemoMensagem->toPlainText());
         postaECommita(TableWhats);
     });
@@ -546,7 +513,7 @@ void TFormConfiguracao::ActionEditarExecute()
 {
     if (QueryPix.isEditing() || !QueryPix.isActive())
         return;
-    protegido([this] {
+    ProtegeEvento([this] {
         if (QueryPix.isEmpty()) {
             QueryPix.append();
             // The row is made to be used: payments read only an active one.
@@ -581,18 +548,18 @@ void TFormConfiguracao::ActionGravarExecute()
     const QString problema = ConfereValoresPix({DBEditChavePix->text(), DBEditBeneficiario->text(),
                                                 DBEditCidade->text(), DBEditIdentificacao->text()});
     if (!problema.isEmpty()) {
-        aviso(problema);  // the edit stays open for the user to fix it
+        ExibirAviso(problema);  // the edit stays open for the user to fix it
         return;
     }
     bool gravado = false;
-    protegido([&] {
+    ProtegeEvento([&] {
         gravaCamposPix();
         postaECommita(QueryPix);
         gravado = true;
     });
     DataSourcePixStateChange();
     if (gravado)
-        aviso(QStringLiteral("ALTERAÇÃO NO PIX GRAVADO COM SUCESSO!"));
+        ExibirAviso(QStringLiteral("ALTERAÇÃO NO PIX GRAVADO COM SUCESSO!"));
 }
 
 } // namespace tavo

@@ -1,5 +1,6 @@
 #include "FormPrincipal.h"
 
+#include "Abort.h"
 #include "Dados.h"
 #include "FormConfiguracao.h"
 #include "FormConfiguracaoBaseDados.h"
@@ -53,10 +54,12 @@ QString campo(db::Query &q, const char *nome)
     return q.isActive() && !q.isEmpty() ? q.fieldByName(QLatin1String(nome)).asString() : QString();
 }
 
-void aviso(const QString &texto)
+// A handler behind a key, a click or a menu item: a failure is shown, never thrown into the
+// event loop.
+template <typename F>
+auto protegido(F f)
 {
-    ExibirMensagem(QStringLiteral("AVISO"), texto, ArquivoIcone(QStringLiteral("aviso.png")),
-                   QStringLiteral("AVISO"));
+    return [f] { ProtegeEvento(f); };
 }
 
 // A status-bar panel: a heading over its value.
@@ -130,7 +133,7 @@ void TFormPrincipal::showEvent(QShowEvent *event)
         return;
     m_mostrado = true;
     // After the window is up, so that a question that ends the program ends the event loop.
-    QTimer::singleShot(0, this, [this] { FormShow(); });
+    QTimer::singleShot(0, this, protegido([this] { FormShow(); }));
 }
 
 void TFormPrincipal::FormShow()
@@ -217,7 +220,7 @@ bool TFormPrincipal::ConfereCaixa()
     Tag = 2;
     if (q.fieldByName(QStringLiteral("DATA_ABERTURA")).asDate() < Clock::today()) {
         Habilita_Campos(false);
-        aviso(CaixaVencido);
+        ExibirAviso(CaixaVencido);
         return false;
     }
     Habilita_Campos(true);
@@ -239,7 +242,7 @@ bool TFormPrincipal::recusaVenda()
     if (!m_terminalCadastrado)
         ui::showMessage(QStringLiteral("TAVO DELIVERY"), TerminalNaoCadastrado, ui::MessageIcon::Information);
     else
-        aviso(m_caixaVencido ? CaixaVencido : CaixaFechado);
+        ExibirAviso(m_caixaVencido ? CaixaVencido : CaixaFechado);
     return true;
 }
 
@@ -530,8 +533,8 @@ QWidget *TFormPrincipal::montaQuadro()
     BtnPesquisa->setFocusPolicy(Qt::NoFocus);
     linha->addWidget(SearchBoxPesquisa);
     linha->addWidget(BtnPesquisa);
-    connect(SearchBoxPesquisa, &QLineEdit::textChanged, this, &TFormPrincipal::pesquisa);
-    connect(BtnPesquisa, &QToolButton::clicked, this, &TFormPrincipal::pesquisa);
+    connect(SearchBoxPesquisa, &QLineEdit::textChanged, this, protegido([this] { pesquisa(); }));
+    connect(BtnPesquisa, &QToolButton::clicked, this, protegido([this] { pesquisa(); }));
     rodape->addWidget(busca);
     layout->addLayout(rodape);
     return PanelEntrega;
@@ -634,17 +637,17 @@ void TFormPrincipal::montaAcoes()
     ActionConfiguracao = acao("ActionConfiguracao", QStringLiteral("CONFIGURAÇÕES"), {}, config);
     ActionConfiguracaoBase = acao("ActionConfiguracaoBase", QStringLiteral("CONFIGURAÇÕES BASE DE DADOS"), {}, config);
 
-    connect(Action_NovaVenda, &QAction::triggered, this, &TFormPrincipal::novaVenda);
-    connect(Action_FecharVenda, &QAction::triggered, this, &TFormPrincipal::fecharVenda);
+    connect(Action_NovaVenda, &QAction::triggered, this, protegido([this] { novaVenda(); }));
+    connect(Action_FecharVenda, &QAction::triggered, this, protegido([this] { fecharVenda(); }));
     connect(ActionPesquisaPedido, &QAction::triggered, this, [this] { SearchBoxPesquisa->setFocus(); });
-    connect(ActionConfiguracao, &QAction::triggered, this, [this] {
+    connect(ActionConfiguracao, &QAction::triggered, this, protegido([this] {
         TFormConfiguracao janela(*Dados, this);
         ui::execModal(janela);
-    });
-    connect(ActionConfiguracaoBase, &QAction::triggered, this, [this] {
+    }));
+    connect(ActionConfiguracaoBase, &QAction::triggered, this, protegido([this] {
         TFormConfiguracaoBaseDados janela(*Dados, this);
         ui::execModal(janela);
-    });
+    }));
 }
 
 void TFormPrincipal::montaMenus()
@@ -678,10 +681,10 @@ void TFormPrincipal::montaMenus()
     item(m, "mniConfiguracoes", QStringLiteral("CONFIGURAÇÕES"), ActionConfiguracao);
     item(m, "mniConfiguracoesBase", QStringLiteral("CONFIGURAÇÕES BASE DE DADOS"), ActionConfiguracaoBase);
     A1 = item(m, "A1", QStringLiteral("ATUALIZAR CONFIGURAÇÕES"), nullptr);
-    connect(A1, &QAction::triggered, this, &TFormPrincipal::CarregaConfiguracoes);
+    connect(A1, &QAction::triggered, this, protegido([this] { CarregaConfiguracoes(); }));
     m->addSeparator();
     auto *ajuda = item(m, "mniAjuda", QStringLiteral("AJUDA"), nullptr);
-    connect(ajuda, &QAction::triggered, this, [] { MostraSobre(); });
+    connect(ajuda, &QAction::triggered, this, protegido([] { MostraSobre(); }));
 
     PopupFiscal = nomeado(new QMenu(this), "PopupFiscal");
     QMenu *f = PopupFiscal;
@@ -707,7 +710,7 @@ bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
     if (watched == ControlListPedidos->viewport() && event->type() == QEvent::MouseButtonRelease) {
         const auto *e = static_cast<QMouseEvent *>(event);
         if (e->button() == Qt::LeftButton)
-            clicaCartao(e->position().toPoint());
+            ProtegeEvento([this, e] { clicaCartao(e->position().toPoint()); });
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -1,3 +1,4 @@
+#include "Abort.h"
 #include "QtPrint.h"
 #include "ViewMensagem.h"
 #include "ui/Dialogs.h"
@@ -327,4 +328,16 @@ TEST(ExibirMensagem, CallersScriptTheAnswerThroughTheSeam)
         EXPECT_EQ(pedido.buttons, c.botoes);
         EXPECT_EQ(pedido.icon, c.icone);
     }
+}
+
+TEST(ViewMensagem, EventBoundaryShowsFailuresAndDropsTheSilentAbort)
+{
+    tavo::ui::ScriptedDialogs dialogos;
+    EXPECT_TRUE(tavo::ProtegeEvento([] {}));
+    EXPECT_FALSE(tavo::ProtegeEvento([] { tavo::Abort(); }));
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+    EXPECT_FALSE(tavo::ProtegeEvento([] { throw std::runtime_error("conexão perdida"); }));
+    ASSERT_EQ(dialogos.messages().size(), 1);
+    EXPECT_EQ(dialogos.messages().front().kind, QStringLiteral("ERRO"));
+    EXPECT_EQ(dialogos.messages().front().text, QStringLiteral("conexão perdida"));
 }
