@@ -1,5 +1,7 @@
 #include "Quadro.h"
 
+#include "db/Like.h"
+
 namespace tavo {
 
 namespace {
@@ -10,17 +12,20 @@ const QString kSelect = QStringLiteral(
     // A left join: an order whose customer has no row must stay on the board.
     "LEFT JOIN PESSOA P ON VM.ID_CLIENTE = P.CODIGO "
     "WHERE ");
-// Compared in UTF8: a bound pattern takes the column's type, so a text as long as the column
-// plus its two "%", or a character the column's WIN1252 cannot hold (an emoji pasted into the
-// box), would fail the whole search instead of matching nothing.
-const QString kPorNome = QStringLiteral(
-    "CAST(VM.NOME AS VARCHAR(100) CHARACTER SET UTF8) "
-    "LIKE CAST(:PADRAO AS VARCHAR(120) CHARACTER SET UTF8) AND ");
-const QString kPorWhatsApp = QStringLiteral(
-    "CAST(P.WHATSAPP AS VARCHAR(14) CHARACTER SET UTF8) "
-    "LIKE CAST(:PADRAO AS VARCHAR(120) CHARACTER SET UTF8) AND ");
 // Longer than NOME (100) and WHATSAPP (14): a text clipped to it still matches nothing.
 constexpr int kMaxPesquisa = 101;
+// Compared in UTF8: a bound pattern takes the column's type, so a text as long as the column
+// plus its two "%", or a character the column's WIN1252 cannot hold (an emoji pasted into the
+// box), would fail the whole search instead of matching nothing. The pattern is as long as
+// the clipped text with every character escaped, and its two "%".
+QString comparacao(const char *coluna, int largura)
+{
+    return QStringLiteral("CAST(%1 AS VARCHAR(%2) CHARACTER SET UTF8) "
+                          "LIKE CAST(:PADRAO AS VARCHAR(%3) CHARACTER SET UTF8)%4 AND ")
+        .arg(QLatin1String(coluna)).arg(largura).arg(2 * kMaxPesquisa + 2).arg(db::LikeEscape);
+}
+const QString kPorNome = comparacao("VM.NOME", 100);
+const QString kPorWhatsApp = comparacao("P.WHATSAPP", 14);
 const QString kCauda = QStringLiteral(
     "(VM.SITUACAO = 'X' OR VM.SITUACAO = 'F') AND VM.TELA = 'DELIVERY' "
     // "+ 0": sort the few open orders instead of walking the whole key index in order, which
@@ -37,8 +42,8 @@ QString filtro(const QString &pesquisa)
 QString padrao(const QString &pesquisa)
 {
     const QString cortado = pesquisa.left(kMaxPesquisa);
-    const QString texto = TQuadroPedidos::ContemLetras(pesquisa) ? cortado.toUpper() : cortado;
-    return QLatin1Char('%') + texto + QLatin1Char('%');
+    // What was typed is searched as typed: "%" and "_" are characters of a name, not wildcards.
+    return db::likeContains(TQuadroPedidos::ContemLetras(pesquisa) ? cortado.toUpper() : cortado);
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_F(QuadroTest, SearchesListTheMatchingOpenDeliveryOrders)
         {"joão", {1}},                   // full upper-casing, accents included
         {"JOÃO DA", {1}},
         {"jo", {1, 12345}},
-        {"JO%O", {1}},                   // the pattern as typed
+        {"JO%O", {}},                    // "%" is a character, not a wildcard
         {"maria", {2}},                  // a customer without WhatsApp, found by name
         {"987", {1}},
         {"91987654321", {1}},
@@ -115,6 +115,37 @@ TEST_F(QuadroTest, SearchesListTheMatchingOpenDeliveryOrders)
         EXPECT_EQ(quadro().TextoContagem(),
                   QStringLiteral("TOTAL DE VENDAS TURNO: %1").arg(c.esperados.size(), 6, 10, QLatin1Char('0')));
         EXPECT_EQ(quadro().PedidoSelecionado(), c.esperados.empty() ? 0 : c.esperados.back());
+    }
+}
+
+TEST_F(QuadroTest, PercentAndUnderscoreAreCharactersOfTheSearchNotWildcards)
+{
+    pedido(20, "X", "DELIVERY", "A", "3", "'PROMO 50% OFF'", "10");
+    pedido(21, "X", "DELIVERY", "A", "3", "'JOSE_LUIS'", "10");
+    pedido(22, "X", "DELIVERY", "A", "3", "'BAR \\ CIA'", "10");
+    struct Caso {
+        QString pesquisa;
+        std::vector<int> esperados;
+    };
+    const std::vector<Caso> casos = {
+        {"%", {20}},
+        {"50%", {20}},
+        {"50% off", {20}},
+        {"0%O", {}},                     // as a wildcard: "50% OFF"
+        {"_", {21}},
+        {"e_l", {21}},
+        {"JO_O", {}},                    // as a wildcard: "JOÃO"
+        {"\\", {22}},                  // the escape character itself
+        {"\\ c", {22}},
+        {"\\%", {}},
+        {"%%", {}},
+        {"' %", {}},
+        {QString(101, QLatin1Char('%')), {}},  // every character escaped: still a valid pattern
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.pesquisa.toStdString());
+        quadro().AtualizaPedidos(c.pesquisa);
+        EXPECT_EQ(listados(), c.esperados);
     }
 }
 
