@@ -4,10 +4,13 @@
 #include "Quadro.h"
 #include "ini/IniFile.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QToolTip>
 
 namespace tavo {
 
@@ -122,6 +125,32 @@ std::optional<TCartaoPedido::Icone> TCartaoPedido::IconeEm(const QRect &celula, 
     return std::nullopt;
 }
 
+QString TCartaoPedido::Dica(Icone icone)
+{
+    switch (icone) {
+    case Icone::Cancelar: return QStringLiteral("F7\nEXCLUIR/CANCELAR VENDA");
+    case Icone::Imprimir: return QStringLiteral("ALT + F4\nREIMPRIMIR VENDA");
+    case Icone::Editar: return QStringLiteral("EDITAR DELIVERY");
+    case Icone::Fechar: return QStringLiteral("F5\nFECHAR VENDA");
+    }
+    return {};
+}
+
+bool TCartaoPedido::helpEvent(QHelpEvent *event, QAbstractItemView *view,
+                              const QStyleOptionViewItem &option, const QModelIndex &index)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    const std::optional<Icone> icone = IconeEm(option.rect, event->pos());
+    if (!icone) {
+        QToolTip::hideText();
+        return true;
+    }
+    QToolTip::showText(event->globalPos(), Dica(*icone), view->viewport(),
+                       RetanguloIcone(option.rect, *icone));
+    return true;
+}
+
 QColor TCartaoPedido::Realce(const QStyleOptionViewItem &option, bool selecionado)
 {
     if (option.state & QStyle::State_HasFocus)
@@ -200,12 +229,20 @@ void TCartaoPedido::desenhaBotoes(QPainter &p, const QRect &celula, const QModel
     const QRect cartao = RetanguloCartao(celula);
     p.fillRect(QRect(cartao.left(), cartao.bottom() + 1 - AlturaBotoes, cartao.width(), AlturaBotoes),
                m_aparencia.fundoBotoes);
-    for (Icone i : {Icone::Cancelar, Icone::Imprimir, Icone::Editar})
-        desenhaSimbolo(p, RetanguloIcone(celula, i), i);
-    // Still to be received: the money; paid, waiting for a rider: the helmet.
-    const QImage &fechar = index.data(TModeloPedidos::AbertoRole).toBool() ? m_dinheiro : m_capacete;
-    if (!fechar.isNull())
-        p.drawImage(RetanguloIcone(celula, Icone::Fechar), fechar);
+    for (Icone i : {Icone::Cancelar, Icone::Imprimir, Icone::Editar, Icone::Fechar}) {
+        p.save();
+        if (IconeLiberado && !IconeLiberado(i))
+            p.setOpacity(0.35);
+        if (i != Icone::Fechar) {
+            desenhaSimbolo(p, RetanguloIcone(celula, i), i);
+        } else {
+            // Still to be received: the money; paid, waiting for a rider: the helmet.
+            const QImage &fechar = index.data(TModeloPedidos::AbertoRole).toBool() ? m_dinheiro : m_capacete;
+            if (!fechar.isNull())
+                p.drawImage(RetanguloIcone(celula, Icone::Fechar), fechar);
+        }
+        p.restore();
+    }
 }
 
 // The three fixed action icons, drawn as plain strokes in the icons' colour.

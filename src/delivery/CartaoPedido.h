@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+#include <functional>
 #include <optional>
 
 namespace tavo {
@@ -70,12 +71,21 @@ public:
     static QRect RetanguloCartao(const QRect &celula);
     static QRect RetanguloIcone(const QRect &celula, Icone icone);
     static std::optional<Icone> IconeEm(const QRect &celula, const QPoint &ponto);
+    // The icon's hint, shown as its tool-tip: its key and what it does.
+    static QString Dica(Icone icone);
     // The tint over the card's background for the cell's state; alpha 0 when none.
     static QColor Realce(const QStyleOptionViewItem &option, bool selecionado);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // The hint of the icon under the mouse.
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override;
+
+    // Whether the logged-on user may use an icon's action; an icon he may not is drawn faded.
+    // Unset: every icon is drawn as usable.
+    std::function<bool(Icone)> IconeLiberado;
 
 private:
     void desenhaTopo(QPainter &p, const QRect &cartao, const QModelIndex &index) const;

@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -248,10 +249,32 @@ bool TFormPrincipal::recusaVenda()
 
 void TFormPrincipal::Habilita_Campos(bool vCampos)
 {
-    BtnNovaVenda->setEnabled(vCampos);
-    for (QAction *a : {mniNovaVenda, mniFecharVenda, mniCancelarVenda, mniResumoCaixa,
-                       mniRetiradaCaixa, mniSuprimentoCaixa})
-        a->setEnabled(vCampos);
+    m_vendaLigada = vCampos;
+    habilitaControles();
+}
+
+// The one place that enables the controls bound to an action: each menu item, the new-order
+// button and the card icons follow their action, which the user's rights enable; the button
+// and six menu items also follow the selling state, which leaves the keys alone.
+void TFormPrincipal::habilitaControles()
+{
+    const QList<QAction *> venda{mniNovaVenda, mniFecharVenda, mniCancelarVenda,
+                                 mniResumoCaixa, mniRetiradaCaixa, mniSuprimentoCaixa};
+    for (const auto &[item, executa] : std::as_const(m_itens))
+        item->setEnabled((!executa || executa->isEnabled()) && (m_vendaLigada || !venda.contains(item)));
+    BtnNovaVenda->setEnabled(m_vendaLigada && Action_NovaVenda->isEnabled());
+    ControlListPedidos->viewport()->update();  // an icon the user may not use is drawn faded
+}
+
+QAction *TFormPrincipal::AcaoDoIcone(TCartaoPedido::Icone icone) const
+{
+    switch (icone) {
+    case TCartaoPedido::Icone::Cancelar: return Action_Cancelar;
+    case TCartaoPedido::Icone::Imprimir: return Action_ImprimirPedido;
+    case TCartaoPedido::Icone::Editar: return nullptr;
+    case TCartaoPedido::Icone::Fechar: return Action_FecharVenda;
+    }
+    return nullptr;
 }
 
 void TFormPrincipal::Mostra_Caixa()
@@ -312,6 +335,7 @@ void TFormPrincipal::AtualizaPedidos()
 
 void TFormPrincipal::mostraSelecao()
 {
+    const QScopedValueRollback<bool> sincronizando(m_sincronizando, true);
     const int linha = Quadro.LinhaSelecionada();
     QItemSelectionModel *selecao = ControlListPedidos->selectionModel();
     selecao->clearSelection();
@@ -352,16 +376,29 @@ void TFormPrincipal::pesquisa()
     SkSvgLogoClick();
 }
 
+// A card chosen by a click or by the keys becomes the chosen order and is loaded: what the
+// detail panel shows is what every action acts on.
+void TFormPrincipal::escolheCartao(int linha)
+{
+    if (!Quadro.SelecionaLinha(linha))
+        return;
+    mostraSelecao();
+    SkSvgLogoClick();
+}
+
 void TFormPrincipal::clicaCartao(const QPoint &ponto)
 {
     const QModelIndex indice = ControlListPedidos->indexAt(ponto);
-    if (!indice.isValid() || !Quadro.SelecionaLinha(indice.row()))
+    if (!indice.isValid())
         return;
     const auto icone = TCartaoPedido::IconeEm(ControlListPedidos->visualRect(indice), ponto);
-    if (!icone) {
-        SkSvgLogoClick();
+    // An icon whose action the user may not use does nothing, not even choose its card.
+    if (icone && !CartaoPedido->IconeLiberado(*icone))
         return;
-    }
+    if (!icone || Pedido.Codigo() != m_modelo->data(indice, TModeloPedidos::CodigoRole).toInt())
+        escolheCartao(indice.row());
+    if (!icone)
+        return;
     switch (*icone) {
     case TCartaoPedido::Icone::Cancelar: Action_Cancelar->trigger(); break;
     case TCartaoPedido::Icone::Imprimir: Action_ImprimirPedido->trigger(); break;
@@ -382,8 +419,10 @@ bool TFormPrincipal::FormKeyDown(QKeyEvent *event)
 
 void TFormPrincipal::closeEvent(QCloseEvent *event)
 {
-    if (!ExibirMensagem(QStringLiteral("ATENÇÃO"), Encerrar, ArquivoIcone(QStringLiteral("pergunta.png")),
-                        QStringLiteral("QUESTAO"))) {
+    // A log-off ends the program without asking.
+    if (!m_encerrando
+        && !ExibirMensagem(QStringLiteral("ATENÇÃO"), Encerrar, ArquivoIcone(QStringLiteral("pergunta.png")),
+                           QStringLiteral("QUESTAO"))) {
         event->ignore();
         return;
     }
@@ -433,21 +472,29 @@ void TFormPrincipal::editaPedido()
         emit editarPedido(Pedido.Codigo());
 }
 
+// Log-off ends the program instead of letting another user log in over this session, where
+// the windows the last one opened (users, rights) would stay open with his rights. It closes
+// them and leaves through the ordinary exit, without the closing question.
+void TFormPrincipal::Logoff()
+{
+    if (UserControl)
+        UserControl->Logoff();
+    m_encerrando = true;
+    for (QWidget *janela : QApplication::topLevelWidgets()) {
+        if (janela == this || !janela->isVisible())
+            continue;
+        if (!janela->close())
+            janela->hide();
+    }
+    close();
+}
+
 void TFormPrincipal::ligaUsuarios()
 {
     if (!UserControl)
         return;
     UserControl->UserWindow = [this] { abreFormUserPerf(*UserControl, m_acoes); };
-    UserControl->OnLogoff = [this] {
-        UserControl->Logoff();
-        if (!UserControl->Execute()) {
-            m_encerrando = true;
-            QCoreApplication::quit();
-            return;
-        }
-        UserControl->ApplyRights(m_acoes);
-        AberturaPDV();
-    };
+    UserControl->OnLogoff = [this] { Logoff(); };
     UserControl->BindActions(Action_Usuario, Action_Senha, Action_Logoff);
     UserControl->ApplyRights(m_acoes);
 }
@@ -500,11 +547,17 @@ QWidget *TFormPrincipal::montaQuadro()
     CartaoPedido = new TCartaoPedido(this);
     ControlListPedidos->setItemDelegate(CartaoPedido);
     ControlListPedidos->viewport()->installEventFilter(this);
+    // The keys (arrows, Home, End, page keys) choose and load the card they move to, as a
+    // click does; a click itself is handled on release (eventFilter).
     connect(ControlListPedidos->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &atual) {
-                if (atual.isValid())
-                    Quadro.SelecionaLinha(atual.row());
+                if (atual.isValid() && !m_sincronizando)
+                    ProtegeEvento([this, linha = atual.row()] { escolheCartao(linha); });
             });
+    CartaoPedido->IconeLiberado = [this](TCartaoPedido::Icone icone) {
+        const QAction *executa = AcaoDoIcone(icone);
+        return !executa || executa->isEnabled();
+    };
     pilha->addWidget(ControlListPedidos);
 
     PanelSemPedido = nomeado(new QWidget(cartoes), "PanelSemPedido");
@@ -606,6 +659,8 @@ QAction *TFormPrincipal::acao(const char *nome, const QString &texto, const QKey
     a->setShortcut(tecla);
     a->setShortcutContext(Qt::WindowShortcut);
     a->setProperty(CategoriaAcao, categoria);
+    // The rights turn actions on and off; the controls bound to them follow.
+    connect(a, &QAction::enabledChanged, this, [this] { habilitaControles(); });
     addAction(a);
     m_acoes.append(a);
     return a;
@@ -657,6 +712,7 @@ void TFormPrincipal::montaMenus()
         auto *a = nomeado(menu->addAction(texto), nome);
         if (executa)
             connect(a, &QAction::triggered, executa, &QAction::trigger);
+        m_itens.append(qMakePair(a, executa));
         return a;
     };
     QMenu *m = PopupMenu;
@@ -707,10 +763,21 @@ void TFormPrincipal::montaMenus()
 
 bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == ControlListPedidos->viewport() && event->type() == QEvent::MouseButtonRelease) {
+    if (watched != ControlListPedidos->viewport())
+        return QMainWindow::eventFilter(watched, event);
+    const QEvent::Type tipo = event->type();
+    if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick
+        || tipo == QEvent::MouseButtonRelease) {
         const auto *e = static_cast<QMouseEvent *>(event);
-        if (e->button() == Qt::LeftButton)
+        if (e->button() != Qt::LeftButton)
+            return QMainWindow::eventFilter(watched, event);
+        // The release decides what a click does; the press must not choose a card by itself
+        // (an icon the user may not use must leave the board as it is).
+        if (tipo == QEvent::MouseButtonRelease)
             ProtegeEvento([this, e] { clicaCartao(e->position().toPoint()); });
+        else
+            ControlListPedidos->setFocus(Qt::MouseFocusReason);
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPair>
 
 class QAction;
 class QComboBox;
@@ -59,6 +60,10 @@ public:
 
     // The window's action list, for the rights window and the engine.
     const QList<QAction *> &Acoes() const { return m_acoes; }
+    // The action a card icon runs; none for the edit icon, which has no key of its own.
+    QAction *AcaoDoIcone(TCartaoPedido::Icone icone) const;
+    // Log-off (Ctrl+L): ends the program, closing every window the user opened.
+    void Logoff();
 
     bool Caixa_Aberto = false;
     QString sControlarVias;
@@ -151,7 +156,9 @@ private:
     void FormActivate();
     bool FormKeyDown(QKeyEvent *event);
     void clicaCartao(const QPoint &ponto);
+    void escolheCartao(int linha);
     void mostraSelecao();
+    void habilitaControles();
     void pesquisa();
 
     // Handlers; those whose windows come later only check what they need.
@@ -161,6 +168,12 @@ private:
     bool recusaVenda();
 
     QList<QAction *> m_acoes;
+    // Every menu item and the action it runs (none for the items with no key of their own).
+    QList<QPair<QAction *, QAction *>> m_itens;
+    // Selling state of Habilita_Campos: the new-order button and six menu items.
+    bool m_vendaLigada = false;
+    // The view's current card is being set to the chosen one, not chosen by the user.
+    bool m_sincronizando = false;
     TModeloPedidos *m_modelo = nullptr;
     ui::KeyPreview *m_teclas = nullptr;
     bool m_terminalCadastrado = false;

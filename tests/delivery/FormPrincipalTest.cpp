@@ -15,7 +15,11 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTimer>
+#include <QToolTip>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -56,6 +60,10 @@ protected:
     void TearDown() override
     {
         janela.reset();
+        delete FormUserPerf;
+        delete UserPermis;
+        delete UserControl;
+        UserControl = nullptr;
         Machine::setComputerName(QString());
         Clock::setFixed(QDateTime());
         ModuloTest::TearDown();
@@ -106,6 +114,44 @@ protected:
         return w;
     }
 
+    // A user of this program and his own rights.
+    int usuario(const char *login, const char *senha, const QStringList &direitos)
+    {
+        usercontrol::TUserControl uc(dados->Conexao);
+        usercontrol::UCUser u;
+        u.Login = u.Name = QLatin1String(login);
+        const int id = uc.AddUser(u, QLatin1String(senha));
+        for (const QString &d : direitos)
+            uc.AddRight(id, d);
+        return id;
+    }
+
+    // The start as the program runs it: splash, login (counted), then the board on show.
+    TFormPrincipal &entra(const char *login, const char *senha)
+    {
+        dialogos.onWindow(QStringLiteral("FormSplash"), [](QDialog &d) { d.accept(); });
+        dialogos.onWindow(QStringLiteral("frmLoginWindow"), [this, login, senha](QDialog &d) {
+            ++logins;
+            auto &janelaLogin = static_cast<TfrmLoginWindow &>(d);
+            janelaLogin.EditUsuario->setCurrentText(QLatin1String(login));
+            QTest::keyClicks(janelaLogin.EditSenha, QLatin1String(senha));
+            QTest::keyClick(janelaLogin.EditSenha, Qt::Key_Return);
+        });
+        TFormPrincipal &w = abre();
+        EXPECT_TRUE(w.Entra());
+        w.FormShow();
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
+    // The centre of a card's icon, in the card list's viewport.
+    static QPoint icone(const TFormPrincipal &w, int linha, TCartaoPedido::Icone i)
+    {
+        const QListView *lista = w.ControlListPedidos;
+        return TCartaoPedido::RetanguloIcone(lista->visualRect(lista->model()->index(linha, 0)), i).center();
+    }
+
     bool vendaLigada(const TFormPrincipal &w) const
     {
         bool todos = w.BtnNovaVenda->isEnabled();
@@ -117,6 +163,7 @@ protected:
 
     ui::ScriptedDialogs dialogos;
     std::unique_ptr<TFormPrincipal> janela;
+    int logins = 0;
 };
 
 TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
@@ -436,6 +483,190 @@ TEST_F(FormPrincipalTest, AColourSavedInTheSettingsShowsOnTheCardsAfterReloading
     item("A1")->trigger();
     EXPECT_EQ(w.CartaoPedido->Aparencia().fundoTopo, QColor(0x12, 0x34, 0x56));
     EXPECT_EQ(w.PanelEntrega->width(), 500);
+}
+
+TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
+{
+    terminal("N");
+    pedido(9, 1, "ANA PAULA", "X");
+    TFormPrincipal &w = mostra();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QListView *lista = w.ControlListPedidos;
+    QLabel *numero = w.PainelPedido->Valor(QStringLiteral("N° PEDIDO"));
+    QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                      lista->visualRect(lista->model()->index(0, 0)).center());
+    ASSERT_EQ(numero->text(), QStringLiteral("7"));
+    ASSERT_EQ(QApplication::focusWidget(), lista);
+
+    struct Caso {
+        Qt::Key tecla;
+        int pedido;
+    };
+    // The cards run from top to bottom: Down is the next order, Up the one before.
+    const Caso casos[] = {{Qt::Key_Down, 8}, {Qt::Key_Down, 9}, {Qt::Key_Up, 8},
+                          {Qt::Key_Home, 7}, {Qt::Key_End, 9}, {Qt::Key_PageUp, 7}};
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.tecla);
+        QTest::keyClick(lista, c.tecla);
+        EXPECT_EQ(w.Quadro.PedidoSelecionado(), c.pedido);
+        EXPECT_EQ(numero->text(), QString::number(c.pedido));
+        EXPECT_EQ(lista->currentIndex().row(), w.Quadro.LinhaSelecionada());
+    }
+
+    // F5 acts on the order shown, the one the keys chose.
+    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(w.Pedido.Codigo(), 8);
+    EXPECT_EQ(numero->text(), QStringLiteral("8"));
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+}
+
+TEST_F(FormPrincipalTest, CardIconsShowTheirHints)
+{
+    terminal("N");
+    TFormPrincipal &w = mostra();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QWidget *viewport = w.ControlListPedidos->viewport();
+    auto dica = [viewport](const QPoint &ponto) {
+        QHelpEvent e(QEvent::ToolTip, ponto, viewport->mapToGlobal(ponto));
+        QApplication::sendEvent(viewport, &e);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // Anywhere on the card but its icons: no hint.
+    ASSERT_FALSE(QToolTip::isVisible());
+    const QRect cartao = w.ControlListPedidos->visualRect(w.ControlListPedidos->model()->index(0, 0));
+    EXPECT_EQ(dica(cartao.center()), QString());
+
+    struct Caso {
+        TCartaoPedido::Icone icone;
+        QString texto;
+    };
+    const Caso casos[] = {
+        {TCartaoPedido::Icone::Cancelar, QStringLiteral("F7\nEXCLUIR/CANCELAR VENDA")},
+        {TCartaoPedido::Icone::Imprimir, QStringLiteral("ALT + F4\nREIMPRIMIR VENDA")},
+        {TCartaoPedido::Icone::Editar, QStringLiteral("EDITAR DELIVERY")},
+        {TCartaoPedido::Icone::Fechar, QStringLiteral("F5\nFECHAR VENDA")},
+    };
+    for (int linha : {0, 1}) {  // the close icon's hint is the same for money and helmet
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(c.texto.toStdString());
+            EXPECT_EQ(dica(icone(w, linha, c.icone)), c.texto);
+        }
+    }
+    QToolTip::hideText();
+}
+
+TEST_F(FormPrincipalTest, ADeniedActionIsDeniedOnEveryControlBoundToIt)
+{
+    terminal("N");
+    // F4 (new order), F7 (cancel) and the settings are denied; F5 and printing are not.
+    usuario("ANA", "A1", {QStringLiteral("Action_FecharVenda"), QStringLiteral("Action_ImprimirPedido"),
+                          QStringLiteral("Action_Logoff")});
+    TFormPrincipal &w = entra("ANA", "A1");
+    ASSERT_TRUE(w.VendaLiberada());  // selling is on: only the rights turn things off
+    QSignalSpy novaVenda(w.Action_NovaVenda, &QAction::triggered);
+    QSignalSpy cancelar(w.Action_Cancelar, &QAction::triggered);
+    QSignalSpy fechar(w.Action_FecharVenda, &QAction::triggered);
+    QSignalSpy imprimir(w.Action_ImprimirPedido, &QAction::triggered);
+
+    // Menu entries.
+    auto item = [&w](const char *nome) {
+        for (QMenu *m : {w.PopupMenu, w.PopupFiscal})
+            if (auto *a = m->findChild<QAction *>(QLatin1String(nome)))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    struct Caso {
+        const char *item;
+        bool ligado;
+    };
+    const Caso itens[] = {
+        {"mniNovaVenda", false}, {"mniCancelarVenda", false}, {"mniConfiguracoes", false},
+        {"mniConfiguracoesBase", false}, {"mniImprimirNFCe", false}, {"mniImprimirNFCeFiscal", false},
+        {"mniVendedor", false}, {"mniFecharVenda", true}, {"mniReimprimirPedido", true},
+        {"mniResumoCaixa", true}, {"mniAjuda", true}, {"A1", true},
+    };
+    for (const Caso &c : itens) {
+        SCOPED_TRACE(c.item);
+        ASSERT_NE(item(c.item), nullptr);
+        EXPECT_EQ(item(c.item)->isEnabled(), c.ligado);
+    }
+    // Turning selling off and on again leaves a denied entry off.
+    w.Habilita_Campos(false);
+    w.Habilita_Campos(true);
+    EXPECT_FALSE(w.mniNovaVenda->isEnabled());
+    EXPECT_TRUE(w.mniFecharVenda->isEnabled());
+
+    // Buttons.
+    EXPECT_FALSE(w.BtnNovaVenda->isEnabled());
+    QTest::mouseClick(w.BtnNovaVenda, Qt::LeftButton);
+
+    // Keys: nothing happens and nothing is shown.
+    QTest::keyClick(&w, Qt::Key_F4);
+    QTest::keyClick(&w, Qt::Key_F7);
+    EXPECT_EQ(novaVenda.count(), 0);
+    EXPECT_EQ(cancelar.count(), 0);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(fechar.count(), 1);
+
+    // Card icons: the cancel icon of the first card leaves the board as it was.
+    QLabel *numero = w.PainelPedido->Valor(QStringLiteral("N° PEDIDO"));
+    const QString mostrado = numero->text();
+    const int escolhido = w.Quadro.PedidoSelecionado();
+    ASSERT_NE(escolhido, 7);
+    EXPECT_FALSE(w.CartaoPedido->IconeLiberado(TCartaoPedido::Icone::Cancelar));
+    QTest::mouseClick(w.ControlListPedidos->viewport(), Qt::LeftButton, {},
+                      icone(w, 0, TCartaoPedido::Icone::Cancelar));
+    EXPECT_EQ(cancelar.count(), 0);
+    EXPECT_EQ(w.Quadro.PedidoSelecionado(), escolhido);
+    EXPECT_EQ(numero->text(), mostrado);
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+
+    // The print icon, allowed, chooses its card and prints it.
+    EXPECT_TRUE(w.CartaoPedido->IconeLiberado(TCartaoPedido::Icone::Imprimir));
+    QTest::mouseClick(w.ControlListPedidos->viewport(), Qt::LeftButton, {},
+                      icone(w, 0, TCartaoPedido::Icone::Imprimir));
+    EXPECT_EQ(imprimir.count(), 1);
+    EXPECT_EQ(w.Quadro.PedidoSelecionado(), 7);
+    EXPECT_EQ(numero->text(), QStringLiteral("7"));
+    EXPECT_EQ(novaVenda.count(), 0);
+}
+
+TEST_F(FormPrincipalTest, LogoffEndsTheProgramAndClosesTheUsersAndRightsWindows)
+{
+    terminal("N");
+    const int suporte = usuario("SUPORTE", "TAVO2026", {});
+    TFormPrincipal &w = entra("SUPORTE", "TAVO2026");
+    ASSERT_EQ(logins, 1);
+    QTest::keyClick(&w, Qt::Key_U, Qt::ControlModifier);
+    ASSERT_NE(FormUserPerf, nullptr);
+    FormUserPerf->abreDireitos(suporte, true, QStringLiteral("SUPORTE"), 0);
+    ASSERT_NE(UserPermis, nullptr);
+    const QPointer<QWidget> usuarios(FormUserPerf.data()), direitos(UserPermis.data());
+    EXPECT_TRUE(usuarios->isVisible());
+    EXPECT_TRUE(direitos->isVisible());
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    // Ctrl+L ends the program through its event loop, with exit code 0; a loop still running
+    // after it (another login, say) is stopped with 1.
+    QTimer guarda;
+    guarda.setSingleShot(true);
+    QObject::connect(&guarda, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guarda.start(20000);
+    QTimer::singleShot(0, &w, [&w] { QTest::keyClick(&w, Qt::Key_L, Qt::ControlModifier); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    guarda.stop();
+
+    EXPECT_EQ(logins, 1);  // nobody logs in again
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(dialogos.messages().isEmpty());  // no closing question
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(usuarios.isNull() || !usuarios->isVisible());
+    EXPECT_TRUE(direitos.isNull() || !direitos->isVisible());
+    EXPECT_EQ(coluna(QStringLiteral("select count(*) from UCTABUSERSLOGGED")), QStringList{QStringLiteral("0")});
 }
 
 } // namespace
