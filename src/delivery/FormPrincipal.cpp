@@ -322,7 +322,17 @@ void TFormPrincipal::VerificaStatusWhatsApp()
 
 void TFormPrincipal::AtualizaPedidos()
 {
+    atualizaQuadro(true);
+}
+
+// A rebuild chooses the newest listed order, except that the order the panel shows stays the
+// chosen one while it is listed, so that the actions still act on what is shown. A search
+// does not keep it: it loads its newest match.
+void TFormPrincipal::atualizaQuadro(bool mantemMostrado)
+{
     Quadro.AtualizaPedidos(SearchBoxPesquisa->text());
+    if (mantemMostrado && Pedido.Carregado())
+        Quadro.SelecionaPedido(Pedido.Codigo());
     LabelQuantidade->setText(Quadro.TextoContagem());
     ControlListPedidos->setVisible(!Quadro.QuadroVazio());
     PanelSemPedido->setVisible(Quadro.QuadroVazio());
@@ -372,7 +382,7 @@ void TFormPrincipal::AtualizaTotais(int codigo)
 
 void TFormPrincipal::pesquisa()
 {
-    AtualizaPedidos();
+    atualizaQuadro(false);
     SkSvgLogoClick();
 }
 
@@ -474,11 +484,10 @@ void TFormPrincipal::editaPedido()
 
 // Log-off ends the program instead of letting another user log in over this session, where
 // the windows the last one opened (users, rights) would stay open with his rights. It closes
-// them and leaves through the ordinary exit, without the closing question.
+// them and leaves through the ordinary exit, without the closing question; the session's
+// logged-on row goes as the program quits (executaLogin).
 void TFormPrincipal::Logoff()
 {
-    if (UserControl)
-        UserControl->Logoff();
     m_encerrando = true;
     for (QWidget *janela : QApplication::topLevelWidgets()) {
         if (janela == this || !janela->isVisible())

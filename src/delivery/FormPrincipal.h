@@ -48,7 +48,8 @@ public:
     void Habilita_Campos(bool vCampos);
     void CarregaConfiguracoes();
     void VerificaStatusWhatsApp();
-    // Rebuilds the board for the search text (the detail panel stays as it is).
+    // Rebuilds the board for the search text (the detail panel stays as it is, and the order it
+    // shows stays the chosen one while it is listed).
     void AtualizaPedidos();
     // Loads the chosen card's order into the detail panel.
     void SkSvgLogoClick();
@@ -160,6 +161,7 @@ private:
     void mostraSelecao();
     void habilitaControles();
     void pesquisa();
+    void atualizaQuadro(bool mantemMostrado);
 
     // Handlers; those whose windows come later only check what they need.
     void novaVenda();

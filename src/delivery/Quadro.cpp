@@ -88,13 +88,24 @@ QString TQuadroPedidos::TextoContagem() const
 
 int TQuadroPedidos::LinhaSelecionada() const
 {
-    // Searched by CODIGO (the first column): whatever moves the query's row, the choice stays.
-    for (int linha = 0; m_selecionado != 0 && linha < qryVendaGrid.recordCount(); ++linha) {
-        const auto *codigo = std::get_if<std::int64_t>(&qryVendaGrid.valueAt(linha, 0));
-        if (codigo && *codigo == m_selecionado)
+    // Searched by CODIGO: whatever moves the query's row, the choice stays.
+    return linhaDe(m_selecionado);
+}
+
+int TQuadroPedidos::linhaDe(int codigo) const
+{
+    // CODIGO is the first column.
+    for (int linha = 0; codigo != 0 && linha < qryVendaGrid.recordCount(); ++linha) {
+        const auto *valor = std::get_if<std::int64_t>(&qryVendaGrid.valueAt(linha, 0));
+        if (valor && *valor == codigo)
             return linha;
     }
     return -1;
+}
+
+bool TQuadroPedidos::SelecionaPedido(int codigo)
+{
+    return SelecionaLinha(linhaDe(codigo));
 }
 
 bool TQuadroPedidos::SelecionaLinha(int linha)

@@ -33,6 +33,8 @@ public:
     int LinhaSelecionada() const;
     // A click or the keyboard: false (and nothing changes) for a row not on the board.
     bool SelecionaLinha(int linha);
+    // The order with this CODIGO; false (and nothing changes) when it is not on the board.
+    bool SelecionaPedido(int codigo);
 
     db::Query qryVendaGrid;
 
@@ -40,6 +42,7 @@ signals:
     void selecaoMudou(int codigo);
 
 private:
+    int linhaDe(int codigo) const;
     void calculaCampos(db::Query &q);
     void mudaSelecao(int codigo);
 

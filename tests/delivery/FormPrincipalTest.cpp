@@ -520,6 +520,16 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
     EXPECT_EQ(w.Pedido.Codigo(), 8);
     EXPECT_EQ(numero->text(), QStringLiteral("8"));
     EXPECT_TRUE(dialogos.messages().isEmpty());
+
+    // A rebuild (after an action, a till change) keeps the order shown chosen while it is
+    // listed, not the newest one.
+    w.AtualizaPedidos();
+    EXPECT_EQ(w.Quadro.PedidoSelecionado(), 8);
+    EXPECT_EQ(lista->currentIndex().row(), 1);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(numero->text(), QStringLiteral("8"));
+    QTest::keyClick(lista, Qt::Key_Down);
+    EXPECT_EQ(numero->text(), QStringLiteral("9"));
 }
 
 TEST_F(FormPrincipalTest, CardIconsShowTheirHints)

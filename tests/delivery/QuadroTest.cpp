@@ -197,7 +197,12 @@ TEST_F(QuadroTest, SelectionIsTheNewestAfterARebuildAndOnlyAChoiceMovesIt)
 
     EXPECT_FALSE(quadro().SelecionaLinha(4));
     EXPECT_FALSE(quadro().SelecionaLinha(-1));
+    EXPECT_FALSE(quadro().SelecionaPedido(4));  // cancelled: not on the board
+    EXPECT_FALSE(quadro().SelecionaPedido(0));
     EXPECT_EQ(quadro().PedidoSelecionado(), 2);
+    ASSERT_TRUE(quadro().SelecionaPedido(12345));
+    EXPECT_EQ(quadro().LinhaSelecionada(), 3);
+    ASSERT_TRUE(quadro().SelecionaPedido(2));
 
     // An order entered on another terminal is the newest at the next rebuild.
     pedido(20000, "X", "DELIVERY", "A", "2", "'NOVO'", "5");
