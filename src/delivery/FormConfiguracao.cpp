@@ -120,7 +120,7 @@ TFormConfiguracao::TFormConfiguracao(TDados &dados, QWidget *parent)
     : QDialog(parent), TableWhats(dados.Conexao), QueryPix(dados.Conexao), m_dados(dados)
 {
     setObjectName(QStringLiteral("FormConfiguracao"));
-    TableWhats.setSql(QStringLiteral("select * from CONFIGURACAO_WHATS order by CODIGO"));
+    TableWhats.setSql(TDados::SqlConfiguracaoWhats());
     TableWhats.setUpdateTable(QStringLiteral("CONFIGURACAO_WHATS"), {QStringLiteral("CODIGO")});
     // Payments take the first active row; this window edits that one.
     QueryPix.setSql(QStringLiteral("select * from CONFIGURA_PIX order by "
