@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFont>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -136,6 +139,22 @@ TEST(Cores, EscritaUsaONomeOuOHex)
         // What is written reads back as the same colour.
         EXPECT_EQ(TextoParaCor(CorParaTexto(cor))->name(), cor.name());
     }
+}
+
+// Customer names and messages carry emoji: they must show in colour, not as empty boxes
+// (the colour emoji font is one of the packages the program installs).
+TEST(Fontes, EmojiAparecemEmCores)
+{
+    QLabel rotulo(QStringLiteral("\U0001F600\U0001F355"));
+    rotulo.setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+    rotulo.adjustSize();
+    const QImage imagem = rotulo.grab().toImage();
+    int coloridos = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x)
+            if (QColor(imagem.pixel(x, y)).hsvSaturation() > 128)
+                ++coloridos;
+    EXPECT_GT(coloridos, 50);
 }
 
 // ---- splash, about and update prompt ------------------------------------------------------
