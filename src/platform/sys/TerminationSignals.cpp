@@ -30,17 +30,20 @@ void quitEveryLoop()
     while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
     }
     QCoreApplication *app = QCoreApplication::instance();
-    // A modal window (the login, a message) runs a loop of its own: quitting ends it, and the
-    // code after it may start another before the main one returns. The timer quits each loop
-    // that comes, until the program is out of exec().
+    // exit(), not quit(): a GUI application's quit() first asks every window to close (the main
+    // window would put its closing question) and does nothing before the main loop runs, say
+    // while the login window is open. exit() ends every running loop, a modal window's too;
+    // the code after one may start another before the main loop returns, so the timer ends
+    // each loop that comes until the program is out of exec().
+    const auto exitLoops = [] { QCoreApplication::exit(0); };
     if (!app->findChild<QTimer *>(QStringLiteral("tavoEncerramento"))) {
         auto *timer = new QTimer(app);
         timer->setObjectName(QStringLiteral("tavoEncerramento"));
         timer->setInterval(0);
-        QObject::connect(timer, &QTimer::timeout, app, &QCoreApplication::quit);
+        QObject::connect(timer, &QTimer::timeout, app, exitLoops);
         timer->start();
     }
-    QCoreApplication::quit();
+    exitLoops();
 }
 
 } // namespace

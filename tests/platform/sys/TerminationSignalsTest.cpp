@@ -5,7 +5,8 @@
 #include <csignal>
 
 // A real process, a real signal: it must end as a normal close does, with code 0 and the code
-// after the event loop run, also when the signal finds it inside a nested loop.
+// after the event loop run, without asking its main window to close (that would put the
+// closing question), also when the signal finds a modal window open before the main loop.
 TEST(TerminationSignals, EndTheProgramThroughItsNormalPath)
 {
     struct Case { int signal; const char *mode; QByteArray output; };
