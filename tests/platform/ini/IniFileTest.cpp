@@ -282,6 +282,8 @@ TEST_F(IniFileTest, WritesChangeOnlyWhatTheyMust)
         {"the same name in another section is another key", crlf, "Impressora", "Porta", "COM2",
          replaced(crlf, "PORTA=COM1", "PORTA=COM2")},
         {"an unchanged value leaves the file alone", crlf, "BD", "TIPO CONEXAO", "Local", crlf},
+        {"the value a quoted one already gives leaves the file alone", "[BD]\r\nA = \"x y\"  \r\n", "BD", "A", "x y",
+         "[BD]\r\nA = \"x y\"  \r\n"},
         {"new key ends its section, before its blank lines and the next section's comment", crlf,
          "BD", "USUARIO", "SYSDBA",
          replaced(crlf, "TAVO.FDB\r\n", "TAVO.FDB\r\nUSUARIO=SYSDBA\r\n")},
