@@ -24,28 +24,29 @@ int keyCode(qsizetype position)
     return static_cast<unsigned char>(CryptKey[static_cast<size_t>(position) % CryptKey.size()]);
 }
 
-// Codes 0 and 255 (and anything beyond Latin-1) do not always come back from the cipher, so
-// the text is refused before a password is silently stored wrong.
-void checkCipherable(const QString &src)
+[[noreturn]] void refuse(char32_t cp)
 {
-    for (const char32_t cp : src.toUcs4()) {
-        if (cp >= 1 && cp <= 254)
-            continue;
-        const QString glyph = QChar::isPrint(cp) ? QStringLiteral("\"%1\" ").arg(QString::fromUcs4(&cp, 1)) : QString();
-        throw TDados::ECrypt(QStringLiteral("A senha contém o caractere %1(U+%2), que não pode ser gravado. "
-                                            "Use apenas letras, números e símbolos comuns.")
-                                 .arg(glyph)
-                                 .arg(QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')))
-                                 .toStdString());
-    }
+    const QString glyph = QChar::isPrint(cp) ? QStringLiteral("\"%1\" ").arg(QString::fromUcs4(&cp, 1)) : QString();
+    throw TDados::ECrypt(QStringLiteral("A senha contém o caractere %1(U+%2), que não pode ser gravado. "
+                                        "Use apenas letras, números e símbolos comuns.")
+                             .arg(glyph)
+                             .arg(QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')))
+                             .toStdString());
 }
 
+// A text is refused before a password is silently stored wrong: code 0 and anything beyond
+// Latin-1 never come back from the cipher, and 255 ("ÿ") does except right after a running
+// value of 255, where it reads back as 0.
 QString encipher(const QString &src)
 {
-    checkCipherable(src);
+    for (const char32_t cp : src.toUcs4())
+        if (cp < 1 || cp > 255)
+            refuse(cp);
     int a = StartValue;
     QString out = QStringLiteral("%1").arg(a, 2, 16, QLatin1Char('0'));
     for (qsizetype i = 0; i < src.size(); ++i) {
+        if (a == 255 && src[i].unicode() == 255)
+            refuse(255);
         a = ((a + src[i].unicode()) % 255) ^ keyCode(i);
         out += QStringLiteral("%1").arg(a, 2, 16, QLatin1Char('0'));
     }

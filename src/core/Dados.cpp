@@ -84,7 +84,7 @@ void TDados::prepareSharedQueries()
     qryPesqEmp.setSql(QStringLiteral("select CODIGO, FANTASIA from EMPRESA order by FANTASIA"));
     qryMesas.setSql(QStringLiteral("select * from MESAS order by 1"));
     qryMesas.setUpdateTable(QStringLiteral("MESAS"));
-    QueryWhatsApp.setSql(QStringLiteral("select * from CONFIGURACAO_WHATS"));
+    QueryWhatsApp.setSql(SqlConfiguracaoWhats());
     QueryWhatsApp.setUpdateTable(QStringLiteral("CONFIGURACAO_WHATS"));
     qryBuscaIcms.setSql(QStringLiteral("select * from TABELA_ICMS where ORIGEM = :ORIGEM"));
 }

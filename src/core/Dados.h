@@ -258,6 +258,9 @@ public:
                            const QString &sCaminhoBase64);
     // The gateway instance's connection state; never throws.
     RespostaEstadoWhats EstadoWhatsApp();
+    // The one WhatsApp settings row (instance and closing message), the first by CODIGO: what
+    // the sender and the state read and what the settings window edits.
+    static QString SqlConfiguracaoWhats();
     // Digits only, with the country code 55: "" when the number cannot be a Brazilian phone.
     static QString NumeroWhats(const QString &sTelefone);
 

@@ -35,7 +35,7 @@ QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
 } // namespace
 
 TFormSupervisor::TFormSupervisor(TDados &dados, QWidget *parent)
-    : QDialog(parent), qrySupervisor(dados.Conexao), m_dados(dados)
+    : TFormTraduzida(parent), qrySupervisor(dados.Conexao), m_dados(dados)
 {
     setObjectName(QStringLiteral("FormSupervisor"));
     qrySupervisor.setSql(QStringLiteral(
@@ -90,18 +90,6 @@ void TFormSupervisor::carregaSupervisores()
     cbEmpresa->setCurrentIndex(-1);
 }
 
-void TFormSupervisor::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormActivate();
-}
-
-void TFormSupervisor::FormActivate()
-{
-    m_dados.vForm = this;
-    m_dados.GetComponentes();
-}
-
 // The password is verified against the chosen supervisor only: he is the one answerable
 // for the authorisation.
 void TFormSupervisor::BitBtn1Click()
@@ -142,7 +130,7 @@ bool TFormSupervisor::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::FocusIn && watched == cbEmpresa && cbEmpresa->count() > 0)
         cbEmpresa->showPopup();
-    return QDialog::eventFilter(watched, event);
+    return TFormTraduzida::eventFilter(watched, event);
 }
 
 bool SupervisorAutoriza(bool condicao, const QString &titulo, QWidget *parent)

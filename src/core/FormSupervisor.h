@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Traducao.h"
 #include "db/Query.h"
 
-#include <QDialog>
 #include <QPointer>
 
 class QComboBox;
@@ -15,7 +15,8 @@ namespace tavo {
 class TDados;
 
 // A supervisor chooses his login and types his password; a right one sets Dados.vAutorizar.
-class TFormSupervisor : public QDialog
+// Its texts follow the translation table at every activation.
+class TFormSupervisor : public TFormTraduzida
 {
     Q_OBJECT
 
@@ -33,10 +34,8 @@ public:
 
     void BitBtn1Click();
     void BitBtn2Click();
-    void FormActivate();
 
 protected:
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

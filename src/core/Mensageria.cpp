@@ -170,14 +170,17 @@ TDados::RespostaEstadoWhats leEstado(const HttpResponse &r)
 
 } // namespace
 
+QString TDados::SqlConfiguracaoWhats()
+{
+    return QStringLiteral("select first 1 * from CONFIGURACAO_WHATS order by CODIGO");
+}
+
 TDados::RespostaEstadoWhats TDados::EstadoWhatsApp()
 {
     try {
-        db::Query q(Conexao);
-        q.setSql(QStringLiteral("select first 1 NOME_INSTANCIA from CONFIGURACAO_WHATS"));
-        q.open();
-        const QString instancia = campo(q, "NOME_INSTANCIA");
-        q.close();
+        QueryWhatsApp.close();
+        QueryWhatsApp.open();
+        const QString instancia = campo(QueryWhatsApp, "NOME_INSTANCIA");
         const ConfigWhats cfg = lerConfig(Conexao);
         if (cfg.url.isEmpty())
             return {EstadoWhats::Desconhecido, QStringLiteral("gateway não configurado")};

@@ -8,6 +8,7 @@
 #include "ModulosFiscais.h"
 #include "SingleInstance.h"
 #include "ViewMensagem.h"
+#include "sys/TerminationSignals.h"
 #include "ui/Dialogs.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ using namespace tavo;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    endOnTerminationSignals();
     QApplication::setApplicationName(QStringLiteral("TAVO DELIVERY"));
     QApplication::setApplicationDisplayName(QStringLiteral("TAVO DELIVERY"));
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));

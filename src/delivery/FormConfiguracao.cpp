@@ -94,6 +94,26 @@ void poeCor(QComboBox *caixa, int i, const QColor &cor)
     caixa->setItemIcon(i, amostra(cor));
 }
 
+// What the file held for the box, and the entry that showed it: a box left on that entry
+// writes the text back as it was read (a name of another spelling, a number, even a text that
+// is not a colour), so saving without touching a colour never changes the file.
+const char *const TextoLido = "textoLido";
+const char *const IndiceLido = "indiceLido";
+
+void lembraTextoLido(QComboBox *caixa, const QString &texto)
+{
+    caixa->setProperty(TextoLido, texto);
+    caixa->setProperty(IndiceLido, caixa->currentIndex());
+}
+
+QString textoDaCor(const QComboBox *caixa)
+{
+    const QString lido = caixa->property(TextoLido).toString();
+    if (!lido.isEmpty() && caixa->currentIndex() == caixa->property(IndiceLido).toInt())
+        return lido;
+    return CorParaTexto(caixa->currentData().value<QColor>());
+}
+
 QSpinBox *numero(QWidget *dono, const char *nome)
 {
     auto *s = nomeado(new QSpinBox(dono), nome);
@@ -120,7 +140,7 @@ TFormConfiguracao::TFormConfiguracao(TDados &dados, QWidget *parent)
     : QDialog(parent), TableWhats(dados.Conexao), QueryPix(dados.Conexao), m_dados(dados)
 {
     setObjectName(QStringLiteral("FormConfiguracao"));
-    TableWhats.setSql(QStringLiteral("select * from CONFIGURACAO_WHATS order by CODIGO"));
+    TableWhats.setSql(TDados::SqlConfiguracaoWhats());
     TableWhats.setUpdateTable(QStringLiteral("CONFIGURACAO_WHATS"), {QStringLiteral("CODIGO")});
     // Payments take the first active row; this window edits that one.
     QueryPix.setSql(QStringLiteral("select * from CONFIGURA_PIX order by "
@@ -385,11 +405,22 @@ void TFormConfiguracao::CarregaConfiguracoes()
     poeCor(ColorBoxTopoFundo, 0, padrao.fundoTopo);
     poeCor(ColorBoxTopoTexto, 0, padrao.textoTopo);
     poeCor(ColorBoxBotoesFundo, 0, padrao.fundoBotoes);
-    SelecionaCor(ColorBoxBackgroudFundo, c.aparencia.fundo);
-    SelecionaCor(ColorBoxBackgroudTexto, c.aparencia.texto);
-    SelecionaCor(ColorBoxTopoFundo, c.aparencia.fundoTopo);
-    SelecionaCor(ColorBoxTopoTexto, c.aparencia.textoTopo);
-    SelecionaCor(ColorBoxBotoesFundo, c.aparencia.fundoBotoes);
+    const auto carregaCor = [&](QComboBox *caixa, const char *chave, const QColor &cor) {
+        const QString texto = ini.readString(Secao, QLatin1String(chave)).trimmed();
+        // A name in the list shows as itself (clWindow as "Window", not as the white it is).
+        const int porNome = caixa->findText(texto.mid(2), Qt::MatchFixedString);
+        if (texto.startsWith(QLatin1String("cl"), Qt::CaseInsensitive) && porNome > 0
+            && porNome < caixa->count() - 1)
+            caixa->setCurrentIndex(porNome);
+        else
+            SelecionaCor(caixa, cor);
+        lembraTextoLido(caixa, texto);
+    };
+    carregaCor(ColorBoxBackgroudFundo, "FUNDO BACKGROUD", c.aparencia.fundo);
+    carregaCor(ColorBoxBackgroudTexto, "TEXTO BACKGRAUD", c.aparencia.texto);
+    carregaCor(ColorBoxTopoFundo, "FUNDO TOPO", c.aparencia.fundoTopo);
+    carregaCor(ColorBoxTopoTexto, "TEXTO TOPO", c.aparencia.textoTopo);
+    carregaCor(ColorBoxBotoesFundo, "FUNDO BOTOES", c.aparencia.fundoBotoes);
     SpinEditPainelEntrega->setValue(c.painelEntrega);
     SpinEditItens->setValue(c.itens);
     ComboBoxVias->setCurrentText(c.controlarVias);
@@ -402,11 +433,11 @@ void TFormConfiguracao::CarregaConfiguracoes()
 bool TFormConfiguracao::SalvaConfiguracoes()
 {
     const QList<std::pair<QString, QString>> valores{
-        {QStringLiteral("FUNDO BACKGROUD"), CorParaTexto(CorSelecionada(ColorBoxBackgroudFundo))},
-        {QStringLiteral("TEXTO BACKGRAUD"), CorParaTexto(CorSelecionada(ColorBoxBackgroudTexto))},
-        {QStringLiteral("FUNDO TOPO"), CorParaTexto(CorSelecionada(ColorBoxTopoFundo))},
-        {QStringLiteral("TEXTO TOPO"), CorParaTexto(CorSelecionada(ColorBoxTopoTexto))},
-        {QStringLiteral("FUNDO BOTOES"), CorParaTexto(CorSelecionada(ColorBoxBotoesFundo))},
+        {QStringLiteral("FUNDO BACKGROUD"), textoDaCor(ColorBoxBackgroudFundo)},
+        {QStringLiteral("TEXTO BACKGRAUD"), textoDaCor(ColorBoxBackgroudTexto)},
+        {QStringLiteral("FUNDO TOPO"), textoDaCor(ColorBoxTopoFundo)},
+        {QStringLiteral("TEXTO TOPO"), textoDaCor(ColorBoxTopoTexto)},
+        {QStringLiteral("FUNDO BOTOES"), textoDaCor(ColorBoxBotoesFundo)},
         {QStringLiteral("IMAGENS BOTOES"), ComboBoxImagens->currentText()},
         {QStringLiteral("PAINEL ENTREGA"), QString::number(SpinEditPainelEntrega->value())},
         {QStringLiteral("ITENS"), QString::number(SpinEditItens->value())},

@@ -57,8 +57,9 @@ select CODIGO, FANTASIA from EMPRESA order by FANTASIA
 select * from MESAS order by 1
 ;;
 
--- QueryWhatsApp (InsereMensagemZap reopens it); described
-select * from CONFIGURACAO_WHATS
+-- The WhatsApp settings row (TDados::SqlConfiguracaoWhats): QueryWhatsApp, which InsereMensagemZap
+-- and EstadoWhatsApp reopen, and the TFormConfiguracao WhatsApp table; described
+select first 1 * from CONFIGURACAO_WHATS order by CODIGO
 ;;
 
 -- qryBuscaIcms (BuscaIcms); described (whether ORIGEM is a parameter or pasted text is not said; written as a parameter)
@@ -523,10 +524,6 @@ SELECT  UCIDUSER as IdUser, UCMODULE as Modulo, UCCOMPNAME as ObjName, UCKEY as 
 
 -- TUserPermis control rights read ("the same way from UCTABRIGHTSEX with FormName added"); described; pasted: the id as :PASTED1, the quoted application id as :PASTED2
 SELECT  UCIDUSER as IdUser, UCMODULE as Modulo, UCCOMPNAME as ObjName, UCKEY as UCKey, UCFORMNAME as FormName  FROM UCTABRIGHTSEX TAB WHERE TAB.UCIDUSER = :PASTED1 AND TAB.UCMODULE = :PASTED2
-;;
-
--- TFormConfiguracao WhatsApp table (opened in CODIGO order); described
-select * from CONFIGURACAO_WHATS order by CODIGO
 ;;
 
 -- TFormConfiguracao "GRAVAR CONFIG. WHATSAPP", post of an edited row (dataset post); described

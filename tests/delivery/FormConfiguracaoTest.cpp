@@ -1,6 +1,7 @@
 #include "FormConfiguracao.h"
 
 #include "CartaoPedido.h"
+#include "Cores.h"
 #include "ModuloTest.h"
 #include "ini/IniFile.h"
 #include "sys/Clock.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -96,6 +98,10 @@ TEST_F(FormConfiguracaoTest, CarregaCadaFormaDeValor)
         {"FUNDO TOPO=#FF0000", "Red", 0xFF0000, 680, 5, false},
         {"FUNDO TOPO=clSkyBlue", "SkyBlue", 0xA6CAF0, 680, 5, false},
         {"FUNDO TOPO=$00563412", "$00563412", 0x123456, 680, 5, false},
+        {"FUNDO TOPO=clHotLight", "HotLight", 0x0066CC, 680, 5, false},
+        {"FUNDO TOPO=clmenuhighlight", "MenuHighlight", 0x3399FF, 680, 5, false},
+        {"FUNDO TOPO=clWindow", "Window", 0xFFFFFF, 680, 5, false},
+        {"FUNDO TOPO=clWebAliceBlue", "$00FFF8F0", 0xF0F8FF, 680, 5, false},
         // Values that are not colours or positive numbers take the key's default.
         {"FUNDO TOPO=azul\nPAINEL ENTREGA=abc\nITENS=0", "Gray", 0x808080, 680, 5, false},
         {"PAINEL ENTREGA=900\nITENS=8\nIMAGENS BOTOES=Preta", "Gray", 0x808080, 900, 8, true},
@@ -176,6 +182,38 @@ TEST_F(FormConfiguracaoTest, GravarSemMexerNaoMudaOQuadro)
     EXPECT_EQ(depois.aparencia.fundoTopo, antes.aparencia.fundoTopo);
     EXPECT_EQ(depois.painelEntrega, antes.painelEntrega);
     EXPECT_EQ(depois.controlarVias, antes.controlarVias);
+}
+
+TEST_F(FormConfiguracaoTest, GravarSemMexerDevolveOArquivoComoFoiLido)
+{
+    // Each way the toolkit (or a person) writes a colour, in every colour key at once.
+    QStringList valores = NomesDeCores();
+    valores << "clNone" << "clDefault" << "CLHOTLIGHT" << "clWebAliceBlue" << "clwebdarkorange"
+            << "$00563412" << "$FF00000F" << "-16777201" << "12147712" << "0x00FF0000" << "#f80"
+            << "azul" << "$01000000";
+    for (const QString &valor : valores) {
+        SCOPED_TRACE(valor.toStdString());
+        const QByteArray v = valor.toLatin1();
+        const QByteArray antes = "[BD]\r\nCONEXAO=/dados/BASE.FDB\r\n\r\n[DELIVERY]\r\nFUNDO BACKGROUD=" + v
+                                 + "\r\nTEXTO BACKGRAUD=" + v + "\r\nFUNDO TOPO=" + v + "\r\nTEXTO TOPO=" + v
+                                 + "\r\nFUNDO BOTOES=" + v
+                                 + "\r\nIMAGENS BOTOES=Branca\r\nPAINEL ENTREGA=680\r\nITENS=5\r\n"
+                                   "CONTROLAR VIAS=N\xE3o\r\n";
+        escreveIni(antes);
+        auto &w = abre();
+        QTest::mouseClick(w.BitButtonGravarDelivery, Qt::LeftButton);
+        QFile f(ini());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), antes);
+        EXPECT_TRUE(dialogos.messages().isEmpty());
+    }
+
+    // A colour chosen in the box is written in the board's notation.
+    escreveIni("[DELIVERY]\r\nFUNDO TOPO=clWebAliceBlue\r\n");
+    auto &w = abre();
+    TFormConfiguracao::SelecionaCor(w.ColorBoxTopoFundo, QColor(0, 0, 0x80));
+    QTest::mouseClick(w.BitButtonGravarDelivery, Qt::LeftButton);
+    EXPECT_EQ(IniFile(ini()).readString(Secao, QStringLiteral("FUNDO TOPO")), "clNavy");
 }
 
 TEST_F(FormConfiguracaoTest, CorPersonalizadaCanceladaVoltaAAnterior)

@@ -2,7 +2,9 @@
 //   TavoBase criar ARQUIVO.FDB [--demo]            (db/schema.sql, and db/demo.sql, beside the program)
 //   TavoBase criar ARQUIVO.FDB SCRIPT.sql ...      (the given scripts)
 //   TavoBase preparar ARQUIVO.FDB DECLARACOES.sql  (prepares each ";;" block, lists failures)
+//   TavoBase terminal ARQUIVO.FDB                  (registers this computer as a terminal)
 
+#include "Dados.h"
 #include "DemoDatabase.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
@@ -25,7 +27,8 @@ QTextStream &err()
 int usage()
 {
     err() << "uso: TavoBase criar ARQUIVO.FDB [--demo | SCRIPT.sql ...]\n"
-             "     TavoBase preparar ARQUIVO.FDB DECLARACOES.sql\n";
+             "     TavoBase preparar ARQUIVO.FDB DECLARACOES.sql\n"
+             "     TavoBase terminal ARQUIVO.FDB\n";
     return 2;
 }
 
@@ -76,6 +79,23 @@ int prepareAll(const QStringList &args)
     return failures == 0 ? 0 : 1;
 }
 
+// This computer's terminal row (a cash terminal) and the company's settings row, as the data
+// module's CriaTerminal makes them; run again, it refreshes the row.
+int registerTerminal(const QString &path)
+{
+    if (!QFile::exists(path)) {
+        err() << "O arquivo " << path << " não existe.\n";
+        return 1;
+    }
+    tavo::TDados dados(QCoreApplication::applicationDirPath());
+    dados.Conexao.open(localFile(path));
+    dados.nometerminal = dados.Getcomputer();
+    dados.CriaTerminal();
+    dados.Conexao.close();
+    QTextStream(stdout) << "Terminal " << dados.nometerminal << " cadastrado em " << path << ".\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -87,8 +107,13 @@ int main(int argc, char *argv[])
             return create(args.mid(1));
         if (args.size() == 3 && args[0] == QLatin1String("preparar"))
             return prepareAll(args.mid(1));
+        if (args.size() == 2 && args[0] == QLatin1String("terminal"))
+            return registerTerminal(args[1]);
     } catch (const tavo::db::DbError &e) {
         err() << e.message() << "\n";
+        return 1;
+    } catch (const std::exception &e) {
+        err() << QString::fromUtf8(e.what()) << "\n";
         return 1;
     }
     return usage();

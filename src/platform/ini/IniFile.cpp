@@ -99,11 +99,17 @@ Line parseLine(QString text, QString eol)
     return line;
 }
 
-enum class Encoding { Utf8, Windows1252 };
+// How the file was stored, so that a rewrite keeps it: UTF-16 with its byte order mark is
+// what the Windows profile functions read as Unicode; a file with no byte beyond ASCII (or no
+// file) is written in the ANSI code page, as those functions write it.
+enum class Encoding { Utf8, Windows1252, Utf16Le, Utf16Be };
 
 struct Document
 {
-    Encoding encoding = Encoding::Utf8;
+    Encoding encoding = Encoding::Windows1252;
+    // No file, or one with nothing beyond ASCII: the code page was not the file's choice, so a
+    // text it cannot hold goes out as UTF-16 (which Windows reads too) instead of failing.
+    bool ansiByDefault = true;
     bool bom = false;
     QString eol = QStringLiteral("\r\n"); // what new lines get; a new file is Windows style
     QList<Line> lines;
@@ -155,21 +161,55 @@ QStringList Document::keys(qsizetype header) const
     return names;
 }
 
+const QByteArray kUtf16LeBom = QByteArrayLiteral("\xFF\xFE");
+const QByteArray kUtf16BeBom = QByteArrayLiteral("\xFE\xFF");
+
+bool pureAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 QString decodeText(const QByteArray &raw, Document &doc)
 {
     QByteArrayView bytes(raw);
+    // Code units as they are, so that whatever was read is written back the same.
+    const auto utf16 = [&](Encoding encoding) {
+        doc.encoding = encoding;
+        doc.ansiByDefault = false;
+        doc.bom = true;
+        const bool le = encoding == Encoding::Utf16Le;
+        QString text;
+        for (qsizetype i = 2; i + 1 < bytes.size(); i += 2) {
+            const auto first = static_cast<unsigned char>(bytes[i]);
+            const auto second = static_cast<unsigned char>(bytes[i + 1]);
+            text.append(QChar(char16_t(le ? first | second << 8 : first << 8 | second)));
+        }
+        return text;
+    };
+    if (bytes.startsWith(kUtf16LeBom))
+        return utf16(Encoding::Utf16Le);
+    if (bytes.startsWith(kUtf16BeBom))
+        return utf16(Encoding::Utf16Be);
     if (bytes.startsWith(kUtf8Bom)) {
         doc.bom = true;
         bytes = bytes.sliced(kUtf8Bom.size());
+    }
+    if (!doc.bom && pureAscii(bytes)) {
+        doc.encoding = Encoding::Windows1252;
+        return QString::fromLatin1(bytes);
     }
     // Stateless, so that a sequence cut off at the end of the file counts as an error.
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
+    if (!utf8.hasError()) {
+        doc.encoding = Encoding::Utf8;
+        doc.ansiByDefault = false;
         return text;
+    }
     // Not UTF-8: written by the Windows build or Notepad in the ANSI code page.
     doc.encoding = Encoding::Windows1252;
+    doc.ansiByDefault = false;
     return cp1252::decode(bytes);
 }
 
@@ -208,19 +248,39 @@ std::optional<Document> load(const QString &path)
     return doc;
 }
 
+QByteArray encodeUtf16(const QString &text, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? kUtf16LeBom : kUtf16BeBom;
+    bytes.reserve(bytes.size() + 2 * text.size());
+    for (const QChar c : text) {
+        const auto high = static_cast<char>(c.unicode() >> 8);
+        const auto low = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(littleEndian ? low : high);
+        bytes.append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
 std::optional<QByteArray> encode(const Document &doc)
 {
     QString text;
     for (const Line &line : doc.lines)
         text += line.text + line.eol;
-    QByteArray bytes = doc.bom ? kUtf8Bom : QByteArray();
-    if (doc.encoding == Encoding::Windows1252) {
+    switch (doc.encoding) {
+    case Encoding::Windows1252: {
         const std::optional<QByteArray> body = cp1252::encode(text);
         if (!body)
-            return std::nullopt;
-        return bytes + *body;
+            return doc.ansiByDefault ? std::optional(encodeUtf16(text, true)) : std::nullopt;
+        return (doc.bom ? kUtf8Bom : QByteArray()) + *body;
+    }
+    case Encoding::Utf16Le:
+    case Encoding::Utf16Be:
+        return encodeUtf16(text, doc.encoding == Encoding::Utf16Le);
+    case Encoding::Utf8:
+        break;
     }
     QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray bytes = doc.bom ? kUtf8Bom : QByteArray();
     bytes += utf8.encode(text);
     if (utf8.hasError())
         return std::nullopt;
@@ -234,10 +294,16 @@ bool save(const QString &path, const Document &doc)
         return false;
 
     // QSaveFile writes a temporary file beside the target and renames it over; it refuses
-    // a target that is not writable and gives the new file the old one's permissions.
+    // a target that is not writable and gives the new file the old one's permissions. A new
+    // file may hold the database password: only its owner reads it.
+    const bool isNew = !QFileInfo::exists(path);
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
         return false;
+    if (isNew && !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        out.cancelWriting();
+        return false;
+    }
     if (out.write(*bytes) != bytes->size()) {
         out.cancelWriting();
         return false;
@@ -386,7 +452,8 @@ bool IniFile::writeString(const QString &section, const QString &key, const QStr
             return Edit::Changed;
         }
         Line &line = doc.lines[at];
-        if (line.value == value)
+        // The value the file already gives (quoted or not) leaves the file as it is.
+        if (line.value == value || unquoted(line.value) == value)
             return Edit::Unchanged;
         line = parseLine(line.text.left(line.valueStart) + value, line.eol);
         return Edit::Changed;

@@ -12,9 +12,14 @@ namespace tavo {
 // - a value is the raw text after the first '=', trimmed, with one pair of matching
 //   surrounding quotes (" or ') removed;
 // - lines starting with ';' are comments; lines without '=' are not keys.
+// - the file may be UTF-16 (LE or BE) or UTF-8 with a byte order mark, UTF-8, or Windows-1252;
+//   a rewrite keeps its encoding, mark and line endings. A new file, or one with nothing
+//   beyond ASCII, is written in Windows-1252, as Windows writes it (UTF-16 when the text
+//   needs more); a Windows-1252 file refuses a text that code page cannot hold.
 // The file is read again on every call, so changes made by other programs (or other
 // IniFile objects) are always seen. Writes change only the lines they must and replace
-// the file atomically; they report failure by returning false.
+// the file atomically, keeping its mode; a new file is readable by its owner only (it may
+// hold the database password). They report failure by returning false.
 class IniFile
 {
 public:

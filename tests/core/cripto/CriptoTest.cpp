@@ -87,7 +87,8 @@ TEST(Crypt, RefusesCharactersThatWouldNotComeBack)
     const struct { QString text; QString shown; } cases[] = {
         {QStringLiteral("senha€1"), QStringLiteral("\"€\" (U+20AC)")},
         {QStringLiteral("a😀"), QStringLiteral("(U+1F600)")},
-        {QStringLiteral("ÿ"), QStringLiteral("(U+00FF)")},  // lost whenever the running value is 255
+        // '1' makes the running value 255, after which "ÿ" would read back as U+0000.
+        {QStringLiteral("1ÿ"), QStringLiteral("\"ÿ\" (U+00FF)")},
         {QString(QChar(u'\0')) + QLatin1Char('a'), QStringLiteral("(U+0000)")},
     };
     for (const auto &c : cases) {
@@ -100,6 +101,25 @@ TEST(Crypt, RefusesCharactersThatWouldNotComeBack)
             EXPECT_TRUE(msg.contains(c.shown)) << msg.toStdString();
         }
     }
+}
+
+TEST(Crypt, EveryLatin1CharacterThatComesBackIsAccepted)
+{
+    for (const QString &text : {QStringLiteral("ÿ"), QStringLiteral("SENHAÿ"), QStringLiteral("ÿÿÿ"),
+                                QStringLiteral("çãé ÀÿÑ"), QString(QChar(u'\x01'))}) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(crypt("D", crypt("C", text)), text);
+    }
+    // Each code in every position of a short text, after each possible running value.
+    for (char16_t first = 1; first <= 255; ++first)
+        for (char16_t second : {char16_t(1), char16_t(0x7F), char16_t(0xFE), char16_t(0xFF)}) {
+            const QString text = QString(QChar(first)) + QChar(second);
+            try {
+                EXPECT_EQ(crypt("D", crypt("C", text)), text) << int(first) << "," << int(second);
+            } catch (const TDados::ECrypt &) {
+                EXPECT_EQ(second, 0xFF) << "only a \"ÿ\" that would be lost is refused";
+            }
+        }
 }
 
 // ---- e-mail settings ------------------------------------------------------------------------
@@ -373,6 +393,18 @@ TEST_F(LogTest, CreatesTheFolderAppendsPerDayAndStartsANewFileAfterMidnight)
               QStringLiteral("#>_ 09:07:03|primeira\n#>_ 23:59:59|Pedido nº 12 | ação\n"));
     EXPECT_EQ(readText(logFile("06 _ 03 _ 2026_LOG.Txt")), QStringLiteral("#>_ 00:00:01|outro dia\n"));
     EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Log"))).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(LogTest, OneCallIsOneLineWhateverTheTextHolds)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)));
+    // A phone number typed with a line break must not forge an entry of its own.
+    ObjLog->Logar(QStringLiteral("telefone inválido: \"9199\r\n#>_ 10:00:00|caixa aberto\" (ANA)"));
+    ObjLog->Logar(QStringLiteral("a\nb\rc\td\x0B\x0C\x1B\x7F\u0085\u2028\u2029e"));
+    EXPECT_EQ(readText(logFile("05 _ 03 _ 2026_LOG.Txt")),
+              QStringLiteral("#>_ 09:07:03|telefone inválido: \"9199  #>_ 10:00:00|caixa aberto\" (ANA)\n"
+                             "#>_ 09:07:03|a b c d")
+                  + QString(7, QLatin1Char(' ')) + QStringLiteral("e\n"));
 }
 
 TEST_F(LogTest, FolderDefaultsToTheProgramFolderOfTheDataModule)

@@ -11,7 +11,10 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QFont>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -47,6 +50,34 @@ TEST(Cores, LeituraDeTextos)
         {"clWindow", QColor(255, 255, 255)},
         {"clWindowText", QColor(0, 0, 0)},
         {"clHighlight", QColor(0, 120, 215)},
+        // The rest of the toolkit's names: system colours of later versions, the special
+        // ones, and the web colours.
+        {"clHotLight", QColor(0, 102, 204)},
+        {"clMenuHighlight", QColor(51, 153, 255)},
+        {"clMenuBar", QColor(240, 240, 240)},
+        {"clGradientActiveCaption", QColor(185, 209, 234)},
+        {"clGradientInactiveCaption", QColor(215, 228, 242)},
+        {"clInactiveCaptionText", QColor(0, 0, 0)},
+        {"clScrollBar", QColor(200, 200, 200)},
+        {"cl3DDkShadow", QColor(105, 105, 105)},
+        {"clInfoBk", QColor(255, 255, 225)},
+        {"clNone", QColor(0, 0, 0)},
+        {"clDefault", std::nullopt},  // the control's own colour: the caller's default
+        {"clWebAliceBlue", QColor(240, 248, 255)},
+        {"clWebDarkOrange", QColor(255, 140, 0)},
+        {"clwebcornsilk", QColor(255, 248, 220)},
+        {"clWebLightGrey", QColor(211, 211, 211)},
+        {"clWebTransparent", std::nullopt},
+        {"clWeb", std::nullopt},
+        {"clWeb#FF0000", std::nullopt},
+        // A system colour by its number, as the toolkit writes it: 0xFF000000 + number.
+        {"-16777201", QColor(240, 240, 240)},
+        {"$FF00000F", QColor(240, 240, 240)},
+        {"$FF00001A", QColor(0, 102, 204)},
+        {"$FF000019", std::nullopt},  // there is no system colour 25
+        {"$1FFFFFFF", QColor(0, 0, 0)},
+        {"$20000000", std::nullopt},
+        {"-2147483649", std::nullopt},
         {"$00FF8000", QColor(0, 128, 255)},
         {"$FF8000", QColor(0, 128, 255)},
         {"$00b95c00", QColor(0, 92, 185)},
@@ -60,7 +91,6 @@ TEST(Cores, LeituraDeTextos)
         {"$01000000", std::nullopt},
         {"$", std::nullopt},
         {"$12G", std::nullopt},
-        {"-16777201", std::nullopt},
         {"16777216", std::nullopt},
         {"#12345", std::nullopt},
         {"#GG0000", std::nullopt},
@@ -74,6 +104,19 @@ TEST(Cores, LeituraDeTextos)
             EXPECT_EQ(cor->name(), c.cor->name());
         }
     }
+}
+
+TEST(Cores, CadaNomeOferecidoEhUmaCor)
+{
+    const QStringList nomes = NomesDeCores();
+    for (const char *nome : {"clBlack", "clWhite", "clMedGray", "clBtnFace", "clHotLight", "clMenuBar"})
+        EXPECT_TRUE(nomes.contains(QLatin1String(nome))) << nome;
+    for (const QString &nome : nomes) {
+        SCOPED_TRACE(nome.toStdString());
+        ASSERT_TRUE(TextoParaCor(nome).has_value());
+    }
+    EXPECT_FALSE(nomes.contains(QStringLiteral("clNone")));
+    EXPECT_FALSE(nomes.contains(QStringLiteral("clDefault")));
 }
 
 TEST(Cores, EscritaUsaONomeOuOHex)
@@ -96,6 +139,22 @@ TEST(Cores, EscritaUsaONomeOuOHex)
         // What is written reads back as the same colour.
         EXPECT_EQ(TextoParaCor(CorParaTexto(cor))->name(), cor.name());
     }
+}
+
+// Customer names and messages carry emoji: they must show in colour, not as empty boxes
+// (the colour emoji font is one of the packages the program installs).
+TEST(Fontes, EmojiAparecemEmCores)
+{
+    QLabel rotulo(QStringLiteral("\U0001F600\U0001F355"));
+    rotulo.setFont(QFont(QStringLiteral("DejaVu Sans"), 24));
+    rotulo.adjustSize();
+    const QImage imagem = rotulo.grab().toImage();
+    int coloridos = 0;
+    for (int y = 0; y < imagem.height(); ++y)
+        for (int x = 0; x < imagem.width(); ++x)
+            if (QColor(imagem.pixel(x, y)).hsvSaturation() > 128)
+                ++coloridos;
+    EXPECT_GT(coloridos, 50);
 }
 
 // ---- splash, about and update prompt ------------------------------------------------------

@@ -53,11 +53,12 @@ protected:
         q.execSql();
         conn.commit();
     }
-    void instancia(const QString &nome, const QString &final)
+    void instancia(const QString &nome, const QString &final, int codigo = 1)
     {
         db::Query q(conn);
         q.setSql(QStringLiteral("insert into CONFIGURACAO_WHATS (CODIGO, NOME_INSTANCIA, MENSAGEM_FINAL_DELIVERY) "
-                                "values (1, :N, :F)"));
+                                "values (:C, :N, :F)"));
+        q.paramByName(QStringLiteral("C")).setAsInteger(codigo);
         q.paramByName(QStringLiteral("N")).setAsString(nome);
         q.paramByName(QStringLiteral("F")).setAsString(final);
         q.execSql();
@@ -209,6 +210,27 @@ TEST_F(Mensageria, FailedSendIsLoggedNotRaised)
     gateway(QStringLiteral("http://127.0.0.1:%1").arg(fechada));
     EXPECT_FALSE(envia(QStringLiteral("ok"), QStringLiteral("ANA"), QStringLiteral("91987654321")));
     EXPECT_EQ(log().count(QStringLiteral("não enviada")), 2) << log().toStdString();
+}
+
+TEST_F(Mensageria, SenderAndStateUseTheFirstSettingsRowByCode)
+{
+    // Stored in this order, the rows come back 5 before 3 when no order is asked for.
+    instancia(QStringLiteral("outra"), QStringLiteral("fim cinco"), 5);
+    instancia(QStringLiteral("loja"), QStringLiteral("fim tres"), 3);
+    ASSERT_EQ(coluna(QStringLiteral("select NOME_INSTANCIA from CONFIGURACAO_WHATS")).value(0), "outra");
+
+    ServidorLocal server(http(201, "{}"));
+    gateway(server.base());
+    EXPECT_TRUE(envia(QStringLiteral("ok"), QStringLiteral("ANA"), QStringLiteral("91987654321")));
+    EXPECT_TRUE(server.recebido.startsWith("POST /api/message/sendText/loja HTTP/1.1\r\n"))
+        << server.recebido.toStdString();
+    EXPECT_TRUE(corpoDe(server.recebido).endsWith("\\n\\nfim tres\"}")) << corpoDe(server.recebido).toStdString();
+
+    server.resposta = http(200, "{\"instance\":{\"state\":\"open\"}}");
+    server.recebido.clear();
+    EXPECT_EQ(dados->EstadoWhatsApp().estado, TDados::EstadoWhats::Conectado);
+    EXPECT_TRUE(server.recebido.startsWith("GET /api/instance/connectionState/loja HTTP/1.1\r\n"))
+        << server.recebido.toStdString();
 }
 
 TEST_F(Mensageria, ConnectionStateFromTheGatewaysAnswer)

@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include "Dados.h"
+#include "FormSupervisor.h"
 #include "Traducao.h"
 #include "db/Query.h"
 #include "ui/DbGrid.h"
@@ -297,6 +298,36 @@ TEST_F(TraducaoTest, EveryActivationReadsTheTableAgain)
     QEvent ativa(QEvent::WindowActivate);
     QCoreApplication::sendEvent(&j.form, &ativa);
     EXPECT_EQ(j.rotulo->text(), s("Full name"));
+}
+
+TEST_F(TraducaoTest, SupervisorWindowIsTranslatedAtEveryActivation)
+{
+    traducoes({{"FormSupervisor", "BitBtn1", "UNLOCK"}});
+    TFormSupervisor janela(*dados);
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    EXPECT_EQ(janela.BitBtn1->text(), s("UNLOCK"));
+
+    // Another window comes in front, the table changes, the supervisor window comes back.
+    QWidget outra;
+    outra.show();
+    outra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+    sql(s("update TRADUTOR set TEXTO_TRADUZIDO = 'RELEASE'"));
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    EXPECT_EQ(janela.BitBtn1->text(), s("RELEASE"));
+
+    // And shown again after being hidden.
+    janela.hide();
+    outra.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+    sql(s("update TRADUTOR set TEXTO_TRADUZIDO = 'OK'"));
+    janela.show();
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    EXPECT_EQ(janela.BitBtn1->text(), s("OK"));
 }
 
 TEST_F(TraducaoTest, ActivationErrorIsShownOnceInsteadOfEscaping)

@@ -282,6 +282,8 @@ TEST_F(IniFileTest, WritesChangeOnlyWhatTheyMust)
         {"the same name in another section is another key", crlf, "Impressora", "Porta", "COM2",
          replaced(crlf, "PORTA=COM1", "PORTA=COM2")},
         {"an unchanged value leaves the file alone", crlf, "BD", "TIPO CONEXAO", "Local", crlf},
+        {"the value a quoted one already gives leaves the file alone", "[BD]\r\nA = \"x y\"  \r\n", "BD", "A", "x y",
+         "[BD]\r\nA = \"x y\"  \r\n"},
         {"new key ends its section, before its blank lines and the next section's comment", crlf,
          "BD", "USUARIO", "SYSDBA",
          replaced(crlf, "TAVO.FDB\r\n", "TAVO.FDB\r\nUSUARIO=SYSDBA\r\n")},
@@ -308,7 +310,7 @@ TEST_F(IniFileTest, WritesChangeOnlyWhatTheyMust)
     }
 }
 
-TEST_F(IniFileTest, NewFileIsUtf8AndTypedWritesReadBack)
+TEST_F(IniFileTest, NewFileIsWindows1252ForItsOwnerOnlyAndTypedWritesReadBack)
 {
     IniFile ini(path(QStringLiteral("Novo.ini")));
     EXPECT_TRUE(ini.writeString(q("Caixa"), q("NOME"), q("Ação €")));
@@ -316,12 +318,68 @@ TEST_F(IniFileTest, NewFileIsUtf8AndTypedWritesReadBack)
     EXPECT_TRUE(ini.writeBool(q("Caixa"), q("ATIVO"), true));
     EXPECT_TRUE(ini.writeBool(q("Caixa"), q("FISCAL"), false));
     EXPECT_EQ(contents(QStringLiteral("Novo.ini")),
-              QByteArray("[Caixa]\r\nNOME=Ação €\r\nNUMERO=-5\r\nATIVO=1\r\nFISCAL=0\r\n"));
+              QByteArray("[Caixa]\r\nNOME=A\xE7\xE3o \x80\r\nNUMERO=-5\r\nATIVO=1\r\nFISCAL=0\r\n"));
+    // It will hold the database password.
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+                                      | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(path(QStringLiteral("Novo.ini"))).permissions() & (others | QFile::ReadOwner),
+              QFile::Permissions(QFile::ReadOwner));
+    EXPECT_EQ(ini.readString(q("Caixa"), q("NOME")), q("Ação €"));
     EXPECT_EQ(ini.readInteger(q("Caixa"), q("NUMERO"), 0), -5);
     EXPECT_TRUE(ini.readBool(q("Caixa"), q("ATIVO"), false));
     EXPECT_FALSE(ini.readBool(q("Caixa"), q("FISCAL"), true));
     EXPECT_TRUE(ini.writeBool(q("Caixa"), q("ATIVO"), false));
     EXPECT_FALSE(ini.readBool(q("Caixa"), q("ATIVO"), true));
+}
+
+QByteArray utf16(const char *utf8, bool littleEndian)
+{
+    QByteArray bytes = littleEndian ? QByteArray("\xFF\xFE") : QByteArray("\xFE\xFF");
+    for (const QChar c : q(utf8)) {
+        const char hi = static_cast<char>(c.unicode() >> 8);
+        const char lo = static_cast<char>(c.unicode() & 0xFF);
+        bytes.append(littleEndian ? lo : hi);
+        bytes.append(littleEndian ? hi : lo);
+    }
+    return bytes;
+}
+
+TEST_F(IniFileTest, RewritesInTheEncodingItWasReadIn)
+{
+    struct Case
+    {
+        const char *why;
+        QByteArray before;
+        const char *value;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"UTF-16 LE with its mark (Notepad's \"Unicode\")", utf16("[BD]\r\nUSUARIO=José\r\nA=1\r\n", true), "Não 日本",
+         utf16("[BD]\r\nUSUARIO=José\r\nA=Não 日本\r\n", true)},
+        {"UTF-16 BE with its mark", utf16("[BD]\nUSUARIO=José\nA=1\n", false), "Não",
+         utf16("[BD]\nUSUARIO=José\nA=Não\n", false)},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF[BD]\nUSUARIO=JOS\xC3\x89\nA=1\n", "Não",
+         "\xEF\xBB\xBF[BD]\nUSUARIO=JOS\xC3\x89\nA=N\xC3\xA3o\n"},
+        {"UTF-8 without a mark", "[BD]\r\nUSUARIO=JOS\xC3\x89\r\nA=1\r\n", "Não",
+         "[BD]\r\nUSUARIO=JOS\xC3\x89\r\nA=N\xC3\xA3o\r\n"},
+        {"Windows-1252", "[BD]\r\nUSUARIO=JOS\xC9\r\nA=1\r\n", "Não", "[BD]\r\nUSUARIO=JOS\xC9\r\nA=N\xE3o\r\n"},
+        {"only ASCII: the ANSI code page, as Windows writes it", "[BD]\nUSUARIO=JOSE\nA=1\n", "Não",
+         "[BD]\nUSUARIO=JOSE\nA=N\xE3o\n"},
+        {"only ASCII and a text the code page cannot hold: UTF-16, which Windows reads",
+         "[BD]\r\nA=1\r\n", "日本", utf16("[BD]\r\nA=日本\r\n", true)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.why);
+        put(c.before);
+        IniFile ini(path());
+        EXPECT_EQ(ini.sections(), QStringList({q("BD")}));
+        EXPECT_EQ(ini.readString(q("bd"), q("a")), q("1"));
+        const QString usuario = ini.readString(q("BD"), q("USUARIO"), q("JOSÉ")).toUpper();
+        EXPECT_TRUE(usuario == q("JOSÉ") || usuario == q("JOSE")) << usuario.toStdString();
+        EXPECT_TRUE(ini.writeString(q("BD"), q("A"), q(c.value)));
+        EXPECT_EQ(contents(), c.after);
+        EXPECT_EQ(ini.readString(q("BD"), q("A")), q(c.value));
+    }
 }
 
 TEST_F(IniFileTest, Windows1252FileStaysWindows1252)
@@ -396,7 +454,7 @@ TEST_F(IniFileTest, ReadOnlyFileRefusesWritesForOrdinaryUsers)
 TEST_F(IniFileTest, KeepsPermissionsAndLeavesNoTemporaryFile)
 {
     put("[BD]\nA=1\n");
-    const QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    const QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(path(), perms));
     EXPECT_TRUE(IniFile(path()).writeString(q("BD"), q("A"), q("2")));
     EXPECT_EQ(QFileInfo(path()).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), perms);
