@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tavo {
@@ -258,6 +260,9 @@ public:
                            const QString &sCaminhoBase64);
     // The gateway instance's connection state; never throws.
     RespostaEstadoWhats EstadoWhatsApp();
+    // The same question without waiting for the gateway: `resposta` runs once it answers (or
+    // its time runs out) on `contexto`'s thread, and never when `contexto` is gone by then.
+    void PedeEstadoWhatsApp(QObject *contexto, std::function<void(const RespostaEstadoWhats &)> resposta);
     // Digits only, with the country code 55: "" when the number cannot be a Brazilian phone.
     static QString NumeroWhats(const QString &sTelefone);
 
