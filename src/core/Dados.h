@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QWidget;
 
 namespace tavo {
@@ -261,6 +263,9 @@ public:
     // The one WhatsApp settings row (instance and closing message), the first by CODIGO: what
     // the sender and the state read and what the settings window edits.
     static QString SqlConfiguracaoWhats();
+    // The same question without waiting for the gateway: `resposta` runs once it answers (or
+    // its time runs out) on `contexto`'s thread, and never when `contexto` is gone by then.
+    void PedeEstadoWhatsApp(QObject *contexto, std::function<void(const RespostaEstadoWhats &)> resposta);
     // Digits only, with the country code 55: "" when the number cannot be a Brazilian phone.
     static QString NumeroWhats(const QString &sTelefone);
 

@@ -119,6 +119,8 @@ void TfrmLoginWindow::montaTela()
     fundo->addWidget(StatusBar);
 
     connect(BtCancela, &QPushButton::clicked, this, &TfrmLoginWindow::BtCancelaClick);
+    // A login chosen from the list: the password is next.
+    connect(EditUsuario, &QComboBox::activated, EditSenha, [this] { EditSenha->setFocus(); });
     connect(EditUsuario, &QComboBox::currentTextChanged, lbEsqueci,
             [this](const QString &texto) { lbEsqueci->setEnabled(!texto.isEmpty()); });
     for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(EditUsuario),

@@ -927,7 +927,7 @@ void TfrmIncluirPerfil::btGravarClick()
 
 TUserPermis::TUserPermis(TUserControl &uc, const QList<QAction *> &acoes, int id, bool usuario,
                          const QString &nome, int perfil, QWidget *parent)
-    : QWidget(parent, Qt::Window),
+    : QWidget(parent, Qt::Dialog),
       LbDescricao(rotulo(this, "LbDescricao", usuario ? QStringLiteral("Permissões do Usuário :")
                                                       : QStringLiteral("Permissões do Perfil :"))),
       lbUser(rotulo(this, "lbUser", nome)),
@@ -1112,7 +1112,7 @@ bool TUserPermis::eventFilter(QObject *watched, QEvent *event)
 // ---- TFormUserPerf ------------------------------------------------------------------------
 
 TFormUserPerf::TFormUserPerf(TUserControl &uc, const QList<QAction *> &acoes, QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint),
       qUsuarios(uc.Conexao()),
       qPerfis(uc.Conexao()),
       SpeedUser(link(this, "SpeedUser", QStringLiteral("&Usuários"))),
@@ -1269,13 +1269,15 @@ void TFormUserPerf::abreDireitos(int id, bool usuario, const QString &nome, int 
         return;
     }
     UserPermis = new TUserPermis(m_uc, m_acoes, id, usuario, nome, perfil);
+    ui::preparaJanela(*UserPermis, this);
     UserPermis->show();
 }
 
-TFormUserPerf *abreFormUserPerf(TUserControl &uc, const QList<QAction *> &acoes)
+TFormUserPerf *abreFormUserPerf(TUserControl &uc, const QList<QAction *> &acoes, const QWidget *sobre)
 {
     if (!FormUserPerf) {
         FormUserPerf = new TFormUserPerf(uc, acoes);
+        ui::preparaJanela(*FormUserPerf, sobre);
         FormUserPerf->show();
     }
     FormUserPerf->raise();

@@ -309,7 +309,9 @@ private:
 extern QPointer<TFormUserPerf> FormUserPerf;
 extern QPointer<TUserPermis> UserPermis;
 
-// The engine's user action: opens the administration, or brings the open one to the front.
-TFormUserPerf *abreFormUserPerf(usercontrol::TUserControl &uc, const QList<QAction *> &acoes);
+// The engine's user action: opens the administration centred over `sobre` (by default the
+// window the user is on), or brings the open one to the front.
+TFormUserPerf *abreFormUserPerf(usercontrol::TUserControl &uc, const QList<QAction *> &acoes,
+                                const QWidget *sobre = nullptr);
 
 } // namespace tavo

@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QUrl>
 
+#include <optional>
+
 namespace tavo {
 
 namespace {
@@ -175,20 +177,52 @@ QString TDados::SqlConfiguracaoWhats()
     return QStringLiteral("select first 1 * from CONFIGURACAO_WHATS order by CODIGO");
 }
 
-TDados::RespostaEstadoWhats TDados::EstadoWhatsApp()
+namespace {
+
+// The state request of the first instance, or the answer when there is nothing to ask.
+struct PedidoEstado
+{
+    std::optional<HttpRequest> requisicao;
+    TDados::RespostaEstadoWhats semPedido;
+};
+
+PedidoEstado pedidoEstado(db::Connection &conexao)
 {
     try {
-        QueryWhatsApp.close();
-        QueryWhatsApp.open();
-        const QString instancia = campo(QueryWhatsApp, "NOME_INSTANCIA");
-        const ConfigWhats cfg = lerConfig(Conexao);
+        db::Query q(conexao);
+        q.setSql(TDados::SqlConfiguracaoWhats());
+        q.open();
+        const QString instancia = campo(q, "NOME_INSTANCIA");
+        q.close();
+        const ConfigWhats cfg = lerConfig(conexao);
         if (cfg.url.isEmpty())
-            return {EstadoWhats::Desconhecido, QStringLiteral("gateway não configurado")};
-        return leEstado(clienteHttp().get(endereco(cfg, QStringLiteral("/instance/connectionState/"), instancia),
-                                          cabecalhos(cfg)));
+            return {std::nullopt, {TDados::EstadoWhats::Desconhecido, QStringLiteral("gateway não configurado")}};
+        return {HttpRequest{QByteArrayLiteral("GET"),
+                            endereco(cfg, QStringLiteral("/instance/connectionState/"), instancia),
+                            cabecalhos(cfg), {}},
+                {}};
     } catch (const std::exception &e) {
-        return {EstadoWhats::Desconhecido, QString::fromUtf8(e.what()), true};
+        return {std::nullopt, {TDados::EstadoWhats::Desconhecido, QString::fromUtf8(e.what()), true}};
     }
+}
+
+} // namespace
+
+TDados::RespostaEstadoWhats TDados::EstadoWhatsApp()
+{
+    const PedidoEstado p = pedidoEstado(Conexao);
+    return p.requisicao ? leEstado(clienteHttp().send(*p.requisicao)) : p.semPedido;
+}
+
+void TDados::PedeEstadoWhatsApp(QObject *contexto, std::function<void(const RespostaEstadoWhats &)> resposta)
+{
+    const PedidoEstado p = pedidoEstado(Conexao);
+    if (!p.requisicao) {
+        resposta(p.semPedido);
+        return;
+    }
+    clienteHttp().sendAsync(*p.requisicao, contexto,
+                            [resposta = std::move(resposta)](const HttpResponse &r) { resposta(leEstado(r)); });
 }
 
 } // namespace tavo

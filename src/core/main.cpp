@@ -4,6 +4,7 @@
 #include "Dados.h"
 #include "DataModule.h"
 #include "FormPrincipal.h"
+#include "Logo.h"
 #include "ModulosDelivery.h"
 #include "ModulosFiscais.h"
 #include "SingleInstance.h"
@@ -22,8 +23,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     endOnTerminationSignals();
-    QApplication::setApplicationName(QStringLiteral("TAVO DELIVERY"));
-    QApplication::setApplicationDisplayName(QStringLiteral("TAVO DELIVERY"));
+    IdentificaPrograma();
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     instalaViewMensagem();
 

@@ -221,6 +221,7 @@ QWidget *TFormConfiguracao::montaDelivery()
     ColorBoxBackgroudTexto = caixaDeCor("ColorBoxBackgroudTexto");
     ColorBoxBotoesFundo = caixaDeCor("ColorBoxBotoesFundo");
     SpinEditPainelEntrega = numero(aba, "SpinEditPainelEntrega");
+    SpinEditPainelEntrega->setRange(PainelEntregaMinimo, PainelEntregaMaximo);
     SpinEditItens = numero(aba, "SpinEditItens");
     ComboBoxVias = lista(aba, "ComboBoxVias", {QStringLiteral("Sim"), QStringLiteral("Não")});
     ComboBoxImagens = lista(aba, "ComboBoxImagens", {Branca, Preta});

@@ -20,6 +20,13 @@ namespace tavo {
 
 class TDados;
 
+// The widths of the card panel ([DELIVERY] "PAINEL ENTREGA") the settings window offers. The
+// narrowest still holds two columns of cards and the panel's foot (the count and the search) whole;
+// the board shows a narrower value from a hand-edited file at this width, and never lets the panel
+// run past its window.
+inline constexpr int PainelEntregaMinimo = 470;
+inline constexpr int PainelEntregaMaximo = 1920;
+
 // The Pix values as the payment's QR code carries them: what a banking app reads is limited,
 // so an overlong value is refused on save instead of giving a code no app accepts.
 struct TValoresPix

@@ -37,6 +37,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace tavo {
 
 namespace {
@@ -76,7 +78,8 @@ TFormPrincipal::TFormPrincipal(QWidget *parent)
       qryConta_Movimento(Dados->Conexao), qryPesqConta(Dados->Conexao)
 {
     setObjectName(QStringLiteral("FormPrincipal"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+    // Stated in full (customised), so no maximise button is added back.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     qryConta_Movimento.setSql(QStringLiteral(
         "select * from CONTAS_MOVIMENTO where LOTE = :lote and ID_CONTA_CAIXA = :id order by 1"));
@@ -99,11 +102,7 @@ void TFormPrincipal::FormCreate()
     const QDir pasta(Dados->programDir());
     for (const char *sobra : {"TavoDelivery_old.exe", "TavoDelivery.zip"})
         QFile::remove(pasta.filePath(QLatin1String(sobra)));
-    if (const QScreen *tela = QGuiApplication::primaryScreen()) {
-        const QRect r = tela->geometry();
-        setGeometry(0, 0, r.width(), r.height() - 50);
-        setFixedSize(r.width(), r.height() - 50);
-    }
+    encaixaNaTela();
     Dados->Habilitacoes(Dados->aMenu, objectName());
     CarregaConfiguracoes();
     Dados->ChecaPDV();
@@ -127,9 +126,36 @@ bool TFormPrincipal::Entra()
     return true;
 }
 
+// The frame (title bar included) at the screen's top left corner, as wide as the screen and as
+// high as the screen less 50 pixels. Before the window is shown its frame is not known; once the
+// window manager has framed it, the client area is fitted again to what the frame leaves.
+void TFormPrincipal::encaixaNaTela()
+{
+    const QScreen *tela = isVisible() && screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    const QRect r = tela->geometry();
+    const QRect f = frameGeometry(), g = geometry();
+    const QSize cliente(r.width() - (f.width() - g.width()), r.height() - 50 - (f.height() - g.height()));
+    if (size() != cliente || minimumSize() != cliente || maximumSize() != cliente) {
+        setFixedSize(cliente);
+        aplicaLarguraPainel();
+    }
+    if (frameGeometry().topLeft() != r.topLeft())
+        move(r.topLeft());  // the frame's corner, not the client area's
+}
+
+// [DELIVERY] "PAINEL ENTREGA", within what the settings offer and what the window can hold.
+void TFormPrincipal::aplicaLarguraPainel()
+{
+    const int cabe = std::max(PainelEntregaMinimo, width() - ReservaPedido);
+    PanelEntrega->setFixedWidth(std::clamp(Configuracao.painelEntrega, PainelEntregaMinimo, cabe));
+}
+
 void TFormPrincipal::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
+    encaixaNaTela();
     if (m_mostrado)
         return;
     m_mostrado = true;
@@ -153,7 +179,7 @@ void TFormPrincipal::CarregaConfiguracoes()
 {
     Configuracao = TConfigDelivery::Le(IniFile(Dados->configPath()));
     sControlarVias = Configuracao.controlarVias;
-    PanelEntrega->setFixedWidth(Configuracao.painelEntrega);
+    aplicaLarguraPainel();
     PainelPedido->ConfiguraItens(Configuracao.itens);
     CartaoPedido->Configura(Configuracao.aparencia, Dados->programDir());
     ControlListPedidos->viewport()->update();
@@ -299,9 +325,15 @@ void TFormPrincipal::Mostra_Caixa()
     escrevePainel(LabelUsuario, QStringLiteral("USUÁRIO LOGADO"), Dados->vUsuario);
 }
 
+// Asks the gateway without waiting for it: the window shows and takes keys while a mute
+// gateway runs out its time, and the status bar changes when the answer comes.
 void TFormPrincipal::VerificaStatusWhatsApp()
 {
-    const TDados::RespostaEstadoWhats r = Dados->EstadoWhatsApp();
+    Dados->PedeEstadoWhatsApp(this, [this](const TDados::RespostaEstadoWhats &r) { mostraEstadoWhatsApp(r); });
+}
+
+void TFormPrincipal::mostraEstadoWhatsApp(const TDados::RespostaEstadoWhats &r)
+{
     switch (r.estado) {
     case TDados::EstadoWhats::Conectado:
         LabelWhatsAppStatus->setText(QStringLiteral("CONECTADO"));
@@ -316,6 +348,7 @@ void TFormPrincipal::VerificaStatusWhatsApp()
             ui::showMessage(QStringLiteral("TAVO DELIVERY"), r.erro, ui::MessageIcon::Error);
         break;
     }
+    emit estadoWhatsAppMostrado();
 }
 
 // ---- board ---------------------------------------------------------------------------------
@@ -444,8 +477,10 @@ void TFormPrincipal::closeEvent(QCloseEvent *event)
 void TFormPrincipal::changeEvent(QEvent *event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        encaixaNaTela();  // the window manager has framed the window by now
         FormActivate();
+    }
 }
 
 void TFormPrincipal::FormActivate()
@@ -534,7 +569,6 @@ void TFormPrincipal::montaTela()
 QWidget *TFormPrincipal::montaQuadro()
 {
     PanelEntrega = nomeado(new QWidget(this), "PanelEntrega");
-    PanelEntrega->setFixedWidth(Configuracao.painelEntrega);
     auto *layout = new QVBoxLayout(PanelEntrega);
     layout->setContentsMargins(4, 4, 4, 4);
 
@@ -581,15 +615,21 @@ QWidget *TFormPrincipal::montaQuadro()
     PanelSemPedido->hide();
     layout->addWidget(cartoes, 1);
 
+    // The foot: the count whole on the left, the search on its right taking what is left (up
+    // to a comfortable width), so that both hold from the narrowest panel the settings allow.
     auto *rodape = new QHBoxLayout;
     LabelQuantidade = nomeado(new QLabel(PanelEntrega), "LabelQuantidade");
     LabelQuantidade->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    rodape->addWidget(LabelQuantidade, 1);
+    LabelQuantidade->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    rodape->addWidget(LabelQuantidade);
+    rodape->addStretch();
     auto *busca = nomeado(new QGroupBox(QStringLiteral("Digite NOME ou WHATSAPP"), PanelEntrega), "PanelPesquisa");
+    busca->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    busca->setMaximumWidth(340);
     auto *linha = new QHBoxLayout(busca);
     SearchBoxPesquisa = nomeado(new QLineEdit(busca), "SearchBoxPesquisa");
     SearchBoxPesquisa->setPlaceholderText(QStringLiteral("Digite NOME ou  WhatsApp"));
-    SearchBoxPesquisa->setMinimumWidth(200);
+    SearchBoxPesquisa->setMinimumWidth(90);
     BtnPesquisa = nomeado(new QToolButton(busca), "BtnPesquisa");
     BtnPesquisa->setText(QStringLiteral("BUSCAR"));
     BtnPesquisa->setFocusPolicy(Qt::NoFocus);
@@ -597,7 +637,7 @@ QWidget *TFormPrincipal::montaQuadro()
     linha->addWidget(BtnPesquisa);
     connect(SearchBoxPesquisa, &QLineEdit::textChanged, this, protegido([this] { pesquisa(); }));
     connect(BtnPesquisa, &QToolButton::clicked, this, protegido([this] { pesquisa(); }));
-    rodape->addWidget(busca);
+    rodape->addWidget(busca, 1);
     layout->addLayout(rodape);
     return PanelEntrega;
 }

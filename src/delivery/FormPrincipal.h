@@ -3,6 +3,7 @@
 #include "CartaoPedido.h"
 #include "PainelPedido.h"
 #include "Quadro.h"
+#include "Dados.h"
 #include "db/Query.h"
 
 #include <QList>
@@ -47,6 +48,7 @@ public:
     void Mostra_Caixa();
     void Habilita_Campos(bool vCampos);
     void CarregaConfiguracoes();
+    // Asks the gateway's state; the status bar shows it when the gateway answers.
     void VerificaStatusWhatsApp();
     // Rebuilds the board for the search text (the detail panel stays as it is, and the order it
     // shows stays the chosen one while it is listed).
@@ -134,6 +136,8 @@ public:
 signals:
     // The card's edit icon: order entry on the chosen order.
     void editarPedido(int codigo);
+    // The gateway's answer is on the status bar.
+    void estadoWhatsAppMostrado();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -142,6 +146,12 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // What the card panel leaves at least to the order on its right.
+    static constexpr int ReservaPedido = 120;
+
+    void encaixaNaTela();
+    void mostraEstadoWhatsApp(const TDados::RespostaEstadoWhats &r);
+    void aplicaLarguraPainel();
     void montaTela();
     QWidget *montaQuadro();
     QWidget *montaDireita();

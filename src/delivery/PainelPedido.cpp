@@ -12,8 +12,10 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <map>
+#include <vector>
 
 namespace tavo {
 
@@ -334,21 +336,70 @@ const QColor kLinhaSelecionada(221, 231, 233);
 
 const std::array<const char *, 7> kTitulos{
     {"SEQ.", "CODIGO BARRAS", "DESCRIÇÃO", "QTD UN", "X", "VLR/UN(R$)", "VLR TOTAL(R$)"}};
-// Share of the width per column, in hundredths.
-const std::array<int, 7> kLarguras{{6, 17, 33, 10, 3, 14, 17}};
+// The widest value each column must hold whole (the description takes what the others leave).
+const std::array<const char *, 7> kMaiorValor{
+    {"999", "7891234567890", "", "9.999,999", "X", "R$ 9.999,99", "R$ 99.999,99"}};
+constexpr size_t kDescricao = 2;
+// Blank on each side of a text inside its column.
+constexpr int kFolga = 3;
 
-// Column rectangles of a line panel (and of the header strip above the grid).
-std::array<QRect, 7> colunas(const QRect &r)
+// The titles are drawn in the bold of the grid's font, and every column is at least as wide as
+// its whole title.
+QFont fonteTitulos(QFont f)
 {
+    f.setBold(true);
+    return f;
+}
+
+// A column's width: its whole title and its widest value (in bold, as the total is drawn).
+int larguraColuna(const QFontMetrics &fm, size_t i)
+{
+    const int texto = std::max(fm.horizontalAdvance(QString::fromUtf8(kTitulos[i])),
+                               fm.horizontalAdvance(QString::fromUtf8(kMaiorValor[i])));
+    return texto + 2 * kFolga + 1;
+}
+
+// Column rectangles of a line panel (and of the header strip above the grid), for the grid's
+// font: each column as wide as its title and values need, the description with the rest.
+std::array<QRect, 7> colunas(const QRect &r, const QFont &fonte)
+{
+    const QFontMetrics fm(fonteTitulos(fonte));
+    const int util = r.width() - 8;
+    std::array<int, 7> larguras{};
+    int usado = 0;
+    for (size_t i = 0; i < larguras.size(); ++i) {
+        if (i == kDescricao)
+            continue;
+        larguras[i] = larguraColuna(fm, i);
+        usado += larguras[i];
+    }
+    larguras[kDescricao] = std::max(util - usado, larguraColuna(fm, kDescricao));
     std::array<QRect, 7> c;
     int x = r.left() + 4;
-    const int util = r.width() - 8;
     for (size_t i = 0; i < c.size(); ++i) {
-        const int w = (i + 1 == c.size()) ? r.left() + 4 + util - x : util * kLarguras[i] / 100;
-        c[i] = QRect(x, r.top(), w, r.height());
-        x += w;
+        c[i] = QRect(x, r.top(), larguras[i], r.height());
+        x += larguras[i];
     }
     return c;
+}
+
+// The narrowest grid whose titles all show whole.
+int larguraMinimaGrade(const QFont &fonte)
+{
+    const QFontMetrics fm(fonteTitulos(fonte));
+    int soma = 8 + 2;
+    for (size_t i = 0; i < kTitulos.size(); ++i)
+        soma += larguraColuna(fm, i);
+    return soma;
+}
+
+// One text as drawn: a text wider than its place ends in "…", never cut mid-letter.
+TPainelPedido::TextoDesenhado desenhado(const QRect &area, const QString &texto, const QFont &fonte,
+                                        Qt::Alignment alinhamento)
+{
+    const QRect dentro = area.adjusted(kFolga, 0, -kFolga, 0);
+    return {dentro, QFontMetrics(fonte).elidedText(texto, Qt::ElideRight, dentro.width()), fonte,
+            alinhamento | Qt::AlignVCenter};
 }
 
 QString dinheiro(const db::Value &v)
@@ -422,35 +473,52 @@ public:
         p->setBrush(selecionado ? kLinhaSelecionada : (impar ? kLinhaImpar : kLinhaPar));
         p->drawRoundedRect(fundo, 4, 4);
         p->setPen(Qt::black);
-        const auto c = colunas(fundo.adjusted(0, 4, 0, -4));
-        const QRect topo(0, fundo.top() + 4, 0, 22);
-        auto texto = [&](int col, int role, Qt::Alignment al, const QFont &f) {
-            p->setFont(f);
-            const QRect r(c[size_t(col)].left() + 2, topo.top(), c[size_t(col)].width() - 4, topo.height());
-            p->drawText(r, int(al | Qt::AlignVCenter), index.data(role).toString());
-        };
-        QFont normal = option.font;
-        QFont grande = normal;
-        grande.setPointSizeF(normal.pointSizeF() * 1.3);
-        QFont negrito = normal;
-        negrito.setBold(true);
-        texto(0, TPainelPedido::ItemRole, Qt::AlignLeft, normal);
-        texto(1, TPainelPedido::CodBarraRole, Qt::AlignLeft, normal);
-        texto(2, TPainelPedido::DescricaoRole, Qt::AlignLeft, grande);
-        texto(3, TPainelPedido::QtdRole, Qt::AlignRight, normal);
-        p->setFont(normal);
-        p->drawText(QRect(c[4].left(), topo.top(), c[4].width(), topo.height()), Qt::AlignCenter,
-                    QStringLiteral("X"));
-        texto(5, TPainelPedido::PrecoRole, Qt::AlignRight, normal);
-        texto(6, TPainelPedido::TotalRole, Qt::AlignRight, negrito);
-        QFont pequeno = normal;
-        pequeno.setPointSizeF(normal.pointSizeF() * 0.9);
-        p->setFont(pequeno);
-        p->setPen(QColor(60, 60, 60));
-        const QRect obs(c[2].left() + 2, topo.bottom() + 1, c[2].width() - 4, fundo.bottom() - topo.bottom() - 2);
-        p->drawText(obs, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                    index.data(TPainelPedido::ObservacaoRole).toString());
+        const auto partes = textos(option.rect, option.font, index);
+        for (size_t i = 0; i < partes.size(); ++i) {
+            const TPainelPedido::TextoDesenhado &t = partes[i];
+            p->setFont(t.fonte);
+            if (i + 1 == partes.size()) {  // the note, wrapped under the description
+                p->setPen(QColor(60, 60, 60));
+                p->drawText(t.area, int(t.alinhamento | Qt::TextWordWrap), t.texto);
+            } else {
+                p->drawText(t.area, int(t.alinhamento), t.texto);
+            }
+        }
         p->restore();
+    }
+
+    // What one line's panel shows, column by column, and the note last.
+    static std::vector<TPainelPedido::TextoDesenhado> textos(const QRect &retangulo, const QFont &base,
+                                                             const QModelIndex &index)
+    {
+        const QRect fundo = retangulo.adjusted(1, 1, -1, -1);
+        const auto c = colunas(fundo.adjusted(0, 4, 0, -4), base);
+        const int topo = fundo.top() + 4, altura = 22;
+        QFont grande = base;
+        grande.setPointSizeF(base.pointSizeF() * 1.3);
+        QFont negrito = base;
+        negrito.setBold(true);
+        auto texto = [&](size_t col, const QString &t, Qt::Alignment al, const QFont &f) {
+            return desenhado(QRect(c[col].left(), topo, c[col].width(), altura), t, f, al);
+        };
+        auto dado = [&](size_t col, int role, Qt::Alignment al, const QFont &f) {
+            return texto(col, index.data(role).toString(), al, f);
+        };
+        std::vector<TPainelPedido::TextoDesenhado> r{
+            dado(0, TPainelPedido::ItemRole, Qt::AlignLeft, base),
+            dado(1, TPainelPedido::CodBarraRole, Qt::AlignLeft, base),
+            dado(2, TPainelPedido::DescricaoRole, Qt::AlignLeft, grande),
+            dado(3, TPainelPedido::QtdRole, Qt::AlignRight, base),
+            texto(4, QStringLiteral("X"), Qt::AlignHCenter, base),
+            dado(5, TPainelPedido::PrecoRole, Qt::AlignRight, base),
+            dado(6, TPainelPedido::TotalRole, Qt::AlignRight, negrito),
+        };
+        QFont pequeno = base;
+        pequeno.setPointSizeF(base.pointSizeF() * 0.9);
+        const QRect obs(c[kDescricao].left() + kFolga, topo + altura, c[kDescricao].width() - 2 * kFolga,
+                        fundo.bottom() - topo - altura - 1);
+        r.push_back({obs, index.data(TPainelPedido::ObservacaoRole).toString(), pequeno, Qt::AlignLeft | Qt::AlignTop});
+        return r;
     }
 };
 
@@ -462,6 +530,19 @@ public:
     {
         setObjectName(QStringLiteral("CabecalhoItens"));
         setFixedHeight(24);
+        setMinimumWidth(larguraMinimaGrade(font()));
+    }
+
+    std::vector<TPainelPedido::TextoDesenhado> textos() const
+    {
+        const QFont f = fonteTitulos(font());
+        const auto c = colunas(rect().adjusted(1, 0, -1, 0), font());
+        std::vector<TPainelPedido::TextoDesenhado> r;
+        for (size_t i = 0; i < c.size(); ++i) {
+            const Qt::Alignment al = i >= 3 ? (i == 4 ? Qt::AlignHCenter : Qt::AlignRight) : Qt::AlignLeft;
+            r.push_back(desenhado(c[i], QString::fromUtf8(kTitulos[i]), f, al));
+        }
+        return r;
     }
 
 protected:
@@ -470,13 +551,9 @@ protected:
         QPainter p(this);
         p.fillRect(rect(), QColor(60, 75, 105));
         p.setPen(Qt::white);
-        QFont f = font();
-        f.setBold(true);
-        p.setFont(f);
-        const auto c = colunas(rect().adjusted(1, 0, -1, 0));
-        for (size_t i = 0; i < c.size(); ++i) {
-            const Qt::Alignment al = i >= 3 ? (i == 4 ? Qt::AlignHCenter : Qt::AlignRight) : Qt::AlignLeft;
-            p.drawText(c[i].adjusted(2, 0, -2, 0), int(al | Qt::AlignVCenter), QString::fromUtf8(kTitulos[i]));
+        for (const TPainelPedido::TextoDesenhado &t : textos()) {
+            p.setFont(t.fonte);
+            p.drawText(t.area, int(t.alinhamento), t.texto);
         }
     }
 };
@@ -524,6 +601,7 @@ QString formata(const db::Field &f, Formato formato)
 struct TPainelPedido::Privado
 {
     std::map<QString, QLabel *> valores;
+    TCabecalhoItens *cabecalho = nullptr;
     QGridLayout *grade = nullptr;
     QListView *itens = nullptr;
     QPushButton *mapa = nullptr;
@@ -603,7 +681,8 @@ void TPainelPedido::montaCabecalho()
 // The column titles and the line panels.
 void TPainelPedido::montaItens()
 {
-    d->grade->addWidget(new TCabecalhoItens(this), 3, 0, 1, 5);
+    d->cabecalho = new TCabecalhoItens(this);
+    d->grade->addWidget(d->cabecalho, 3, 0, 1, 5);
     d->itens = new QListView;
     d->itens->setObjectName(QStringLiteral("dbcg_itens"));
     d->itens->setModel(new TModeloItens(m_pedido.qryItem, d->itens));
@@ -653,6 +732,19 @@ QLabel *TPainelPedido::Valor(const QString &legenda) const
 {
     const auto it = d->valores.find(legenda);
     return it == d->valores.end() ? nullptr : it->second;
+}
+
+std::vector<TPainelPedido::TextoDesenhado> TPainelPedido::TitulosDesenhados() const
+{
+    return d->cabecalho->textos();
+}
+
+std::vector<TPainelPedido::TextoDesenhado> TPainelPedido::LinhaDesenhada(int linha) const
+{
+    const QModelIndex i = d->itens->model()->index(linha, 0);
+    if (!i.isValid())
+        return {};
+    return TPainelItem::textos(d->itens->visualRect(i), d->itens->font(), i);
 }
 
 QListView *TPainelPedido::GradeItens() const

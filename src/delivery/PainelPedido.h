@@ -3,7 +3,11 @@
 #include "db/Currency.h"
 #include "db/Query.h"
 
+#include <QFont>
+#include <QRect>
 #include <QWidget>
+
+#include <vector>
 
 class QLabel;
 class QListView;
@@ -104,6 +108,17 @@ public:
     // the window and its tests.
     QLabel *Valor(const QString &legenda) const;
     QListView *GradeItens() const;
+
+    // A text of the line grid as it is drawn: a text wider than its place ends in "…".
+    struct TextoDesenhado {
+        QRect area;
+        QString texto;
+        QFont fonte;
+        Qt::Alignment alinhamento;
+    };
+    // The column titles, and one line's panel column by column with its note last.
+    std::vector<TextoDesenhado> TitulosDesenhados() const;
+    std::vector<TextoDesenhado> LinhaDesenhada(int linha) const;
     // Opens the address in a web map; its action comes with the board's actions.
     QPushButton *BotaoMapa() const;
 

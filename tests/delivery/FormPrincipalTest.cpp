@@ -27,6 +27,10 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QSignalSpy>
+#include <QScreen>
+#include <QApplication>
+#include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -59,6 +63,7 @@ protected:
 
     void TearDown() override
     {
+        estado.reset();
         janela.reset();
         delete FormUserPerf;
         delete UserPermis;
@@ -102,9 +107,13 @@ protected:
     TFormPrincipal &abre()
     {
         janela = std::make_unique<TFormPrincipal>();
+        estado = std::make_unique<QSignalSpy>(janela.get(), &TFormPrincipal::estadoWhatsAppMostrado);
         janela->FormCreate();
         return *janela;
     }
+
+    // The gateway's answer on the status bar (it comes from the event loop).
+    bool esperaEstado() { return !estado->isEmpty() || estado->wait(10000); }
 
     // As the window is shown: the terminal and till check, then the gateway's state.
     TFormPrincipal &mostra()
@@ -164,6 +173,7 @@ protected:
     ui::ScriptedDialogs dialogos;
     std::unique_ptr<TFormPrincipal> janela;
     int logins = 0;
+    std::unique_ptr<QSignalSpy> estado;
 };
 
 TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
@@ -209,6 +219,9 @@ TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
         servidor.recebido.clear();
 
         TFormPrincipal &w = mostra();
+        if (c.estadoConsultado) {
+            ASSERT_TRUE(esperaEstado());
+        }
         EXPECT_EQ(w.Tag, c.tag);
         EXPECT_EQ(w.Caixa_Aberto, c.caixaAberto);
         EXPECT_EQ(w.mniAbrirCaixa->text(), QString::fromUtf8(c.menuCaixa));
@@ -280,10 +293,83 @@ TEST_F(FormPrincipalTest, GatewayStateOnTheStatusBar)
         servidor.recebido.clear();
         dialogos.clear();
         TFormPrincipal &w = mostra();
+        ASSERT_TRUE(esperaEstado());
         EXPECT_EQ(w.LabelWhatsAppStatus->text(), c.texto);
         EXPECT_EQ(dialogos.messages().size(), c.erroMostrado ? 1 : 0);
         EXPECT_TRUE(servidor.recebido.contains("\r\napikey: k1\r\n"));
         EXPECT_EQ(w.LabelQuantidade->text(), QStringLiteral("TOTAL DE VENDAS TURNO: 000002"));  // still usable
+    }
+}
+
+TEST_F(FormPrincipalTest, AMuteGatewayLeavesTheWindowShownAndTakingKeys)
+{
+    terminal("N");
+    pedido(9, 1, "ANA PAULA", "X");
+    ServidorLocal mudo(QByteArray{}, true);
+    gateway(mudo);
+    TFormPrincipal &w = abre();
+    w.show();  // the show handler asks the gateway from the event loop
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(QTest::qWaitFor([&mudo] { return mudo.recebido.contains("connectionState/loja"); }));
+
+    // While the gateway keeps quiet: the board is listed, keys search it, nothing is reported.
+    EXPECT_EQ(w.LabelQuantidade->text(), QStringLiteral("TOTAL DE VENDAS TURNO: 000003"));
+    QTest::keyClick(&w, Qt::Key_F2, Qt::AltModifier);
+    QTest::keyClicks(w.SearchBoxPesquisa, QStringLiteral("paula"));
+    EXPECT_EQ(w.Quadro.qryVendaGrid.recordCount(), 1);
+    EXPECT_EQ(w.LabelWhatsAppStatus->text(), QStringLiteral("DESCONECTADO"));
+    EXPECT_TRUE(estado->isEmpty());
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+    // Closing the window with the question pending drops it without a word.
+    janela.reset();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+}
+
+TEST_F(FormPrincipalTest, TheFrameSitsAtTheScreensCornerWithTheCaptionOnIt)
+{
+    terminal("S");
+    caixa(Hoje);
+    TFormPrincipal &w = mostra();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QRect tela = w.screen()->geometry();
+    // The title bar is part of the frame: the frame, not the client area, starts at the corner.
+    EXPECT_EQ(w.frameGeometry(), QRect(tela.topLeft(), QSize(tela.width(), tela.height() - 50)));
+    EXPECT_GT(w.geometry().top(), w.frameGeometry().top()) << "the platform draws no frame here";
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("| PIZZARIA DO PORTO | GUICHÊ: CAIXA 01 | OPERADOR: MARIA CAIXA")));
+}
+
+TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSettingsAllow)
+{
+    terminal("N");
+    TFormConfiguracao config(*dados);
+    const int menor = config.SpinEditPainelEntrega->minimum();
+    const int maior = config.SpinEditPainelEntrega->maximum();
+    ASSERT_LT(menor, 680);
+    const std::pair<int, const char *> casos[] = {
+        {menor, "the narrowest"}, {maior, "the widest"}, {menor - 100, "narrower, written by hand"}};
+    for (const auto &[largura, nome] : casos) {
+        SCOPED_TRACE(nome);
+        IniFile(dados->configPath())
+            .writeString(QStringLiteral("DELIVERY"), QStringLiteral("PAINEL ENTREGA"), QString::number(largura));
+        TFormPrincipal &w = mostra();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        EXPECT_GE(w.PanelEntrega->width(), menor);
+
+        auto naJanela = [&w](const QWidget *c) { return QRect(c->mapTo(&w, QPoint()), c->size()); };
+        const QLabel *contagem = w.LabelQuantidade;
+        EXPECT_EQ(contagem->text(), QStringLiteral("TOTAL DE VENDAS TURNO: 000002"));
+        EXPECT_LE(contagem->fontMetrics().horizontalAdvance(contagem->text()), contagem->contentsRect().width());
+        const QRect busca = naJanela(w.SearchBoxPesquisa), botao = naJanela(w.BtnPesquisa);
+        EXPECT_FALSE(busca.intersects(botao)) << "the search box runs under BUSCAR";
+        EXPECT_FALSE(naJanela(contagem).intersects(naJanela(w.findChild<QWidget *>(QStringLiteral("PanelPesquisa")))));
+        const QRect painel = naJanela(w.PanelEntrega);
+        EXPECT_TRUE(painel.contains(botao));
+        EXPECT_LE(painel.right(), w.rect().right()) << "the panel runs past the window";
+        EXPECT_GE(w.BtnPesquisa->width(), w.BtnPesquisa->sizeHint().width());
     }
 }
 
@@ -314,13 +400,13 @@ TEST_F(FormPrincipalTest, DeliverySettingsWithDefaultsAndReadAgainOnRequest)
     EXPECT_EQ(w.CartaoPedido->Aparencia().CorImagens(), QColor(Qt::white));
 
     IniFile ini(dados->configPath());
-    ini.writeString(QStringLiteral("DELIVERY"), QStringLiteral("PAINEL ENTREGA"), QStringLiteral("460"));
+    ini.writeString(QStringLiteral("DELIVERY"), QStringLiteral("PAINEL ENTREGA"), QStringLiteral("520"));
     ini.writeString(QStringLiteral("DELIVERY"), QStringLiteral("ITENS"), QStringLiteral("abc"));
     ini.writeString(QStringLiteral("DELIVERY"), QStringLiteral("CONTROLAR VIAS"), QStringLiteral("Sim"));
     ini.writeString(QStringLiteral("DELIVERY"), QStringLiteral("IMAGENS BOTOES"), QStringLiteral("Preta"));
     ini.writeString(QStringLiteral("DELIVERY"), QStringLiteral("FUNDO TOPO"), QStringLiteral("$000000FF"));
     w.A1->trigger();
-    EXPECT_EQ(w.PanelEntrega->width(), 460);
+    EXPECT_EQ(w.PanelEntrega->width(), 520);
     EXPECT_EQ(w.Configuracao.itens, 5);  // not a number: the default
     EXPECT_EQ(w.sControlarVias, QStringLiteral("Sim"));
     EXPECT_EQ(w.CartaoPedido->Aparencia().CorImagens(), QColor(Qt::black));

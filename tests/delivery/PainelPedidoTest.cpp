@@ -2,6 +2,8 @@
 
 #include "ModuloTest.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
@@ -256,6 +258,50 @@ TEST_F(PainelPedidoTest, TheGridShowsTheLinesInOrderAndFitsTheConfiguredCount)
     for (int n : {1, 3, 8}) {
         painel->ConfiguraItens(n);
         EXPECT_EQ(painel->GradeItens()->height(), n * TPainelPedido::AlturaItem);
+    }
+}
+
+TEST_F(PainelPedidoTest, TheGridShowsWholeTitlesAndMarksADescriptionItCannotHold)
+{
+    const QString longa = QStringLiteral("CERVEJA PILSEN LATA 350 ML GELADA COM LIMAO E SAL NA BORDA");
+    item(2, 1, "'CERVEJA PILSEN LATA 350 ML'", "NULL", "15");
+    item(2, 2, "'CERVEJA PILSEN LATA 350 ML GELADA COM LIMAO E SAL NA BORDA'", "NULL", "15");
+    carregado->Carrega(2, 10, QStringLiteral("DELIVERY"));
+    painel->show();
+    const QStringList titulos{QStringLiteral("SEQ."), QStringLiteral("CODIGO BARRAS"), QStringLiteral("DESCRIÇÃO"),
+                              QStringLiteral("QTD UN"), QStringLiteral("X"), QStringLiteral("VLR/UN(R$)"),
+                              QStringLiteral("VLR TOTAL(R$)")};
+    struct Caso {
+        int largura;  // 0: the narrowest the panel takes
+        bool curtaInteira;
+    };
+    for (const Caso c : {Caso{0, false}, Caso{800, true}}) {
+        SCOPED_TRACE(c.largura);
+        painel->resize(c.largura ? c.largura : painel->minimumSizeHint().width(), 700);
+        QApplication::processEvents();
+
+        const auto cabecalho = painel->TitulosDesenhados();
+        ASSERT_EQ(int(cabecalho.size()), titulos.size());
+        for (size_t i = 0; i < cabecalho.size(); ++i) {
+            EXPECT_EQ(cabecalho[i].texto, titulos[int(i)]);
+            EXPECT_LE(QFontMetrics(cabecalho[i].fonte).horizontalAdvance(cabecalho[i].texto), cabecalho[i].area.width())
+                << titulos[int(i)].toStdString();
+        }
+        for (int linha = 0; linha < 2; ++linha) {
+            const auto partes = painel->LinhaDesenhada(linha);
+            ASSERT_GE(partes.size(), 3u);
+            const auto &descricao = partes[2];
+            const QString inteira = linha == 0 ? QStringLiteral("CERVEJA PILSEN LATA 350 ML") : longa;
+            EXPECT_LE(QFontMetrics(descricao.fonte).horizontalAdvance(descricao.texto), descricao.area.width());
+            const bool deveCaber = linha == 0 && c.curtaInteira;
+            if (deveCaber) {
+                EXPECT_EQ(descricao.texto, inteira);
+            } else {
+                // Cut with its mark, never silently.
+                EXPECT_TRUE(descricao.texto.endsWith(QStringLiteral("…"))) << descricao.texto.toStdString();
+                EXPECT_TRUE(inteira.startsWith(descricao.texto.chopped(1)));
+            }
+        }
     }
 }
 

@@ -2,15 +2,12 @@
 // the board with an order loaded, and the empty board of a search that finds nothing (run it
 // under Xvfb: scripts/screenshots-quadro).
 
-#include "Dados.h"
-#include "DemoDatabase.h"
 #include "FormConfiguracao.h"
 #include "FormConfiguracaoBaseDados.h"
 #include "FormPrincipal.h"
-#include "ViewMensagem.h"
 
 #include "Fotografias.h"
-#include "db/Query.h"
+#include "SessaoDemo.h"
 
 #include <QApplication>
 #include <QDir>
@@ -31,16 +28,6 @@ bool fotografar(QWidget &janela, const QDir &pasta, const char *arquivo)
 {
     QApplication::processEvents();
     return test::salvaFoto(janela.grab(), pasta, QString::fromLatin1(arquivo), janela.windowTitle());
-}
-
-// The demo attendant with the delivery till open today, as after the till opening.
-void abreCaixa(db::Connection &conn)
-{
-    db::Query q(conn);
-    q.setSql(QStringLiteral("update CONTAS set SITUACAO = 'A', ID_USUARIO = 5, DATA_ABERTURA = CURRENT_DATE, "
-                            "LOTE = 1 where CODIGO = 3"));
-    q.execSql();
-    conn.commit();
 }
 
 // The two settings windows the board's menu opens, each tab of the program's one.
@@ -83,23 +70,7 @@ bool fotografaTudo(const QDir &pasta)
 int main(int argc, char *argv[])
 {
     return test::principalFotografias(argc, argv, [](const QDir &pasta) {
-        QTemporaryDir banco;
-        db::ConnectionParams params;
-        params.database = QDir(banco.path()).filePath(QStringLiteral("DEMO.FDB"));
-        const QString programa = QCoreApplication::applicationDirPath();
-        core::createDatabase(params, programa, true);
-        TDados dados(programa);
-        dados.Conexao.open(params);
-        Dados = &dados;
-        instalaViewMensagem();
-        abreCaixa(dados.Conexao);
-        dados.qryEmpresa.open();
-        dados.qryParametro.open();
-        dados.idUsuario = 5;
-        dados.vUsuario = QStringLiteral("JULIANA SOUZA LIMA");
-        dados.vNomeTela = QStringLiteral("Liberado");
-        const bool tudo = fotografaTudo(pasta);
-        Dados = nullptr;
-        return tudo;
+        test::SessaoDemo sessao(QCoreApplication::applicationDirPath());
+        return fotografaTudo(pasta);
     });
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QProcess>
 
 #include <cstdio>
 #include <exception>
@@ -33,6 +34,17 @@ bool salvaFoto(const QPixmap &foto, const QDir &pasta, const QString &arquivo, c
     const bool salva = !foto.isNull() && foto.save(destino);
     std::printf("%s: \"%s\" %dx%d %s\n", qPrintable(destino), qPrintable(titulo), foto.width(), foto.height(),
                 salva ? "ok" : "FALHOU");
+    return salva;
+}
+
+bool salvaTela(const QDir &pasta, const QString &arquivo, const QString &titulo)
+{
+    QApplication::processEvents();
+    QApplication::sync();
+    const QString destino = pasta.filePath(arquivo);
+    const bool salva =
+        QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), destino}) == 0;
+    std::printf("%s: \"%s\" tela inteira %s\n", qPrintable(destino), qPrintable(titulo), salva ? "ok" : "FALHOU");
     return salva;
 }
 

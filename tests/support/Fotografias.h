@@ -16,4 +16,8 @@ int principalFotografias(int argc, char *argv[], const std::function<bool(const 
 // Saves one picture and prints a line about it; false when it could not be saved.
 bool salvaFoto(const QPixmap &foto, const QDir &pasta, const QString &arquivo, const QString &titulo);
 
+// Saves the whole screen as the window manager shows it (frames, title bars, placement and
+// open popups included), through ImageMagick's `import -window root`; false when it failed.
+bool salvaTela(const QDir &pasta, const QString &arquivo, const QString &titulo);
+
 } // namespace tavo::test

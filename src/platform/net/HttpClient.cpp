@@ -1,6 +1,7 @@
 #include "HttpClient.h"
 
 #include <QEventLoop>
+#include <QPointer>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -17,6 +18,11 @@ HttpResponse IHttpClient::get(const QString &url, const HttpHeaders &headers)
 HttpResponse IHttpClient::post(const QString &url, const QByteArray &body, const HttpHeaders &headers)
 {
     return send({QByteArrayLiteral("POST"), url, headers, body});
+}
+
+void IHttpClient::sendAsync(const HttpRequest &request, QObject *context, HttpAnswer answer)
+{
+    QTimer::singleShot(0, context, [this, request, answer = std::move(answer)] { answer(send(request)); });
 }
 
 HttpClient::HttpClient(int connectTimeoutMs, int totalTimeoutMs)
@@ -43,48 +49,95 @@ QString textoDoErro(QNetworkReply *reply, const QString &motivoDoAborto)
 
 } // namespace
 
-HttpResponse HttpClient::send(const HttpRequest &request)
+namespace {
+
+QString enderecoInvalido(const HttpRequest &request)
 {
     const QUrl url(request.url);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty())
-        return {0, {}, QStringLiteral("endereço inválido: \"%1\"").arg(request.url)};
+        return QStringLiteral("endereço inválido: \"%1\"").arg(request.url);
+    return {};
+}
 
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = request.body.isEmpty()
+QNetworkReply *envia(QNetworkAccessManager &manager, const HttpRequest &request)
+{
+    return request.body.isEmpty()
         ? manager.sendCustomRequest(montaRequisicao(request), request.method)
         : manager.sendCustomRequest(montaRequisicao(request), request.method, request.body);
+}
 
-    QString motivo;
-    QEventLoop loop;
-    QTimer conexao, total;
-    conexao.setSingleShot(true);
-    total.setSingleShot(true);
-    auto aborta = [&](const QString &texto) {
-        motivo = texto;
+// The connection and total time-outs of one request: each aborts it, saying why.
+void vigia(QNetworkReply *reply, QObject *dono, int conexaoMs, int totalMs, QString *motivo)
+{
+    auto *conexao = new QTimer(dono);
+    auto *total = new QTimer(dono);
+    conexao->setSingleShot(true);
+    total->setSingleShot(true);
+    QObject::connect(conexao, &QTimer::timeout, reply, [reply, motivo, conexaoMs] {
+        *motivo = QStringLiteral("tempo esgotado ao conectar (%1 ms)").arg(conexaoMs);
         reply->abort();
-    };
-    QObject::connect(&conexao, &QTimer::timeout, &loop, [&] {
-        aborta(QStringLiteral("tempo esgotado ao conectar (%1 ms)").arg(m_connectMs));
     });
-    QObject::connect(&total, &QTimer::timeout, &loop, [&] {
-        aborta(QStringLiteral("tempo esgotado sem resposta (%1 ms)").arg(m_totalMs));
+    QObject::connect(total, &QTimer::timeout, reply, [reply, motivo, totalMs] {
+        *motivo = QStringLiteral("tempo esgotado sem resposta (%1 ms)").arg(totalMs);
+        reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::requestSent, &conexao, &QTimer::stop);
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    conexao.start(m_connectMs);
-    total.start(m_totalMs);
-    // The user cannot act on the window while the request blocks it.
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    QObject::connect(reply, &QNetworkReply::requestSent, conexao, &QTimer::stop);
+    conexao->start(conexaoMs);
+    total->start(totalMs);
+}
 
+HttpResponse leResposta(QNetworkReply *reply, const QString &motivo)
+{
     HttpResponse response;
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (response.answered())
         response.body = reply->readAll();
     else
         response.error = textoDoErro(reply, motivo);
+    return response;
+}
+
+} // namespace
+
+HttpResponse HttpClient::send(const HttpRequest &request)
+{
+    if (const QString erro = enderecoInvalido(request); !erro.isEmpty())
+        return {0, {}, erro};
+
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = envia(manager, request);
+    QString motivo;
+    QEventLoop loop;
+    vigia(reply, &loop, m_connectMs, m_totalMs, &motivo);
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    // The user cannot act on the window while the request blocks it.
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const HttpResponse response = leResposta(reply, motivo);
     delete reply;
     return response;
+}
+
+void HttpClient::sendAsync(const HttpRequest &request, QObject *context, HttpAnswer answer)
+{
+    if (const QString erro = enderecoInvalido(request); !erro.isEmpty()) {
+        QTimer::singleShot(0, context, [erro, answer = std::move(answer)] { answer({0, {}, erro}); });
+        return;
+    }
+    // The manager, its reply and timers belong to the context: a context that goes away ends
+    // the request with it, and the answer is never given.
+    auto *manager = new QNetworkAccessManager(context);
+    QNetworkReply *reply = envia(*manager, request);
+    auto *motivo = new QString;
+    QObject::connect(manager, &QObject::destroyed, [motivo] { delete motivo; });
+    vigia(reply, manager, m_connectMs, m_totalMs, motivo);
+    const QPointer<QObject> vivo(context);
+    QObject::connect(reply, &QNetworkReply::finished, manager, [reply, manager, motivo, vivo, answer = std::move(answer)] {
+        const HttpResponse response = leResposta(reply, *motivo);
+        manager->deleteLater();
+        if (vivo)
+            answer(response);
+    });
 }
 
 HttpResponse RecordingHttpClient::send(const HttpRequest &request)

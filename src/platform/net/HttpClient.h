@@ -5,6 +5,10 @@
 #include <QPair>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace tavo {
 
 using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
@@ -27,22 +31,31 @@ struct HttpResponse
     bool success() const { return status >= 200 && status < 300; }
 };
 
+using HttpAnswer = std::function<void(const HttpResponse &)>;
+
 // A blocking HTTP exchange. Never throws for network failures: they come back in `error`.
 class IHttpClient
 {
 public:
     virtual ~IHttpClient() = default;
     virtual HttpResponse send(const HttpRequest &request) = 0;
+    // The same exchange without waiting: `answer` runs later, from `context`'s event loop, with
+    // what came back, and never once `context` is gone (its request goes with it). Here: send()
+    // from the event loop, which suits clients that answer at once.
+    virtual void sendAsync(const HttpRequest &request, QObject *context, HttpAnswer answer);
     HttpResponse get(const QString &url, const HttpHeaders &headers = {});
     HttpResponse post(const QString &url, const QByteArray &body, const HttpHeaders &headers = {});
 };
 
-// The real client: Qt's network stack in a local event loop, ended by its time-outs.
+// The real client: Qt's network stack, ended by its time-outs; send() waits in a local event
+// loop that takes no user input, sendAsync() does not wait.
 class HttpClient : public IHttpClient
 {
 public:
     explicit HttpClient(int connectTimeoutMs = 5000, int totalTimeoutMs = 15000);
     HttpResponse send(const HttpRequest &request) override;
+    // Never blocks: the request runs in the event loop under the same time-outs.
+    void sendAsync(const HttpRequest &request, QObject *context, HttpAnswer answer) override;
 
 private:
     int m_connectMs;

@@ -1,8 +1,12 @@
 #include "Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
+
+#include <algorithm>
 
 namespace tavo::ui {
 
@@ -118,7 +122,43 @@ bool ask(const QString &caption, const QString &text)
 
 int execModal(QDialog &dialog)
 {
+    preparaJanela(dialog);
     return dialogs().exec(dialog);
+}
+
+void preparaJanela(QWidget &janela, const QWidget *sobre)
+{
+    if (janela.isVisible())
+        return;
+    const Qt::WindowFlags botoes = Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint;
+    if (janela.windowFlags() & botoes) {
+        // Stated in full, so the toolkit does not add its default buttons back.
+        janela.setWindowFlags((janela.windowFlags() & ~botoes) | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    }
+    const QWidget *base = sobre                  ? sobre->window()
+                          : janela.parentWidget() ? janela.parentWidget()->window()
+                                                  : QApplication::activeWindow();
+    if (base == &janela || (base && !base->isVisible()))
+        base = nullptr;
+    if (!janela.testAttribute(Qt::WA_Resized))
+        janela.adjustSize();
+    // The frame is not known before the window is shown: the one around its base is the
+    // best guess (none over the bare screen).
+    QMargins moldura;
+    if (base) {
+        const QRect f = base->frameGeometry(), g = base->geometry();
+        moldura = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    const QSize tamanho = janela.size().grownBy(moldura);
+    const QScreen *tela = base ? base->screen() : QGuiApplication::primaryScreen();
+    const QRect area = tela ? tela->availableGeometry() : QRect();
+    const QRect alvo = base ? base->frameGeometry() : area;
+    QPoint canto = alvo.center() - QPoint(tamanho.width() / 2, tamanho.height() / 2);
+    if (area.isValid()) {
+        canto.setX(std::max(area.left(), std::min(canto.x(), area.right() + 1 - tamanho.width())));
+        canto.setY(std::max(area.top(), std::min(canto.y(), area.bottom() + 1 - tamanho.height())));
+    }
+    janela.move(canto);  // before the first show: the frame's corner
 }
 
 } // namespace tavo::ui

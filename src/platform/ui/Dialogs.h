@@ -59,6 +59,14 @@ Answer showMessage(const QString &caption, const QString &text,
                    const QList<Answer> &buttons = {Answer::Ok});
 // Yes/No question; true on Yes.
 bool ask(const QString &caption, const QString &text);
+// Places the window (preparaJanela) and shows it modally through the installed handler.
 int execModal(QDialog &dialog);
+
+// Every window the program opens over another: centred on the window it belongs to (`sobre`'s
+// window, else its parent's, else the active window, else the screen), kept inside that screen, with no
+// minimise or maximise button. Run before the window is first shown, so the window system is
+// told where the window is before it exists (a frameless window placed after that is drawn in
+// one place while its lists drop down in another). A window already shown is left alone.
+void preparaJanela(QWidget &janela, const QWidget *sobre = nullptr);
 
 } // namespace tavo::ui

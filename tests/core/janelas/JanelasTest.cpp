@@ -1,6 +1,7 @@
 #include "Cores.h"
 #include "Dados.h"
 #include "FormSplash.h"
+#include "Logo.h"
 #include "ModuloTest.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -189,6 +191,22 @@ protected:
 
     ui::ScriptedDialogs dialogs;
 };
+
+TEST(Identidade, CadaJanelaLevaOIconeDoProgramaENomeSemSufixo)
+{
+    IdentificaPrograma();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("TAVO DELIVERY"));
+    QWidget janela;
+    const QIcon icone = janela.windowIcon();
+    ASSERT_FALSE(icone.isNull());
+    for (const int lado : {16, 32, 48})
+        EXPECT_EQ(icone.pixmap(lado, lado).size(), QSize(lado, lado));
+    // No display name of its own: the name follows the application's, so nothing is appended
+    // to the captions.
+    QCoreApplication::setApplicationName(QStringLiteral("OUTRO"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("OUTRO"));
+    QCoreApplication::setApplicationName(QStringLiteral("TAVO DELIVERY"));
+}
 
 TEST_F(Janelas, SplashMostraEmpresaEVersaoEFechaPeloTimer)
 {

@@ -668,6 +668,51 @@ TEST_F(Perfis, AFailedRightsSaveKeepsTheOldRights)
     EXPECT_EQ(direitos(ana), QStringList{QStringLiteral("Action_Caixa")});
 }
 
+TEST_F(Perfis, EachWindowOpensCentredOverItsOwnAsADialog)
+{
+    usuario(QStringLiteral("ANA"), QStringLiteral("A1"));
+    QWidget principal;
+    principal.setWindowTitle(QStringLiteral("principal"));
+    principal.setGeometry(20, 20, 756, 556);  // inside the 800 x 600 screen of the tests
+    principal.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&principal));
+    auto centrada = [](const QWidget &janela, const QWidget &sobre) {
+        return (janela.frameGeometry().center() - sobre.frameGeometry().center()).manhattanLength() <= 2;
+    };
+    auto dialogo = [](const QWidget &janela) {
+        return janela.windowType() == Qt::Dialog
+            && !(janela.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    };
+
+    // The administration over the window it was asked from, the rights over the administration.
+    TFormUserPerf *usuarios = abreFormUserPerf(*uc, acoes());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(usuarios));
+    EXPECT_TRUE(centrada(*usuarios, principal)) << usuarios->frameGeometry().x() << "," << usuarios->frameGeometry().y() << " " << usuarios->frameGeometry().width() << "x" << usuarios->frameGeometry().height() << " over " << principal.frameGeometry().x() << "," << principal.frameGeometry().y() << " " << principal.frameGeometry().width();
+    EXPECT_TRUE(dialogo(*usuarios));
+    EXPECT_EQ(usuarios->windowTitle(), QStringLiteral("Segurança"));
+    TUCFrame_User *f = usuarios->frameUsuarios();
+    clicaLinha(f->DbGridUser, QStringLiteral("LOGIN"), QStringLiteral("ANA"));
+    clica(f->BtAcess);
+    ASSERT_NE(UserPermis, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(UserPermis));
+    EXPECT_TRUE(centrada(*UserPermis, *usuarios));
+    EXPECT_TRUE(dialogo(*UserPermis));
+    EXPECT_EQ(UserPermis->windowTitle(), QStringLiteral("Segurança"));
+    delete UserPermis;
+
+    // A modal window opened from the administration: over it, and a dialog too.
+    bool sobreAdministracao = false, semBotoes = false;
+    dialogs.onWindow(QStringLiteral("frmIncluirUsuario"), [&](QDialog &d) {
+        sobreAdministracao = centrada(d, *usuarios);
+        semBotoes = dialogo(d);
+        d.reject();
+    });
+    clica(f->btAdic);
+    EXPECT_TRUE(sobreAdministracao);
+    EXPECT_TRUE(semBotoes);
+    delete usuarios;
+}
+
 TEST_F(Perfis, OneAdministrationWindowAtATime)
 {
     TFormUserPerf *primeira = abreFormUserPerf(*uc, acoes());

@@ -15,6 +15,9 @@
 #include "usercontrol/UserControl.h"
 
 #include <QAction>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -431,6 +434,40 @@ TEST_F(Usuarios, EnterInTheUserListConfirmsAndMovesOn)
     EXPECT_TRUE(entrou);
     EXPECT_FALSE(foco);
     EXPECT_EQ(dialogs.texts(), QStringList{Invalido});
+}
+
+TEST_F(Usuarios, TheListDropsAtItsBoxAndAChosenLoginGoesOnToThePassword)
+{
+    usuario(QStringLiteral("ANA"), QStringLiteral("ANA1"));
+    usuario(QStringLiteral("BETO"), QStringLiteral("BETO1"));
+    usuario(QStringLiteral("CAIO"), QStringLiteral("CAIO1"));
+    const bool entrou = login([&](TfrmLoginWindow &w) {
+        // Placed before it is shown: centred on the screen.
+        const QRect tela = w.screen()->availableGeometry();
+        EXPECT_LE((w.frameGeometry().center() - tela.center()).manhattanLength(), 2);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(w.EditSenha->hasFocus());
+        QTest::keyClick(&w, Qt::Key_Tab, Qt::ShiftModifier);
+        ASSERT_TRUE(w.EditUsuario->hasFocus());
+        QTest::keyClick(w.EditUsuario, Qt::Key_Down, Qt::AltModifier);
+        QWidget *lista = w.EditUsuario->view()->window();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
+        const QRect caixa(w.EditUsuario->mapToGlobal(QPoint()), w.EditUsuario->size());
+        const QRect aberta = lista->geometry();
+        EXPECT_EQ(aberta.left(), caixa.left());
+        EXPECT_TRUE(aberta.top() <= caixa.bottom() + 1 && aberta.bottom() >= caixa.top())
+            << "the list drops at " << aberta.top() << ", its box is at " << caixa.top();
+        QTest::keyClick(w.EditUsuario->view(), Qt::Key_Down);
+        QTest::keyClick(w.EditUsuario->view(), Qt::Key_Return);
+        EXPECT_FALSE(lista->isVisible());
+        EXPECT_EQ(w.EditUsuario->currentText(), QStringLiteral("BETO"));
+        EXPECT_TRUE(w.EditSenha->hasFocus());
+        digita(QApplication::focusWidget(), QStringLiteral("BETO1"));
+        enter(w.EditSenha);
+    });
+    EXPECT_TRUE(entrou);
+    EXPECT_EQ(dados->vUsuario, QStringLiteral("BETO"));
+    EXPECT_TRUE(dialogs.texts().isEmpty());
 }
 
 TEST_F(Usuarios, FirstLoginWithTheBuiltInPasswordForcesAChange)

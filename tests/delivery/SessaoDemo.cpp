@@ -1,0 +1,38 @@
+#include "SessaoDemo.h"
+
+#include "DemoDatabase.h"
+#include "ViewMensagem.h"
+#include "db/Query.h"
+
+#include <QDir>
+
+namespace tavo::test {
+
+SessaoDemo::SessaoDemo(const QString &programa)
+{
+    db::ConnectionParams params;
+    params.database = QDir(m_banco.path()).filePath(QStringLiteral("DEMO.FDB"));
+    core::createDatabase(params, programa, true);
+    m_dados = std::make_unique<TDados>(programa);
+    TDados &d = *m_dados;
+    d.Conexao.open(params);
+    Dados = &d;
+    instalaViewMensagem();
+    db::Query q(d.Conexao);
+    q.setSql(QStringLiteral("update CONTAS set SITUACAO = 'A', ID_USUARIO = 5, DATA_ABERTURA = CURRENT_DATE, "
+                            "LOTE = 1 where CODIGO = 3"));
+    q.execSql();
+    d.Conexao.commit();
+    d.qryEmpresa.open();
+    d.qryParametro.open();
+    d.idUsuario = 5;
+    d.vUsuario = QStringLiteral("JULIANA SOUZA LIMA");
+    d.vNomeTela = QStringLiteral("Liberado");
+}
+
+SessaoDemo::~SessaoDemo()
+{
+    Dados = nullptr;
+}
+
+} // namespace tavo::test

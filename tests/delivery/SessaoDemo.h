@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Dados.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tavo::test {
+
+// The demo database for the picture programs: created fresh in a folder of its own, the main
+// data module on it (installed as Dados), the demo attendant logged in with the delivery till
+// open today, as after the till opening.
+class SessaoDemo
+{
+public:
+    // programa: the program's folder (icons, database scripts, Config.ini).
+    explicit SessaoDemo(const QString &programa);
+    ~SessaoDemo();
+
+    TDados &dados() { return *m_dados; }
+
+private:
+    QTemporaryDir m_banco;
+    std::unique_ptr<TDados> m_dados;
+};
+
+} // namespace tavo::test
