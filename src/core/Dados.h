@@ -44,7 +44,6 @@ public:
     db::Query qryConsulta{Conexao};
     db::Query qryExecute{Conexao};
     db::Query qryUpdate{Conexao};
-    db::Query qryNumerador{Conexao};
     db::Query qryCaixa{Conexao};
     db::Query qryTransf{Conexao};
     db::Query qryCC{Conexao};
@@ -95,10 +94,10 @@ public:
     static QString VersaoAplicativo(const QString &Prog);
 
     // ---- key numbering, shared lookups and ledger (DadosFinanceiro.cpp) -----------------
-    // Largest value of Campo plus one (1 for an empty table). filtra "S" takes the largest
-    // among the rows whose column `where` equals Valor (a number, or a text in quotes); "N"
-    // the whole table. Table and columns come only from the program's own list; anything
-    // else, and any other filtra, is refused.
+    // filtra "N": the next key of Tabela from its generator (db::nextKey). filtra "S": the
+    // gapless number among the rows whose column `where` equals Valor (a number, or a text in
+    // quotes), largest plus one (db::nextNumber). Names that are not plain identifiers, and
+    // any other filtra, are refused.
     int Numerador(const QString &Tabela, const QString &Campo = QStringLiteral("CODIGO"),
                   const QString &filtra = QStringLiteral("N"), const QString &where = QString(),
                   const QString &Valor = QString());
@@ -292,6 +291,7 @@ public:
 
 private:
     void prepareSharedQueries();
+    void moveGeneratorsPastKeys();
     void openSettingsRows();
     // What other parts of the module do once the company and settings rows are open
     // (the e-mail settings); defined beside them.

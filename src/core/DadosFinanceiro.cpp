@@ -15,45 +15,6 @@ namespace tavo {
 
 namespace {
 
-// Tables numbered by the largest key plus one, and the columns a caller may name. Nothing
-// else ever reaches the statement text.
-const QSet<QString> &tabelasNumeradas()
-{
-    static const QSet<QString> tabelas{
-        QStringLiteral("CAIXA"), QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("VENDAS_FPG"),
-        QStringLiteral("CRECEBER"), QStringLiteral("RESUMO_CAIXA"), QStringLiteral("VENDAS_COMPOSICAO"),
-        QStringLiteral("VENDAS_MASTER"), QStringLiteral("VENDAS_DETALHE"), QStringLiteral("NFCE_MASTER"),
-        QStringLiteral("NFCE_DETALHE"), QStringLiteral("PESSOA"), QStringLiteral("PESSOA_CONTATO"),
-        QStringLiteral("ENDERECO"), QStringLiteral("PESSOA_CONTA"), QStringLiteral("GRUPO"),
-        QStringLiteral("TRADUTOR"), QStringLiteral("IDIOMAS"), QStringLiteral("ETIQUETAS"),
-        QStringLiteral("ETIQUETA_CAMPOS"), QStringLiteral("TRANSPORTADORA"),
-        QStringLiteral("TRANSPORTADORA_MOTORISTA"), QStringLiteral("VEICULOS_REBOQUE"),
-        QStringLiteral("ACERTA_ESTOQUE"), QStringLiteral("SPED"), QStringLiteral("SPED_PARTICIPANTES"),
-        QStringLiteral("SPED_UNIDADE"), QStringLiteral("SPED_PRODUTOS"), QStringLiteral("SPED_H005"),
-        QStringLiteral("SPED_H010"), QStringLiteral("SPED_C100"), QStringLiteral("SPED_C170"),
-        QStringLiteral("SPED_C190"), QStringLiteral("CONFIGURA_PIX")};
-    return tabelas;
-}
-
-const QSet<QString> &colunasDeFiltro()
-{
-    static const QSet<QString> colunas{
-        QStringLiteral("FKVENDA"), QStringLiteral("FK_VENDA"), QStringLiteral("VENDAS_MASTER"),
-        QStringLiteral("FK_VENDA_DETALHE"), QStringLiteral("FK_PESSOA"), QStringLiteral("FK_SPED"),
-        QStringLiteral("FK_EMPRESA"), QStringLiteral("FKEMPRESA"), QStringLiteral("EMPRESA"),
-        QStringLiteral("LOTE")};
-    return colunas;
-}
-
-QString nomeConferido(const QString &nome, const QSet<QString> &permitidos)
-{
-    const QString n = nome.trimmed().toUpper();
-    if (!permitidos.contains(n))
-        throw db::DbError(QStringLiteral("Numerador: nome não permitido: \"%1\".").arg(nome),
-                          db::DbError::Kind::Refused);
-    return n;
-}
-
 // The original pasted Valor into the statement, so a text carried its own quotes; here it
 // is bound, without them.
 QString valorDoFiltro(const QString &valor)
@@ -166,26 +127,19 @@ void abreComPrimeiroParametro(db::Query &q, const QString &sql, const QString &v
 
 // ---- key numbering ------------------------------------------------------------------------
 
+// Keys come from the table's generator; with a filter it is the gapless number of the rows
+// whose `where` column holds Valor (largest plus one).
 int TDados::Numerador(const QString &Tabela, const QString &Campo, const QString &filtra,
                       const QString &where, const QString &Valor)
 {
-    const QString tabela = nomeConferido(Tabela, tabelasNumeradas());
-    const QString campo = nomeConferido(Campo, {QStringLiteral("CODIGO")});
-    QString sql = QStringLiteral("select max(%1) MAIOR from %2").arg(campo, tabela);
+    const QString tabela = Tabela.trimmed().toUpper();
+    const QString campo = Campo.trimmed().toUpper();
+    if (filtra == QLatin1String("N"))
+        return int(db::nextKey(Conexao, tabela, campo));
     if (filtra == QLatin1String("S"))
-        sql += QStringLiteral(" where %1 = :VALOR").arg(nomeConferido(where, colunasDeFiltro()));
-    else if (filtra != QLatin1String("N"))
-        throw db::DbError(QStringLiteral("Numerador: filtro \"%1\" desconhecido.").arg(filtra),
-                          db::DbError::Kind::Refused);
-    qryNumerador.close();
-    if (qryNumerador.sql() != sql)
-        qryNumerador.setSql(sql);
-    if (filtra == QLatin1String("S"))
-        qryNumerador.paramByName(QStringLiteral("VALOR")).setAsString(valorDoFiltro(Valor));
-    qryNumerador.open();
-    const int maior = int(qryNumerador.field(0).asInteger());
-    qryNumerador.close();
-    return maior + 1;
+        return int(db::nextNumber(Conexao, tabela, campo, {{where.trimmed().toUpper(), valorDoFiltro(Valor)}}));
+    throw db::DbError(QStringLiteral("Numerador: filtro \"%1\" desconhecido.").arg(filtra),
+                      db::DbError::Kind::Refused);
 }
 
 // ---- shared lookups -------------------------------------------------------------------------
@@ -333,7 +287,7 @@ void TDados::InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID
     db::insertWithNextKey(Conexao, QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), [&](std::int64_t chave) {
         p("CODIGO").setAsInteger(chave);
         qryExecute.execSql();
-    }, 5);
+    });
 }
 
 void TDados::EstornaEstoque(int codigo, Currency QtdAtual, Currency QtdFiscal, quint16 op)
@@ -380,12 +334,10 @@ void TDados::limpaFlagCP(int codigo)
 
 void TDados::ligaCaixa()
 {
-    // The key is taken at the insert itself, and again when another terminal took it first.
-    auto chaveCaixa = [this] { return std::int64_t(Numerador(QStringLiteral("CAIXA"))); };
-    qryCaixa.setNumberedKey(QStringLiteral("CODIGO"), chaveCaixa, 5);
-    qryTransf.setNumberedKey(QStringLiteral("CODIGO"), chaveCaixa, 5);
-    qryCC.setNumberedKey(QStringLiteral("CODIGO"),
-                         [this] { return std::int64_t(Numerador(QStringLiteral("PESSOA_CONTA"))); }, 5);
+    // Keys from each table's generator, taken at the insert itself.
+    qryCaixa.setNumberedKey(QStringLiteral("CODIGO"));
+    qryTransf.setNumberedKey(QStringLiteral("CODIGO"));
+    qryCC.setNumberedKey(QStringLiteral("CODIGO"));
     qryCaixa.onNewRecord = [this](db::Query &q) { qryCaixaNewRecord(q); };
     qryCaixa.afterPost = [this](db::Query &q) { qryCaixaAfterPost(q); };
 }

@@ -119,8 +119,7 @@ void TDados::preparaTraducao()
     qryTradutor.setSql(QStringLiteral(
         "select * from TRADUTOR where TELA = :tela and CODIGO_IDIOMA = :codigo order by CODIGO"));
     qryTradutor.setUpdateTable(QStringLiteral("TRADUTOR"));
-    qryTradutor.setNumberedKey(QStringLiteral("CODIGO"),
-                               [this] { return std::int64_t(Numerador(QStringLiteral("TRADUTOR"))); });
+    qryTradutor.setNumberedKey(QStringLiteral("CODIGO"));
     qryIdiomas.setSql(QStringLiteral("select * from IDIOMAS order by DESCRICAO"));
     qryIdiomas.setUpdateTable(QStringLiteral("IDIOMAS"));
     qryTelas.setSql(QStringLiteral("select * from TELAS"));

@@ -5,6 +5,7 @@
 
 #include "Abort.h"
 #include "Dados.h"
+#include "db/KeyNumbering.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
 #include "ui/ScriptedDialogs.h"
@@ -89,14 +90,15 @@ protected:
 
 // ---- key numbering --------------------------------------------------------------------------
 
-TEST_F(FinanceiroTest, NumeradorGivesTheLargestKeyPlusOne)
+TEST_F(FinanceiroTest, NumeradorTakesKeysFromTheTablesGenerator)
 {
     EXPECT_EQ(dados->Numerador(QStringLiteral("PESSOA")), 1);
-    sql(QStringLiteral("insert into PESSOA (CODIGO) values (3)"));
+    EXPECT_EQ(dados->Numerador(QStringLiteral("pessoa"), QStringLiteral("codigo"), QStringLiteral("N"),
+                               QString(), QString()), 2) << "a key is never handed out twice";
+    // the back office wrote up to 41 while the program was away: moved past when it connects
     sql(QStringLiteral("insert into PESSOA (CODIGO) values (41)"));
-    EXPECT_EQ(dados->Numerador(QStringLiteral("PESSOA"), QStringLiteral("CODIGO"), QStringLiteral("N"),
-                               QString(), QString()), 42);
-    EXPECT_EQ(dados->Numerador(QStringLiteral("pessoa")), 42);
+    db::moveGeneratorsPastKeys(dados->Conexao);
+    EXPECT_EQ(dados->Numerador(QStringLiteral("PESSOA")), 42);
 }
 
 TEST_F(FinanceiroTest, NumeradorFiltersWithABoundValue)
@@ -109,19 +111,17 @@ TEST_F(FinanceiroTest, NumeradorFiltersWithABoundValue)
     EXPECT_EQ(dados->Numerador(t, c, s, w, QStringLiteral("7")), 6);
     EXPECT_EQ(dados->Numerador(t, c, s, w, QStringLiteral("'8'")), 10);
     EXPECT_EQ(dados->Numerador(t, c, s, w, QStringLiteral("3")), 1);
-    EXPECT_EQ(dados->Numerador(t), 10);
     // What used to be pasted into the statement is a value now, and not a number.
     EXPECT_THROW(dados->Numerador(t, c, s, w, QStringLiteral("7 or 1=1")), DbError);
 }
 
-TEST_F(FinanceiroTest, NumeradorRefusesNamesOutsideItsListAndUnknownFilters)
+TEST_F(FinanceiroTest, NumeradorRefusesWhatIsNotANameAndUnknownFilters)
 {
     struct Caso { const char *tabela, *campo, *filtra, *where; };
     const Caso casos[] = {
         {"VENDAS_MASTER; delete from PESSOA", "CODIGO", "N", ""},
-        {"EMPRESA", "CODIGO", "N", ""},
-        {"PESSOA", "RAZAO", "N", ""},
-        {"PESSOA", "CODIGO", "S", "RAZAO"},
+        {"PESSOA", "CODIGO)", "N", ""},
+        {"PESSOA", "CODIGO", "S", "RAZAO = RAZAO or 1"},
         {"PESSOA", "CODIGO", "X", ""},
         {"PESSOA", "CODIGO", "", ""},
     };
@@ -135,45 +135,45 @@ TEST_F(FinanceiroTest, NumeradorRefusesNamesOutsideItsListAndUnknownFilters)
             EXPECT_EQ(e.kind(), DbError::Kind::Refused);
         }
     }
+    // A table without a generator gets one only when it exists.
+    EXPECT_THROW(dados->Numerador(QStringLiteral("NAO_EXISTE")), DbError);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = 'GEN_NAO_EXISTE'")), 0);
 }
 
-// The other terminal writes the key this one has just computed, before this one inserts.
-TEST_F(FinanceiroTest, KeyTakenByAnotherTerminalAtTheInsertIsTakenAgain)
+// The back office numbers by the largest key plus one and wrote the keys the generator gives
+// next: the post moves the generator past them.
+TEST_F(FinanceiroTest, KeyTheBackOfficeTookIsSkippedAtTheInsert)
 {
-    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (4, 1)"));
-    int disputas = 1;
-    dados->qryNumerador.afterOpen = [&](Query &q) {
-        if (disputas-- > 0)
-            sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA, DOC) values (%1, 1, 'OUTRO')")
-                    .arg(q.field(0).asInteger() + 1));
-    };
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA, DOC) values (1, 1, 'OUTRO')"));
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA, DOC) values (2, 1, 'OUTRO')"));
     abreCaixa();
     dados->qryCaixa.append();
     set(dados->qryCaixa, "EMPRESA", std::int64_t(1));
     set(dados->qryCaixa, "DOC", QStringLiteral("ESTE"));
     dados->qryCaixa.post();
 
-    EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("CODIGO")).asInteger(), 6);
-    EXPECT_EQ(texto(QStringLiteral("select DOC from CAIXA where CODIGO = 5")), QStringLiteral("OUTRO"));
-    EXPECT_EQ(texto(QStringLiteral("select DOC from CAIXA where CODIGO = 6")), QStringLiteral("ESTE"));
+    EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("CODIGO")).asInteger(), 3);
+    EXPECT_EQ(texto(QStringLiteral("select DOC from CAIXA where CODIGO = 3")), QStringLiteral("ESTE"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 3);
 }
 
-TEST_F(FinanceiroTest, KeyRetriesStopAfterFiveAttempts)
+// A unique violation that moving the generator cannot cure (another unique index) is raised
+// after a few tries, and the row stays in insert.
+TEST_F(FinanceiroTest, KeyRetriesStopAfterAFewAttempts)
 {
-    dados->qryNumerador.afterOpen = [&](Query &q) {
-        sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (%1, 1)").arg(q.field(0).asInteger() + 1));
-    };
+    sql(QStringLiteral("create unique index UQ_TESTE_CAIXA_DOC on CAIXA (DOC)"));
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA, DOC) values (100, 1, 'UNICO')"));
     abreCaixa();
     dados->qryCaixa.append();
     set(dados->qryCaixa, "EMPRESA", std::int64_t(1));
+    set(dados->qryCaixa, "DOC", QStringLiteral("UNICO"));
     try {
         dados->qryCaixa.post();
         FAIL() << "posted";
     } catch (const DbError &e) {
         EXPECT_TRUE(e.isUniqueViolation());
     }
-    EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 5);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 1);
     EXPECT_EQ(dados->qryCaixa.state(), Query::State::Insert);
 }
 
@@ -418,19 +418,18 @@ TEST_F(EstornoTest, DeletaRemessaWithoutUuidChangesNoRemittance)
 
 TEST_F(FinanceiroTest, LedgerRowTakesItsKeyAtPostAndIsCommitted)
 {
-    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (4, 1)"));
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (1, 1)")); // by the back office
     abreCaixa();
     dados->qryCaixa.append();
     EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("DT_CADASTRO")).asDate(), Hoje);
-    set(dados->qryCaixa, "CODIGO", std::int64_t(999));
     set(dados->qryCaixa, "EMPRESA", std::int64_t(1));
     set(dados->qryCaixa, "TRANSFERENCIA", std::int64_t(0));
     set(dados->qryCaixa, "SAIDA", Currency::fromInt(100));
     dados->qryCaixa.post();
 
-    EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("CODIGO")).asInteger(), 5);
+    EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("CODIGO")).asInteger(), 2);
     EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 2);  // committed, and no mirror
-    EXPECT_EQ(ler(QStringLiteral("select DT_CADASTRO from CAIXA where CODIGO = 5")), Value(Hoje));
+    EXPECT_EQ(ler(QStringLiteral("select DT_CADASTRO from CAIXA where CODIGO = 2")), Value(Hoje));
 }
 
 TEST_F(FinanceiroTest, TransferWritesOneMirrorRowInTheOtherAccount)
@@ -476,13 +475,13 @@ TEST_F(FinanceiroTest, TransferWritesOneMirrorRowInTheOtherAccount)
 
 TEST_F(FinanceiroTest, InsereCaixaNumbersTheRowAndLeavesTheCommitToTheCaller)
 {
-    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (8, 1)"));
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (1, 1)")); // by the back office
     dados->InsereCaixa(1, 3, 2, 1, 7, QStringLiteral("VD"), 1, QStringLiteral("DOC"), QStringLiteral("HIST"), 0,
                        QStringLiteral("N"), Currency::fromScaled(1050, 2));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 1);
     dados->Conexao.commit();
-    EXPECT_EQ(ler(QStringLiteral("select ENTRADA from CAIXA where CODIGO = 9")), Value(Currency::fromScaled(1050, 2)));
-    EXPECT_EQ(ler(QStringLiteral("select EMISSAO from CAIXA where CODIGO = 9")), Value(Hoje));
+    EXPECT_EQ(ler(QStringLiteral("select ENTRADA from CAIXA where CODIGO = 2")), Value(Currency::fromScaled(1050, 2)));
+    EXPECT_EQ(ler(QStringLiteral("select EMISSAO from CAIXA where CODIGO = 2")), Value(Hoje));
 }
 
 TEST_F(FinanceiroTest, BuscacodigoProdutoBindsItsParameter)
@@ -511,22 +510,21 @@ void confere(Query &q, const Esperado &esperado)
 TEST_F(FinanceiroTest, NewCustomerDefaults)
 {
     abreEmpresa();
-    sql(QStringLiteral("insert into PESSOA (CODIGO) values (6)"));
     Query &p = dados->qryPessoas;
     p.open();
     p.append();
-    confere(p, {{"CODIGO", "7"}, {"ATIVO", "S"}, {"CLI", "S"}, {"EMPRESA", "1"}, {"FORN", "N"}, {"FAB", "N"},
+    confere(p, {{"CODIGO", "1"}, {"ATIVO", "S"}, {"CLI", "S"}, {"EMPRESA", "1"}, {"FORN", "N"}, {"FAB", "N"},
                 {"IE", ""}, {"FUN", "N"}, {"ADM", "N"}, {"LIMITE", "0,00"}, {"ISENTO", "2"}, {"SALARIO", "0,00"},
                 {"CCF", "N"}, {"SPC", "N"}, {"TRAN", "N"}, {"FATURA", "N"}, {"CHEQUE", "N"}, {"UF", "PA"},
                 {"DT_CADASTRO", "05/03/2026"}, {"CODMUN", "1501402"}, {"MUNICIPIO", "BELÉM"}});
     EXPECT_FALSE(p.fieldByName(QStringLiteral("IE")).isNull());
     p.post();
-    EXPECT_EQ(texto(QStringLiteral("select REFERENCIA from PESSOA where CODIGO = 7")), QStringLiteral("7"));
+    EXPECT_EQ(texto(QStringLiteral("select REFERENCIA from PESSOA where CODIGO = 1")), QStringLiteral("1"));
 
     p.append();
     set(p, "REFERENCIA", std::int64_t(500));
     p.post();
-    EXPECT_EQ(texto(QStringLiteral("select REFERENCIA from PESSOA where CODIGO = 8")), QStringLiteral("500"));
+    EXPECT_EQ(texto(QStringLiteral("select REFERENCIA from PESSOA where CODIGO = 2")), QStringLiteral("500"));
 }
 
 // The key is given when the row starts and given again at post; the posted one counts.
@@ -711,27 +709,27 @@ TEST_F(FinanceiroTest, DisplayColumnsOfTablesAccountsAndBudgets)
 // Receipts commit at once; their lines wait for the writer's own commit.
 TEST_F(FinanceiroTest, ReceiptCommitsAfterPostAndItsLinesDoNot)
 {
-    sql(QStringLiteral("insert into NFCE_MASTER (CODIGO) values (30)"));
-    sql(QStringLiteral("insert into NFCE_DETALHE (CODIGO) values (70)"));
+    sql(QStringLiteral("insert into NFCE_MASTER (CODIGO) values (1)"));  // by the back office
+    sql(QStringLiteral("insert into NFCE_DETALHE (CODIGO) values (1)"));
     Query &m = dados->qryNFCE_M;
     m.paramByName(QStringLiteral("ID")).setAsInteger(5);
     m.open();
     m.append();
     set(m, "FK_VENDA", std::int64_t(5));
     m.post();
-    EXPECT_EQ(str(m, "CODIGO"), QStringLiteral("31"));
+    EXPECT_EQ(str(m, "CODIGO"), QStringLiteral("2"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_MASTER where FK_VENDA = 5")), 1);
 
     Query &d = dados->QRYNFCE_D;
-    d.paramByName(QStringLiteral("NFE")).setAsInteger(31);
+    d.paramByName(QStringLiteral("NFE")).setAsInteger(2);
     d.open();
     d.append();
-    set(d, "FKVENDA", std::int64_t(31));
+    set(d, "FKVENDA", std::int64_t(2));
     d.post();
-    EXPECT_EQ(str(d, "CODIGO"), QStringLiteral("71"));
-    EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_DETALHE where FKVENDA = 31")), 0);
+    EXPECT_EQ(str(d, "CODIGO"), QStringLiteral("2"));
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_DETALHE where FKVENDA = 2")), 0);
     dados->Conexao.commit();
-    EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_DETALHE where FKVENDA = 31")), 1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_DETALHE where FKVENDA = 2")), 1);
 
     m.deleteRecord();
     EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_MASTER where FK_VENDA = 5")), 0);
@@ -739,14 +737,14 @@ TEST_F(FinanceiroTest, ReceiptCommitsAfterPostAndItsLinesDoNot)
 
 TEST_F(FinanceiroTest, AccountRowTakesItsKeyWithoutCommitting)
 {
-    sql(QStringLiteral("insert into PESSOA_CONTA (CODIGO, FKEMPRESA) values (7, 1)"));
+    sql(QStringLiteral("insert into PESSOA_CONTA (CODIGO, FKEMPRESA) values (1, 1)")); // by the back office
     Query &cc = dados->qryCC;
     cc.paramByName(QStringLiteral("empresa")).setAsInteger(1);
     cc.open();
     cc.append();
     set(cc, "FKEMPRESA", std::int64_t(1));
     cc.post();
-    EXPECT_EQ(str(cc, "CODIGO"), QStringLiteral("8"));
+    EXPECT_EQ(str(cc, "CODIGO"), QStringLiteral("2"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from PESSOA_CONTA")), 1);
 }
 
