@@ -112,7 +112,7 @@ public:
     // Undoes the money side of a cancelled sale in one transaction (see DadosFinanceiro.cpp).
     void EstornaFinanceiro(int codigo);
     // Cancels the remittance Arquivo (its UUID) and deletes the file Caminho when it lies
-    // inside the configured remittance folder.
+    // inside the configured remittance folder, once the outermost transaction commits.
     void DeletaRemessa(const QString &Caminho, const QString &Arquivo);
     void InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID_USUARIO,
                      const QString &TIPO_MOVIMENTO, int FPG, const QString &DOC,
@@ -132,7 +132,8 @@ private:
     void ligaCaixa();
     void lancaEspelho(db::Query &origem);
     void cancelaRemessa(const QString &uuid);
-    bool apagaArquivoRemessa(const QString &caminho);
+    // Removes the file after the outermost commit, when it lies in a remittance folder.
+    void apagaArquivoRemessa(const QString &caminho);
 
 public:
     // ---- end key numbering, shared lookups and ledger

@@ -211,29 +211,29 @@ QString TDados::GetParcelas(int codigo)
 
 // Ledger rows, receivables, account rows, till movements and the remittance flag go together
 // or not at all; the customer's credit comes back with them. A remittance that also holds
-// other sales' slips is kept whole, and a file is deleted only after the commit.
+// other sales' slips is kept whole, and its file is deleted only after the outermost commit.
 void TDados::EstornaFinanceiro(int codigo)
 {
     std::optional<RemessaDaVenda> remessa;
     db::inTransaction(Conexao, [&] {
         remessa = remessaDaVenda(Conexao, codigo);
-        if (remessa && !remessa->temOutrasVendas)
+        if (remessa && !remessa->temOutrasVendas) {
             cancelaRemessa(remessa->uuid);
+            apagaArquivoRemessa(remessa->arquivo);
+        }
         apagaMovimentosDaVenda(Conexao, codigo);
     });
-    if (!remessa)
-        return;
-    if (remessa->temOutrasVendas)
+    if (remessa && remessa->temOutrasVendas)
         avisaRemessaMantida();
-    else
-        apagaArquivoRemessa(remessa->arquivo);
 }
 
 void TDados::DeletaRemessa(const QString &Caminho, const QString &Arquivo)
 {
-    if (!Arquivo.trimmed().isEmpty())
-        db::inTransaction(Conexao, [&] { cancelaRemessa(Arquivo.trimmed()); });
-    apagaArquivoRemessa(Caminho);
+    db::inTransaction(Conexao, [&] {
+        if (!Arquivo.trimmed().isEmpty())
+            cancelaRemessa(Arquivo.trimmed());
+        apagaArquivoRemessa(Caminho);
+    });
 }
 
 void TDados::cancelaRemessa(const QString &uuid)
@@ -245,15 +245,17 @@ void TDados::cancelaRemessa(const QString &uuid)
     Conexao.commit();
 }
 
-// The path comes from the database: only a file inside a configured remittance folder goes.
-bool TDados::apagaArquivoRemessa(const QString &caminho)
+// The path comes from the database: only a file inside a configured remittance folder goes,
+// and only once the work that cancelled its remittance is committed (a rollback keeps it).
+void TDados::apagaArquivoRemessa(const QString &caminho)
 {
     if (caminho.trimmed().isEmpty() || !QFileInfo(caminho).isFile())
-        return false;
+        return;
     for (const QString &pasta : pastasDeRemessa(Conexao))
-        if (dentroDe(caminho, pasta))
-            return QFile::remove(caminho);
-    return false;
+        if (dentroDe(caminho, pasta)) {
+            Conexao.afterCommit([caminho] { QFile::remove(caminho); });
+            return;
+        }
 }
 
 // ---- routines of the back office ------------------------------------------------------------

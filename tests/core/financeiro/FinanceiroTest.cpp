@@ -414,6 +414,45 @@ TEST_F(EstornoTest, DeletaRemessaWithoutUuidChangesNoRemittance)
     EXPECT_EQ(cancelada(3), QStringLiteral("S"));
 }
 
+// Inside a caller's transaction the file goes only once that transaction commits: when a later
+// step fails, the database undoes the cancellation and the bank file must still be there.
+TEST_F(EstornoTest, RemittanceFileGoesOnlyWhenTheCallersTransactionCommits)
+{
+    receberDaVenda(QStringLiteral("U1"), QString());
+    struct Caso
+    {
+        const char *rotina;
+        int remessa;
+        bool falha;
+    };
+    const Caso casos[] = {{"EstornaFinanceiro", 1, true}, {"EstornaFinanceiro", 1, false},
+                          {"DeletaRemessa", 3, true}, {"DeletaRemessa", 3, false}};
+    int n = 0;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(std::string(k.rotina) + (k.falha ? " / falha depois" : " / confirma"));
+        const QString remessa = arquivo(pastaRemessa, QStringLiteral("CB0503%1.REM").arg(++n, 2, 10, QLatin1Char('0')));
+        sql(QStringLiteral("update CRECEBER set REMESSA_ARQUIVO = '%1' where FK_VENDA = 10").arg(remessa));
+        auto operacao = [&] {
+            if (k.remessa == 1)
+                dados->EstornaFinanceiro(10);
+            else
+                dados->DeletaRemessa(remessa, QStringLiteral("U2"));
+            EXPECT_TRUE(QFile::exists(remessa)) << "gone before the caller's commit";
+            if (k.falha)
+                throw std::runtime_error("a etapa seguinte falhou");
+        };
+        if (k.falha) {
+            EXPECT_THROW(db::inTransaction(dados->Conexao, operacao), std::runtime_error);
+        } else {
+            db::inTransaction(dados->Conexao, operacao);
+        }
+        EXPECT_EQ(QFile::exists(remessa), k.falha);
+        EXPECT_EQ(cancelada(k.remessa), k.falha ? QString() : QStringLiteral("S"));
+        dados->Conexao.commit(); // nothing left to run
+        EXPECT_EQ(QFile::exists(remessa), k.falha);
+    }
+}
+
 // ---- ledger ---------------------------------------------------------------------------------
 
 TEST_F(FinanceiroTest, LedgerRowTakesItsKeyAtPostAndIsCommitted)
