@@ -276,7 +276,8 @@ public:
     // Registers the main window in TELAS; the aMenu argument is not used (the field is).
     void Habilitacoes(const QString &aMenu, const QString &aform);
     // GRUPO := aform on the TELAS row whose TELA is the field aMenu; nothing when it is blank.
-    // Never fails and never undoes other pending work.
+    // Committed in a short transaction of its own: never fails, never commits nor undoes the
+    // session's other pending work.
     void UpdateTela(const QString &aform);
 
 private:
