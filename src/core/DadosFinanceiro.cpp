@@ -349,15 +349,27 @@ void TDados::qryCaixaNewRecord(db::Query &DataSet)
     DataSet.fieldByName(QStringLiteral("DT_CADASTRO")).setAsDate(Clock::today());
 }
 
+// The row and, for a transfer, its mirror are one transaction: the row is not committed
+// before its mirror is written, and a mirror that fails undoes the row (and the till's
+// dataset stops showing it).
 void TDados::qryCaixaAfterPost(db::Query &DataSet)
 {
-    Conexao.commit();
-    qryTransf.close();
-    qryTransf.open();
-    if (DataSet.fieldByName(QStringLiteral("TRANSFERENCIA")).asInteger() != 1)
-        return;
-    lancaEspelho(DataSet);
-    Conexao.commit();
+    try {
+        db::inTransaction(Conexao, [&] {
+            qryTransf.close();
+            qryTransf.open();
+            if (DataSet.fieldByName(QStringLiteral("TRANSFERENCIA")).asInteger() == 1)
+                lancaEspelho(DataSet);
+        });
+    } catch (...) {
+        qryTransf.cancel();
+        try {
+            DataSet.refresh();
+        } catch (...) {
+            // the error that undid the transfer is the one to report
+        }
+        throw;
+    }
 }
 
 // The other account's side of a transfer, written through qryTransf so that it does not

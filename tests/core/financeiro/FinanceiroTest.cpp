@@ -512,6 +512,32 @@ TEST_F(FinanceiroTest, TransferWritesOneMirrorRowInTheOtherAccount)
     EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 8);
 }
 
+// A transfer and its mirror are one operation: when the mirror cannot be written, neither row
+// stays, and the till's dataset does not show the row either.
+TEST_F(FinanceiroTest, TransferWhoseMirrorFailsLeavesNeitherRow)
+{
+    abreEmpresa();
+    dados->Conexao.executeScript(QStringLiteral(
+        "create exception E_TESTE 'espelho recusado';\n"
+        "set term ^ ;\n"
+        "create trigger CAIXA_BI_TESTE for CAIXA before insert as begin "
+        "if (new.DOC starting with 'TRF.') then exception E_TESTE; end^\n"
+        "set term ; ^\n"));
+    abreCaixa();
+    Query &cx = dados->qryCaixa;
+    cx.append();
+    set(cx, "EMPRESA", std::int64_t(1));
+    set(cx, "TRANSFERENCIA", std::int64_t(1));
+    set(cx, "FKCONTA", std::int64_t(3));
+    set(cx, "FK_CONTA1", std::int64_t(5));
+    set(cx, "SAIDA", Currency::fromInt(100));
+    EXPECT_THROW(cx.post(), DbError);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 0);
+    dados->Conexao.commit(); // nothing of the transfer was left pending either
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 0);
+    EXPECT_EQ(cx.recordCount(), 0);
+}
+
 TEST_F(FinanceiroTest, InsereCaixaNumbersTheRowAndLeavesTheCommitToTheCaller)
 {
     sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (1, 1)")); // by the back office
