@@ -81,6 +81,21 @@ protected:
     }
 
     void set(Query &q, const char *campo, const Value &v) { q.fieldByName(QString::fromLatin1(campo)).setValue(v); }
+
+    // A new till row moving money from account 3 to account 5, not posted yet.
+    Query &novaTransferencia(int entrada, int saida)
+    {
+        Query &cx = dados->qryCaixa;
+        cx.append();
+        set(cx, "EMPRESA", std::int64_t(1));
+        set(cx, "TRANSFERENCIA", std::int64_t(1));
+        set(cx, "FKCONTA", std::int64_t(3));
+        set(cx, "FK_CONTA1", std::int64_t(5));
+        set(cx, "FKVENDA", std::int64_t(0));
+        set(cx, "ENTRADA", Currency::fromInt(entrada));
+        set(cx, "SAIDA", Currency::fromInt(saida));
+        return cx;
+    }
     QString str(Query &q, const char *campo) { return q.fieldByName(QString::fromLatin1(campo)).asString(); }
 
     QTemporaryDir pasta;
@@ -479,15 +494,7 @@ TEST_F(FinanceiroTest, TransferWritesOneMirrorRowInTheOtherAccount)
     abreCaixa();
     for (const Caso &k : casos) {
         SCOPED_TRACE(testing::Message() << k.entrada << "/" << k.saida);
-        Query &cx = dados->qryCaixa;
-        cx.append();
-        set(cx, "EMPRESA", std::int64_t(1));
-        set(cx, "TRANSFERENCIA", std::int64_t(1));
-        set(cx, "FKCONTA", std::int64_t(3));
-        set(cx, "FK_CONTA1", std::int64_t(5));
-        set(cx, "FKVENDA", std::int64_t(0));
-        set(cx, "ENTRADA", Currency::fromInt(k.entrada));
-        set(cx, "SAIDA", Currency::fromInt(k.saida));
+        Query &cx = novaTransferencia(k.entrada, k.saida);
         cx.post();
         const QString origem = str(cx, "CODIGO");
 
@@ -524,13 +531,7 @@ TEST_F(FinanceiroTest, TransferWhoseMirrorFailsLeavesNeitherRow)
         "if (new.DOC starting with 'TRF.') then exception E_TESTE; end^\n"
         "set term ; ^\n"));
     abreCaixa();
-    Query &cx = dados->qryCaixa;
-    cx.append();
-    set(cx, "EMPRESA", std::int64_t(1));
-    set(cx, "TRANSFERENCIA", std::int64_t(1));
-    set(cx, "FKCONTA", std::int64_t(3));
-    set(cx, "FK_CONTA1", std::int64_t(5));
-    set(cx, "SAIDA", Currency::fromInt(100));
+    Query &cx = novaTransferencia(0, 100);
     EXPECT_THROW(cx.post(), DbError);
     EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 0);
     dados->Conexao.commit(); // nothing of the transfer was left pending either

@@ -9,6 +9,8 @@
 
 #include <QProcess>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 
 using namespace tavo;
@@ -48,6 +50,22 @@ class KeyNumberingTest : public DbModeTest
 {
 protected:
     KeyNumberingTest() : DbModeTest(tavo::test::TestSchema::DataLayer) {}
+
+    // Runs `work` at the same time on two terminals, CAIXA01 and CAIXA02, each with its own
+    // connection.
+    void inTwoTerminals(const std::function<void(Connection &, const QString &)> &work)
+    {
+        auto terminal = [&](const QString &name) {
+            Connection c;
+            c.open(database->params());
+            work(c, name);
+            c.close();
+        };
+        std::thread a(terminal, QStringLiteral("CAIXA01"));
+        std::thread b(terminal, QStringLiteral("CAIXA02"));
+        a.join();
+        b.join();
+    }
 };
 TAVO_BOTH_MODES(KeyNumberingTest);
 
@@ -133,9 +151,7 @@ TEST_P(KeyNumberingTest, TwoTerminalsNumberingTheSameTableNeverCollide)
 {
     constexpr int perTerminal = 60;
     std::atomic<int> refused = 0;
-    auto terminal = [&](const QString &name) {
-        Connection c;
-        c.open(database->params());
+    inTwoTerminals([&](Connection &c, const QString &name) {
         Query q(c);
         openNumbered(q);
         for (int i = 0; i < perTerminal; ++i) {
@@ -147,12 +163,7 @@ TEST_P(KeyNumberingTest, TwoTerminalsNumberingTheSameTableNeverCollide)
                 q.cancel();
             }
         }
-        c.close();
-    };
-    std::thread a(terminal, QStringLiteral("CAIXA01"));
-    std::thread b(terminal, QStringLiteral("CAIXA02"));
-    a.join();
-    b.join();
+    });
 
     EXPECT_EQ(refused, 0);
     EXPECT_EQ(number(conn, QStringLiteral("select count(distinct CODIGO) from NUMERADA")), 2 * perTerminal);
@@ -165,9 +176,7 @@ TEST_P(KeyNumberingTest, TwoTerminalsNumberingOneSeriesGetEveryNumberOnce)
 {
     constexpr int perTerminal = 40;
     std::atomic<int> nextCode = 0;
-    auto terminal = [&](const QString &name) {
-        Connection c;
-        c.open(database->params());
+    inTwoTerminals([&](Connection &c, const QString &name) {
         Query insert(c);
         insert.setSql(QStringLiteral("insert into RECIBO (CODIGO, SERIE, NUMERO, TERMINAL) values (:C, '1', :N, :T)"));
         for (int i = 0; i < perTerminal; ++i) {
@@ -180,12 +189,7 @@ TEST_P(KeyNumberingTest, TwoTerminalsNumberingOneSeriesGetEveryNumberOnce)
                 c.commit();
             });
         }
-        c.close();
-    };
-    std::thread a(terminal, QStringLiteral("CAIXA01"));
-    std::thread b(terminal, QStringLiteral("CAIXA02"));
-    a.join();
-    b.join();
+    });
 
     EXPECT_EQ(number(conn, QStringLiteral("select count(distinct NUMERO) from RECIBO")), 2 * perTerminal);
     EXPECT_EQ(number(conn, QStringLiteral("select max(NUMERO) from RECIBO")), 2 * perTerminal) << "no gaps";
