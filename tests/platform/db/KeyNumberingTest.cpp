@@ -8,9 +8,11 @@
 #include "db/Query.h"
 
 #include <QProcess>
+#include <QSet>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace tavo;
@@ -123,6 +125,21 @@ TEST_P(KeyNumberingTest, MissingGeneratorIsMadeWithoutCommittingPendingWork)
     conn.rollback();
     EXPECT_EQ(number(conn, QStringLiteral("select count(*) from ITEM")), 0);
     EXPECT_EQ(nextKey(conn, QStringLiteral("ITEM"), QStringLiteral("CODIGO")), 9) << "a generator is not undone";
+}
+
+// Two terminals that both find the generator missing make it once between them.
+TEST_P(KeyNumberingTest, TwoTerminalsMakingTheMissingGeneratorAtOnceBothGetKeys)
+{
+    std::mutex guard;
+    QSet<std::int64_t> keys;
+    inTwoTerminals([&](Connection &c, const QString &) {
+        for (int i = 0; i < 5; ++i) {
+            const std::int64_t key = nextKey(c, QStringLiteral("ITEM"), QStringLiteral("CODIGO"));
+            const std::lock_guard<std::mutex> lock(guard);
+            keys.insert(key);
+        }
+    });
+    EXPECT_EQ(keys.size(), 10);
 }
 
 // One terminal holds an uncommitted numbered row; another terminal's post must not wait for
