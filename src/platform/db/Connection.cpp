@@ -64,6 +64,7 @@ Connection::~Connection()
 void Connection::open(const ConnectionParams &params)
 {
     close();
+    m_afterCommit.clear(); // nothing of a connection that failed to close carries over
     m_params = params;
     fb::guarded([&] {
         fb::Status st;
