@@ -1,4 +1,4 @@
-// The data layer against the bare client API, and gapless numbering on a large table.
+// The data layer against the bare client API, and key and gapless numbering on a large table.
 // Prints each benchmark, then the ratios the budgets speak of.
 
 #include "PastaBench.h"
@@ -163,8 +163,17 @@ void NextNumberWithoutDescendingIndex(benchmark::State &state)
         benchmark::DoNotOptimize(nextNumber(c, QStringLiteral("SEM_INDICE"), QStringLiteral("CODIGO")));
 }
 
+// The key of a numbered table from its generator (made on the first call, past the largest key).
+void NextKeyFromGenerator(benchmark::State &state)
+{
+    Connection &c = connection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nextKey(c, QStringLiteral("COM_INDICE"), QStringLiteral("CODIGO")));
+}
+
 BENCHMARK(DatasetOpen)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BareClientLoop)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(NextKeyFromGenerator)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NextNumberWithDescendingIndex)->Unit(benchmark::kMicrosecond);
 BENCHMARK(NextNumberWithoutDescendingIndex)->Unit(benchmark::kMillisecond);
 
@@ -197,6 +206,9 @@ int main(int argc, char **argv)
     if (has("DatasetOpen") && has("BareClientLoop"))
         std::printf("dataset open / bare client loop (100.000 linhas): %.2fx (meta: ate 1,2x)\n",
                     s["DatasetOpen"] / s["BareClientLoop"]);
+    if (has("NextKeyFromGenerator"))
+        std::printf("proxima chave do gerador (1.000.000 linhas): %.3f ms (meta: abaixo de 1 ms)\n",
+                    s["NextKeyFromGenerator"] * 1000);
     if (has("NextNumberWithDescendingIndex"))
         std::printf("proximo numero (maior mais um) com indice descendente (1.000.000 linhas): %.3f ms (meta: abaixo de 1 ms)\n",
                     s["NextNumberWithDescendingIndex"] * 1000);
