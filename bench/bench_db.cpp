@@ -1,4 +1,4 @@
-// The data layer against the bare client API, and key numbering on a large table.
+// The data layer against the bare client API, and key and gapless numbering on a large table.
 // Prints each benchmark, then the ratios the budgets speak of.
 
 #include "PastaBench.h"
@@ -149,24 +149,33 @@ void BareClientLoop(benchmark::State &state)
     stmt->free(&st);
 }
 
-void NextKeyWithDescendingIndex(benchmark::State &state)
+void NextNumberWithDescendingIndex(benchmark::State &state)
+{
+    Connection &c = connection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nextNumber(c, QStringLiteral("COM_INDICE"), QStringLiteral("CODIGO")));
+}
+
+void NextNumberWithoutDescendingIndex(benchmark::State &state)
+{
+    Connection &c = connection();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(nextNumber(c, QStringLiteral("SEM_INDICE"), QStringLiteral("CODIGO")));
+}
+
+// The key of a numbered table from its generator (made on the first call, past the largest key).
+void NextKeyFromGenerator(benchmark::State &state)
 {
     Connection &c = connection();
     for (auto _ : state)
         benchmark::DoNotOptimize(nextKey(c, QStringLiteral("COM_INDICE"), QStringLiteral("CODIGO")));
 }
 
-void NextKeyWithoutDescendingIndex(benchmark::State &state)
-{
-    Connection &c = connection();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(nextKey(c, QStringLiteral("SEM_INDICE"), QStringLiteral("CODIGO")));
-}
-
 BENCHMARK(DatasetOpen)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BareClientLoop)->Unit(benchmark::kMillisecond)->MinTime(2);
-BENCHMARK(NextKeyWithDescendingIndex)->Unit(benchmark::kMicrosecond);
-BENCHMARK(NextKeyWithoutDescendingIndex)->Unit(benchmark::kMillisecond);
+BENCHMARK(NextKeyFromGenerator)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NextNumberWithDescendingIndex)->Unit(benchmark::kMicrosecond);
+BENCHMARK(NextNumberWithoutDescendingIndex)->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time per iteration for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -197,12 +206,15 @@ int main(int argc, char **argv)
     if (has("DatasetOpen") && has("BareClientLoop"))
         std::printf("dataset open / bare client loop (100.000 linhas): %.2fx (meta: ate 1,2x)\n",
                     s["DatasetOpen"] / s["BareClientLoop"]);
-    if (has("NextKeyWithDescendingIndex"))
-        std::printf("proxima chave com indice descendente (1.000.000 linhas): %.3f ms (meta: abaixo de 1 ms)\n",
-                    s["NextKeyWithDescendingIndex"] * 1000);
-    if (has("NextKeyWithDescendingIndex") && has("NextKeyWithoutDescendingIndex"))
+    if (has("NextKeyFromGenerator"))
+        std::printf("proxima chave do gerador (1.000.000 linhas): %.3f ms (meta: abaixo de 1 ms)\n",
+                    s["NextKeyFromGenerator"] * 1000);
+    if (has("NextNumberWithDescendingIndex"))
+        std::printf("proximo numero (maior mais um) com indice descendente (1.000.000 linhas): %.3f ms (meta: abaixo de 1 ms)\n",
+                    s["NextNumberWithDescendingIndex"] * 1000);
+    if (has("NextNumberWithDescendingIndex") && has("NextNumberWithoutDescendingIndex"))
         std::printf("sem indice / com indice descendente: %.0fx\n",
-                    s["NextKeyWithoutDescendingIndex"] / s["NextKeyWithDescendingIndex"]);
+                    s["NextNumberWithoutDescendingIndex"] / s["NextNumberWithDescendingIndex"]);
     connection().close();
     benchmark::Shutdown();
     return 0;

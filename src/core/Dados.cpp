@@ -1,5 +1,6 @@
 #include "Dados.h"
 
+#include "db/KeyNumbering.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
 #include "ui/Dialogs.h"
@@ -121,8 +122,21 @@ bool TDados::DataModuleCreate()
         return false;
     }
     nometerminal = Getcomputer();
+    moveGeneratorsPastKeys();
     openSettingsRows();
     return true;
+}
+
+// Keys the back office wrote by the largest key plus one while the program was away are
+// skipped from the start; a failure is shown and start-up goes on (a taken key is skipped at
+// the insert as well).
+void TDados::moveGeneratorsPastKeys()
+{
+    try {
+        db::moveGeneratorsPastKeys(Conexao);
+    } catch (const std::exception &e) {
+        ui::showMessage(QStringLiteral("TAVO DELIVERY"), QString::fromUtf8(e.what()), ui::MessageIcon::Error);
+    }
 }
 
 // The company and settings rows; a failure is shown once and start-up goes on, so that the

@@ -46,7 +46,6 @@ public:
     db::Query qryConsulta{Conexao};
     db::Query qryExecute{Conexao};
     db::Query qryUpdate{Conexao};
-    db::Query qryNumerador{Conexao};
     db::Query qryCaixa{Conexao};
     db::Query qryTransf{Conexao};
     db::Query qryCC{Conexao};
@@ -97,10 +96,10 @@ public:
     static QString VersaoAplicativo(const QString &Prog);
 
     // ---- key numbering, shared lookups and ledger (DadosFinanceiro.cpp) -----------------
-    // Largest value of Campo plus one (1 for an empty table). filtra "S" takes the largest
-    // among the rows whose column `where` equals Valor (a number, or a text in quotes); "N"
-    // the whole table. Table and columns come only from the program's own list; anything
-    // else, and any other filtra, is refused.
+    // filtra "N": the next key of Tabela from its generator (db::nextKey). filtra "S": the
+    // gapless number among the rows whose column `where` equals Valor (a number, or a text in
+    // quotes), largest plus one (db::nextNumber). Names that are not plain identifiers, and
+    // any other filtra, are refused.
     int Numerador(const QString &Tabela, const QString &Campo = QStringLiteral("CODIGO"),
                   const QString &filtra = QStringLiteral("N"), const QString &where = QString(),
                   const QString &Valor = QString());
@@ -115,7 +114,7 @@ public:
     // Undoes the money side of a cancelled sale in one transaction (see DadosFinanceiro.cpp).
     void EstornaFinanceiro(int codigo);
     // Cancels the remittance Arquivo (its UUID) and deletes the file Caminho when it lies
-    // inside the configured remittance folder.
+    // inside the configured remittance folder, once the outermost transaction commits.
     void DeletaRemessa(const QString &Caminho, const QString &Arquivo);
     void InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID_USUARIO,
                      const QString &TIPO_MOVIMENTO, int FPG, const QString &DOC,
@@ -135,7 +134,8 @@ private:
     void ligaCaixa();
     void lancaEspelho(db::Query &origem);
     void cancelaRemessa(const QString &uuid);
-    bool apagaArquivoRemessa(const QString &caminho);
+    // Removes the file after the outermost commit, when it lies in a remittance folder.
+    void apagaArquivoRemessa(const QString &caminho);
 
 public:
     // ---- end key numbering, shared lookups and ledger
@@ -284,7 +284,8 @@ public:
     // Registers the main window in TELAS; the aMenu argument is not used (the field is).
     void Habilitacoes(const QString &aMenu, const QString &aform);
     // GRUPO := aform on the TELAS row whose TELA is the field aMenu; nothing when it is blank.
-    // Never fails and never undoes other pending work.
+    // Committed in a short transaction of its own: never fails, never commits nor undoes the
+    // session's other pending work.
     void UpdateTela(const QString &aform);
 
 private:
@@ -300,6 +301,7 @@ public:
 
 private:
     void prepareSharedQueries();
+    void moveGeneratorsPastKeys();
     void openSettingsRows();
     // What other parts of the module do once the company and settings rows are open
     // (the e-mail settings); defined beside them.

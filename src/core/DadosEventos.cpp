@@ -60,14 +60,13 @@ void comitaAoExcluir(TDados &d, std::initializer_list<Query *> consultas)
         q->afterDelete = [&d](Query &) { d.Conexao.commit(); };
 }
 
-// The key is taken when the row is written, and taken again when another terminal wrote
-// that key first.
-void numera(TDados &d, Query &q, const QString &tabela)
+// The key comes from the table's generator when the row is written.
+void numera(Query &q)
 {
-    q.setNumberedKey(QStringLiteral("CODIGO"), [&d, tabela] { return std::int64_t(d.Numerador(tabela)); }, 5);
+    q.setNumberedKey(QStringLiteral("CODIGO"));
 }
 
-// Keys shown as soon as a new row starts; numera() still decides the one written.
+// Keys shown as soon as a new row starts, from the same generator: the row is written with it.
 void chaveAoCriar(TDados &d, Query &q, const QString &tabela)
 {
     campo(q, "CODIGO").setAsInteger(d.Numerador(tabela));
@@ -121,17 +120,17 @@ void preparaConsultas(TDados &d)
 
 void ligaChaves(TDados &d)
 {
-    numera(d, d.qryNFCE_M, QStringLiteral("NFCE_MASTER"));
-    numera(d, d.QRYNFCE_D, QStringLiteral("NFCE_DETALHE"));
-    numera(d, d.qryGrupo, QStringLiteral("GRUPO"));
-    numera(d, d.qryTransp, QStringLiteral("TRANSPORTADORA"));
-    numera(d, d.qryMotorista, QStringLiteral("TRANSPORTADORA_MOTORISTA"));
+    numera(d.qryNFCE_M);
+    numera(d.QRYNFCE_D);
+    numera(d.qryGrupo);
+    numera(d.qryTransp);
+    numera(d.qryMotorista);
     // PESSOA_CONTA's key is required, so the customer sheet numbers it as qryCC does.
-    numera(d, d.qryFichaCliente, QStringLiteral("PESSOA_CONTA"));
-    numera(d, d.qryIdiomas, QStringLiteral("IDIOMAS"));
-    numera(d, d.qryEtiqueta, QStringLiteral("ETIQUETAS"));
-    numera(d, d.qryEtq_Campos, QStringLiteral("ETIQUETA_CAMPOS"));
-    numera(d, d.qryVeiculos_Reboque, QStringLiteral("VEICULOS_REBOQUE"));
+    numera(d.qryFichaCliente);
+    numera(d.qryIdiomas);
+    numera(d.qryEtiqueta);
+    numera(d.qryEtq_Campos);
+    numera(d.qryVeiculos_Reboque);
     d.qryIdiomas.onNewRecord = [&d](Query &q) { chaveAoCriar(d, q, QStringLiteral("IDIOMAS")); };
     d.qryEtiqueta.onNewRecord = [&d](Query &q) { chaveAoCriar(d, q, QStringLiteral("ETIQUETAS")); };
 }
@@ -169,7 +168,7 @@ void novaPessoa(TDados &d, Query &q)
 void pessoaAntesDeGravar(TDados &d, Query &q, bool &referenciaDaChave)
 {
     const bool inserindo = q.state() == Query::State::Insert;
-    if (inserindo)
+    if (inserindo && campo(q, "CODIGO").isNull())
         chaveAoCriar(d, q, QStringLiteral("PESSOA"));
     db::Field &referencia = campo(q, "REFERENCIA");
     referenciaDaChave = inserindo && referencia.isNull();
@@ -194,7 +193,7 @@ void pessoaAposGravar(TDados &d, Query &q, bool &referenciaDaChave)
 
 void ligaPessoas(TDados &d, bool &referenciaDaChave)
 {
-    numera(d, d.qryPessoas, QStringLiteral("PESSOA"));
+    numera(d.qryPessoas);
     d.qryPessoas.onNewRecord = [&d](Query &q) { novaPessoa(d, q); };
     d.qryPessoas.beforePost = [&d, &referenciaDaChave](Query &q) { pessoaAntesDeGravar(d, q, referenciaDaChave); };
     d.qryPessoas.afterPost = [&d, &referenciaDaChave](Query &q) { pessoaAposGravar(d, q, referenciaDaChave); };

@@ -15,45 +15,6 @@ namespace tavo {
 
 namespace {
 
-// Tables numbered by the largest key plus one, and the columns a caller may name. Nothing
-// else ever reaches the statement text.
-const QSet<QString> &tabelasNumeradas()
-{
-    static const QSet<QString> tabelas{
-        QStringLiteral("CAIXA"), QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("VENDAS_FPG"),
-        QStringLiteral("CRECEBER"), QStringLiteral("RESUMO_CAIXA"), QStringLiteral("VENDAS_COMPOSICAO"),
-        QStringLiteral("VENDAS_MASTER"), QStringLiteral("VENDAS_DETALHE"), QStringLiteral("NFCE_MASTER"),
-        QStringLiteral("NFCE_DETALHE"), QStringLiteral("PESSOA"), QStringLiteral("PESSOA_CONTATO"),
-        QStringLiteral("ENDERECO"), QStringLiteral("PESSOA_CONTA"), QStringLiteral("GRUPO"),
-        QStringLiteral("TRADUTOR"), QStringLiteral("IDIOMAS"), QStringLiteral("ETIQUETAS"),
-        QStringLiteral("ETIQUETA_CAMPOS"), QStringLiteral("TRANSPORTADORA"),
-        QStringLiteral("TRANSPORTADORA_MOTORISTA"), QStringLiteral("VEICULOS_REBOQUE"),
-        QStringLiteral("ACERTA_ESTOQUE"), QStringLiteral("SPED"), QStringLiteral("SPED_PARTICIPANTES"),
-        QStringLiteral("SPED_UNIDADE"), QStringLiteral("SPED_PRODUTOS"), QStringLiteral("SPED_H005"),
-        QStringLiteral("SPED_H010"), QStringLiteral("SPED_C100"), QStringLiteral("SPED_C170"),
-        QStringLiteral("SPED_C190"), QStringLiteral("CONFIGURA_PIX")};
-    return tabelas;
-}
-
-const QSet<QString> &colunasDeFiltro()
-{
-    static const QSet<QString> colunas{
-        QStringLiteral("FKVENDA"), QStringLiteral("FK_VENDA"), QStringLiteral("VENDAS_MASTER"),
-        QStringLiteral("FK_VENDA_DETALHE"), QStringLiteral("FK_PESSOA"), QStringLiteral("FK_SPED"),
-        QStringLiteral("FK_EMPRESA"), QStringLiteral("FKEMPRESA"), QStringLiteral("EMPRESA"),
-        QStringLiteral("LOTE")};
-    return colunas;
-}
-
-QString nomeConferido(const QString &nome, const QSet<QString> &permitidos)
-{
-    const QString n = nome.trimmed().toUpper();
-    if (!permitidos.contains(n))
-        throw db::DbError(QStringLiteral("Numerador: nome não permitido: \"%1\".").arg(nome),
-                          db::DbError::Kind::Refused);
-    return n;
-}
-
 // The original pasted Valor into the statement, so a text carried its own quotes; here it
 // is bound, without them.
 QString valorDoFiltro(const QString &valor)
@@ -166,26 +127,19 @@ void abreComPrimeiroParametro(db::Query &q, const QString &sql, const QString &v
 
 // ---- key numbering ------------------------------------------------------------------------
 
+// Keys come from the table's generator; with a filter it is the gapless number of the rows
+// whose `where` column holds Valor (largest plus one).
 int TDados::Numerador(const QString &Tabela, const QString &Campo, const QString &filtra,
                       const QString &where, const QString &Valor)
 {
-    const QString tabela = nomeConferido(Tabela, tabelasNumeradas());
-    const QString campo = nomeConferido(Campo, {QStringLiteral("CODIGO")});
-    QString sql = QStringLiteral("select max(%1) MAIOR from %2").arg(campo, tabela);
+    const QString tabela = Tabela.trimmed().toUpper();
+    const QString campo = Campo.trimmed().toUpper();
+    if (filtra == QLatin1String("N"))
+        return int(db::nextKey(Conexao, tabela, campo));
     if (filtra == QLatin1String("S"))
-        sql += QStringLiteral(" where %1 = :VALOR").arg(nomeConferido(where, colunasDeFiltro()));
-    else if (filtra != QLatin1String("N"))
-        throw db::DbError(QStringLiteral("Numerador: filtro \"%1\" desconhecido.").arg(filtra),
-                          db::DbError::Kind::Refused);
-    qryNumerador.close();
-    if (qryNumerador.sql() != sql)
-        qryNumerador.setSql(sql);
-    if (filtra == QLatin1String("S"))
-        qryNumerador.paramByName(QStringLiteral("VALOR")).setAsString(valorDoFiltro(Valor));
-    qryNumerador.open();
-    const int maior = int(qryNumerador.field(0).asInteger());
-    qryNumerador.close();
-    return maior + 1;
+        return int(db::nextNumber(Conexao, tabela, campo, {{where.trimmed().toUpper(), valorDoFiltro(Valor)}}));
+    throw db::DbError(QStringLiteral("Numerador: filtro \"%1\" desconhecido.").arg(filtra),
+                      db::DbError::Kind::Refused);
 }
 
 // ---- shared lookups -------------------------------------------------------------------------
@@ -257,29 +211,29 @@ QString TDados::GetParcelas(int codigo)
 
 // Ledger rows, receivables, account rows, till movements and the remittance flag go together
 // or not at all; the customer's credit comes back with them. A remittance that also holds
-// other sales' slips is kept whole, and a file is deleted only after the commit.
+// other sales' slips is kept whole, and its file is deleted only after the outermost commit.
 void TDados::EstornaFinanceiro(int codigo)
 {
     std::optional<RemessaDaVenda> remessa;
     db::inTransaction(Conexao, [&] {
         remessa = remessaDaVenda(Conexao, codigo);
-        if (remessa && !remessa->temOutrasVendas)
+        if (remessa && !remessa->temOutrasVendas) {
             cancelaRemessa(remessa->uuid);
+            apagaArquivoRemessa(remessa->arquivo);
+        }
         apagaMovimentosDaVenda(Conexao, codigo);
     });
-    if (!remessa)
-        return;
-    if (remessa->temOutrasVendas)
+    if (remessa && remessa->temOutrasVendas)
         avisaRemessaMantida();
-    else
-        apagaArquivoRemessa(remessa->arquivo);
 }
 
 void TDados::DeletaRemessa(const QString &Caminho, const QString &Arquivo)
 {
-    if (!Arquivo.trimmed().isEmpty())
-        db::inTransaction(Conexao, [&] { cancelaRemessa(Arquivo.trimmed()); });
-    apagaArquivoRemessa(Caminho);
+    db::inTransaction(Conexao, [&] {
+        if (!Arquivo.trimmed().isEmpty())
+            cancelaRemessa(Arquivo.trimmed());
+        apagaArquivoRemessa(Caminho);
+    });
 }
 
 void TDados::cancelaRemessa(const QString &uuid)
@@ -291,15 +245,17 @@ void TDados::cancelaRemessa(const QString &uuid)
     Conexao.commit();
 }
 
-// The path comes from the database: only a file inside a configured remittance folder goes.
-bool TDados::apagaArquivoRemessa(const QString &caminho)
+// The path comes from the database: only a file inside a configured remittance folder goes,
+// and only once the work that cancelled its remittance is committed (a rollback keeps it).
+void TDados::apagaArquivoRemessa(const QString &caminho)
 {
     if (caminho.trimmed().isEmpty() || !QFileInfo(caminho).isFile())
-        return false;
+        return;
     for (const QString &pasta : pastasDeRemessa(Conexao))
-        if (dentroDe(caminho, pasta))
-            return QFile::remove(caminho);
-    return false;
+        if (dentroDe(caminho, pasta)) {
+            Conexao.afterCommit([caminho] { QFile::remove(caminho); });
+            return;
+        }
 }
 
 // ---- routines of the back office ------------------------------------------------------------
@@ -333,7 +289,7 @@ void TDados::InsereCaixa(int Empresa, int IDCR, int FKPLANO, int FKCONTA, int ID
     db::insertWithNextKey(Conexao, QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), [&](std::int64_t chave) {
         p("CODIGO").setAsInteger(chave);
         qryExecute.execSql();
-    }, 5);
+    });
 }
 
 void TDados::EstornaEstoque(int codigo, Currency QtdAtual, Currency QtdFiscal, quint16 op)
@@ -380,12 +336,10 @@ void TDados::limpaFlagCP(int codigo)
 
 void TDados::ligaCaixa()
 {
-    // The key is taken at the insert itself, and again when another terminal took it first.
-    auto chaveCaixa = [this] { return std::int64_t(Numerador(QStringLiteral("CAIXA"))); };
-    qryCaixa.setNumberedKey(QStringLiteral("CODIGO"), chaveCaixa, 5);
-    qryTransf.setNumberedKey(QStringLiteral("CODIGO"), chaveCaixa, 5);
-    qryCC.setNumberedKey(QStringLiteral("CODIGO"),
-                         [this] { return std::int64_t(Numerador(QStringLiteral("PESSOA_CONTA"))); }, 5);
+    // Keys from each table's generator, taken at the insert itself.
+    qryCaixa.setNumberedKey(QStringLiteral("CODIGO"));
+    qryTransf.setNumberedKey(QStringLiteral("CODIGO"));
+    qryCC.setNumberedKey(QStringLiteral("CODIGO"));
     qryCaixa.onNewRecord = [this](db::Query &q) { qryCaixaNewRecord(q); };
     qryCaixa.afterPost = [this](db::Query &q) { qryCaixaAfterPost(q); };
 }
@@ -395,15 +349,27 @@ void TDados::qryCaixaNewRecord(db::Query &DataSet)
     DataSet.fieldByName(QStringLiteral("DT_CADASTRO")).setAsDate(Clock::today());
 }
 
+// The row and, for a transfer, its mirror are one transaction: the row is not committed
+// before its mirror is written, and a mirror that fails undoes the row (and the till's
+// dataset stops showing it).
 void TDados::qryCaixaAfterPost(db::Query &DataSet)
 {
-    Conexao.commit();
-    qryTransf.close();
-    qryTransf.open();
-    if (DataSet.fieldByName(QStringLiteral("TRANSFERENCIA")).asInteger() != 1)
-        return;
-    lancaEspelho(DataSet);
-    Conexao.commit();
+    try {
+        db::inTransaction(Conexao, [&] {
+            qryTransf.close();
+            qryTransf.open();
+            if (DataSet.fieldByName(QStringLiteral("TRANSFERENCIA")).asInteger() == 1)
+                lancaEspelho(DataSet);
+        });
+    } catch (...) {
+        qryTransf.cancel();
+        try {
+            DataSet.refresh();
+        } catch (...) {
+            // the error that undid the transfer is the one to report
+        }
+        throw;
+    }
 }
 
 // The other account's side of a transfer, written through qryTransf so that it does not

@@ -1,5 +1,6 @@
 #include "DemoDatabase.h"
 
+#include "db/KeyNumbering.h"
 #include "db/Query.h"
 #include "sys/Machine.h"
 #include "usercontrol/PasswordHash.h"
@@ -76,6 +77,8 @@ void createDatabase(const db::ConnectionParams &params, const QString &programDi
             addThisTerminal(conn);
             setDemoPasswords(conn);
         });
+        // The demo's rows carry their keys: the generators start past them.
+        db::moveGeneratorsPastKeys(conn);
         conn.close();
     } catch (...) {
         // A half-made local file would be taken for a good one at the next start.

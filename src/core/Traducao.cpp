@@ -119,8 +119,7 @@ void TDados::preparaTraducao()
     qryTradutor.setSql(QStringLiteral(
         "select * from TRADUTOR where TELA = :tela and CODIGO_IDIOMA = :codigo order by CODIGO"));
     qryTradutor.setUpdateTable(QStringLiteral("TRADUTOR"));
-    qryTradutor.setNumberedKey(QStringLiteral("CODIGO"),
-                               [this] { return std::int64_t(Numerador(QStringLiteral("TRADUTOR"))); });
+    qryTradutor.setNumberedKey(QStringLiteral("CODIGO"));
     qryIdiomas.setSql(QStringLiteral("select * from IDIOMAS order by DESCRICAO"));
     qryIdiomas.setUpdateTable(QStringLiteral("IDIOMAS"));
     qryTelas.setSql(QStringLiteral("select * from TELAS"));
@@ -206,16 +205,18 @@ void TDados::UpdateTela(const QString &aform)
     // The registry is shared with the back office: its rows with an empty key are not ours.
     if (aMenu.trimmed().isEmpty())
         return;
+    // A short transaction of its own: committing the registry must not commit the work the
+    // session has pending, and a failure rolls back only this update.
     try {
-        db::Query q(Conexao);
-        q.setSql(QStringLiteral("update TELAS set GRUPO = :grupo where TELA = :tela"));
-        q.paramByName(QStringLiteral("grupo")).setAsString(aform);
-        q.paramByName(QStringLiteral("tela")).setAsString(aMenu);
-        q.execSql();
-        Conexao.commit();
+        Conexao.inSeparateTransaction([&] {
+            db::Query q(Conexao);
+            q.setSql(QStringLiteral("update TELAS set GRUPO = :grupo where TELA = :tela"));
+            q.paramByName(QStringLiteral("grupo")).setAsString(aform);
+            q.paramByName(QStringLiteral("tela")).setAsString(aMenu);
+            q.execSql();
+        });
     } catch (const std::exception &) {
-        // The engine undoes a failed statement by itself; rolling the session's transaction
-        // back as well would throw away the work others left pending on it.
+        // The registry is a convenience of the rights window; a failure is not the user's.
     }
 }
 

@@ -16,7 +16,8 @@ struct EInOutError : std::runtime_error
     using std::runtime_error::runtime_error;
 };
 
-// The largest value of a column plus one, on Dados->qryConsulta.
+// The largest value of a column plus one among the rows of the condition (a gapless number,
+// db::nextNumber on Dados's connection).
 class TDB
 {
 public:
@@ -26,22 +27,10 @@ public:
         QString campo;
         db::Value valor;
     };
-    // A column the routine may be asked about, and the columns its condition may use.
-    struct Alvo
-    {
-        QString tabela;
-        QString campo;
-        QStringList filtros;
-    };
 
-    // 1 for an empty table or no row matching. Table, column and condition columns come only
-    // from Alvos(); anything else is refused before a statement is built.
+    // 1 for an empty table or no row matching. Names that are not plain identifiers are
+    // refused before a statement is built.
     int GetMaximo(const QString &vTabela, const QString &vCampo, const QList<Condicao> &vCondicao = {}) const;
-    static const QList<Alvo> &Alvos();
-
-private:
-    static const Alvo &alvo(const QString &vTabela, const QString &vCampo, const QList<Condicao> &vCondicao);
-    static QString comando(const Alvo &a, const QList<Condicao> &vCondicao);
 };
 
 class TUtil

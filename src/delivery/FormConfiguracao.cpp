@@ -146,9 +146,7 @@ TFormConfiguracao::TFormConfiguracao(TDados &dados, QWidget *parent)
     QueryPix.setSql(QStringLiteral("select * from CONFIGURA_PIX order by "
                                    "case when SITUACAO = 'ATIVO' then 0 else 1 end, CODIGO"));
     QueryPix.setUpdateTable(QStringLiteral("CONFIGURA_PIX"), {QStringLiteral("CODIGO")});
-    QueryPix.setNumberedKey(QStringLiteral("CODIGO"), [&dados] {
-        return dados.Numerador(QStringLiteral("CONFIGURA_PIX"), QStringLiteral("CODIGO"), QStringLiteral("N"));
-    });
+    QueryPix.setNumberedKey(QStringLiteral("CODIGO"));
     QueryPix.afterEdit = [this](db::Query &) { QueryPixAfterEdit(); };
     montaTela();
 }

@@ -84,9 +84,7 @@ TFormPrincipal::TFormPrincipal(QWidget *parent)
     qryConta_Movimento.setSql(QStringLiteral(
         "select * from CONTAS_MOVIMENTO where LOTE = :lote and ID_CONTA_CAIXA = :id order by 1"));
     qryConta_Movimento.setUpdateTable(QStringLiteral("CONTAS_MOVIMENTO"), {QStringLiteral("CODIGO")});
-    qryConta_Movimento.setNumberedKey(QStringLiteral("CODIGO"), [] {
-        return Dados->Numerador(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("CODIGO"), QStringLiteral("N"));
-    });
+    qryConta_Movimento.setNumberedKey(QStringLiteral("CODIGO"));
     qryPesqConta.setSql(QStringLiteral("select * from contas where id_usuario = :id and SITUACAO = 'A'"));
     montaTela();
     m_teclas = new ui::KeyPreview(this);

@@ -136,10 +136,14 @@ TEST_F(DadosDb, TerminalRoleFollowsItsRow)
     }
 }
 
-TEST_F(DadosDb, CompanyAndSettingsRowsOpenAtCreation)
+// Creation opens the company and settings rows, and moves the generators past the keys the
+// back office wrote by the largest key plus one.
+TEST_F(DadosDb, CompanyAndSettingsRowsOpenAndGeneratorsPassTheKeysAtCreation)
 {
     conn.executeImmediate(QStringLiteral("insert into EMPRESA (CODIGO, FANTASIA) values (1, 'PIZZARIA TESTE')"));
     conn.executeImmediate(QStringLiteral("insert into CONFIG (FONE1) values ('1133334444')"));
+    conn.executeImmediate(QStringLiteral("insert into PESSOA (CODIGO) values (41)"));
+    conn.executeImmediate(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (7, 1)"));
     conn.commit();
     QTemporaryDir dir;
     IniFile ini(dir.filePath(QStringLiteral("Config.ini")));
@@ -151,6 +155,9 @@ TEST_F(DadosDb, CompanyAndSettingsRowsOpenAtCreation)
     EXPECT_EQ(dados.nometerminal, QStringLiteral("CAIXA01"));
     EXPECT_EQ(dados.qryEmpresa.fieldByName(QStringLiteral("FANTASIA")).asString(), QStringLiteral("PIZZARIA TESTE"));
     EXPECT_EQ(dados.qryParametro.fieldByName(QStringLiteral("FONE1")).asString(), QStringLiteral("1133334444"));
+    EXPECT_EQ(dados.Numerador(QStringLiteral("PESSOA")), 42);
+    EXPECT_EQ(dados.Numerador(QStringLiteral("CAIXA")), 8);
+    EXPECT_EQ(dados.Numerador(QStringLiteral("GRUPO")), 1);
 }
 
 TEST(Dados, VersionIsCompiledIn)

@@ -5,6 +5,7 @@
 
 #include "DemoDatabase.h"
 #include "db/Connection.h"
+#include "db/KeyNumbering.h"
 #include "db/Query.h"
 #include "db/ScriptSplitter.h"
 #include "sys/Machine.h"
@@ -133,4 +134,17 @@ TEST(Schema, DemoDatabaseShowsOpenOrdersOnTheBoard)
                                 "and UCPASSWORD starting with 'pbkdf2-sha256$'"));
     users.open();
     EXPECT_EQ(users.field(0).asInteger(), 3);
+
+    // The demo's rows carry their keys: the next keys come after them.
+    const struct { const char *tabela, *chave; } numeradas[] = {
+        {"PESSOA", "CODIGO"}, {"ENDERECO", "CODIGO"}, {"GRUPO", "CODIGO"}, {"CONFIGURA_PIX", "CODIGO"},
+        {"UCTABUSERS", "UCIDUSER"}};
+    for (const auto &n : numeradas) {
+        Query maior(c);
+        maior.setSql(QStringLiteral("select max(%1) from %2").arg(QString::fromLatin1(n.chave), QString::fromLatin1(n.tabela)));
+        maior.open();
+        EXPECT_GT(maior.field(0).asInteger(), 0) << n.tabela;
+        EXPECT_GT(nextKey(c, QString::fromLatin1(n.tabela), QString::fromLatin1(n.chave)), maior.field(0).asInteger())
+            << n.tabela;
+    }
 }

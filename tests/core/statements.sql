@@ -78,92 +78,92 @@ select * from CAIXA where CODIGO < -1
 select * from PESSOA_CONTA where FKEMPRESA = :empresa
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = CAIXA
-SELECT MAX(CODIGO)MAIOR FROM CAIXA
+-- Numerador, filtra "N": the key from the generator of CAIXA
+select next value for GEN_CAIXA from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = CONTAS_MOVIMENTO
-SELECT MAX(CODIGO)MAIOR FROM CONTAS_MOVIMENTO
+-- Numerador, filtra "N": the key from the generator of CONTAS_MOVIMENTO
+select next value for GEN_CONTAS_MOVIMENTO from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = VENDAS_FPG
-SELECT MAX(CODIGO)MAIOR FROM VENDAS_FPG
+-- Numerador, filtra "N": the key from the generator of VENDAS_FPG
+select next value for GEN_VENDAS_FPG from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = CRECEBER
-SELECT MAX(CODIGO)MAIOR FROM CRECEBER
+-- Numerador, filtra "N": the key from the generator of CRECEBER
+select next value for GEN_CRECEBER from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = RESUMO_CAIXA
-SELECT MAX(CODIGO)MAIOR FROM RESUMO_CAIXA
+-- Numerador, filtra "N": the key from the generator of RESUMO_CAIXA
+select next value for GEN_RESUMO_CAIXA from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = VENDAS_COMPOSICAO
-SELECT MAX(CODIGO)MAIOR FROM VENDAS_COMPOSICAO
+-- Numerador, filtra "N": the key from the generator of VENDAS_COMPOSICAO
+select next value for GEN_VENDAS_COMPOSICAO from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = NFCE_MASTER
-SELECT MAX(CODIGO)MAIOR FROM NFCE_MASTER
+-- Numerador, filtra "N": the key from the generator of NFCE_MASTER
+select next value for GEN_NFCE_MASTER from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = NFCE_DETALHE
-SELECT MAX(CODIGO)MAIOR FROM NFCE_DETALHE
+-- Numerador, filtra "N": the key from the generator of NFCE_DETALHE
+select next value for GEN_NFCE_DETALHE from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = PESSOA
-SELECT MAX(CODIGO)MAIOR FROM PESSOA
+-- Numerador, filtra "N": the key from the generator of PESSOA
+select next value for GEN_PESSOA from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = PESSOA_CONTATO
-SELECT MAX(CODIGO)MAIOR FROM PESSOA_CONTATO
+-- Numerador, filtra "N": the key from the generator of PESSOA_CONTATO
+select next value for GEN_PESSOA_CONTATO from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = ENDERECO
-SELECT MAX(CODIGO)MAIOR FROM ENDERECO
+-- Numerador, filtra "N": the key from the generator of ENDERECO
+select next value for GEN_ENDERECO from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = PESSOA_CONTA
-SELECT MAX(CODIGO)MAIOR FROM PESSOA_CONTA
+-- Numerador, filtra "N": the key from the generator of PESSOA_CONTA
+select next value for GEN_PESSOA_CONTA from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = GRUPO
-SELECT MAX(CODIGO)MAIOR FROM GRUPO
+-- Numerador, filtra "N": the key from the generator of GRUPO
+select next value for GEN_GRUPO from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = TRADUTOR
-SELECT MAX(CODIGO)MAIOR FROM TRADUTOR
+-- Numerador, filtra "N": the key from the generator of TRADUTOR
+select next value for GEN_TRADUTOR from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = IDIOMAS
-SELECT MAX(CODIGO)MAIOR FROM IDIOMAS
+-- Numerador, filtra "N": the key from the generator of IDIOMAS
+select next value for GEN_IDIOMAS from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = ETIQUETAS
-SELECT MAX(CODIGO)MAIOR FROM ETIQUETAS
+-- Numerador, filtra "N": the key from the generator of ETIQUETAS
+select next value for GEN_ETIQUETAS from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = ETIQUETA_CAMPOS
-SELECT MAX(CODIGO)MAIOR FROM ETIQUETA_CAMPOS
+-- Numerador, filtra "N": the key from the generator of ETIQUETA_CAMPOS
+select next value for GEN_ETIQUETA_CAMPOS from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = TRANSPORTADORA
-SELECT MAX(CODIGO)MAIOR FROM TRANSPORTADORA
+-- Numerador, filtra "N": the key from the generator of TRANSPORTADORA
+select next value for GEN_TRANSPORTADORA from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = TRANSPORTADORA_MOTORISTA
-SELECT MAX(CODIGO)MAIOR FROM TRANSPORTADORA_MOTORISTA
+-- Numerador, filtra "N": the key from the generator of TRANSPORTADORA_MOTORISTA
+select next value for GEN_TRANSPORTADORA_MOTORISTA from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = VEICULOS_REBOQUE
-SELECT MAX(CODIGO)MAIOR FROM VEICULOS_REBOQUE
+-- Numerador, filtra "N": the key from the generator of VEICULOS_REBOQUE
+select next value for GEN_VEICULOS_REBOQUE from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "N"; pasted: Campo = CODIGO, Tabela = ACERTA_ESTOQUE
-SELECT MAX(CODIGO)MAIOR FROM ACERTA_ESTOQUE
+-- Numerador, filtra "N": the key from the generator of ACERTA_ESTOQUE
+select next value for GEN_ACERTA_ESTOQUE from rdb$database
 ;;
 
--- Numerador, qryNumerador, filtra "S" (edge-case illustration only; no caller in this program); pasted: Campo = CODIGO, Tabela = VENDAS_DETALHE, where = FKVENDA, Valor (7 in the example) -> :PASTED1
-SELECT MAX(CODIGO)MAIOR FROM VENDAS_DETALHE WHERE FKVENDA=:PASTED1
+-- Numerador, filtra "S" (no caller in this program): the gapless number, Tabela = VENDAS_DETALHE, where = FKVENDA
+select max(CODIGO) from VENDAS_DETALHE where FKVENDA = :G0
 ;;
 
 -- buscafpg; described (first row; parameter vs pasted not said)
@@ -548,8 +548,8 @@ update CONFIGURA_PIX set CHAVE_PIX = :CHAVE_PIX, TIPO_CHAVE = :TIPO_CHAVE, CIDAD
 select * from CONTAS_MOVIMENTO where LOTE = :lote and ID_CONTA_CAIXA = :id order by 1
 ;;
 
--- qryConta_MovimentoBeforePost, Dados.Numerador("CONTAS_MOVIMENTO", "CODIGO"); described (exact Numerador text is
-select max(CODIGO) from CONTAS_MOVIMENTO
+-- qryConta_MovimentoBeforePost, Dados.Numerador("CONTAS_MOVIMENTO", "CODIGO"): the key from the generator of CONTAS_MOVIMENTO
+select next value for GEN_CONTAS_MOVIMENTO from rdb$database
 ;;
 
 -- FormCreate, qryTabela; described
@@ -678,12 +678,12 @@ update VENDAS_MASTER set SITUACAO = :SITUACAO, DATA_EMISSAO = :DATA_EMISSAO, DAT
 update VENDAS_MASTER set SITUACAO = :SITUACAO, DATA_SAIDA = :DATA_SAIDA, FK_CAIXA = :FK_CAIXA, LOTE = :LOTE where CODIGO = :CODIGO
 ;;
 
--- Insere_Venda / InsereItem / InsereComposicao, Dados.Numerador on VENDAS_MASTER.CODIGO; described (exact Numerador text is ; conflicts with the database-generated key of )
-select max(CODIGO) from VENDAS_MASTER
+-- Insere_Venda / InsereItem / InsereComposicao, Dados.Numerador on VENDAS_MASTER.CODIGO: the key from the generator of VENDAS_MASTER
+select next value for GEN_VENDAS_MASTER from rdb$database
 ;;
 
--- InsereItem (older), Dados.Numerador on VENDAS_DETALHE.CODIGO; described (conflicts with the database-generated key of )
-select max(CODIGO) from VENDAS_DETALHE
+-- InsereItem (older), Dados.Numerador on VENDAS_DETALHE.CODIGO: the key from the generator of VENDAS_DETALHE
+select next value for GEN_VENDAS_DETALHE from rdb$database
 ;;
 
 -- AbreVenda, qryVenda
@@ -804,8 +804,8 @@ select qtd_atual from produto where codigo=:codigo
 select composicao from produto where codigo=:id
 ;;
 
--- InsereComposicao, Numerador('VENDAS_COMPOSICAO', 'CODIGO'); described (exact Numerador text is
-select max(CODIGO) from VENDAS_COMPOSICAO
+-- InsereComposicao, Numerador('VENDAS_COMPOSICAO', 'CODIGO'): the key from the generator of VENDAS_COMPOSICAO
+select next value for GEN_VENDAS_COMPOSICAO from rdb$database
 ;;
 
 -- InsereComposicao, one row per component; described (parameters named in the text; also )

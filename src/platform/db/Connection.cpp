@@ -7,6 +7,9 @@
 
 #include <QFile>
 
+#include <exception>
+#include <utility>
+
 #include <ibase.h>
 
 namespace tavo::db {
@@ -61,6 +64,7 @@ Connection::~Connection()
 void Connection::open(const ConnectionParams &params)
 {
     close();
+    m_afterCommit.clear(); // nothing of a connection that failed to close carries over
     m_params = params;
     fb::guarded([&] {
         fb::Status st;
@@ -130,11 +134,13 @@ void Connection::close()
     m_statements.clear();
     m_primaryKeys.clear();
     m_computed.clear();
+    bool committed = false;
     fb::guarded([&] {
         fb::Status st;
         if (m_h->transaction) {
             m_h->transaction->commit(&st);
             m_h->transaction.release();
+            committed = true;
         }
         m_h->attachment->detach(&st);
         m_h->attachment.release();
@@ -144,6 +150,9 @@ void Connection::close()
     m_h->provider.reset();
     m_scopeDepth = 0;
     m_scopeFailed = false;
+    if (committed)
+        runAfterCommit();
+    m_afterCommit.clear();
 }
 
 bool Connection::isOpen() const
@@ -201,14 +210,82 @@ void Connection::commitNow()
         fb::Status st;
         transaction()->commitRetaining(&st);
     });
+    runAfterCommit();
 }
 
 void Connection::rollbackNow()
 {
+    m_afterCommit.clear();
     fb::guarded([&] {
         fb::Status st;
         transaction()->rollbackRetaining(&st);
     });
+}
+
+void Connection::afterCommit(std::function<void()> action)
+{
+    m_afterCommit.push_back(std::move(action));
+}
+
+// Every action runs, even when an earlier one fails; the first failure is raised afterwards.
+void Connection::runAfterCommit()
+{
+    std::exception_ptr first;
+    for (const auto &action : std::exchange(m_afterCommit, {})) {
+        try {
+            action();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+void Connection::inSeparateTransaction(const std::function<void()> &f)
+{
+    attachment();
+    // The session's transaction and what hangs on it wait aside until f is done.
+    fb::Ref<ITransaction> session = std::move(m_h->transaction);
+    const int depth = std::exchange(m_scopeDepth, 0);
+    const bool failed = std::exchange(m_scopeFailed, false);
+    auto pending = std::exchange(m_afterCommit, {});
+    auto restore = [&] {
+        m_h->transaction = std::move(session);
+        m_scopeDepth = depth;
+        m_scopeFailed = failed;
+        m_afterCommit = std::move(pending);
+    };
+    try {
+        startTransaction();
+        inTransaction(*this, f);
+    } catch (...) {
+        if (m_h->transaction) {
+            try {
+                fb::Status st;
+                m_h->transaction->rollback(&st);
+                m_h->transaction.release();
+            } catch (...) {
+                // the engine drops the short transaction's work with it
+            }
+        }
+        m_afterCommit.clear();
+        restore();
+        throw;
+    }
+    // The scope above committed (retaining) and ran the actions; this ends the short one.
+    try {
+        fb::guarded([&] {
+            fb::Status st;
+            m_h->transaction->commit(&st);
+            m_h->transaction.release();
+        });
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
 }
 
 void Connection::executeImmediate(const QString &sql)
@@ -311,8 +388,10 @@ void TransactionScope::commit()
     m_done = true;
     --m_conn.m_scopeDepth;
     if (m_conn.m_scopeFailed) {
-        if (m_conn.m_scopeDepth == 0)
+        if (m_conn.m_scopeDepth == 0) {
             m_conn.m_scopeFailed = false;
+            m_conn.m_afterCommit.clear();
+        }
         throw DbError(QStringLiteral("A operação foi desfeita porque uma de suas etapas falhou"),
                       DbError::Kind::Refused);
     }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace Firebird {
 class IAttachment;
@@ -63,6 +64,16 @@ public:
     void rollback();
     bool inScope() const { return m_scopeDepth > 0; }
 
+    // Runs `action` once the work pending now is committed: at the end of the outermost
+    // scope, or at the next commit outside any scope. A rollback drops it. For what cannot be
+    // undone (removing a file), so that it never happens for work the database undid.
+    void afterCommit(std::function<void()> action);
+
+    // Runs f in a short transaction of its own on the same attachment and commits it when f
+    // returns (rolls it back when f throws). The session's pending work is neither committed
+    // nor rolled back by it; commits and scopes inside f belong to the short transaction.
+    void inSeparateTransaction(const std::function<void()> &f);
+
     // Runs a script of statements separated by ";" (SET TERM changes the terminator);
     // each statement is committed, as isql does with DDL.
     void executeScript(const QString &script);
@@ -84,12 +95,14 @@ private:
     void startTransaction();
     void commitNow();
     void rollbackNow();
+    void runAfterCommit();
 
     struct Handles;
     std::unique_ptr<Handles> m_h;
     ConnectionParams m_params;
     int m_scopeDepth = 0;
     bool m_scopeFailed = false;
+    std::vector<std::function<void()>> m_afterCommit;
     QSet<Statement *> m_statements;
     QHash<QString, QStringList> m_primaryKeys;
     QHash<QString, QSet<QString>> m_computed;

@@ -13,6 +13,10 @@ namespace tavo::db {
 
 namespace {
 
+// A generated key that is taken already can only be one the back office wrote after the
+// generator was last moved; a few tries cover the back office writing while we move it.
+constexpr int KeyAttempts = 5;
+
 void checkIdentifier(const QString &name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]*$"));
@@ -20,33 +24,138 @@ void checkIdentifier(const QString &name)
         throw DbError(QStringLiteral("Nome inválido para numeração: %1").arg(name), DbError::Kind::Refused);
 }
 
+bool generatorExists(Connection &conn, const QString &generator)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral("select 1 from rdb$generators where rdb$generator_name = :G"));
+    q.paramByName(QStringLiteral("G")).setAsString(generator);
+    q.open();
+    return !q.isEmpty();
+}
+
+// Made in a short transaction of its own, so that the session's pending work stays pending.
+void createGenerator(Connection &conn, const QString &table, const QString &column)
+{
+    const QString generator = generatorName(table);
+    nextNumber(conn, table, column); // a table or column that does not exist fails here, before
+    try {
+        conn.inSeparateTransaction([&] { conn.executeImmediate(QStringLiteral("create sequence ") + generator); });
+    } catch (const DbError &) {
+        if (!generatorExists(conn, generator)) // else another terminal made it at the same moment
+            throw;
+    }
+    moveGeneratorPastKeys(conn, table, column);
+}
+
 } // namespace
+
+QString generatorName(const QString &table)
+{
+    checkIdentifier(table);
+    return (QStringLiteral("GEN_") + table.trimmed().toUpper()).left(31);
+}
 
 std::int64_t nextKey(Connection &conn, const QString &table, const QString &column)
 {
-    checkIdentifier(table);
     checkIdentifier(column);
+    const QString generator = generatorName(table);
     Query q(conn);
-    // MAX uses the descending index the schema keeps on every numbered key.
-    q.setSql(QStringLiteral("select max(%1) from %2").arg(column, table));
+    q.setSql(QStringLiteral("select next value for %1 from rdb$database").arg(generator));
+    try {
+        q.open();
+    } catch (const DbError &) {
+        if (generatorExists(conn, generator))
+            throw;
+        createGenerator(conn, table, column);
+        q.open();
+    }
+    return q.field(0).asInteger();
+}
+
+void moveGeneratorPastKeys(Connection &conn, const QString &table, const QString &column)
+{
+    checkIdentifier(column);
+    const QString generator = generatorName(table);
+    // One step of the generator by the distance to the largest key: two terminals doing this
+    // at once both add, so it may skip numbers but never goes back.
+    Query q(conn);
+    q.setSql(QStringLiteral("select gen_id(%1, maxvalue(0, coalesce((select max(%2) from %3), 0) - gen_id(%1, 0))) "
+                            "from rdb$database")
+                 .arg(generator, column, table));
     q.open();
-    return q.field(0).asInteger() + 1;
+}
+
+void moveGeneratorsPastKeys(Connection &conn)
+{
+    Query q(conn);
+    q.setSql(QStringLiteral(
+        "select trim(c.rdb$relation_name), trim(s.rdb$field_name) from rdb$relation_constraints c "
+        "join rdb$index_segments s on s.rdb$index_name = c.rdb$index_name "
+        "join rdb$relation_fields rf on rf.rdb$relation_name = c.rdb$relation_name "
+        "and rf.rdb$field_name = s.rdb$field_name "
+        "join rdb$fields f on f.rdb$field_name = rf.rdb$field_source "
+        "join rdb$generators g on g.rdb$generator_name = "
+        "substring('GEN_' || trim(c.rdb$relation_name) from 1 for 31) "
+        "where c.rdb$constraint_type = 'PRIMARY KEY' and f.rdb$field_type in (7, 8, 16) "
+        "and (select count(*) from rdb$index_segments n where n.rdb$index_name = c.rdb$index_name) = 1"));
+    q.open();
+    for (; !q.eof(); q.next())
+        moveGeneratorPastKeys(conn, q.field(0).asString(), q.field(1).asString());
 }
 
 std::int64_t insertWithNextKey(Connection &conn, const QString &table, const QString &column,
-                               const std::function<void(std::int64_t)> &insert, int attempts)
+                               const std::function<void(std::int64_t)> &insert, std::int64_t proposed)
 {
+    std::int64_t key = proposed > 0 ? proposed : nextKey(conn, table, column);
     for (int attempt = 1;; ++attempt) {
-        const std::int64_t key = nextKey(conn, table, column);
         try {
             insert(key);
             return key;
         } catch (const DbError &e) {
             // Firebird undoes the failed statement alone; the transaction stays usable.
+            if (!e.isUniqueViolation() || attempt >= KeyAttempts)
+                throw;
+            moveGeneratorPastKeys(conn, table, column);
+            key = nextKey(conn, table, column);
+        }
+    }
+}
+
+std::int64_t nextNumber(Connection &conn, const QString &table, const QString &column, const NumberGroup &group)
+{
+    checkIdentifier(table);
+    checkIdentifier(column);
+    QStringList where;
+    for (qsizetype i = 0; i < group.size(); ++i) {
+        checkIdentifier(group[i].first);
+        where << QStringLiteral("%1 = :G%2").arg(group[i].first).arg(i);
+    }
+    Query q(conn);
+    // MAX uses the descending index the schema keeps on every numbered column.
+    QString sql = QStringLiteral("select max(%1) from %2").arg(column, table);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where.join(QStringLiteral(" and "));
+    q.setSql(sql);
+    for (qsizetype i = 0; i < group.size(); ++i)
+        q.paramByName(QStringLiteral("G%1").arg(i)).setValue(group[i].second);
+    q.open();
+    return q.field(0).asInteger() + 1;
+}
+
+std::int64_t insertWithNextNumber(Connection &conn, const QString &table, const QString &column,
+                                  const NumberGroup &group, const std::function<void(std::int64_t)> &insert,
+                                  int attempts)
+{
+    for (int attempt = 1;; ++attempt) {
+        const std::int64_t number = nextNumber(conn, table, column, group);
+        try {
+            insert(number);
+            return number;
+        } catch (const DbError &e) {
             if (!e.isUniqueViolation() || attempt >= attempts)
                 throw;
-            // Two terminals numbering in step would collide again at once; a short random
-            // pause lets the other one finish.
+            // Terminals numbering in step would collide again at once; a short random pause
+            // lets the other one commit.
             std::this_thread::sleep_for(std::chrono::milliseconds(
                 QRandomGenerator::global()->bounded(1, 5 + 5 * attempt)));
         }

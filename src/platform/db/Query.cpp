@@ -1,6 +1,7 @@
 #include "Query.h"
 
 #include "Connection.h"
+#include "KeyNumbering.h"
 #include "ScriptSplitter.h"
 
 #include <QRegularExpression>
@@ -626,11 +627,9 @@ void Query::setUpdateTable(const QString &table, const QStringList &keyFields)
         m_keyFields << k.toUpper();
 }
 
-void Query::setNumberedKey(const QString &field, std::function<std::int64_t()> next, int attempts)
+void Query::setNumberedKey(const QString &field)
 {
     m_numberedKey = field.toUpper();
-    m_nextKey = std::move(next);
-    m_keyAttempts = std::max(1, attempts);
 }
 
 QStringList Query::keyFields()
@@ -743,7 +742,7 @@ void Query::postInsert()
     QStringList columns, marks, returning;
     std::vector<Value> values;
     std::vector<int> returnedFields;
-    Field *numbered = m_nextKey ? findField(m_numberedKey) : nullptr;
+    Field *numbered = m_numberedKey.isEmpty() ? nullptr : findField(m_numberedKey);
     for (const auto &f : m_fields) {
         if (f->isCalculated() || f->originTable().compare(m_updateTable, Qt::CaseInsensitive) != 0)
             continue;
@@ -766,16 +765,12 @@ void Query::postInsert()
         cachedStatement(sql).execute(values, &out);
     } else {
         const qsizetype slot = columns.indexOf(quoted(numbered->originColumn()));
-        for (int attempt = 1;; ++attempt) {
-            values[size_t(slot)] = m_nextKey();
-            try {
-                cachedStatement(sql).execute(values, &out);
-                break;
-            } catch (const DbError &e) {
-                if (!e.isUniqueViolation() || attempt >= m_keyAttempts)
-                    throw;
-            }
-        }
+        const Value &shown = values[size_t(slot)];
+        const std::int64_t proposed = isNull(shown) ? 0 : numbered->asInteger();
+        insertWithNextKey(*m_conn, m_updateTable, numbered->originColumn(), [&](std::int64_t key) {
+            values[size_t(slot)] = key;
+            cachedStatement(sql).execute(values, &out);
+        }, proposed);
     }
     for (size_t i = 0; i < returnedFields.size() && i < out.size(); ++i)
         m_editRow[size_t(returnedFields[i])] = std::move(out[i]);

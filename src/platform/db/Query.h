@@ -157,10 +157,10 @@ public:
 
     // Editing.
     void setUpdateTable(const QString &table, const QStringList &keyFields = {});
-    // A key numbered by the program (largest plus one): `next` gives it when a new row is
-    // written; when another terminal took that key first, it is asked again, at most
-    // `attempts` times.
-    void setNumberedKey(const QString &field, std::function<std::int64_t()> next, int attempts = 5);
+    // A key numbered by the program from the update table's generator (see KeyNumbering.h),
+    // taken when a new row is written; a key already put in the field (taken from the
+    // generator and shown) is written as it is unless the back office took it meanwhile.
+    void setNumberedKey(const QString &field);
     const QString &updateTable() const { return m_updateTable; }
     State state() const { return m_state; }
     bool isEditing() const { return m_state == State::Edit || m_state == State::Insert; }
@@ -234,8 +234,6 @@ private:
     QString m_updateTable;
     QStringList m_keyFields;
     QString m_numberedKey;
-    std::function<std::int64_t()> m_nextKey;
-    int m_keyAttempts = 5;
 };
 
 } // namespace tavo::db

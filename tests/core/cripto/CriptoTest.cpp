@@ -276,7 +276,6 @@ TEST_F(MaximoTest, LargestPlusOneAndOneForAnEmptyTable)
     exec(QStringLiteral("insert into PESSOA (CODIGO) values (9)"));
     EXPECT_EQ(ObjDB->GetMaximo(QStringLiteral("PESSOA"), QStringLiteral("CODIGO")), 10);
     EXPECT_EQ(ObjDB->GetMaximo(QStringLiteral(" pessoa "), QStringLiteral("codigo"), {}), 10);
-    EXPECT_FALSE(dados->qryConsulta.isActive());
 }
 
 TEST_F(MaximoTest, ConditionValuesAreBound)
@@ -298,29 +297,28 @@ TEST_F(MaximoTest, ConditionValuesAreBound)
     EXPECT_EQ(nota(QStringLiteral("1' or 1=1")), 1);
 }
 
-TEST_F(MaximoTest, RefusesBlankAndUnlistedNamesBeforeAnyStatement)
+TEST_F(MaximoTest, RefusesBlankNamesAndWhatIsNotAName)
 {
     const QString blank = QStringLiteral("Erro com a função Máximo, paramentros informados.");
+    const QString execucao = QStringLiteral("Erro com a função Máximo, erro na execução :\n");
     const struct { QString tabela, campo; QList<TDB::Condicao> condicao; QString message; } cases[] = {
         {QString(), QStringLiteral("CODIGO"), {}, blank},
         {QStringLiteral("  "), QStringLiteral("CODIGO"), {}, blank},
         {QStringLiteral("PESSOA"), QStringLiteral(" "), {}, blank},
         {QStringLiteral("PESSOA; delete from PESSOA"), QStringLiteral("CODIGO"), {},
-         QStringLiteral("Erro com a função Máximo, tabela ou campo não permitido: "
-                        "PESSOA; delete from PESSOA.CODIGO.")},
-        {QStringLiteral("PESSOA"), QStringLiteral("RAZAO"), {},
-         QStringLiteral("Erro com a função Máximo, tabela ou campo não permitido: PESSOA.RAZAO.")},
+         execucao + QStringLiteral("Nome inválido para numeração: PESSOA; DELETE FROM PESSOA")},
         {QStringLiteral("PESSOA"), QStringLiteral("CODIGO"), {{QStringLiteral("1=1 or CODIGO"), std::int64_t(1)}},
-         QStringLiteral("Erro com a função Máximo, condição não permitida: 1=1 or CODIGO.")},
+         execucao + QStringLiteral("Nome inválido para numeração: 1=1 OR CODIGO")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(errorOf([&] { ObjDB->GetMaximo(c.tabela, c.campo, c.condicao); }), c.message);
+    EXPECT_EQ(errorOf([&] { ObjDB->GetMaximo(QStringLiteral("NAO_EXISTE"), QStringLiteral("CODIGO")); })
+                  .startsWith(execucao),
+              true);
 }
 
-TEST_F(MaximoTest, DatabaseErrorIsWrappedAndTheQueryClosed)
+TEST_F(MaximoTest, DatabaseErrorIsWrapped)
 {
-    dados->qryConsulta.setSql(QStringLiteral("select 1 from RDB$DATABASE"));
-    dados->qryConsulta.open();
     dados->Conexao.close();
     try {
         ObjDB->GetMaximo(QStringLiteral("PESSOA"), QStringLiteral("CODIGO"));
@@ -329,23 +327,6 @@ TEST_F(MaximoTest, DatabaseErrorIsWrappedAndTheQueryClosed)
         EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro com a função Máximo, erro na execução :\n")))
             << e.message().toStdString();
         EXPECT_GT(e.message().size(), 47);
-    }
-    EXPECT_FALSE(dados->qryConsulta.isActive());
-}
-
-TEST_F(MaximoTest, EveryListedNameExistsInTheSchema)
-{
-    for (const TDB::Alvo &a : TDB::Alvos()) {
-        QList<TDB::Condicao> condicao;
-        for (const QString &f : a.filtros) {
-            const bool text = f == QLatin1String("SERIE") || f == QLatin1String("TIPO");
-            condicao.append({f, text ? db::Value(QStringLiteral("0")) : db::Value(std::int64_t(0))});
-        }
-        try {
-            EXPECT_EQ(ObjDB->GetMaximo(a.tabela, a.campo, condicao), 1) << a.tabela.toStdString();
-        } catch (const std::exception &e) {
-            ADD_FAILURE() << a.tabela.toStdString() << "." << a.campo.toStdString() << ": " << e.what();
-        }
     }
 }
 

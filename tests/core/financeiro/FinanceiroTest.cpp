@@ -5,6 +5,7 @@
 
 #include "Abort.h"
 #include "Dados.h"
+#include "db/KeyNumbering.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
 #include "ui/ScriptedDialogs.h"
@@ -80,6 +81,21 @@ protected:
     }
 
     void set(Query &q, const char *campo, const Value &v) { q.fieldByName(QString::fromLatin1(campo)).setValue(v); }
+
+    // A new till row moving money from account 3 to account 5, not posted yet.
+    Query &novaTransferencia(int entrada, int saida)
+    {
+        Query &cx = dados->qryCaixa;
+        cx.append();
+        set(cx, "EMPRESA", std::int64_t(1));
+        set(cx, "TRANSFERENCIA", std::int64_t(1));
+        set(cx, "FKCONTA", std::int64_t(3));
+        set(cx, "FK_CONTA1", std::int64_t(5));
+        set(cx, "FKVENDA", std::int64_t(0));
+        set(cx, "ENTRADA", Currency::fromInt(entrada));
+        set(cx, "SAIDA", Currency::fromInt(saida));
+        return cx;
+    }
     QString str(Query &q, const char *campo) { return q.fieldByName(QString::fromLatin1(campo)).asString(); }
 
     QTemporaryDir pasta;
@@ -89,14 +105,15 @@ protected:
 
 // ---- key numbering --------------------------------------------------------------------------
 
-TEST_F(FinanceiroTest, NumeradorGivesTheLargestKeyPlusOne)
+TEST_F(FinanceiroTest, NumeradorTakesKeysFromTheTablesGenerator)
 {
     EXPECT_EQ(dados->Numerador(QStringLiteral("PESSOA")), 1);
-    sql(QStringLiteral("insert into PESSOA (CODIGO) values (3)"));
+    EXPECT_EQ(dados->Numerador(QStringLiteral("pessoa"), QStringLiteral("codigo"), QStringLiteral("N"),
+                               QString(), QString()), 2) << "a key is never handed out twice";
+    // the back office wrote up to 41 while the program was away: moved past when it connects
     sql(QStringLiteral("insert into PESSOA (CODIGO) values (41)"));
-    EXPECT_EQ(dados->Numerador(QStringLiteral("PESSOA"), QStringLiteral("CODIGO"), QStringLiteral("N"),
-                               QString(), QString()), 42);
-    EXPECT_EQ(dados->Numerador(QStringLiteral("pessoa")), 42);
+    db::moveGeneratorsPastKeys(dados->Conexao);
+    EXPECT_EQ(dados->Numerador(QStringLiteral("PESSOA")), 42);
 }
 
 TEST_F(FinanceiroTest, NumeradorFiltersWithABoundValue)
@@ -109,19 +126,17 @@ TEST_F(FinanceiroTest, NumeradorFiltersWithABoundValue)
     EXPECT_EQ(dados->Numerador(t, c, s, w, QStringLiteral("7")), 6);
     EXPECT_EQ(dados->Numerador(t, c, s, w, QStringLiteral("'8'")), 10);
     EXPECT_EQ(dados->Numerador(t, c, s, w, QStringLiteral("3")), 1);
-    EXPECT_EQ(dados->Numerador(t), 10);
     // What used to be pasted into the statement is a value now, and not a number.
     EXPECT_THROW(dados->Numerador(t, c, s, w, QStringLiteral("7 or 1=1")), DbError);
 }
 
-TEST_F(FinanceiroTest, NumeradorRefusesNamesOutsideItsListAndUnknownFilters)
+TEST_F(FinanceiroTest, NumeradorRefusesWhatIsNotANameAndUnknownFilters)
 {
     struct Caso { const char *tabela, *campo, *filtra, *where; };
     const Caso casos[] = {
         {"VENDAS_MASTER; delete from PESSOA", "CODIGO", "N", ""},
-        {"EMPRESA", "CODIGO", "N", ""},
-        {"PESSOA", "RAZAO", "N", ""},
-        {"PESSOA", "CODIGO", "S", "RAZAO"},
+        {"PESSOA", "CODIGO)", "N", ""},
+        {"PESSOA", "CODIGO", "S", "RAZAO = RAZAO or 1"},
         {"PESSOA", "CODIGO", "X", ""},
         {"PESSOA", "CODIGO", "", ""},
     };
@@ -135,45 +150,45 @@ TEST_F(FinanceiroTest, NumeradorRefusesNamesOutsideItsListAndUnknownFilters)
             EXPECT_EQ(e.kind(), DbError::Kind::Refused);
         }
     }
+    // A table without a generator gets one only when it exists.
+    EXPECT_THROW(dados->Numerador(QStringLiteral("NAO_EXISTE")), DbError);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = 'GEN_NAO_EXISTE'")), 0);
 }
 
-// The other terminal writes the key this one has just computed, before this one inserts.
-TEST_F(FinanceiroTest, KeyTakenByAnotherTerminalAtTheInsertIsTakenAgain)
+// The back office numbers by the largest key plus one and wrote the keys the generator gives
+// next: the post moves the generator past them.
+TEST_F(FinanceiroTest, KeyTheBackOfficeTookIsSkippedAtTheInsert)
 {
-    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (4, 1)"));
-    int disputas = 1;
-    dados->qryNumerador.afterOpen = [&](Query &q) {
-        if (disputas-- > 0)
-            sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA, DOC) values (%1, 1, 'OUTRO')")
-                    .arg(q.field(0).asInteger() + 1));
-    };
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA, DOC) values (1, 1, 'OUTRO')"));
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA, DOC) values (2, 1, 'OUTRO')"));
     abreCaixa();
     dados->qryCaixa.append();
     set(dados->qryCaixa, "EMPRESA", std::int64_t(1));
     set(dados->qryCaixa, "DOC", QStringLiteral("ESTE"));
     dados->qryCaixa.post();
 
-    EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("CODIGO")).asInteger(), 6);
-    EXPECT_EQ(texto(QStringLiteral("select DOC from CAIXA where CODIGO = 5")), QStringLiteral("OUTRO"));
-    EXPECT_EQ(texto(QStringLiteral("select DOC from CAIXA where CODIGO = 6")), QStringLiteral("ESTE"));
+    EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("CODIGO")).asInteger(), 3);
+    EXPECT_EQ(texto(QStringLiteral("select DOC from CAIXA where CODIGO = 3")), QStringLiteral("ESTE"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 3);
 }
 
-TEST_F(FinanceiroTest, KeyRetriesStopAfterFiveAttempts)
+// A unique violation that moving the generator cannot cure (another unique index) is raised
+// after a few tries, and the row stays in insert.
+TEST_F(FinanceiroTest, KeyRetriesStopAfterAFewAttempts)
 {
-    dados->qryNumerador.afterOpen = [&](Query &q) {
-        sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (%1, 1)").arg(q.field(0).asInteger() + 1));
-    };
+    sql(QStringLiteral("create unique index UQ_TESTE_CAIXA_DOC on CAIXA (DOC)"));
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA, DOC) values (100, 1, 'UNICO')"));
     abreCaixa();
     dados->qryCaixa.append();
     set(dados->qryCaixa, "EMPRESA", std::int64_t(1));
+    set(dados->qryCaixa, "DOC", QStringLiteral("UNICO"));
     try {
         dados->qryCaixa.post();
         FAIL() << "posted";
     } catch (const DbError &e) {
         EXPECT_TRUE(e.isUniqueViolation());
     }
-    EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 5);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 1);
     EXPECT_EQ(dados->qryCaixa.state(), Query::State::Insert);
 }
 
@@ -414,23 +429,61 @@ TEST_F(EstornoTest, DeletaRemessaWithoutUuidChangesNoRemittance)
     EXPECT_EQ(cancelada(3), QStringLiteral("S"));
 }
 
+// Inside a caller's transaction the file goes only once that transaction commits: when a later
+// step fails, the database undoes the cancellation and the bank file must still be there.
+TEST_F(EstornoTest, RemittanceFileGoesOnlyWhenTheCallersTransactionCommits)
+{
+    receberDaVenda(QStringLiteral("U1"), QString());
+    struct Caso
+    {
+        const char *rotina;
+        int remessa;
+        bool falha;
+    };
+    const Caso casos[] = {{"EstornaFinanceiro", 1, true}, {"EstornaFinanceiro", 1, false},
+                          {"DeletaRemessa", 3, true}, {"DeletaRemessa", 3, false}};
+    int n = 0;
+    for (const Caso &k : casos) {
+        SCOPED_TRACE(std::string(k.rotina) + (k.falha ? " / falha depois" : " / confirma"));
+        const QString remessa = arquivo(pastaRemessa, QStringLiteral("CB0503%1.REM").arg(++n, 2, 10, QLatin1Char('0')));
+        sql(QStringLiteral("update CRECEBER set REMESSA_ARQUIVO = '%1' where FK_VENDA = 10").arg(remessa));
+        auto operacao = [&] {
+            if (k.remessa == 1)
+                dados->EstornaFinanceiro(10);
+            else
+                dados->DeletaRemessa(remessa, QStringLiteral("U2"));
+            EXPECT_TRUE(QFile::exists(remessa)) << "gone before the caller's commit";
+            if (k.falha)
+                throw std::runtime_error("a etapa seguinte falhou");
+        };
+        if (k.falha) {
+            EXPECT_THROW(db::inTransaction(dados->Conexao, operacao), std::runtime_error);
+        } else {
+            db::inTransaction(dados->Conexao, operacao);
+        }
+        EXPECT_EQ(QFile::exists(remessa), k.falha);
+        EXPECT_EQ(cancelada(k.remessa), k.falha ? QString() : QStringLiteral("S"));
+        dados->Conexao.commit(); // nothing left to run
+        EXPECT_EQ(QFile::exists(remessa), k.falha);
+    }
+}
+
 // ---- ledger ---------------------------------------------------------------------------------
 
 TEST_F(FinanceiroTest, LedgerRowTakesItsKeyAtPostAndIsCommitted)
 {
-    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (4, 1)"));
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (1, 1)")); // by the back office
     abreCaixa();
     dados->qryCaixa.append();
     EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("DT_CADASTRO")).asDate(), Hoje);
-    set(dados->qryCaixa, "CODIGO", std::int64_t(999));
     set(dados->qryCaixa, "EMPRESA", std::int64_t(1));
     set(dados->qryCaixa, "TRANSFERENCIA", std::int64_t(0));
     set(dados->qryCaixa, "SAIDA", Currency::fromInt(100));
     dados->qryCaixa.post();
 
-    EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("CODIGO")).asInteger(), 5);
+    EXPECT_EQ(dados->qryCaixa.fieldByName(QStringLiteral("CODIGO")).asInteger(), 2);
     EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 2);  // committed, and no mirror
-    EXPECT_EQ(ler(QStringLiteral("select DT_CADASTRO from CAIXA where CODIGO = 5")), Value(Hoje));
+    EXPECT_EQ(ler(QStringLiteral("select DT_CADASTRO from CAIXA where CODIGO = 2")), Value(Hoje));
 }
 
 TEST_F(FinanceiroTest, TransferWritesOneMirrorRowInTheOtherAccount)
@@ -441,15 +494,7 @@ TEST_F(FinanceiroTest, TransferWritesOneMirrorRowInTheOtherAccount)
     abreCaixa();
     for (const Caso &k : casos) {
         SCOPED_TRACE(testing::Message() << k.entrada << "/" << k.saida);
-        Query &cx = dados->qryCaixa;
-        cx.append();
-        set(cx, "EMPRESA", std::int64_t(1));
-        set(cx, "TRANSFERENCIA", std::int64_t(1));
-        set(cx, "FKCONTA", std::int64_t(3));
-        set(cx, "FK_CONTA1", std::int64_t(5));
-        set(cx, "FKVENDA", std::int64_t(0));
-        set(cx, "ENTRADA", Currency::fromInt(k.entrada));
-        set(cx, "SAIDA", Currency::fromInt(k.saida));
+        Query &cx = novaTransferencia(k.entrada, k.saida);
         cx.post();
         const QString origem = str(cx, "CODIGO");
 
@@ -474,15 +519,35 @@ TEST_F(FinanceiroTest, TransferWritesOneMirrorRowInTheOtherAccount)
     EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 8);
 }
 
+// A transfer and its mirror are one operation: when the mirror cannot be written, neither row
+// stays, and the till's dataset does not show the row either.
+TEST_F(FinanceiroTest, TransferWhoseMirrorFailsLeavesNeitherRow)
+{
+    abreEmpresa();
+    dados->Conexao.executeScript(QStringLiteral(
+        "create exception E_TESTE 'espelho recusado';\n"
+        "set term ^ ;\n"
+        "create trigger CAIXA_BI_TESTE for CAIXA before insert as begin "
+        "if (new.DOC starting with 'TRF.') then exception E_TESTE; end^\n"
+        "set term ; ^\n"));
+    abreCaixa();
+    Query &cx = novaTransferencia(0, 100);
+    EXPECT_THROW(cx.post(), DbError);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 0);
+    dados->Conexao.commit(); // nothing of the transfer was left pending either
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 0);
+    EXPECT_EQ(cx.recordCount(), 0);
+}
+
 TEST_F(FinanceiroTest, InsereCaixaNumbersTheRowAndLeavesTheCommitToTheCaller)
 {
-    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (8, 1)"));
+    sql(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (1, 1)")); // by the back office
     dados->InsereCaixa(1, 3, 2, 1, 7, QStringLiteral("VD"), 1, QStringLiteral("DOC"), QStringLiteral("HIST"), 0,
                        QStringLiteral("N"), Currency::fromScaled(1050, 2));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from CAIXA")), 1);
     dados->Conexao.commit();
-    EXPECT_EQ(ler(QStringLiteral("select ENTRADA from CAIXA where CODIGO = 9")), Value(Currency::fromScaled(1050, 2)));
-    EXPECT_EQ(ler(QStringLiteral("select EMISSAO from CAIXA where CODIGO = 9")), Value(Hoje));
+    EXPECT_EQ(ler(QStringLiteral("select ENTRADA from CAIXA where CODIGO = 2")), Value(Currency::fromScaled(1050, 2)));
+    EXPECT_EQ(ler(QStringLiteral("select EMISSAO from CAIXA where CODIGO = 2")), Value(Hoje));
 }
 
 TEST_F(FinanceiroTest, BuscacodigoProdutoBindsItsParameter)
@@ -511,22 +576,21 @@ void confere(Query &q, const Esperado &esperado)
 TEST_F(FinanceiroTest, NewCustomerDefaults)
 {
     abreEmpresa();
-    sql(QStringLiteral("insert into PESSOA (CODIGO) values (6)"));
     Query &p = dados->qryPessoas;
     p.open();
     p.append();
-    confere(p, {{"CODIGO", "7"}, {"ATIVO", "S"}, {"CLI", "S"}, {"EMPRESA", "1"}, {"FORN", "N"}, {"FAB", "N"},
+    confere(p, {{"CODIGO", "1"}, {"ATIVO", "S"}, {"CLI", "S"}, {"EMPRESA", "1"}, {"FORN", "N"}, {"FAB", "N"},
                 {"IE", ""}, {"FUN", "N"}, {"ADM", "N"}, {"LIMITE", "0,00"}, {"ISENTO", "2"}, {"SALARIO", "0,00"},
                 {"CCF", "N"}, {"SPC", "N"}, {"TRAN", "N"}, {"FATURA", "N"}, {"CHEQUE", "N"}, {"UF", "PA"},
                 {"DT_CADASTRO", "05/03/2026"}, {"CODMUN", "1501402"}, {"MUNICIPIO", "BELÉM"}});
     EXPECT_FALSE(p.fieldByName(QStringLiteral("IE")).isNull());
     p.post();
-    EXPECT_EQ(texto(QStringLiteral("select REFERENCIA from PESSOA where CODIGO = 7")), QStringLiteral("7"));
+    EXPECT_EQ(texto(QStringLiteral("select REFERENCIA from PESSOA where CODIGO = 1")), QStringLiteral("1"));
 
     p.append();
     set(p, "REFERENCIA", std::int64_t(500));
     p.post();
-    EXPECT_EQ(texto(QStringLiteral("select REFERENCIA from PESSOA where CODIGO = 8")), QStringLiteral("500"));
+    EXPECT_EQ(texto(QStringLiteral("select REFERENCIA from PESSOA where CODIGO = 2")), QStringLiteral("500"));
 }
 
 // The key is given when the row starts and given again at post; the posted one counts.
@@ -711,27 +775,27 @@ TEST_F(FinanceiroTest, DisplayColumnsOfTablesAccountsAndBudgets)
 // Receipts commit at once; their lines wait for the writer's own commit.
 TEST_F(FinanceiroTest, ReceiptCommitsAfterPostAndItsLinesDoNot)
 {
-    sql(QStringLiteral("insert into NFCE_MASTER (CODIGO) values (30)"));
-    sql(QStringLiteral("insert into NFCE_DETALHE (CODIGO) values (70)"));
+    sql(QStringLiteral("insert into NFCE_MASTER (CODIGO) values (1)"));  // by the back office
+    sql(QStringLiteral("insert into NFCE_DETALHE (CODIGO) values (1)"));
     Query &m = dados->qryNFCE_M;
     m.paramByName(QStringLiteral("ID")).setAsInteger(5);
     m.open();
     m.append();
     set(m, "FK_VENDA", std::int64_t(5));
     m.post();
-    EXPECT_EQ(str(m, "CODIGO"), QStringLiteral("31"));
+    EXPECT_EQ(str(m, "CODIGO"), QStringLiteral("2"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_MASTER where FK_VENDA = 5")), 1);
 
     Query &d = dados->QRYNFCE_D;
-    d.paramByName(QStringLiteral("NFE")).setAsInteger(31);
+    d.paramByName(QStringLiteral("NFE")).setAsInteger(2);
     d.open();
     d.append();
-    set(d, "FKVENDA", std::int64_t(31));
+    set(d, "FKVENDA", std::int64_t(2));
     d.post();
-    EXPECT_EQ(str(d, "CODIGO"), QStringLiteral("71"));
-    EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_DETALHE where FKVENDA = 31")), 0);
+    EXPECT_EQ(str(d, "CODIGO"), QStringLiteral("2"));
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_DETALHE where FKVENDA = 2")), 0);
     dados->Conexao.commit();
-    EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_DETALHE where FKVENDA = 31")), 1);
+    EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_DETALHE where FKVENDA = 2")), 1);
 
     m.deleteRecord();
     EXPECT_EQ(contar(QStringLiteral("select count(*) from NFCE_MASTER where FK_VENDA = 5")), 0);
@@ -739,14 +803,14 @@ TEST_F(FinanceiroTest, ReceiptCommitsAfterPostAndItsLinesDoNot)
 
 TEST_F(FinanceiroTest, AccountRowTakesItsKeyWithoutCommitting)
 {
-    sql(QStringLiteral("insert into PESSOA_CONTA (CODIGO, FKEMPRESA) values (7, 1)"));
+    sql(QStringLiteral("insert into PESSOA_CONTA (CODIGO, FKEMPRESA) values (1, 1)")); // by the back office
     Query &cc = dados->qryCC;
     cc.paramByName(QStringLiteral("empresa")).setAsInteger(1);
     cc.open();
     cc.append();
     set(cc, "FKEMPRESA", std::int64_t(1));
     cc.post();
-    EXPECT_EQ(str(cc, "CODIGO"), QStringLiteral("8"));
+    EXPECT_EQ(str(cc, "CODIGO"), QStringLiteral("2"));
     EXPECT_EQ(contar(QStringLiteral("select count(*) from PESSOA_CONTA")), 1);
 }
 

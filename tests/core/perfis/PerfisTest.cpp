@@ -502,16 +502,17 @@ TEST_F(PerfisSecao, LinksSwitchSections)
 TEST_F(PerfisSecao, AddAndRenameKeepTheTextAsTyped)
 {
     EXPECT_EQ(form->LbDescricao->text(), QStringLiteral("Perfil de Usuários"));
-    sql(QStringLiteral("insert into UCTABUSERS (UCIDUSER, UCTYPEREC) values (40, 'P')"));
     grava(frame->BtnAddPer, QStringLiteral("D'ÁGUA"));
-    EXPECT_EQ(coluna(QStringLiteral("select UCUSERNAME || '/' || UCTYPEREC from UCTABUSERS where UCIDUSER = 41")),
+    const QStringList id = coluna(QStringLiteral("select UCIDUSER from UCTABUSERS where UCUSERNAME = 'D''ÁGUA'"));
+    ASSERT_EQ(id.size(), 1);
+    EXPECT_EQ(coluna(QStringLiteral("select UCUSERNAME || '/' || UCTYPEREC from UCTABUSERS where UCIDUSER = ") + id[0]),
               QStringList{QStringLiteral("D'ÁGUA/P")});
 
     clicaLinha(frame->DbGridPerf, QStringLiteral("NOME"), QStringLiteral("D'ÁGUA"));
     grava(frame->BtnAltPer, QStringLiteral("X' or '1'='1"));
-    EXPECT_EQ(coluna(QStringLiteral("select UCUSERNAME from UCTABUSERS where UCIDUSER = 41")),
+    EXPECT_EQ(coluna(QStringLiteral("select UCUSERNAME from UCTABUSERS where UCIDUSER = ") + id[0]),
               QStringList{QStringLiteral("X' or '1'='1")});
-    EXPECT_EQ(frame->DbGridPerf->query()->fieldByName(QStringLiteral("IDUSER")).asInteger(), 41);
+    EXPECT_EQ(frame->DbGridPerf->query()->fieldByName(QStringLiteral("IDUSER")).asInteger(), id[0].toInt());
 }
 
 TEST_F(PerfisSecao, CopyTakesTheSourceByIdAndReplacesOnlyThisProgramsRights)

@@ -383,6 +383,26 @@ TEST_F(TraducaoTest, ScreenRegistryIsUpdatedOnlyForItsKey)
     EXPECT_EQ(grupos(), (QStringList{s("RETAGUARDA"), s("FormPrincipal"), s("-")})); // committed
 }
 
+// The registry update has a transaction of its own: the session's pending rows stay pending.
+TEST_F(TraducaoTest, RegistryUpdateDoesNotCommitTheSessionsPendingWork)
+{
+    sql(s("insert into TELAS (CODIGO, TELA) values (1, 'mnuPrincipal')"));
+    auto idiomasVistos = [&] {
+        Query q(conn); // another terminal
+        q.setSql(s("select count(*) from IDIOMAS"));
+        q.open();
+        return q.field(0).asInteger();
+    };
+    dados->Conexao.executeImmediate(s("insert into IDIOMAS (CODIGO, DESCRICAO) values (1, 'INGLES')"));
+    dados->aMenu = s("mnuPrincipal");
+    dados->Habilitacoes(QString(), s("FormPrincipal"));
+    EXPECT_EQ(grupos(), QStringList{s("FormPrincipal")}); // committed
+    EXPECT_EQ(idiomasVistos(), 0) << "the session's pending row was committed with the registry";
+    dados->Conexao.rollback();
+    EXPECT_EQ(idiomasVistos(), 0);
+    EXPECT_EQ(grupos(), QStringList{s("FormPrincipal")});
+}
+
 TEST_F(TraducaoTest, FailedRegistryUpdateKeepsOtherPendingWork)
 {
     sql(s("insert into TELAS (CODIGO, TELA) values (1, 'mnuPrincipal')"));

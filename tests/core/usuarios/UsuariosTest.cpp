@@ -212,14 +212,15 @@ TEST_F(Usuarios, ChangeUserChecksTheLoginAndProtectsTheInitialLogin)
 TEST_F(Usuarios, InitialLoginIsCreatedOnlyWhenThereIsNoUser)
 {
     uc->Settings.InitialPassword = senhaDoSuporte();
-    sql(QStringLiteral("insert into UCTABUSERS (UCIDUSER, UCUSERNAME, UCTYPEREC) values (7, 'CAIXAS', 'P')"));
+    // a profile the back office numbered 1, the key the generator gives first
+    sql(QStringLiteral("insert into UCTABUSERS (UCIDUSER, UCUSERNAME, UCTYPEREC) values (1, 'CAIXAS', 'P')"));
     EXPECT_TRUE(uc->CriaLoginInicial());
     EXPECT_FALSE(uc->CriaLoginInicial());
     EXPECT_EQ(coluna(QStringLiteral("select UCIDUSER || UCLOGIN || UCINATIVE || UCPRIVILEGED from UCTABUSERS "
                                     "where UCTYPEREC = 'U'")),
-              QStringList{QStringLiteral("8SUPORTE01")});
+              QStringList{QStringLiteral("2SUPORTE01")});
     EXPECT_TRUE(usercontrol::CheckPassword(
-        senhaDoSuporte(), coluna(QStringLiteral("select UCPASSWORD from UCTABUSERS where UCIDUSER = 8")).value(0)));
+        senhaDoSuporte(), coluna(QStringLiteral("select UCPASSWORD from UCTABUSERS where UCIDUSER = 2")).value(0)));
 }
 
 TEST_F(Usuarios, RightsAreTheUsersAndHisProfilesOfThisProgram)

@@ -1,10 +1,9 @@
-// The connection, its one transaction, the transaction scope and key numbering, against a
+// The connection, its one transaction and the transaction scope, against a
 // real database: embedded, and on the private server when the test command started it.
 
 #include "TestDatabase.h"
 
 #include "db/Connection.h"
-#include "db/KeyNumbering.h"
 #include "db/Query.h"
 
 #include <QSet>
@@ -137,45 +136,62 @@ TEST_P(ConnectionTest, DuplicateKeyIsANamedError)
     EXPECT_EQ(countRows(conn, QStringLiteral("ITEM")), 1);
 }
 
-TEST_P(ConnectionTest, TwoTerminalsNumberingTheSameTableNeverCollide)
+TEST_P(ConnectionTest, AfterCommitActionRunsOnlyOnceItsWorkIsCommitted)
 {
-    constexpr int perTerminal = 60;
-    auto terminal = [&](const QString &name) {
-        Connection c;
-        c.open(database->params());
-        for (int i = 0; i < perTerminal; ++i) {
-            insertWithNextKey(c, QStringLiteral("NUMERADA"), QStringLiteral("CODIGO"), [&](std::int64_t key) {
-                Query q(c);
-                q.setSql(QStringLiteral("insert into NUMERADA (CODIGO, TERMINAL) values (:C, :T)"));
-                q.paramByName(QStringLiteral("C")).setAsInteger(key);
-                q.paramByName(QStringLiteral("T")).setAsString(name);
-                q.execSql();
-                c.commit();
-            });
-        }
-        c.close();
-    };
-    std::thread a(terminal, QStringLiteral("CAIXA01"));
-    std::thread b(terminal, QStringLiteral("CAIXA02"));
-    a.join();
-    b.join();
+    QStringList ran;
+    auto note = [&](const char *what) { return [&ran, what] { ran << QString::fromLatin1(what); }; };
 
-    Query q(conn);
-    q.setSql(QStringLiteral("select count(*), count(distinct CODIGO), max(CODIGO), "
-                            "sum(iif(TERMINAL = 'CAIXA01', 1, 0)) from NUMERADA"));
-    q.open();
-    EXPECT_EQ(q.field(0).asInteger(), 2 * perTerminal);
-    EXPECT_EQ(q.field(1).asInteger(), 2 * perTerminal);
-    EXPECT_EQ(q.field(2).asInteger(), 2 * perTerminal) << "keys are 1..n without gaps";
-    EXPECT_EQ(q.field(3).asInteger(), perTerminal);
+    conn.afterCommit(note("sem escopo"));
+    EXPECT_TRUE(ran.isEmpty());
+    conn.commit();
+    EXPECT_EQ(ran, QStringList{QStringLiteral("sem escopo")});
+
+    ran.clear();
+    {
+        TransactionScope outer(conn);
+        inTransaction(conn, [&] { conn.afterCommit(note("interno")); });
+        conn.commit(); // deferred
+        EXPECT_TRUE(ran.isEmpty()) << "an inner scope's end is not the commit";
+        outer.commit();
+    }
+    EXPECT_EQ(ran, QStringList{QStringLiteral("interno")});
+
+    ran.clear();
+    EXPECT_THROW(inTransaction(conn, [&] {
+                     conn.afterCommit(note("desfeito"));
+                     throw std::runtime_error("falhou");
+                 }),
+                 std::runtime_error);
+    conn.afterCommit(note("rollback"));
+    conn.rollback();
+    conn.commit();
+    EXPECT_TRUE(ran.isEmpty()) << "work the database undid must not run its action";
+
+    conn.afterCommit(note("fechamento"));
+    conn.close(); // closing commits
+    EXPECT_EQ(ran, QStringList{QStringLiteral("fechamento")});
 }
 
-TEST_P(ConnectionTest, NextKeyIsLargestPlusOne)
+TEST_P(ConnectionTest, SeparateTransactionLeavesTheSessionsPendingWorkPending)
 {
-    EXPECT_EQ(nextKey(conn, QStringLiteral("NUMERADA"), QStringLiteral("CODIGO")), 1);
-    conn.executeImmediate(QStringLiteral("insert into NUMERADA (CODIGO) values (41)"));
-    EXPECT_EQ(nextKey(conn, QStringLiteral("NUMERADA"), QStringLiteral("CODIGO")), 42);
-    EXPECT_THROW(nextKey(conn, QStringLiteral("NUMERADA; drop table ITEM"), QStringLiteral("CODIGO")), DbError);
+    auto other = openSecond();
+    TransactionScope scope(conn);
+    insertItem(conn, 1, QStringLiteral("pendente"));
+    conn.inSeparateTransaction([&] {
+        insertItem(conn, 2, QStringLiteral("separado"));
+        conn.commit();
+    });
+    EXPECT_EQ(countRows(*other, QStringLiteral("ITEM")), 1) << "only the separate work is committed";
+    EXPECT_THROW(conn.inSeparateTransaction([&] {
+                     insertItem(conn, 3, QStringLiteral("falha"));
+                     throw std::runtime_error("falhou");
+                 }),
+                 std::runtime_error);
+    EXPECT_EQ(countRows(conn, QStringLiteral("ITEM")), 2);
+    conn.commit(); // still inside the session's scope: deferred
+    EXPECT_EQ(countRows(*other, QStringLiteral("ITEM")), 1);
+    scope.commit();
+    EXPECT_EQ(countRows(*other, QStringLiteral("ITEM")), 2);
 }
 
 TEST(Connection, MissingDatabaseIsReportedNotFatal)

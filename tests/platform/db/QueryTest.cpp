@@ -4,6 +4,7 @@
 
 #include "db/Connection.h"
 #include "db/DatasetModel.h"
+#include "db/KeyNumbering.h"
 #include "db/Query.h"
 
 #include <QAbstractItemModelTester>
@@ -346,31 +347,27 @@ TEST_F(LayerTest, ModelFollowsTheDataset)
     EXPECT_EQ(model.rowCount(), 1);
 }
 
-TEST_P(DatasetTest, NumberedKeyIsTakenAgainWhenAnotherTerminalGotItFirst)
+TEST_P(DatasetTest, NumberedKeyShownAtNewRecordIsWrittenUnlessTakenMeanwhile)
 {
-    auto other = openSecond();
+    auto backOffice = openSecond();
     Query q(conn);
-    q.setSql(QStringLiteral("select * from ITEM"));
-    q.setUpdateTable(QStringLiteral("ITEM"));
-    int asked = 0;
-    q.setNumberedKey(QStringLiteral("CODIGO"), [&] {
-        ++asked;
-        Query max(conn);
-        max.setSql(QStringLiteral("select max(CODIGO) from ITEM"));
-        max.open();
-        const std::int64_t key = max.field(0).asInteger() + 1;
-        if (asked == 1) { // another terminal writes the same key first
-            other->executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO) values (%1, 100)").arg(key));
-            other->commit();
-        }
-        return key;
-    });
+    q.setSql(QStringLiteral("select * from NUMERADA"));
+    q.setUpdateTable(QStringLiteral("NUMERADA"));
+    q.setNumberedKey(QStringLiteral("CODIGO"));
+    q.onNewRecord = [&](Query &r) {
+        r.fieldByName(QStringLiteral("CODIGO")).setAsInteger(nextKey(conn, QStringLiteral("NUMERADA"), QStringLiteral("CODIGO")));
+    };
     q.open();
     q.append();
-    q.fieldByName(QStringLiteral("FKPEDIDO")).setAsInteger(100);
+    q.post();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 1);
+    q.append();
+    EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 2);
+    // the back office numbers by the largest key plus one and writes 2 first
+    backOffice->executeImmediate(QStringLiteral("insert into NUMERADA (CODIGO) values (2)"));
+    backOffice->commit();
     q.post();
     conn.commit();
-    EXPECT_EQ(asked, 2);
     EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 3);
-    EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from ITEM")), 3);
+    EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from NUMERADA")), 3);
 }
