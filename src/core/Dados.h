@@ -26,7 +26,8 @@ public:
     ~TDados() override;
 
     // Creation: connects from Config.ini [BD], then opens the company and settings rows.
-    // False when the connection failed (the message was shown; start-up stops).
+    // False when the connection failed or the database is not the program's (the message was
+    // shown, with the cause; start-up stops).
     bool DataModuleCreate();
 
     // Config.ini [BD] as the program reads it.
@@ -293,6 +294,7 @@ public:
 private:
     void prepareSharedQueries();
     void openSettingsRows();
+    bool ehBancoDoPrograma();
     // What other parts of the module do once the company and settings rows are open
     // (the e-mail settings); defined beside them.
     void afterSettingsRowsOpened();

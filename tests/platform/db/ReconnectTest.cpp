@@ -38,20 +38,6 @@ protected:
         conn.setReconnectObserver([this](const ReconnectProgress &r) { progress.push_back(r); });
     }
 
-    // What a server restart or a broken network does to this terminal's attachment.
-    void cutConnection()
-    {
-        Query id(conn);
-        id.setSql(QStringLiteral("select current_connection from rdb$database"));
-        id.open();
-        auto other = openSecond();
-        Query cut(*other);
-        cut.setSql(QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
-        cut.paramByName(QStringLiteral("ID")).setAsInteger(id.field(0).asInteger());
-        ASSERT_EQ(cut.execSql(), 1u);
-        other->commit();
-    }
-
     QStringList itemsSeenByAnotherTerminal()
     {
         auto other = openSecond();
