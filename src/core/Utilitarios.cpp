@@ -155,7 +155,7 @@ int TDB::GetMaximo(const QString &vTabela, const QString &vCampo, const QList<Co
         maior = q.isEmpty() ? 0 : q.field(0).asInteger();
     } catch (const db::DbError &e) {
         throw db::DbError(QStringLiteral("Erro com a função Máximo, erro na execução :\n%1").arg(e.message()),
-                          e.kind(), e.gdsCode(), e.sqlState());
+                          e.kind(), e.gdsCode(), e.sqlState(), e.detail(), e.gdsCodes());
     }
     if (maior >= std::numeric_limits<int>::max())
         throw std::overflow_error(QStringLiteral("Erro com a função Máximo, %1.%2 chegou ao maior valor possível.")
