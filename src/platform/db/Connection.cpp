@@ -145,7 +145,7 @@ void Connection::connectionLost(const DbError &e)
 }
 
 // The engine has already dropped the attachment and its transaction; free what the client
-// still holds of them without waiting for answers that will not come.
+// still holds of them (on a broken link these calls fail at once, and that is fine).
 void Connection::dropDeadAttachment()
 {
     for (Statement *s : QSet<Statement *>(m_statements))
@@ -243,7 +243,7 @@ void Connection::close()
 
 bool Connection::isOpen() const
 {
-    return bool(m_h->attachment);
+    return m_h->attachment || m_lost;
 }
 
 IAttachment *Connection::attachment() const

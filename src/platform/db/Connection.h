@@ -65,6 +65,7 @@ public:
     void open(const ConnectionParams &params);
     // Commits what is pending and detaches.
     void close();
+    // A lost connection still counts as open: its next operation attaches again.
     bool isOpen() const;
     // The link broke during an operation; the next operation attaches again.
     bool isLost() const { return m_lost; }

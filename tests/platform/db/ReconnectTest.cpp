@@ -88,6 +88,7 @@ TEST_P(ReconnectTest, LostLinkIsReportedInWordsAndTheNextOperationReconnects)
         EXPECT_TRUE(e.detail().contains(QStringLiteral("insert into ITEM"))) << e.detail().toStdString();
     }
     EXPECT_TRUE(conn.isLost());
+    EXPECT_TRUE(conn.isOpen());
     EXPECT_TRUE(progress.empty()) << "the failed operation itself does not reconnect";
 
     // The dataset opened before keeps its rows and writes again after the reconnect.
