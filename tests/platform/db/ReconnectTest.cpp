@@ -6,7 +6,10 @@
 #include "db/Connection.h"
 #include "db/Query.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 
 #include <unistd.h>
@@ -221,4 +224,81 @@ TEST(ConnectFailure, EachCauseIsNamed)
     QFile::remove(damaged);
     QFile::remove(locked);
     QFile::remove(db.path() + QStringLiteral(".fechado"));
+}
+
+namespace {
+
+// A private server of this test's own (never the shared one, which other tests use), so that
+// it can be restarted under a connection.
+class OwnServer
+{
+public:
+    OwnServer() : m_dir(QDir(qEnvironmentVariable("TAVO_TEST_TMP", QDir::tempPath()))
+                            .filePath(QStringLiteral("fbserver-restart-%1").arg(QCoreApplication::applicationPid()))) {}
+    ~OwnServer() { script(QStringLiteral("stop")); }
+
+    // Starts it (again, on the same port once it has one); false when it did not come up.
+    bool start()
+    {
+        const QString out = script(QStringLiteral("start"));
+        for (const QString &line : out.split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("TAVO_TEST_SERVER=")))
+                m_port = line.section(QLatin1Char('/'), 1).toInt();
+        return m_port > 0;
+    }
+    int port() const { return m_port; }
+
+private:
+    QString script(const QString &command)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVO_TEST_SERVER_DIR"), m_dir);
+        if (m_port > 0)
+            env.insert(QStringLiteral("TAVO_TEST_SERVER_PORT"), QString::number(m_port));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(TAVO_SOURCE_DIR "/scripts/test-server"), {command});
+        p.waitForFinished(60000);
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    QString m_dir;
+    int m_port = 0;
+};
+
+} // namespace
+
+// The server restarts under a running terminal: the operation that meets the broken link is
+// reported, the next one attaches to the server that came back.
+TEST(ServerRestart, NextOperationReconnectsToTheRestartedServer)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "starting a Firebird server as user firebird needs the administrator";
+    OwnServer server;
+    ASSERT_TRUE(server.start());
+    tavo::test::TestDatabase db(DbMode::Embedded, tavo::test::TestSchema::DataLayer);
+    ConnectionParams p = db.params();
+    p.local = false;
+    p.server = QStringLiteral("127.0.0.1");
+    p.port = server.port();
+    p.password = QStringLiteral("masterkey");
+    p.reconnectPauseMs = 0;
+    Connection conn;
+    conn.open(p);
+    insertItem(conn, 1, QStringLiteral("antes"));
+    conn.commit();
+
+    ASSERT_TRUE(server.start());  // stops it and starts it again on the same port
+    Query q(conn);
+    q.setSql(QStringLiteral("select DESCRICAO from ITEM"));
+    try {
+        q.open();
+        FAIL() << "a query ran over a link the restart broke";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::ConnectionLost) << e.detail().toStdString();
+    }
+    q.open();
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("antes"));
+    conn.close();
 }
