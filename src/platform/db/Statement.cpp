@@ -357,8 +357,12 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
                        : textOf(params[i]).toUtf8();
         const qsizetype limit = c.sqlType == SQL_NULL ? MaxVarcharBytes : std::min<qsizetype>(c.length, MaxVarcharBytes);
         if (texts[i].size() > limit)
-            refuse(QStringLiteral("%1 recebeu um texto longo demais: %2 bytes, e o banco de dados aceita no máximo %3.")
-                       .arg(subject(i)).arg(texts[i].size()).arg(limit));
+            refuse(QStringLiteral("%1 recebeu um texto longo demais (%2 bytes): aceita no máximo %3.")
+                       .arg(subject(i))
+                       .arg(texts[i].size())
+                       .arg(c.sqlType == SQL_NULL || limit < c.length
+                                ? QStringLiteral("%1 bytes").arg(limit)
+                                : QStringLiteral("%1 caracteres").arg(c.charLength)));
         reshape = true;
     }
     if (reshape) {

@@ -33,16 +33,16 @@ TAVO_BOTH_MODES(TextParamTest);
 TEST_P(TextParamTest, TextLongerThanTheStatementAcceptsIsRefusedBeforeTheDatabase)
 {
     sql(QStringLiteral("insert into TIPOS (CODIGO, NOME) values (1, 'ANA')"));
-    struct Case { const char *sql; qsizetype bytes; };
+    struct Case { const char *sql; qsizetype bytes; const char *limit; };
     const Case cases[] = {
         // a search and an insert on a VARCHAR(100) column, at and past 64 KiB
-        {"select count(*) from TIPOS where NOME containing :V", 65536},
-        {"select count(*) from TIPOS where NOME containing :V", 65600},
-        {"insert into TIPOS (CODIGO, NOME) values (2, :V)", 65536},
-        {"insert into TIPOS (CODIGO, NOME) values (2, :V)", 65600},
-        {"insert into TIPOS (CODIGO, NOME) values (2, :V)", 401},
+        {"select count(*) from TIPOS where NOME containing :V", 65536, "100 caracteres"},
+        {"select count(*) from TIPOS where NOME containing :V", 65600, "100 caracteres"},
+        {"insert into TIPOS (CODIGO, NOME) values (2, :V)", 65536, "100 caracteres"},
+        {"insert into TIPOS (CODIGO, NOME) values (2, :V)", 65600, "100 caracteres"},
+        {"insert into TIPOS (CODIGO, NOME) values (2, :V)", 401, "100 caracteres"},
         // an untyped parameter takes at most a VARCHAR's 32,765 bytes
-        {"select count(*) from rdb$database where :V is not null", 32766},
+        {"select count(*) from rdb$database where :V is not null", 32766, "32765 bytes"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.sql) + " / " + std::to_string(c.bytes));
@@ -57,7 +57,10 @@ TEST_P(TextParamTest, TextLongerThanTheStatementAcceptsIsRefusedBeforeTheDatabas
             FAIL() << "a text of " << c.bytes << " bytes was accepted";
         } catch (const DbError &e) {
             EXPECT_EQ(e.kind(), DbError::Kind::Refused) << e.message().toStdString();
-            EXPECT_TRUE(e.message().contains(QString::number(c.bytes))) << e.message().toStdString();
+            EXPECT_EQ(e.message(), QStringLiteral("O campo V recebeu um texto longo demais (%1 bytes): aceita no máximo %2.")
+                                       .arg(c.bytes)
+                                       .arg(QString::fromLatin1(c.limit)))
+                << e.message().toStdString();
         }
     }
     EXPECT_EQ(count(QStringLiteral("select count(*) from TIPOS where CODIGO = 2")), 0);
