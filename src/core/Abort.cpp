@@ -1,8 +1,25 @@
 #include "Abort.h"
 
+#include "Utilitarios.h"
 #include "ViewMensagem.h"
+#include "db/DbError.h"
 
 namespace tavo {
+
+QString TextoDoErro(const std::exception &e)
+{
+    if (const auto *erro = dynamic_cast<const db::DbError *>(&e)) {
+        if (!erro->detail().isEmpty()) {
+            try {
+                ObjLog->Logar(erro->message() + QStringLiteral(" | ") + erro->detail());
+            } catch (const std::exception &) {
+                // a log that cannot be written does not hide the error itself
+            }
+        }
+        return erro->message();
+    }
+    return QString::fromUtf8(e.what());
+}
 
 bool ProtegeEvento(const std::function<void()> &handler)
 {
@@ -11,7 +28,7 @@ bool ProtegeEvento(const std::function<void()> &handler)
         return true;
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        ExibirErro(QString::fromUtf8(e.what()));
+        ExibirErro(TextoDoErro(e));
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <exception>
 #include <functional>
 
@@ -16,6 +18,10 @@ struct EAbort : std::exception
 {
     throw EAbort();
 }
+
+// The text of a failure for a message box: a database error's words, with its statement and
+// Firebird's full status written to the log (never shown); any other exception's own text.
+QString TextoDoErro(const std::exception &e);
 
 // A window's event boundary: runs the handler, drops the silent abort and shows any other
 // failure in the program's error box, so that no exception crosses the event loop. True when

@@ -1,6 +1,7 @@
 #include "Dados.h"
 
 #include "db/KeyNumbering.h"
+#include "Abort.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
 #include "ui/Dialogs.h"
@@ -110,17 +111,29 @@ db::ConnectionParams TDados::connectionParams(const IniFile &ini)
 bool TDados::DataModuleCreate()
 {
     const IniFile ini(configPath());
-    try {
-        Conexao.open(connectionParams(ini));
-    } catch (const db::DbError &) {
+    const db::ConnectionParams params = connectionParams(ini);
+    QString causa;
+    if (params.database.trimmed().isEmpty()) {
+        causa = QStringLiteral("O Config.ini não informa o banco de dados (CONEXAO, na seção [BD]).");
+    } else {
+        try {
+            Conexao.open(params);
+        } catch (const db::DbError &e) {
+            causa = TextoDoErro(e);  // Firebird's full status goes to the log
+        }
+    }
+    if (!causa.isEmpty()) {
         // The settings row cannot be read without the connection: its phones are empty here.
         ui::showMessage(QStringLiteral("TAVO DELIVERY"),
                         QStringLiteral("Não foi possivel conectar na base de dados!\n"
                                        "Tente novamente, se o erro persistir entre em contato com o Suporte.\n"
-                                       " Fone:  "),
+                                       " Fone:  \n\n")
+                            + causa,
                         ui::MessageIcon::Error);
         return false;
     }
+    if (!ehBancoDoPrograma())
+        return false;
     nometerminal = Getcomputer();
     moveGeneratorsPastKeys();
     openSettingsRows();
@@ -135,8 +148,43 @@ void TDados::moveGeneratorsPastKeys()
     try {
         db::moveGeneratorsPastKeys(Conexao);
     } catch (const std::exception &e) {
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"), QString::fromUtf8(e.what()), ui::MessageIcon::Error);
+        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TextoDoErro(e), ui::MessageIcon::Error);
     }
+}
+
+// A database of another program (or one whose tables cannot be read) would fail at every
+// step of the start; it gets one message and the start stops.
+bool TDados::ehBancoDoPrograma()
+{
+    static const QStringList tabelas = {QStringLiteral("EMPRESA"), QStringLiteral("CONFIG"),
+                                        QStringLiteral("VENDAS_PARAMETROS"), QStringLiteral("VENDAS_TERMINAIS")};
+    const QString banco = Conexao.params().database;
+    QString texto;
+    try {
+        db::Query q(Conexao);
+        q.setSql(QStringLiteral("select trim(RDB$RELATION_NAME) from RDB$RELATIONS where RDB$RELATION_NAME in "
+                                "('EMPRESA', 'CONFIG', 'VENDAS_PARAMETROS', 'VENDAS_TERMINAIS')"));
+        q.open();
+        QStringList faltam = tabelas;
+        for (; !q.eof(); q.next())
+            faltam.removeAll(q.field(0).asString());
+        if (!faltam.isEmpty())
+            texto = QStringLiteral("O banco de dados %1 não é um banco do Tavo Delivery: faltam as tabelas %2.")
+                        .arg(banco, faltam.join(QStringLiteral(", ")));
+    } catch (const std::exception &e) {
+        texto = QStringLiteral("O banco de dados %1 não pôde ser lido.\n%2").arg(banco, TextoDoErro(e));
+    }
+    if (texto.isEmpty())
+        return true;
+    ui::showMessage(QStringLiteral("TAVO DELIVERY"),
+                    texto + QStringLiteral("\nConfira o banco de dados indicado no Config.ini (CONEXAO, na seção [BD])."),
+                    ui::MessageIcon::Error);
+    try {
+        Conexao.close();
+    } catch (const std::exception &) {
+        // nothing was written; the engine drops the attachment with the process
+    }
+    return false;
 }
 
 // The company and settings rows; a failure is shown once and start-up goes on, so that the
@@ -150,7 +198,7 @@ void TDados::openSettingsRows()
         qryParametro.open();
         afterSettingsRowsOpened();
     } catch (const std::exception &e) {
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"), QString::fromUtf8(e.what()), ui::MessageIcon::Error);
+        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TextoDoErro(e), ui::MessageIcon::Error);
     }
 }
 

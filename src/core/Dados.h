@@ -28,7 +28,8 @@ public:
     ~TDados() override;
 
     // Creation: connects from Config.ini [BD], then opens the company and settings rows.
-    // False when the connection failed (the message was shown; start-up stops).
+    // False when the connection failed or the database is not the program's (the message was
+    // shown, with the cause; start-up stops).
     bool DataModuleCreate();
 
     // Config.ini [BD] as the program reads it.
@@ -303,6 +304,7 @@ private:
     void prepareSharedQueries();
     void moveGeneratorsPastKeys();
     void openSettingsRows();
+    bool ehBancoDoPrograma();
     // What other parts of the module do once the company and settings rows are open
     // (the e-mail settings); defined beside them.
     void afterSettingsRowsOpened();

@@ -1,5 +1,6 @@
 #include "Dados.h"
 
+#include "Abort.h"
 #include "ViewMensagem.h"
 #include "db/KeyNumbering.h"
 #include "db/ScriptSplitter.h"
@@ -163,7 +164,7 @@ bool TDados::checanfce(int codigo)
         q.open();
         return !q.isEmpty() && q.field(0).asInteger() > 0;
     } catch (const db::DbError &e) {
-        throw std::runtime_error(e.what());
+        throw std::runtime_error(TextoDoErro(e).toStdString());  // the statement goes to the log
     }
 }
 

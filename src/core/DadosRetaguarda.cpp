@@ -1,5 +1,6 @@
 #include "Dados.h"
 
+#include "Abort.h"
 #include "sys/Clock.h"
 
 #include <QApplication>
@@ -499,7 +500,7 @@ void TDados::AjustaCamposNovos(const QString &aTela)
         fillHeaderNames(Conexao, qryConsulta, qryExecute, *f);
         fillLineDescriptions(Conexao, qryConsulta, qryExecute, *f);
     } catch (const std::exception &e) {
-        throw std::runtime_error(e.what());
+        throw std::runtime_error(TextoDoErro(e).toStdString());  // the statement goes to the log
     }
 }
 

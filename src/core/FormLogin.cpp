@@ -1,5 +1,6 @@
 #include "FormLogin.h"
 
+#include "Abort.h"
 #include "Logo.h"
 
 #include "Dados.h"
@@ -254,7 +255,7 @@ bool executaLogin(TDados &dados)
             criaPerfilSupervisor(dados.Conexao);
         return uc.Execute();
     } catch (const std::exception &e) {
-        ExibirErro(QString::fromUtf8(e.what()));
+        ExibirErro(TextoDoErro(e));
         return false;
     }
 }

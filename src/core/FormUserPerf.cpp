@@ -1,5 +1,6 @@
 #include "FormUserPerf.h"
 
+#include "Abort.h"
 #include "SenhaForm.h"
 
 #include "db/Connection.h"
@@ -70,7 +71,7 @@ void comAviso(F &&f)
     } catch (const usercontrol::UserControlError &e) {
         aviso(e.message());
     } catch (const std::exception &e) {
-        ui::showMessage(Titulo, QString::fromUtf8(e.what()), ui::MessageIcon::Error);
+        ui::showMessage(Titulo, TextoDoErro(e), ui::MessageIcon::Error);
     }
 }
 
@@ -1212,7 +1213,7 @@ bool TFormUserPerf::abreListas()
         abrePerfis();
         return true;
     } catch (const std::exception &e) {
-        ui::showMessage(Titulo, QString::fromUtf8(e.what()), ui::MessageIcon::Error);
+        ui::showMessage(Titulo, TextoDoErro(e), ui::MessageIcon::Error);
         return false;
     }
 }

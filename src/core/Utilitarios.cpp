@@ -52,7 +52,7 @@ int TDB::GetMaximo(const QString &vTabela, const QString &vCampo, const QList<Co
         proximo = db::nextNumber(Dados->Conexao, tabela, campo, grupo);
     } catch (const db::DbError &e) {
         throw db::DbError(QStringLiteral("Erro com a função Máximo, erro na execução :\n%1").arg(e.message()),
-                          e.kind(), e.gdsCode(), e.sqlState());
+                          e.kind(), e.gdsCode(), e.sqlState(), e.detail(), e.gdsCodes());
     }
     if (proximo > std::numeric_limits<int>::max())
         throw std::overflow_error(QStringLiteral("Erro com a função Máximo, %1.%2 chegou ao maior valor possível.")

@@ -1,12 +1,11 @@
 // Program entry: one copy per user, the data modules in their fixed order, then the main
-// window and the event loop. Exit code 0 in every path.
+// window and the event loop (IniciaPrograma guards every step of the start). Exit code 0 in
+// every path.
 
-#include "Dados.h"
-#include "DataModule.h"
+#include "Abort.h"
 #include "FormPrincipal.h"
+#include "Inicio.h"
 #include "Logo.h"
-#include "ModulosDelivery.h"
-#include "ModulosFiscais.h"
 #include "SingleInstance.h"
 #include "ViewMensagem.h"
 #include "sys/TerminationSignals.h"
@@ -35,25 +34,15 @@ int main(int argc, char *argv[])
         return 0;
     }
 
-    Dados = new TDados(QApplication::applicationDirPath(), &app);
-    if (!Dados->DataModuleCreate())
-        return 0;
-    criaModulo(DadosSped, &app);
-    criaModulo(DMRotinas, &app);
-    criaModulo(dtmCBR, &app);
-    criaModulo(DMImpressao, &app);
-    criaModulo(dmNFe, &app);
-    criaModulo(DMSat, &app);
-    criaModulo(DmMDFe, &app);
-    criaModulo(dmCTe, &app);
-    criaModulo(dmPDV, &app);
-    criaModulo(DMEstoque, &app);
-
-    auto window = std::make_unique<TFormPrincipal>();
-    window->FormCreate();
-    if (!window->Entra())
+    const std::unique_ptr<TFormPrincipal> window = IniciaPrograma(QApplication::applicationDirPath(), &app);
+    if (!window)
         return 0;
     window->show();
-    QApplication::exec();
+    try {
+        QApplication::exec();
+    } catch (const std::exception &e) {
+        // The windows' event boundaries catch their own failures; this is the last guard.
+        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TextoDoErro(e), ui::MessageIcon::Error);
+    }
     return 0;
 }

@@ -2,14 +2,18 @@
 
 #include "TestDatabase.h"
 
+#include "AvisoConexao.h"
 #include "Dados.h"
 #include "DataModule.h"
 #include "SingleInstance.h"
+#include "Utilitarios.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -45,17 +49,39 @@ TEST(Dados, ConnectionParametersFromConfigIni)
     }
 }
 
-TEST(Dados, MissingConfigIniShowsTheConnectionMessageAndStops)
+// The fixed text, then the cause in words; Firebird's full status goes to the log.
+TEST(Dados, ConnectionFailureShowsTheMessageWithItsCauseAndStops)
 {
-    ui::ScriptedDialogs dialogs;
+    const QString fixo = QStringLiteral("Não foi possivel conectar na base de dados!\nTente novamente, se o erro persistir "
+                                        "entre em contato com o Suporte.\n Fone:  \n\n");
     QTemporaryDir dir;
-    TDados dados(dir.path());
-    EXPECT_FALSE(dados.DataModuleCreate());
-    ASSERT_EQ(dialogs.messages().size(), 1);
-    EXPECT_EQ(dialogs.texts().first(),
-              QStringLiteral("Não foi possivel conectar na base de dados!\nTente novamente, se o erro persistir "
-                             "entre em contato com o Suporte.\n Fone:  "));
-    EXPECT_FALSE(dados.Conexao.isOpen());
+    ObjLog->setProgramDir(dir.path());
+    struct Case { const char *ini; QString cause; const char *log; };
+    const Case cases[] = {
+        {nullptr, QStringLiteral("O Config.ini não informa o banco de dados (CONEXAO, na seção [BD])."), nullptr},
+        {"[BD]\nTIPO CONEXAO=Local\nCONEXAO=/nonexistent/folder/BASE.FDB\n",
+         QStringLiteral("O arquivo do banco de dados /nonexistent/folder/BASE.FDB não existe."), "No such file or directory"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ini ? c.ini : "no Config.ini");
+        if (c.ini) {
+            QFile f(dir.filePath(QStringLiteral("Config.ini")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(c.ini);
+        }
+        ui::ScriptedDialogs dialogs;
+        TDados dados(dir.path());
+        EXPECT_FALSE(dados.DataModuleCreate());
+        ASSERT_EQ(dialogs.messages().size(), 1);
+        EXPECT_EQ(dialogs.texts().first(), fixo + c.cause);
+        EXPECT_FALSE(dados.Conexao.isOpen());
+        if (c.log) {
+            QFile log(QDir(dir.filePath(QStringLiteral("Log"))).filePath(TLog::nomeArquivo(QDate::currentDate())));
+            ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+            EXPECT_TRUE(log.readAll().contains(c.log));
+        }
+    }
+    ObjLog->setProgramDir(QString());
 }
 
 TEST(Dados, OneCopyPerUserAcrossProcesses)
@@ -193,4 +219,46 @@ TEST(Dados, ModuleThatFailsAtCreationIsReportedAndStartUpGoesOn)
     ASSERT_NE(falha, nullptr);
     ASSERT_NE(desiste, nullptr);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("tabela inexistente")}) << "a silent abort shows nothing";
+}
+
+// While a lost connection is made again the user sees why the program waits; the notice goes
+// away when the connection is back.
+class AvisoReconexaoTest : public DbTest
+{
+protected:
+    // Records each time the notice is shown, with its text at that moment.
+    struct Vigia : QObject
+    {
+        QStringList mostrados;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("AvisoConexao"))
+                mostrados << static_cast<QLabel *>(o)->text();
+            return false;
+        }
+    };
+};
+
+TEST_F(AvisoReconexaoTest, NoticeShowsWhileReconnectingAndClosesWhenBack)
+{
+    db::ConnectionParams p = database->params();
+    p.reconnectAttempts = 2;
+    conn.open(p);
+    instalaAvisoReconexao(conn);
+    Vigia vigia;
+    qApp->installEventFilter(&vigia);
+    cutConnection();
+    EXPECT_THROW(coluna(QStringLiteral("select count(*) from EMPRESA")), db::DbError);
+    EXPECT_TRUE(vigia.mostrados.isEmpty());
+    EXPECT_EQ(coluna(QStringLiteral("select count(*) from EMPRESA")), QStringList{QStringLiteral("0")});
+    qApp->removeEventFilter(&vigia);
+    EXPECT_EQ(vigia.mostrados, QStringList{QStringLiteral("A conexão com o banco de dados foi perdida.\n"
+                                                          "Reconectando (tentativa 1 de 2)...")});
+    QWidget *aviso = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("AvisoConexao"))
+            aviso = w;
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_FALSE(aviso->isVisible());
+    conn.setReconnectObserver({});
 }

@@ -146,6 +146,20 @@ void DbTest::sql(const QString &text)
     conn.commit();
 }
 
+void DbTest::cutConnection()
+{
+    db::Query id(conn);
+    id.setSql(QStringLiteral("select current_connection from rdb$database"));
+    id.open();
+    auto other = openSecond();
+    db::Query cut(*other);
+    cut.setSql(QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+    cut.paramByName(QStringLiteral("ID")).setAsInteger(id.field(0).asInteger());
+    if (cut.execSql() != 1)
+        throw std::runtime_error("the attachment to cut was not found");
+    other->commit();
+}
+
 QStringList DbTest::coluna(const QString &text)
 {
     db::Query q(conn);

@@ -50,6 +50,9 @@ protected:
     std::unique_ptr<db::Connection> openSecond() const;
     // Runs a statement and commits it.
     void sql(const QString &text);
+    // What a server restart or a broken network does to `conn`: another terminal ends its
+    // attachment, as the database administrator would.
+    void cutConnection();
     // The first column of every row of a query, NULL as "<nulo>".
     QStringList coluna(const QString &text);
 

@@ -72,7 +72,7 @@ int prepareAll(const QStringList &args)
             q.prepare();
         } catch (const tavo::db::DbError &e) {
             ++failures;
-            err() << args[1] << ":" << b.line << ": " << b.label << "\n  " << QString(e.message()).replace(QLatin1Char('\n'), QStringLiteral("\n  ")) << "\n";
+            err() << args[1] << ":" << b.line << ": " << b.label << "\n  " << QString(e.detail().isEmpty() ? e.message() : e.detail()).replace(QLatin1Char('\n'), QStringLiteral("\n  ")) << "\n";
         }
     }
     err() << blocks.size() - failures << " preparadas, " << failures << " com erro\n";
@@ -111,6 +111,8 @@ int main(int argc, char *argv[])
             return registerTerminal(args[1]);
     } catch (const tavo::db::DbError &e) {
         err() << e.message() << "\n";
+        if (!e.detail().isEmpty())
+            err() << e.detail() << "\n";  // a tool for the developers and support: the statement and the status
         return 1;
     } catch (const std::exception &e) {
         err() << QString::fromUtf8(e.what()) << "\n";

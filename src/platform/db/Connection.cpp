@@ -6,6 +6,9 @@
 #include "Statement.h"
 
 #include <QFile>
+#include <QThread>
+
+#include <algorithm>
 
 #include <exception>
 #include <utility>
@@ -43,11 +46,6 @@ IXpbBuilder *makeDpb(fb::Status &st, const ConnectionParams &p)
     return dpb;
 }
 
-QString connectFailure(const ConnectionParams &p)
-{
-    return QStringLiteral("Não foi possível abrir o banco de dados %1").arg(p.connectionString());
-}
-
 } // namespace
 
 Connection::Connection() : m_h(std::make_unique<Handles>()) {}
@@ -66,11 +64,16 @@ void Connection::open(const ConnectionParams &params)
     close();
     m_afterCommit.clear(); // nothing of a connection that failed to close carries over
     m_params = params;
-    fb::guarded([&] {
+    attach();
+}
+
+void Connection::attach()
+{
+    try {
         fb::Status st;
         m_h->provider.reset(fb::master()->getDispatcher());
-        IXpbBuilder *dpb = makeDpb(st, params);
-        const QByteArray path = params.connectionString().toUtf8();
+        IXpbBuilder *dpb = makeDpb(st, m_params);
+        const QByteArray path = m_params.connectionString().toUtf8();
         try {
             m_h->attachment.reset(m_h->provider->attachDatabase(
                 &st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
@@ -79,8 +82,98 @@ void Connection::open(const ConnectionParams &params)
             throw;
         }
         dpb->dispose();
-    }, connectFailure(params));
+    } catch (const FbException &e) {
+        m_h->provider.reset();
+        throw fb::toConnectError(e.getStatus(), m_params.connectionString(), m_params.local, m_params.user);
+    }
     startTransaction();
+    m_lost = false;
+}
+
+DbError firebirdError(const std::exception_ptr &e, const QString &sql)
+{
+    try {
+        std::rethrow_exception(e);
+    } catch (const FbException &fe) {
+        return fb::toDbError(fe.getStatus(), sql);
+    }
+}
+
+void Connection::ensureAttached()
+{
+    if (m_lost)
+        reconnect();
+}
+
+// Bounded: a server that stays away is reported, and the next operation tries again.
+void Connection::reconnect()
+{
+    const int attempts = std::max(1, m_params.reconnectAttempts);
+    auto tell = [&](ReconnectProgress::Stage stage, int attempt) {
+        if (m_reconnectObserver)
+            m_reconnectObserver(ReconnectProgress{stage, attempt, attempts});
+    };
+    DbError last(QString{});
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        tell(ReconnectProgress::Stage::Trying, attempt);
+        try {
+            attach();
+            tell(ReconnectProgress::Stage::Connected, attempt);
+            return;
+        } catch (const DbError &e) {
+            last = e;
+            dropDeadAttachment();
+            m_lost = true;
+        }
+        if (attempt < attempts)
+            QThread::msleep(static_cast<unsigned long>(std::max(0, m_params.reconnectPauseMs)));
+    }
+    tell(ReconnectProgress::Stage::GaveUp, attempts);
+    throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e não voltou depois de %1 tentativas.\n%2\n"
+                                 "Verifique a rede e o servidor e tente de novo.")
+                      .arg(attempts)
+                      .arg(last.message()),
+                  DbError::Kind::Connection, last.gdsCode(), last.sqlState(), last.detail(), last.gdsCodes());
+}
+
+void Connection::connectionLost(const DbError &e)
+{
+    dropDeadAttachment();
+    m_lost = true;
+    if (m_scopeDepth > 0)
+        m_scopeFailed = true;
+    throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e a operação não foi gravada: o que ela "
+                                 "alterou desde a última gravação foi desfeito.\n"
+                                 "A próxima operação reconecta ao banco de dados."),
+                  DbError::Kind::ConnectionLost, e.gdsCode(), e.sqlState(), e.detail(), e.gdsCodes());
+}
+
+// The engine has already dropped the attachment and its transaction; free what the client
+// still holds of them (on a broken link these calls fail at once, and that is fine).
+void Connection::dropDeadAttachment()
+{
+    for (Statement *s : QSet<Statement *>(m_statements))
+        s->invalidate();
+    m_statements.clear();
+    if (m_h->transaction) {
+        try {
+            fb::Status st;
+            m_h->transaction->rollback(&st); // releases the interface on success
+            m_h->transaction.release();
+        } catch (const FbException &) {
+        }
+    }
+    if (m_h->attachment) {
+        try {
+            fb::Status st;
+            m_h->attachment->detach(&st);
+            m_h->attachment.release();
+        } catch (const FbException &) {
+        }
+    }
+    m_h->transaction.reset();
+    m_h->attachment.reset();
+    m_h->provider.reset();
 }
 
 void Connection::createDatabase(const ConnectionParams &params, const QString &defaultCharset)
@@ -103,7 +196,7 @@ void Connection::createDatabase(const ConnectionParams &params, const QString &d
         }
         dpb->dispose();
         att->detach(&st);
-    }, QStringLiteral("Não foi possível criar o banco de dados %1").arg(params.connectionString()));
+    }, QString(), QStringLiteral("Não foi possível criar o banco de dados %1.").arg(params.connectionString()));
 }
 
 void Connection::createFromScripts(const ConnectionParams &params, const QStringList &scriptFiles)
@@ -118,7 +211,8 @@ void Connection::createFromScripts(const ConnectionParams &params, const QString
         try {
             c.executeScript(QString::fromUtf8(f.readAll()));
         } catch (const DbError &e) {
-            throw DbError(QStringLiteral("%1: %2").arg(path, e.message()), e.kind(), e.gdsCode(), e.sqlState());
+            throw DbError(QStringLiteral("%1: %2").arg(path, e.message()), e.kind(), e.gdsCode(), e.sqlState(),
+                          e.detail(), e.gdsCodes());
         }
     }
     c.close();
@@ -126,6 +220,7 @@ void Connection::createFromScripts(const ConnectionParams &params, const QString
 
 void Connection::close()
 {
+    m_lost = false;
     if (!m_h->attachment)
         return;
     // Statements die with the attachment; free them first.
@@ -157,7 +252,7 @@ void Connection::close()
 
 bool Connection::isOpen() const
 {
-    return bool(m_h->attachment);
+    return m_h->attachment || m_lost;
 }
 
 IAttachment *Connection::attachment() const
@@ -206,7 +301,7 @@ void Connection::rollback()
 
 void Connection::commitNow()
 {
-    fb::guarded([&] {
+    run([&] {
         fb::Status st;
         transaction()->commitRetaining(&st);
     });
@@ -216,7 +311,9 @@ void Connection::commitNow()
 void Connection::rollbackNow()
 {
     m_afterCommit.clear();
-    fb::guarded([&] {
+    if (m_lost)
+        return; // the engine dropped the uncommitted work with the link
+    run([&] {
         fb::Status st;
         transaction()->rollbackRetaining(&st);
     });
@@ -276,7 +373,7 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
     }
     // The scope above committed (retaining) and ran the actions; this ends the short one.
     try {
-        fb::guarded([&] {
+        run([&] {
             fb::Status st;
             m_h->transaction->commit(&st);
             m_h->transaction.release();
@@ -291,11 +388,11 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
 void Connection::executeImmediate(const QString &sql)
 {
     const QByteArray text = sql.toUtf8();
-    fb::guarded([&] {
+    run([&] {
         fb::Status st;
         attachment()->execute(&st, transaction(), text.size(), text.constData(), SQL_DIALECT_V6,
                               nullptr, nullptr, nullptr, nullptr);
-    }, sql.left(200));
+    }, sql);
 }
 
 void Connection::executeScript(const QString &script)

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "DbError.h"
+
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,10 +32,25 @@ struct ConnectionParams
     QString user = QStringLiteral("SYSDBA");
     QString password;
     int lockTimeoutSeconds = 10;
+    // After a lost link, the next operation attaches again: this many tries, this pause
+    // between them.
+    int reconnectAttempts = 5;
+    int reconnectPauseMs = 2000;
 
     // What Firebird is given to attach: the path, or "server/port:path".
     QString connectionString() const;
 };
+
+// What the connection tells while it attaches again after a lost link, so that the windows can
+// tell the user why the program waits.
+struct ReconnectProgress
+{
+    enum class Stage { Trying, Connected, GaveUp };
+    Stage stage = Stage::Trying;
+    int attempt = 0;   // 1-based; for Connected and GaveUp, the tries made
+    int attempts = 0;  // the most that will be made
+};
+using ReconnectObserver = std::function<void(const ReconnectProgress &)>;
 
 // The one connection of the program, with its one transaction (read committed, record
 // version, wait with a lock time-out). "Commit" keeps the transaction open (commit retaining),
@@ -48,7 +66,12 @@ public:
     void open(const ConnectionParams &params);
     // Commits what is pending and detaches.
     void close();
+    // A lost connection still counts as open: its next operation attaches again.
     bool isOpen() const;
+    // The link broke during an operation; the next operation attaches again.
+    bool isLost() const { return m_lost; }
+    // Told of every try to attach again (none by default).
+    void setReconnectObserver(ReconnectObserver observer) { m_reconnectObserver = std::move(observer); }
     const ConnectionParams &params() const { return m_params; }
 
     // Creates an empty database (dialect 3, the given default character set) and leaves it
@@ -89,8 +112,19 @@ public:
     Firebird::ITransaction *transaction() const;
     void registerStatement(Statement *s);
     void unregisterStatement(Statement *s);
+    // Runs one operation of the data layer on this connection: attaches again first when the
+    // link was lost, turns Firebird's failures into DbError (sql goes to its detail), and when
+    // the link breaks now, drops the dead attachment and raises a clear ConnectionLost error.
+    template <class F>
+    decltype(auto) run(F &&f, const QString &sql = {});
 
 private:
+    void attach();
+    void ensureAttached();
+    void reconnect();
+    [[noreturn]] void connectionLost(const DbError &e);
+    void dropDeadAttachment();
+
     friend class TransactionScope;
     void startTransaction();
     void commitNow();
@@ -103,10 +137,34 @@ private:
     int m_scopeDepth = 0;
     bool m_scopeFailed = false;
     std::vector<std::function<void()>> m_afterCommit;
+    bool m_lost = false;
+    ReconnectObserver m_reconnectObserver;
     QSet<Statement *> m_statements;
     QHash<QString, QStringList> m_primaryKeys;
     QHash<QString, QSet<QString>> m_computed;
 };
+
+// Internal: the DbError conversion of the data layer's Firebird calls.
+DbError firebirdError(const std::exception_ptr &e, const QString &sql);
+
+template <class F>
+decltype(auto) Connection::run(F &&f, const QString &sql)
+{
+    ensureAttached();
+    try {
+        try {
+            return std::forward<F>(f)();
+        } catch (const DbError &) {
+            throw;
+        } catch (...) {
+            throw firebirdError(std::current_exception(), sql);
+        }
+    } catch (const DbError &e) {
+        if (e.kind() == DbError::Kind::ConnectionLost)
+            connectionLost(e);
+        throw;
+    }
+}
 
 // An all-or-nothing operation: commits asked for inside are deferred; commit() at the end
 // commits everything; leaving without commit() (an exception) rolls everything back. Scopes

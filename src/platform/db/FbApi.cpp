@@ -3,6 +3,9 @@
 #include <ibase.h>
 #include <iberror.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace tavo::db::fb {
@@ -38,11 +41,17 @@ DbError::Kind kindOf(const std::vector<long> &codes)
         case isc_arith_except:
         case isc_string_truncation:
         case isc_numeric_out_of_range:
+        case isc_transliteration_failed:
             return DbError::Kind::Overflow;
         case isc_network_error:
-        case isc_io_error:
+        case isc_net_read_err:
+        case isc_net_write_err:
+        case isc_lost_db_connection:
         case isc_conn_lost:
         case isc_shutdown:
+        case isc_att_shutdown:
+            return DbError::Kind::ConnectionLost;
+        case isc_io_error:
         case isc_unavailable:
         case isc_login:
             return DbError::Kind::Connection;
@@ -53,37 +62,130 @@ DbError::Kind kindOf(const std::vector<long> &codes)
     return DbError::Kind::Other;
 }
 
-// Every gds code of a status vector, the primary one first.
-std::vector<long> gdsCodes(const intptr_t *v)
+QString leadOf(DbError::Kind kind)
 {
-    std::vector<long> codes;
+    switch (kind) {
+    case DbError::Kind::UniqueViolation:
+        return QStringLiteral("Já existe um registro com esta chave.");
+    case DbError::Kind::LockConflict:
+        return QStringLiteral("O registro está sendo alterado em outro terminal. Tente novamente.");
+    case DbError::Kind::NotNull:
+        return QStringLiteral("Um campo obrigatório ficou sem valor.");
+    case DbError::Kind::Overflow:
+        return QStringLiteral("Um valor não cabe no campo do banco de dados.");
+    case DbError::Kind::Connection:
+        return QStringLiteral("Não foi possível conectar ao banco de dados.");
+    default:
+        return QStringLiteral("O banco de dados recusou a operação.");
+    }
+}
+
+struct StatusInfo
+{
+    std::vector<long> codes;    // gds codes, the primary one first
+    std::vector<long> osErrors; // the system's error numbers (errno) it carries
+};
+
+// A server sends the system's error as its text, not its number.
+long errnoOfText(const char *text)
+{
+    const QByteArray t(text);
+    for (long e : {long(ENOENT), long(EACCES), long(EPERM)})
+        if (t == std::strerror(int(e)))
+            return e;
+    if (t == "No such file or directory")
+        return ENOENT;
+    if (t == "Permission denied")
+        return EACCES;
+    return 0;
+}
+
+StatusInfo statusInfo(const intptr_t *v)
+{
+    StatusInfo info;
     while (v && *v != isc_arg_end) {
         const intptr_t type = v[0];
         if (type == isc_arg_gds)
-            codes.push_back(static_cast<long>(v[1]));
+            info.codes.push_back(static_cast<long>(v[1]));
+        else if (type == isc_arg_unix)
+            info.osErrors.push_back(static_cast<long>(v[1]));
+        else if (type == isc_arg_interpreted)
+            info.osErrors.push_back(errnoOfText(reinterpret_cast<const char *>(v[1])));
         v += (type == isc_arg_cstring) ? 3 : 2;
     }
-    return codes;
+    return info;
+}
+
+QString statusText(Firebird::IStatus *st)
+{
+    char text[4096];
+    util()->formatStatus(text, sizeof text, st);
+    return QString::fromUtf8(text).trimmed();
+}
+
+bool has(const std::vector<long> &list, long value)
+{
+    return std::find(list.begin(), list.end(), value) != list.end();
 }
 
 } // namespace
 
-DbError toDbError(const Firebird::IStatus *status, const QString &context)
+DbError toDbError(const Firebird::IStatus *status, const QString &sql, const QString &lead)
 {
     auto *st = const_cast<Firebird::IStatus *>(status);
-    char text[2048];
-    util()->formatStatus(text, sizeof text, st);
+    const QString text = statusText(st);
     const intptr_t *errors = st->getErrors();
-    const std::vector<long> codes = gdsCodes(errors);
+    StatusInfo info = statusInfo(errors);
 
     char state[6] = {0};
     fb_sqlstate(state, reinterpret_cast<const ISC_STATUS *>(errors));
 
-    QString message = QString::fromUtf8(text).trimmed();
-    if (!context.isEmpty())
-        message = context + QLatin1Char('\n') + message;
-    return DbError(message, kindOf(codes), codes.empty() ? 0 : codes.front(),
-                   QString::fromLatin1(state));
+    const DbError::Kind kind = kindOf(info.codes);
+    QString message;
+    if (kind == DbError::Kind::ConnectionLost && lead.isEmpty())
+        message = QStringLiteral("A conexão com o banco de dados foi perdida.");
+    else
+        message = (lead.isEmpty() ? leadOf(kind) : lead) + QLatin1Char('\n') + text;
+    const QString detail = sql.isEmpty() ? text : sql + QLatin1Char('\n') + text;
+    const long primary = info.codes.empty() ? 0 : info.codes.front();
+    return DbError(message, kind, primary, QString::fromLatin1(state), detail, std::move(info.codes));
+}
+
+DbError toConnectError(const Firebird::IStatus *status, const QString &target, bool local,
+                       const QString &user)
+{
+    auto *st = const_cast<Firebird::IStatus *>(status);
+    const QString text = statusText(st);
+    const StatusInfo info = statusInfo(st->getErrors());
+    const QString file = target.section(QLatin1Char(':'), local ? 0 : 1);
+    const QString server = target.section(QLatin1Char(':'), 0, 0).section(QLatin1Char('/'), 0, 0);
+    const QString port = target.section(QLatin1Char(':'), 0, 0).section(QLatin1Char('/'), 1, 1);
+
+    QString cause;
+    if (has(info.codes, isc_login)) {
+        cause = QStringLiteral("O servidor recusou o usuário %1 ou a sua senha (USUARIO e SENHA em Config.ini).").arg(user);
+    } else if (has(info.osErrors, ENOENT)) {
+        cause = QStringLiteral("O arquivo do banco de dados %1 não existe.").arg(local ? target : file);
+    } else if (has(info.osErrors, EACCES) || has(info.osErrors, EPERM) || has(info.codes, isc_no_priv)) {
+        cause = local ? QStringLiteral("Este usuário do sistema não tem permissão para abrir o arquivo %1.").arg(target)
+                      : QStringLiteral("O usuário do servidor de banco de dados não tem permissão para abrir o arquivo %1.").arg(file);
+    } else if (has(info.codes, isc_network_error) || has(info.codes, isc_net_connect_err)) {
+        cause = QStringLiteral("O servidor %1 não respondeu na porta %2: ele está desligado, a porta está errada ou a rede "
+                               "está fora do ar.").arg(server, port);
+    } else if (has(info.codes, isc_io_error) || has(info.codes, isc_bad_db_format) || has(info.codes, isc_db_corrupt)
+               || has(info.codes, isc_badblk) || has(info.codes, isc_io_read_err)) {
+        cause = QStringLiteral("O arquivo %1 não é um banco de dados válido ou está danificado.").arg(local ? target : file);
+    } else if (has(info.codes, isc_shutdown) || has(info.codes, isc_shutinprog) || has(info.codes, isc_unavailable)) {
+        cause = QStringLiteral("O banco de dados %1 está fechado para manutenção ou o servidor não está disponível.").arg(target);
+    } else {
+        cause = QStringLiteral("Não foi possível abrir o banco de dados %1.").arg(target);
+    }
+
+    char state[6] = {0};
+    fb_sqlstate(state, reinterpret_cast<const ISC_STATUS *>(st->getErrors()));
+    const long primary = info.codes.empty() ? 0 : info.codes.front();
+    return DbError(cause, DbError::Kind::Connection, primary, QString::fromLatin1(state),
+                   QStringLiteral("Conexão com %1\n%2").arg(target, text), info.codes);
 }
 
 } // namespace tavo::db::fb

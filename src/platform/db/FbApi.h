@@ -13,8 +13,15 @@ namespace tavo::db::fb {
 Firebird::IMaster *master();
 Firebird::IUtil *util();
 
-// Turns a failed status into the program's error.
-DbError toDbError(const Firebird::IStatus *status, const QString &context = {});
+// Turns a failed status into the program's error: a message in words (`lead`, or one chosen by
+// the kind of failure, then Firebird's own text), the statement and the full status in its
+// detail.
+DbError toDbError(const Firebird::IStatus *status, const QString &sql = {}, const QString &lead = {});
+
+// Why an attach failed, in words a user can act on: the file is missing, damaged or not
+// readable by the database's user, the server does not answer, the login is refused.
+DbError toConnectError(const Firebird::IStatus *status, const QString &target, bool local,
+                       const QString &user);
 
 // An IStatus with the throwing wrapper the API's template methods expect; disposed at the end.
 class Status
@@ -31,14 +38,14 @@ private:
     Firebird::ThrowStatusWrapper m_wrapper;
 };
 
-// Runs f; a Firebird exception leaves as DbError.
+// Runs f; a Firebird exception leaves as DbError (see toDbError).
 template <class F>
-decltype(auto) guarded(F &&f, const QString &context = {})
+decltype(auto) guarded(F &&f, const QString &sql = {}, const QString &lead = {})
 {
     try {
         return std::forward<F>(f)();
     } catch (const Firebird::FbException &e) {
-        throw toDbError(e.getStatus(), context);
+        throw toDbError(e.getStatus(), sql, lead);
     }
 }
 

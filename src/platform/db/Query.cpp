@@ -17,6 +17,23 @@ namespace {
     throw DbError(message, DbError::Kind::Refused);
 }
 
+// The column each "?" of a generated statement writes or compares, in order, so that a
+// refusal names the field: the column list of an INSERT, the `"COLUMN"=?` pairs of the rest.
+QStringList columnsOfMarks(const QString &sql)
+{
+    static const QRegularExpression insertColumns(QStringLiteral("^insert into \\S+ \\(([^)]*)\\) values"));
+    static const QRegularExpression pair(QStringLiteral("\"((?:[^\"]|\"\")+)\"=\\?"));
+    QStringList names;
+    if (const auto m = insertColumns.match(sql); m.hasMatch()) {
+        for (const QString &c : m.captured(1).split(QLatin1Char(',')))
+            names << c.mid(1, c.size() - 2).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        return names;
+    }
+    for (auto it = pair.globalMatch(sql); it.hasNext();)
+        names << it.next().captured(1).replace(QStringLiteral("\"\""), QStringLiteral("\""));
+    return names;
+}
+
 QString quoted(const QString &identifier)
 {
     return QLatin1Char('"') + identifier + QLatin1Char('"');
@@ -361,7 +378,7 @@ Statement &Query::cachedStatement(const QString &sql)
     }
     auto &slot = m_generated[sql];
     if (!slot || !slot->isValid())
-        slot = std::make_unique<Statement>(*m_conn, sql, QStringList());
+        slot = std::make_unique<Statement>(*m_conn, sql, columnsOfMarks(sql));
     return *slot;
 }
 

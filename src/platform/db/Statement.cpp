@@ -4,6 +4,10 @@
 #include "FbApi.h"
 
 #include <ibase.h>
+#include <iberror.h>
+
+#include <algorithm>
+#include <iterator>
 
 #include <cmath>
 #include <cstring>
@@ -21,6 +25,9 @@ constexpr unsigned CharsetUnicodeFss = 3;
 constexpr unsigned CharsetUtf8 = 4;
 constexpr int JulianDayOfFirebirdEpoch = 2400001; // 17 Nov 1858
 constexpr int BlobSegment = 32 * 1024;
+// The most a VARCHAR parameter holds, and the most one message of parameters holds.
+constexpr qsizetype MaxVarcharBytes = 32765;
+constexpr qsizetype MaxMessageBytes = 65535;
 
 int bytesPerChar(unsigned charset)
 {
@@ -233,6 +240,34 @@ QString textOf(const Value &v)
     return valueToText(v);
 }
 
+// Windows-1252, the character set of the program's text columns: Latin-1 without its control
+// characters, plus these.
+bool fitsWin1252(char32_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return true;
+    static constexpr char32_t extra[] = {0x20AC, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030,
+                                         0x0160, 0x2039, 0x0152, 0x017D, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                         0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x017E, 0x0178};
+    return std::find(std::begin(extra), std::end(extra), u) != std::end(extra);
+}
+
+// The characters of a text the program's columns cannot store, each once, in order.
+QString outsideWin1252(const QString &text)
+{
+    QList<char32_t> seen;
+    QString out;
+    for (char32_t u : text.toUcs4()) {
+        if (fitsWin1252(u) || seen.contains(u))
+            continue;
+        seen << u;
+        if (!out.isEmpty())
+            out += QLatin1Char(' ');
+        out += QString::fromUcs4(&u, 1);
+    }
+    return out;
+}
+
 } // namespace
 
 struct Statement::Input
@@ -246,7 +281,7 @@ Statement::Statement(Connection &conn, const QString &sql, const QStringList &pa
     : m_conn(&conn), m_sql(sql), m_names(paramNames)
 {
     const QByteArray text = sql.toUtf8();
-    fb::guarded([&] {
+    conn.run([&] {
         fb::Status st;
         m_stmt = conn.attachment()->prepare(&st, conn.transaction(), text.size(), text.constData(),
                                             SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
@@ -257,7 +292,7 @@ Statement::Statement(Connection &conn, const QString &sql, const QStringList &pa
         m_params = describe(m_inMeta);
         m_columns = describe(m_outMeta);
         m_outLength = m_outMeta ? m_outMeta->getMessageLength(&st) : 0;
-    }, sql.left(300));
+    }, sql);
     conn.registerStatement(this);
 }
 
@@ -305,7 +340,8 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
                    .arg(m_params.size()).arg(params.size()));
 
     fb::Status st;
-    // Text travels as VARCHAR long enough for what was bound; the server converts and checks
+    // Text travels as VARCHAR long enough for what was bound, up to what the statement
+    // described for it; the server converts and checks
     // it against the column. A parameter the server could not type takes the value's text.
     std::vector<QByteArray> texts(params.size());
     bool reshape = false;
@@ -319,6 +355,14 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
         texts[i] = (c.charSet == CharsetOctets && std::holds_alternative<QByteArray>(params[i]))
                        ? std::get<QByteArray>(params[i])
                        : textOf(params[i]).toUtf8();
+        const qsizetype limit = c.sqlType == SQL_NULL ? MaxVarcharBytes : std::min<qsizetype>(c.length, MaxVarcharBytes);
+        if (texts[i].size() > limit)
+            refuse(QStringLiteral("%1 recebeu um texto longo demais (%2 bytes): aceita no máximo %3.")
+                       .arg(subject(i))
+                       .arg(texts[i].size())
+                       .arg(c.sqlType == SQL_NULL || limit < c.length
+                                ? QStringLiteral("%1 bytes").arg(limit)
+                                : QStringLiteral("%1 caracteres").arg(c.charLength)));
         reshape = true;
     }
     if (reshape) {
@@ -338,7 +382,11 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
         in.meta = in.ownMeta.get();
     }
 
-    in.buffer.assign(in.meta->getMessageLength(&st), 0);
+    const unsigned messageLength = in.meta->getMessageLength(&st);
+    if (messageLength > MaxMessageBytes)
+        refuse(QStringLiteral("Os valores desta operação somam %1 bytes e o banco de dados aceita no máximo %2 de uma vez.")
+                   .arg(messageLength).arg(MaxMessageBytes));
+    in.buffer.assign(messageLength, 0);
     unsigned char *buf = in.buffer.data();
     for (size_t i = 0; i < params.size(); ++i) {
         const Value &v = params[i];
@@ -436,44 +484,91 @@ void Statement::fetchAll(const std::vector<Value> &params, std::vector<std::vect
                          int extraColumns)
 {
     checkValid();
-    Input in = bind(params);
     const size_t width = m_columns.size() + size_t(extraColumns);
     std::vector<unsigned char> buf(m_outLength);
-    fb::guarded([&] {
-        fb::Status st;
-        IResultSet *rs = m_stmt->openCursor(&st, m_conn->transaction(), in.meta,
-                                            in.buffer.empty() ? nullptr : in.buffer.data(), m_outMeta, 0);
-        try {
-            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
-                rows.emplace_back(width);
-                readRow(buf.data(), rows.back());
+    Connection &conn = *m_conn;
+    try {
+        conn.run([&] {
+            Input in = bind(params);
+            fb::Status st;
+            IResultSet *rs = m_stmt->openCursor(&st, conn.transaction(), in.meta,
+                                                in.buffer.empty() ? nullptr : in.buffer.data(), m_outMeta, 0);
+            try {
+                while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
+                    rows.emplace_back(width);
+                    readRow(buf.data(), rows.back());
+                }
+                rs->close(&st);
+            } catch (...) {
+                rs->release();
+                throw;
             }
-            rs->close(&st);
-        } catch (...) {
-            rs->release();
-            throw;
-        }
-    }, m_sql.left(300));
+        }, m_sql);
+    } catch (const DbError &e) {
+        throw explainTextFailure(e, params);
+    }
 }
 
 std::uint64_t Statement::execute(const std::vector<Value> &params, std::vector<Value> *out)
 {
     checkValid();
-    Input in = bind(params);
     std::vector<unsigned char> buf(m_outLength);
     std::uint64_t affected = 0;
-    fb::guarded([&] {
-        fb::Status st;
-        m_stmt->execute(&st, m_conn->transaction(), in.meta,
-                        in.buffer.empty() ? nullptr : in.buffer.data(), m_outMeta,
-                        m_outLength ? buf.data() : nullptr);
-        affected = m_stmt->getAffectedRecords(&st);
-    }, m_sql.left(300));
+    Connection &conn = *m_conn;
+    try {
+        conn.run([&] {
+            Input in = bind(params);
+            fb::Status st;
+            m_stmt->execute(&st, conn.transaction(), in.meta,
+                            in.buffer.empty() ? nullptr : in.buffer.data(), m_outMeta,
+                            m_outLength ? buf.data() : nullptr);
+            affected = m_stmt->getAffectedRecords(&st);
+        }, m_sql);
+    } catch (const DbError &e) {
+        throw explainTextFailure(e, params);
+    }
     if (out && m_outLength) {
         out->assign(m_columns.size(), Value{});
         readRow(buf.data(), *out);
     }
     return affected;
+}
+
+QString Statement::subject(size_t i) const
+{
+    if (i < size_t(m_names.size()) && !m_names[int(i)].isEmpty())
+        return QStringLiteral("O campo %1").arg(m_names[int(i)]);
+    return QStringLiteral("O parâmetro %1").arg(i + 1);
+}
+
+// Firebird says only that some text could not be converted or was too long; the bound values
+// tell which field and which characters.
+DbError Statement::explainTextFailure(const DbError &e, const std::vector<Value> &params) const
+{
+    const bool transliteration = e.hasCode(isc_transliteration_failed);
+    const bool truncation = e.hasCode(isc_string_truncation);
+    if (!transliteration && !truncation)
+        return e;
+    QStringList lines;
+    for (size_t i = 0; i < params.size() && i < m_params.size(); ++i) {
+        const ColumnInfo &c = m_params[i];
+        const auto *text = std::get_if<QString>(&params[i]);
+        if (!text || text->isNull() || !(c.sqlType == SQL_TEXT || c.sqlType == SQL_VARYING))
+            continue;
+        if (transliteration) {
+            const QString bad = outsideWin1252(*text);
+            if (!bad.isEmpty())
+                lines << QStringLiteral("%1 não aceita os caracteres: %2").arg(subject(i), bad);
+        } else {
+            const qsizetype chars = text->toUcs4().size();
+            if (chars > c.charLength)
+                lines << QStringLiteral("%1 aceita no máximo %2 caracteres e recebeu %3.")
+                             .arg(subject(i)).arg(c.charLength).arg(chars);
+        }
+    }
+    if (lines.isEmpty())
+        return e;
+    return DbError(lines.join(QLatin1Char('\n')), e.kind(), e.gdsCode(), e.sqlState(), e.detail(), e.gdsCodes());
 }
 
 void Statement::readRow(const unsigned char *buf, std::vector<Value> &row) const

@@ -3,6 +3,7 @@
 // Internal to the data layer: one prepared statement, its parameter binding and its result
 // conversion. Query is the class the program uses.
 
+#include "DbError.h"
 #include "Value.h"
 
 #include <QString>
@@ -69,6 +70,8 @@ private:
     void readRow(const unsigned char *buf, std::vector<Value> &row) const;
     void readColumn(const unsigned char *buf, const ColumnInfo &c, Value &out) const;
     void checkValid() const;
+    QString subject(size_t param) const;
+    DbError explainTextFailure(const DbError &e, const std::vector<Value> &params) const;
 
     Connection *m_conn;
     QString m_sql;

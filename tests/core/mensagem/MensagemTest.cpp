@@ -1,10 +1,14 @@
 #include "Abort.h"
 #include "QtPrint.h"
+#include "TestDatabase.h"
+#include "Utilitarios.h"
 #include "ViewMensagem.h"
+#include "db/Query.h"
 #include "ui/Dialogs.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -340,4 +344,32 @@ TEST(ViewMensagem, EventBoundaryShowsFailuresAndDropsTheSilentAbort)
     ASSERT_EQ(dialogos.messages().size(), 1);
     EXPECT_EQ(dialogos.messages().front().kind, QStringLiteral("ERRO"));
     EXPECT_EQ(dialogos.messages().front().text, QStringLiteral("conexão perdida"));
+}
+
+// A database error on screen is words; its statement and Firebird's status go to the log.
+TEST(ViewMensagem, DatabaseErrorShowsWordsAndLogsTheStatement)
+{
+    QTemporaryDir pasta;
+    ObjLog->setProgramDir(pasta.path());
+    const auto restaura = qScopeGuard([] { ObjLog->setProgramDir(QString()); });
+    tavo::test::TestDatabase banco;
+    db::Connection conexao;
+    conexao.open(banco.params());
+    tavo::ui::ScriptedDialogs dialogos;
+    EXPECT_FALSE(tavo::ProtegeEvento([&] {
+        db::Query q(conexao);
+        q.setSql(QStringLiteral("select CODIGO from TABELA_QUE_NAO_EXISTE where CODIGO = :C"));
+        q.paramByName(QStringLiteral("C")).setAsInteger(1);
+        q.open();
+    }));
+    ASSERT_EQ(dialogos.messages().size(), 1);
+    const QString texto = dialogos.messages().front().text;
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("O banco de dados recusou a operação."))) << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("select"), Qt::CaseInsensitive)) << texto.toStdString();
+    QFile log(QDir(pasta.filePath(QStringLiteral("Log"))).filePath(TLog::nomeArquivo(QDate::currentDate())));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString registrado = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(registrado.contains(QStringLiteral("select CODIGO from TABELA_QUE_NAO_EXISTE where CODIGO = ?")))
+        << registrado.toStdString();
+    EXPECT_TRUE(registrado.contains(QStringLiteral("Table unknown"))) << registrado.toStdString();
 }

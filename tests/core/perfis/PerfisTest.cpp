@@ -238,16 +238,20 @@ TEST_F(Perfis, InitialLoginRowIsProtected)
 
 // ---- adding and changing a user -----------------------------------------------------------
 
+// The password window of a new user, answered with "lua7" twice.
+static void senhaLua7(QDialog &d)
+{
+    auto &s = static_cast<TSenhaForm &>(d);
+    QTest::keyClicks(s.edtSenha, QStringLiteral("lua7"));
+    QTest::keyClicks(s.edtConfirmaSenha, QStringLiteral("lua7"));
+    clica(s.btnOK);
+}
+
 TEST_F(Perfis, UserAddedInTheWindowLogsInWithItsPassword)
 {
     const int caixa = incluiPerfil(*uc, QStringLiteral("CAIXA"));
     const auto form = abreJanela();
-    dialogs.onWindow(QStringLiteral("SenhaForm"), [](QDialog &d) {
-        auto &s = static_cast<TSenhaForm &>(d);
-        QTest::keyClicks(s.edtSenha, QStringLiteral("lua7"));
-        QTest::keyClicks(s.edtConfirmaSenha, QStringLiteral("lua7"));
-        clica(s.btnOK);
-    });
+    dialogs.onWindow(QStringLiteral("SenhaForm"), senhaLua7);
     dialogs.onWindow(QStringLiteral("frmIncluirUsuario"), [](QDialog &d) {
         auto &w = static_cast<TfrmIncluirUsuario &>(d);
         EXPECT_EQ(w.LbDescricao->text(), QStringLiteral("Adicionar Usuário"));
@@ -271,6 +275,30 @@ TEST_F(Perfis, UserAddedInTheWindowLogsInWithItsPassword)
     EXPECT_EQ(q.field(3).asInteger(), 0);
     EXPECT_TRUE(usercontrol::CheckPassword(QStringLiteral("LUA7"), q.field(4).asString()));
     EXPECT_EQ(form->qUsuarios.fieldByName(QStringLiteral("LOGIN")).asString(), QStringLiteral("CARLA"));
+}
+
+// A name pasted from a phone, with characters the database cannot store: the user is told which
+// field holds which characters, and nothing is stored.
+TEST_F(Perfis, NameTheDatabaseCannotHoldIsRefusedNamingTheField)
+{
+    incluiPerfil(*uc, QStringLiteral("CAIXA"));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const auto form = abreJanela();
+    dialogs.onWindow(QStringLiteral("SenhaForm"), senhaLua7);
+    dialogs.onWindow(QStringLiteral("frmIncluirUsuario"), [&](QDialog &d) {
+        auto &w = static_cast<TfrmIncluirUsuario &>(d);
+        QTest::keyClicks(w.EditNome, QStringLiteral("Carla "));
+        QTest::sendKeyEvent(QTest::Click, w.EditNome, Qt::Key_unknown, emoji, Qt::NoModifier);
+        QTest::keyClicks(w.EditLogin, QStringLiteral("CARLA"));
+        w.ComboPerfil->setFocus();
+        QTest::keyClick(w.ComboPerfil, Qt::Key_Down);
+        clica(w.btGravar);
+        if (w.isVisible())
+            clica(w.btCancela);
+    });
+    clica(form->frameUsuarios()->btAdic);
+    EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("O campo NOME não aceita os caracteres: ") + emoji});
+    EXPECT_TRUE(coluna(QStringLiteral("select UCLOGIN from UCTABUSERS where UCLOGIN = 'CARLA'")).isEmpty());
 }
 
 TEST_F(Perfis, AddChecks)
