@@ -124,7 +124,7 @@ bool TDados::DataModuleCreate()
     }
     if (!causa.isEmpty()) {
         // The settings row cannot be read without the connection: its phones are empty here.
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"),
+        ui::showMessage(ui::TituloPrograma,
                         QStringLiteral("Não foi possivel conectar na base de dados!\n"
                                        "Tente novamente, se o erro persistir entre em contato com o Suporte.\n"
                                        " Fone:  \n\n")
@@ -148,7 +148,7 @@ void TDados::moveGeneratorsPastKeys()
     try {
         db::moveGeneratorsPastKeys(Conexao);
     } catch (const std::exception &e) {
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TextoDoErro(e), ui::MessageIcon::Error);
+        ui::showMessage(ui::TituloPrograma, TextoDoErro(e), ui::MessageIcon::Error);
     }
 }
 
@@ -176,7 +176,7 @@ bool TDados::ehBancoDoPrograma()
     }
     if (texto.isEmpty())
         return true;
-    ui::showMessage(QStringLiteral("TAVO DELIVERY"),
+    ui::showMessage(ui::TituloPrograma,
                     texto + QStringLiteral("\nConfira o banco de dados indicado no Config.ini (CONEXAO, na seção [BD])."),
                     ui::MessageIcon::Error);
     try {
@@ -198,7 +198,7 @@ void TDados::openSettingsRows()
         qryParametro.open();
         afterSettingsRowsOpened();
     } catch (const std::exception &e) {
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TextoDoErro(e), ui::MessageIcon::Error);
+        ui::showMessage(ui::TituloPrograma, TextoDoErro(e), ui::MessageIcon::Error);
     }
 }
 

@@ -33,7 +33,7 @@ void criaModulo(Module *&global, QObject *owner)
         global->DataModuleCreate();
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TextoDoErro(e), ui::MessageIcon::Error);
+        ui::showMessage(ui::TituloPrograma, TextoDoErro(e), ui::MessageIcon::Error);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "FormConfiguracaoBaseDados.h"
+#include "ui/Componentes.h"
 #include "ui/Nomeado.h"
 
 #include "Dados.h"
@@ -31,19 +32,6 @@ const QString Titulo = QStringLiteral("Vorne Zizovuza®");
 const QString Secao = QStringLiteral("BD");
 const QString Local = QStringLiteral("Local");
 
-QLineEdit *campo(QWidget *dono, const char *nome)
-{
-    return nomeado(new QLineEdit(dono), nome);
-}
-
-QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *b = nomeado(new QPushButton(texto, dono), nome);
-    b->setAutoDefault(false);
-    b->setMinimumHeight(34);
-    return b;
-}
-
 // The ini reader trims a value and drops one pair of surrounding quotes; quoting such a
 // value keeps a password like " x" or "'x'" as it was typed.
 QString valorIni(const QString &valor)
@@ -73,8 +61,8 @@ void TFormConfiguracaoBaseDados::montaTela()
     PageControl = nomeado(new QTabWidget(this), "PageControl");
     TabSheetBaseLocal = montaAba();
     PageControl->addTab(TabSheetBaseLocal, QStringLiteral("BASE DE DADOS LOCAL"));
-    BitBtnFechar = botao(this, "BitBtnFechar", QStringLiteral("FECHAR | ESC"));
-    BitBtnGravar = botao(this, "BitBtnGravar", QStringLiteral("GRAVAR | F5"));
+    BitBtnFechar = ui::botaoComando(this, "BitBtnFechar", QStringLiteral("FECHAR | ESC"));
+    BitBtnGravar = ui::botaoComando(this, "BitBtnGravar", QStringLiteral("GRAVAR | F5"));
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(BitBtnFechar);
@@ -90,7 +78,7 @@ void TFormConfiguracaoBaseDados::montaTela()
 QWidget *TFormConfiguracaoBaseDados::montaAba()
 {
     auto *aba = nomeado(new QWidget, "TabSheetBaseLocal");
-    EditCaminhoBase = campo(aba, "EditCaminhoBase");
+    EditCaminhoBase = ui::campo(aba, "EditCaminhoBase");
     EditCaminhoBase->setMinimumWidth(360);
     SpeedButtonCaminhoBase = nomeado(new QToolButton(aba), "SpeedButtonCaminhoBase");
     SpeedButtonCaminhoBase->setText(QStringLiteral("..."));
@@ -99,11 +87,11 @@ QWidget *TFormConfiguracaoBaseDados::montaAba()
     auto *caminho = new QHBoxLayout;
     caminho->addWidget(EditCaminhoBase);
     caminho->addWidget(SpeedButtonCaminhoBase);
-    EditUsuario = campo(aba, "EditUsuario");
-    EditSenha = campo(aba, "EditSenha");  // shown as typed, as it always was
+    EditUsuario = ui::campo(aba, "EditUsuario");
+    EditSenha = ui::campo(aba, "EditSenha");  // shown as typed, as it always was
     SpinEditPorta = nomeado(new QSpinBox(aba), "SpinEditPorta");
     SpinEditPorta->setRange(1, 65535);
-    EditServidor = campo(aba, "EditServidor");
+    EditServidor = ui::campo(aba, "EditServidor");
 
     RadioGroupTipoConexao = nomeado(new QGroupBox(QStringLiteral("Tipo Conexão"), aba), "RadioGroupTipoConexao");
     RadioButtonServidor = nomeado(new QRadioButton(QStringLiteral("Servidor"), RadioGroupTipoConexao), "RadioButtonServidor");

@@ -1,4 +1,5 @@
 #include "FormLogin.h"
+#include "ui/Componentes.h"
 
 #include "Abort.h"
 #include "Logo.h"
@@ -26,15 +27,6 @@ namespace tavo {
 usercontrol::TUserControl *UserControl = nullptr;
 
 namespace {
-
-QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, dono);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(36);
-    return b;
-}
 
 QString senhaInicial()
 {
@@ -91,8 +83,8 @@ void TfrmLoginWindow::montaTela()
     EditSenha->setObjectName(QStringLiteral("EditSenha"));
     EditSenha->setFont(negrito);
     configuraCampoSenha(EditSenha);
-    BtCancela = botao(this, "BtCancela", QStringLiteral("CANCELAR | ESC"));
-    btOK = botao(this, "btOK", QStringLiteral("CONFIRMAR | ENTER"));
+    BtCancela = ui::botaoComando(this, "BtCancela", QStringLiteral("CANCELAR | ESC"), 36);
+    btOK = ui::botaoComando(this, "btOK", QStringLiteral("CONFIRMAR | ENTER"), 36);
     lbEsqueci = new QLabel(QStringLiteral("Esqueci a senha"), this);
     lbEsqueci->setObjectName(QStringLiteral("lbEsqueci"));
     lbEsqueci->setVisible(false);

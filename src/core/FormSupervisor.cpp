@@ -1,4 +1,5 @@
 #include "FormSupervisor.h"
+#include "ui/Componentes.h"
 
 #include "Dados.h"
 #include "SenhaForm.h"
@@ -21,16 +22,6 @@ QPointer<TFormSupervisor> FormSupervisor;
 
 namespace {
 
-const QString Titulo = QStringLiteral("TAVO DELIVERY");
-
-QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, dono);
-    b->setObjectName(QLatin1String(nome));
-    b->setAutoDefault(false);
-    b->setMinimumHeight(34);
-    return b;
-}
 
 } // namespace
 
@@ -58,8 +49,8 @@ void TFormSupervisor::montaTela()
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     configuraCampoSenha(Edit2);
-    BitBtn1 = botao(this, "BitBtn1", QStringLiteral("LIBERAR"));
-    BitBtn2 = botao(this, "BitBtn2", QStringLiteral("FECHAR"));
+    BitBtn1 = ui::botaoComando(this, "BitBtn1", QStringLiteral("LIBERAR"));
+    BitBtn2 = ui::botaoComando(this, "BitBtn2", QStringLiteral("FECHAR"));
 
     auto *campos = new QFormLayout;
     campos->addRow(QStringLiteral("Usuário"), cbEmpresa);
@@ -95,7 +86,7 @@ void TFormSupervisor::carregaSupervisores()
 void TFormSupervisor::BitBtn1Click()
 {
     if (cbEmpresa->currentIndex() < 0) {
-        ui::showMessage(Titulo, QStringLiteral("Selecione Usuário"));
+        ui::showMessage(ui::TituloPrograma, QStringLiteral("Selecione Usuário"));
         return;
     }
     const bool achou = qrySupervisor.locate(QStringLiteral("UCIDUSER"),
@@ -106,7 +97,7 @@ void TFormSupervisor::BitBtn1Click()
         accept();
         return;
     }
-    ui::showMessage(Titulo, QStringLiteral("Senha inválida!"));
+    ui::showMessage(ui::TituloPrograma, QStringLiteral("Senha inválida!"));
     Edit2->setFocus();
 }
 

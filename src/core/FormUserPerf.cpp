@@ -1,4 +1,5 @@
 #include "FormUserPerf.h"
+#include "ui/Componentes.h"
 
 #include "Abort.h"
 #include "SenhaForm.h"
@@ -45,14 +46,13 @@ QPointer<TUserPermis> UserPermis;
 
 namespace {
 
-const QString Titulo = QStringLiteral("TAVO DELIVERY");
 constexpr int RoleEstado = Qt::UserRole;
 constexpr int RoleNome = Qt::UserRole + 1;
 constexpr int RoleGrupo = Qt::UserRole + 2;
 
 void aviso(const QString &texto)
 {
-    ui::showMessage(Titulo, texto, ui::MessageIcon::Warning);
+    ui::showMessage(ui::TituloPrograma, texto, ui::MessageIcon::Warning);
 }
 
 // Yes/No with No first, so that a plain Enter does not confirm.
@@ -71,42 +71,13 @@ void comAviso(F &&f)
     } catch (const usercontrol::UserControlError &e) {
         aviso(e.message());
     } catch (const std::exception &e) {
-        ui::showMessage(Titulo, TextoDoErro(e), ui::MessageIcon::Error);
+        ui::showMessage(ui::TituloPrograma, TextoDoErro(e), ui::MessageIcon::Error);
     }
-}
-
-template <class T>
-T *componente(QWidget *dono, const char *nome)
-{
-    auto *w = new T(dono);
-    w->setObjectName(QLatin1String(nome));
-    return w;
-}
-
-QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *b = componente<QPushButton>(dono, nome);
-    b->setText(texto);
-    return b;
-}
-
-QLabel *rotulo(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *r = componente<QLabel>(dono, nome);
-    r->setText(texto);
-    return r;
-}
-
-QLineEdit *campo(QWidget *dono, const char *nome, int tamanho)
-{
-    auto *c = componente<QLineEdit>(dono, nome);
-    c->setMaxLength(tamanho);
-    return c;
 }
 
 QToolButton *link(QWidget *dono, const char *nome, const QString &texto)
 {
-    auto *b = componente<QToolButton>(dono, nome);
+    auto *b = ui::componente<QToolButton>(dono, nome);
     b->setText(texto);
     b->setAutoRaise(true);
     b->setCursor(Qt::PointingHandCursor);
@@ -211,7 +182,7 @@ QIcon iconeEstado(int estado)
 // The disabled example box of the node states.
 QGroupBox *legendaEstados(QWidget *dono)
 {
-    auto *legenda = componente<QGroupBox>(dono, "GroupBox1");
+    auto *legenda = ui::componente<QGroupBox>(dono, "GroupBox1");
     auto *itens = new QHBoxLayout(legenda);
     for (const int e : {TUserPermis::Bloqueado, TUserPermis::Liberado}) {
         auto *icone = new QLabel(legenda);
@@ -375,20 +346,20 @@ void gravaDireitos(TUserControl &uc, int id, const QStringList &acoes)
 
 TfrmIncluirUsuario::TfrmIncluirUsuario(TUserControl &uc, db::Query &perfis, QWidget *parent)
     : QDialog(parent),
-      LbDescricao(rotulo(this, "LbDescricao", QStringLiteral("Adicionar Usuário"))),
-      EditNome(campo(this, "EditNome", 30)),
-      EditLogin(campo(this, "EditLogin", 30)),
-      EditEmail(campo(this, "EditEmail", 150)),
-      ComboPerfil(componente<QComboBox>(this, "ComboPerfil")),
-      btlimpa(botao(this, "btlimpa", QStringLiteral("X"))),
-      ckPrivilegiado(componente<QCheckBox>(this, "ckPrivilegiado")),
-      ckUserExpired(componente<QCheckBox>(this, "ckUserExpired")),
-      SpinExpira(componente<QSpinBox>(this, "SpinExpira")),
-      LabelExpira(rotulo(this, "LabelExpira", QStringLiteral("Expira em"))),
-      ComboStatus(componente<QComboBox>(this, "ComboStatus")),
-      iUserImage(componente<QLabel>(this, "iUserImage")),
-      btGravar(botao(this, "btGravar", QStringLiteral("&Gravar"))),
-      btCancela(botao(this, "btCancela", QStringLiteral("Cancelar"))),
+      LbDescricao(ui::rotulo(this, "LbDescricao", QStringLiteral("Adicionar Usuário"))),
+      EditNome(ui::campo(this, "EditNome", 30)),
+      EditLogin(ui::campo(this, "EditLogin", 30)),
+      EditEmail(ui::campo(this, "EditEmail", 150)),
+      ComboPerfil(ui::componente<QComboBox>(this, "ComboPerfil")),
+      btlimpa(ui::botao(this, "btlimpa", QStringLiteral("X"))),
+      ckPrivilegiado(ui::componente<QCheckBox>(this, "ckPrivilegiado")),
+      ckUserExpired(ui::componente<QCheckBox>(this, "ckUserExpired")),
+      SpinExpira(ui::componente<QSpinBox>(this, "SpinExpira")),
+      LabelExpira(ui::rotulo(this, "LabelExpira", QStringLiteral("Expira em"))),
+      ComboStatus(ui::componente<QComboBox>(this, "ComboStatus")),
+      iUserImage(ui::componente<QLabel>(this, "iUserImage")),
+      btGravar(ui::botao(this, "btGravar", QStringLiteral("&Gravar"))),
+      btCancela(ui::botao(this, "btCancela", QStringLiteral("Cancelar"))),
       m_uc(uc),
       m_perfis(perfis)
 {
@@ -570,16 +541,16 @@ void TfrmIncluirUsuario::gravaInclusao()
 
 TUCFrame_User::TUCFrame_User(TFormUserPerf &form)
     : QWidget(form.Panel3),
-      DbGridUser(componente<ui::DbGrid>(this, "DbGridUser")),
-      Nome(campo(this, "Nome", 30)),
-      Login(campo(this, "Login", 30)),
-      Email(campo(this, "Email", 150)),
-      btApplyFilter(botao(this, "btApplyFilter", QStringLiteral("Aplicar filtro"))),
-      btAdic(botao(this, "btAdic", QStringLiteral("&Adicionar"))),
-      BtAlt(botao(this, "BtAlt", QStringLiteral("A&lterar"))),
-      BtExclui(botao(this, "BtExclui", QStringLiteral("&Excluir"))),
-      BtAcess(botao(this, "BtAcess", QStringLiteral("A&cessos"))),
-      BtPass(botao(this, "BtPass", QStringLiteral("&Senha"))),
+      DbGridUser(ui::componente<ui::DbGrid>(this, "DbGridUser")),
+      Nome(ui::campo(this, "Nome", 30)),
+      Login(ui::campo(this, "Login", 30)),
+      Email(ui::campo(this, "Email", 150)),
+      btApplyFilter(ui::botao(this, "btApplyFilter", QStringLiteral("Aplicar filtro"))),
+      btAdic(ui::botao(this, "btAdic", QStringLiteral("&Adicionar"))),
+      BtAlt(ui::botao(this, "BtAlt", QStringLiteral("A&lterar"))),
+      BtExclui(ui::botao(this, "BtExclui", QStringLiteral("&Excluir"))),
+      BtAcess(ui::botao(this, "BtAcess", QStringLiteral("A&cessos"))),
+      BtPass(ui::botao(this, "BtPass", QStringLiteral("&Senha"))),
       m_form(form)
 {
     setObjectName(QStringLiteral("UCFrame_User"));
@@ -750,12 +721,12 @@ void TUCFrame_User::BtPassClick()
 
 TFrame_Profile::TFrame_Profile(TFormUserPerf &form)
     : QWidget(form.Panel3),
-      DbGridPerf(componente<ui::DbGrid>(this, "DbGridPerf")),
-      BtnAddPer(botao(this, "BtnAddPer", QStringLiteral("&Adicionar"))),
-      BtnAltPer(botao(this, "BtnAltPer", QStringLiteral("A&lterar"))),
-      BtnExcPer(botao(this, "BtnExcPer", QStringLiteral("&Excluir"))),
-      BtnAcePer(botao(this, "BtnAcePer", QStringLiteral("A&cessos"))),
-      BtnCopiaPer(botao(this, "BtnCopiaPer", QStringLiteral("&COPIAR"))),
+      DbGridPerf(ui::componente<ui::DbGrid>(this, "DbGridPerf")),
+      BtnAddPer(ui::botao(this, "BtnAddPer", QStringLiteral("&Adicionar"))),
+      BtnAltPer(ui::botao(this, "BtnAltPer", QStringLiteral("A&lterar"))),
+      BtnExcPer(ui::botao(this, "BtnExcPer", QStringLiteral("&Excluir"))),
+      BtnAcePer(ui::botao(this, "BtnAcePer", QStringLiteral("A&cessos"))),
+      BtnCopiaPer(ui::botao(this, "BtnCopiaPer", QStringLiteral("&COPIAR"))),
       m_form(form)
 {
     setObjectName(QStringLiteral("Frame_Profile"));
@@ -859,11 +830,11 @@ void TFrame_Profile::BtnAcePerClick()
 
 TfrmIncluirPerfil::TfrmIncluirPerfil(TUserControl &uc, Modo modo, int idPerfil, const QString &nome, QWidget *parent)
     : QDialog(parent),
-      LbDescricao(rotulo(this, "LbDescricao", QString())),
-      EditDescricao(campo(this, "EditDescricao", 30)),
-      ComboBoxPerfil(componente<QComboBox>(this, "ComboBoxPerfil")),
-      btGravar(botao(this, "btGravar", QStringLiteral("&Gravar"))),
-      btCancela(botao(this, "btCancela", QStringLiteral("Cancelar"))),
+      LbDescricao(ui::rotulo(this, "LbDescricao", QString())),
+      EditDescricao(ui::campo(this, "EditDescricao", 30)),
+      ComboBoxPerfil(ui::componente<QComboBox>(this, "ComboBoxPerfil")),
+      btGravar(ui::botao(this, "btGravar", QStringLiteral("&Gravar"))),
+      btCancela(ui::botao(this, "btCancela", QStringLiteral("Cancelar"))),
       m_uc(uc),
       m_modo(modo),
       m_id(idPerfil)
@@ -929,20 +900,20 @@ void TfrmIncluirPerfil::btGravarClick()
 TUserPermis::TUserPermis(TUserControl &uc, const QList<QAction *> &acoes, int id, bool usuario,
                          const QString &nome, int perfil, QWidget *parent)
     : QWidget(parent, Qt::Dialog),
-      LbDescricao(rotulo(this, "LbDescricao", usuario ? QStringLiteral("Permissões do Usuário :")
+      LbDescricao(ui::rotulo(this, "LbDescricao", usuario ? QStringLiteral("Permissões do Usuário :")
                                                       : QStringLiteral("Permissões do Perfil :"))),
-      lbUser(rotulo(this, "lbUser", nome)),
-      PC(componente<QTabWidget>(this, "PC")),
-      PageMenu(componente<QWidget>(this, "PageMenu")),
-      PageAction(componente<QWidget>(this, "PageAction")),
-      PageControls(componente<QWidget>(this, "PageControls")),
-      TreeMenu(componente<QTreeWidget>(PageMenu, "TreeMenu")),
-      TreeAction(componente<QTreeWidget>(PageAction, "TreeAction")),
-      TreeControls(componente<QTreeWidget>(PageControls, "TreeControls")),
-      BtLibera(botao(this, "BtLibera", QStringLiteral("&Liberar"))),
-      BtBloqueia(botao(this, "BtBloqueia", QStringLiteral("&Bloquear"))),
-      BtGrava(botao(this, "BtGrava", QStringLiteral("&Gravar"))),
-      BtCancel(botao(this, "BtCancel", QStringLiteral("&Cancelar"))),
+      lbUser(ui::rotulo(this, "lbUser", nome)),
+      PC(ui::componente<QTabWidget>(this, "PC")),
+      PageMenu(ui::componente<QWidget>(this, "PageMenu")),
+      PageAction(ui::componente<QWidget>(this, "PageAction")),
+      PageControls(ui::componente<QWidget>(this, "PageControls")),
+      TreeMenu(ui::componente<QTreeWidget>(PageMenu, "TreeMenu")),
+      TreeAction(ui::componente<QTreeWidget>(PageAction, "TreeAction")),
+      TreeControls(ui::componente<QTreeWidget>(PageControls, "TreeControls")),
+      BtLibera(ui::botao(this, "BtLibera", QStringLiteral("&Liberar"))),
+      BtBloqueia(ui::botao(this, "BtBloqueia", QStringLiteral("&Bloquear"))),
+      BtGrava(ui::botao(this, "BtGrava", QStringLiteral("&Gravar"))),
+      BtCancel(ui::botao(this, "BtCancel", QStringLiteral("&Cancelar"))),
       m_uc(uc),
       m_id(id)
 {
@@ -1121,8 +1092,8 @@ TFormUserPerf::TFormUserPerf(TUserControl &uc, const QList<QAction *> &acoes, QW
       SpeedLog(link(this, "SpeedLog", QStringLiteral("&Log"))),
       SpeedUserLog(link(this, "SpeedUserLog", QStringLiteral("Usuários Logados"))),
       SBSair(link(this, "SBSair", QStringLiteral("Fechar"))),
-      LbDescricao(rotulo(this, "LbDescricao", QString())),
-      Panel3(componente<QWidget>(this, "Panel3")),
+      LbDescricao(ui::rotulo(this, "LbDescricao", QString())),
+      Panel3(ui::componente<QWidget>(this, "Panel3")),
       m_uc(uc),
       m_acoes(acoes)
 {
@@ -1213,7 +1184,7 @@ bool TFormUserPerf::abreListas()
         abrePerfis();
         return true;
     } catch (const std::exception &e) {
-        ui::showMessage(Titulo, TextoDoErro(e), ui::MessageIcon::Error);
+        ui::showMessage(ui::TituloPrograma, TextoDoErro(e), ui::MessageIcon::Error);
         return false;
     }
 }

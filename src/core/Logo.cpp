@@ -1,5 +1,7 @@
 #include "Logo.h"
 
+#include "ui/Dialogs.h"
+
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -44,7 +46,7 @@ QIcon IconeTavo()
 
 void IdentificaPrograma()
 {
-    QApplication::setApplicationName(QStringLiteral("TAVO DELIVERY"));
+    QApplication::setApplicationName(ui::TituloPrograma);
     // No display name: the window system would append it to every caption.
     QApplication::setWindowIcon(IconeTavo());
 }
@@ -58,7 +60,7 @@ QLabel *LogoTavo(QWidget *parent, const QString &objectName)
     if (figura.loadFromData(QByteArray(Svg), "SVG"))
         img->setPixmap(figura);
     else
-        img->setText(QStringLiteral("TAVO DELIVERY"));
+        img->setText(ui::TituloPrograma);
     return img;
 }
 

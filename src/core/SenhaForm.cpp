@@ -1,4 +1,5 @@
 #include "SenhaForm.h"
+#include "ui/Componentes.h"
 
 #include "ui/Dialogs.h"
 
@@ -14,7 +15,6 @@ namespace tavo {
 
 namespace {
 
-const QString Titulo = QStringLiteral("TAVO DELIVERY");
 
 QLineEdit *campoSenha(QWidget *dono, const char *nome)
 {
@@ -22,20 +22,6 @@ QLineEdit *campoSenha(QWidget *dono, const char *nome)
     campo->setObjectName(QLatin1String(nome));
     configuraCampoSenha(campo);
     return campo;
-}
-
-QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *b = new QPushButton(texto, dono);
-    b->setObjectName(QLatin1String(nome));
-    return b;
-}
-
-QLabel *rotulo(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *r = new QLabel(texto, dono);
-    r->setObjectName(QLatin1String(nome));
-    return r;
 }
 
 QHBoxLayout *linhaDeBotoes(QPushButton *a, QPushButton *b)
@@ -70,10 +56,10 @@ TSenhaForm::TSenhaForm(QWidget *parent)
     : QDialog(parent),
       edtSenha(campoSenha(this, "edtSenha")),
       edtConfirmaSenha(campoSenha(this, "edtConfirmaSenha")),
-      LabelSenha(rotulo(this, "LabelSenha", QStringLiteral("Senha :"))),
-      LabelConfirma(rotulo(this, "LabelConfirma", QStringLiteral("Confirmação :"))),
-      btnOK(botao(this, "btnOK", QStringLiteral("ENTRAR [ENTER]"))),
-      BtCancel(botao(this, "BtCancel", QStringLiteral("CANCELAR [ESC]")))
+      LabelSenha(ui::rotulo(this, "LabelSenha", QStringLiteral("Senha :"))),
+      LabelConfirma(ui::rotulo(this, "LabelConfirma", QStringLiteral("Confirmação :"))),
+      btnOK(ui::botao(this, "btnOK", QStringLiteral("ENTRAR [ENTER]"))),
+      BtCancel(ui::botao(this, "BtCancel", QStringLiteral("CANCELAR [ESC]")))
 {
     setObjectName(QStringLiteral("SenhaForm"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
@@ -103,7 +89,7 @@ void TSenhaForm::done(int result)
             ? fUserControl->NewPasswordProblem(edtSenha->text(), edtConfirmaSenha->text(), m_nome, m_login)
             : QStringLiteral("Senha sem controle de usuários.");
         if (!problema.isEmpty()) {
-            ui::showMessage(Titulo, problema, ui::MessageIcon::Warning);
+            ui::showMessage(ui::TituloPrograma, problema, ui::MessageIcon::Warning);
             edtSenha->setFocus();
             return;
         }
@@ -118,21 +104,21 @@ TTrocaSenha::TTrocaSenha(QWidget *parent)
       EditAtu(campoSenha(this, "EditAtu")),
       EditNova(campoSenha(this, "EditNova")),
       EditConfirma(campoSenha(this, "EditConfirma")),
-      btGrava(botao(this, "btGrava", QStringLiteral("&Gravar"))),
-      btCancel(botao(this, "btCancel", QStringLiteral("Cancelar")))
+      btGrava(ui::botao(this, "btGrava", QStringLiteral("&Gravar"))),
+      btCancel(ui::botao(this, "btCancel", QStringLiteral("Cancelar")))
 {
     setObjectName(QStringLiteral("TrocaSenha"));
     setWindowTitle(QStringLiteral("Segurança"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
-    auto *titulo = rotulo(this, "LbDescricao", QStringLiteral("Trocar Senha"));
+    auto *titulo = ui::rotulo(this, "LbDescricao", QStringLiteral("Trocar Senha"));
     QFont negrito = titulo->font();
     negrito.setBold(true);
     negrito.setPointSize(negrito.pointSize() + 4);
     titulo->setFont(negrito);
     auto *campos = new QFormLayout;
-    campos->addRow(rotulo(this, "lbSenhaAtu", QStringLiteral("Senha Atual :")), EditAtu);
-    campos->addRow(rotulo(this, "lbNovaSenha", QStringLiteral("Nova Senha :")), EditNova);
-    campos->addRow(rotulo(this, "lbConfirma", QStringLiteral("Confirmação :")), EditConfirma);
+    campos->addRow(ui::rotulo(this, "lbSenhaAtu", QStringLiteral("Senha Atual :")), EditAtu);
+    campos->addRow(ui::rotulo(this, "lbNovaSenha", QStringLiteral("Nova Senha :")), EditNova);
+    campos->addRow(ui::rotulo(this, "lbConfirma", QStringLiteral("Confirmação :")), EditConfirma);
     auto *tudo = new QVBoxLayout(this);
     tudo->addWidget(titulo);
     tudo->addLayout(campos);
@@ -165,7 +151,7 @@ QAbstractButton *TTrocaSenha::botaoGravar() const
 bool TTrocaSenha::podeFechar()
 {
     if (ForcarTroca)
-        ui::showMessage(Titulo, QStringLiteral("Mudança de senha obrigatória"), ui::MessageIcon::Warning);
+        ui::showMessage(ui::TituloPrograma, QStringLiteral("Mudança de senha obrigatória"), ui::MessageIcon::Warning);
     return !ForcarTroca;
 }
 

@@ -246,7 +246,7 @@ void TFormTraduzida::traduz()
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
         if (!std::exchange(m_falhou, true))
-            ui::showMessage(QStringLiteral("TAVO DELIVERY"), TextoDoErro(e), ui::MessageIcon::Error);
+            ui::showMessage(ui::TituloPrograma, TextoDoErro(e), ui::MessageIcon::Error);
     }
 }
 

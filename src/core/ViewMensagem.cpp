@@ -16,7 +16,6 @@ QPointer<TViewMensagem> ViewMensagem;
 namespace {
 
 const QColor CorEscura(84, 84, 84);
-const QString NomeDoPrograma = QStringLiteral("TAVO DELIVERY");
 
 QFont fonteNegrito(int pixels)
 {
@@ -126,7 +125,7 @@ void TViewMensagem::montarTela()
 void TViewMensagem::FormShow()
 {
     bRespostaMSG = false;
-    setWindowTitle(sTituloJanela + QStringLiteral(" - ") + NomeDoPrograma);
+    setWindowTitle(sTituloJanela + QStringLiteral(" - ") + ui::TituloPrograma);
     m_mensagem->setText(sMensagem);
     // A picture that cannot be read leaves the box without one; the message still shows.
     QPixmap imagem(sCaminhoIcone);

@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
         QApplication::exec();
     } catch (const std::exception &e) {
         // The windows' event boundaries catch their own failures; this is the last guard.
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TextoDoErro(e), ui::MessageIcon::Error);
+        ui::showMessage(ui::TituloPrograma, TextoDoErro(e), ui::MessageIcon::Error);
     }
     return 0;
 }

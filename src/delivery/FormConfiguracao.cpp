@@ -1,4 +1,5 @@
 #include "FormConfiguracao.h"
+#include "ui/Componentes.h"
 #include "ui/Nomeado.h"
 
 #include "Abort.h"
@@ -51,14 +52,6 @@ constexpr int MaxCampo = 99;
 // (the identification followed by the five-digit sale number) in "05" "nn".
 constexpr int EnvelopeChave = 4 + 14 + 4;
 constexpr int EnvelopeTxid = 4 + 5;
-
-QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
-{
-    auto *b = nomeado(new QPushButton(texto, dono), nome);
-    b->setAutoDefault(false);
-    b->setMinimumHeight(34);
-    return b;
-}
 
 QLineEdit *edit(QWidget *dono, const char *nome, int tamanho)
 {
@@ -164,7 +157,7 @@ void TFormConfiguracao::montaTela()
     PageControl->addTab(montaWhatsApp(), QStringLiteral("WhatsApp"));
     PageControl->addTab(montaPix(), QStringLiteral("Pix"));
     layout->addWidget(PageControl);
-    BitButtonFechar = botao(this, "BitButtonFechar", QStringLiteral("FECHAR | ESC"));
+    BitButtonFechar = ui::botaoComando(this, "BitButtonFechar", QStringLiteral("FECHAR | ESC"));
     layout->addWidget(BitButtonFechar, 0, Qt::AlignRight);
     connect(BitButtonFechar, &QPushButton::clicked, this, [this] { ActionFecharExecute(); });
 
@@ -233,7 +226,7 @@ QWidget *TFormConfiguracao::montaDelivery()
     form->addRow(QStringLiteral("ITENS"), SpinEditItens);
     form->addRow(QStringLiteral("CONTROLAR VIAS DO PEDIDO"), ComboBoxVias);
     form->addRow(QStringLiteral("CORES BOTÕES"), ComboBoxImagens);
-    BitButtonGravarDelivery = botao(aba, "BitButtonGravarDelivery", QStringLiteral("GRAVAR CONFIGURAÇÕES"));
+    BitButtonGravarDelivery = ui::botaoComando(aba, "BitButtonGravarDelivery", QStringLiteral("GRAVAR CONFIGURAÇÕES"));
     connect(BitButtonGravarDelivery, &QPushButton::clicked, this, [this] { BitButtonGravarDeliveryClick(); });
     form->addRow(BitButtonGravarDelivery);
     linha->addLayout(form);
@@ -274,7 +267,7 @@ QWidget *TFormConfiguracao::montaWhatsApp()
     DBMemoMensagem = nomeado(new QPlainTextEdit(grupo), "DBMemoMensagem");
     dentro->addWidget(DBMemoMensagem);
     layout->addWidget(grupo, 1);
-    SpeedButtonGravarWhatsApp = botao(aba, "SpeedButtonGravarWhatsApp", QStringLiteral("GRAVAR CONFIG. WHATSAPP"));
+    SpeedButtonGravarWhatsApp = ui::botaoComando(aba, "SpeedButtonGravarWhatsApp", QStringLiteral("GRAVAR CONFIG. WHATSAPP"));
     layout->addWidget(SpeedButtonGravarWhatsApp, 0, Qt::AlignRight);
     connect(DBMemoMensagem, &QPlainTextEdit::textChanged, this, [this] { mensagemDigitada(); });
     connect(SpeedButtonGravarWhatsApp, &QPushButton::clicked, this, [this] { SpeedButtonGravarWhatsAppClick(); });
@@ -286,8 +279,8 @@ QWidget *TFormConfiguracao::montaPix()
     auto *aba = nomeado(new QWidget(this), "TabSheetPix");
     auto *layout = new QVBoxLayout(aba);
     auto *botoes = new QHBoxLayout;
-    BitButtonGravarPix = botao(aba, "BitButtonGravarPix", QStringLiteral("GRAVAR | F6"));
-    BitButtonAlterarPix = botao(aba, "BitButtonAlterarPix", QStringLiteral("ALTERAR | F2"));
+    BitButtonGravarPix = ui::botaoComando(aba, "BitButtonGravarPix", QStringLiteral("GRAVAR | F6"));
+    BitButtonAlterarPix = ui::botaoComando(aba, "BitButtonAlterarPix", QStringLiteral("ALTERAR | F2"));
     botoes->addWidget(BitButtonGravarPix);
     botoes->addWidget(BitButtonAlterarPix);
     botoes->addStretch();

@@ -203,7 +203,7 @@ void TFormPrincipal::AberturaPDV()
     Caixa_Aberto = false;
     m_terminalCadastrado = Pesquisa_Tipo_Terminal();
     if (!m_terminalCadastrado) {
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TerminalNaoCadastrado, ui::MessageIcon::Information);
+        ui::showMessage(ui::TituloPrograma, TerminalNaoCadastrado, ui::MessageIcon::Information);
         Habilita_Campos(false);
         close();
         if (m_encerrando)
@@ -265,7 +265,7 @@ bool TFormPrincipal::recusaVenda()
     if (VendaLiberada())
         return false;
     if (!m_terminalCadastrado)
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"), TerminalNaoCadastrado, ui::MessageIcon::Information);
+        ui::showMessage(ui::TituloPrograma, TerminalNaoCadastrado, ui::MessageIcon::Information);
     else
         ExibirAviso(m_caixaVencido ? CaixaVencido : CaixaFechado);
     return true;
@@ -343,7 +343,7 @@ void TFormPrincipal::mostraEstadoWhatsApp(const TDados::RespostaEstadoWhats &r)
         break;
     case TDados::EstadoWhats::Desconhecido:
         if (r.exibir)
-            ui::showMessage(QStringLiteral("TAVO DELIVERY"), r.erro, ui::MessageIcon::Error);
+            ui::showMessage(ui::TituloPrograma, r.erro, ui::MessageIcon::Error);
         break;
     }
     emit estadoWhatsAppMostrado();

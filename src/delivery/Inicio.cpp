@@ -36,11 +36,11 @@ std::unique_ptr<TFormPrincipal> IniciaPrograma(const QString &pastaPrograma, QOb
         return janela;
     } catch (const EAbort &) {
     } catch (const std::exception &e) {
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"),
+        ui::showMessage(ui::TituloPrograma,
                         QStringLiteral("O programa não pôde ser iniciado.\n") + TextoDoErro(e),
                         ui::MessageIcon::Error);
     } catch (...) {
-        ui::showMessage(QStringLiteral("TAVO DELIVERY"),
+        ui::showMessage(ui::TituloPrograma,
                         QStringLiteral("O programa não pôde ser iniciado por um erro inesperado."),
                         ui::MessageIcon::Error);
     }

@@ -11,6 +11,9 @@ class QWidget;
 
 namespace tavo::ui {
 
+// The program's name, the caption of its messages.
+inline const QString TituloPrograma = QStringLiteral("TAVO DELIVERY");
+
 enum class MessageIcon { None, Information, Warning, Error, Question };
 enum class Answer { None, Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 

@@ -29,13 +29,12 @@ void bindUser(db::Query &q, const UCUser &user)
     q.paramByName(QStringLiteral("INATIVO")).setAsInteger(user.Inactive ? 1 : 0);
 }
 
-const QString Titulo = QStringLiteral("TAVO DELIVERY");
 const QString Obvias = QStringLiteral("abcdeasdfqwerzxcv1234567890321654987teste");
 constexpr int LoginWidth = 30;
 
 void aviso(const QString &texto)
 {
-    ui::showMessage(Titulo, texto, ui::MessageIcon::Warning);
+    ui::showMessage(ui::TituloPrograma, texto, ui::MessageIcon::Warning);
 }
 
 // A slot must not let an exception into Qt's event handling: the user sees its text.
@@ -45,7 +44,7 @@ void comAviso(F &&f)
     try {
         f();
     } catch (const std::exception &e) {
-        ui::showMessage(Titulo, QString::fromUtf8(e.what()), ui::MessageIcon::Error);
+        ui::showMessage(ui::TituloPrograma, QString::fromUtf8(e.what()), ui::MessageIcon::Error);
     }
 }
 
@@ -446,7 +445,7 @@ bool TUserControl::gravaTroca(UCTrocaSenhaWindow &window)
         return false;
     }
     ChangePassword(CurrentUser.UserID, nova);
-    ui::showMessage(Titulo, QStringLiteral("Senha alterada com sucesso!"), ui::MessageIcon::Information);
+    ui::showMessage(ui::TituloPrograma, QStringLiteral("Senha alterada com sucesso!"), ui::MessageIcon::Information);
     window.ForcarTroca = false;
     window.accept();
     return true;

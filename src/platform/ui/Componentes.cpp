@@ -1,0 +1,39 @@
+#include "Componentes.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tavo::ui {
+
+QPushButton *botao(QWidget *dono, const char *nome, const QString &texto)
+{
+    auto *b = componente<QPushButton>(dono, nome);
+    b->setText(texto);
+    return b;
+}
+
+QPushButton *botaoComando(QWidget *dono, const char *nome, const QString &texto, int altura)
+{
+    auto *b = botao(dono, nome, texto);
+    b->setAutoDefault(false);
+    b->setMinimumHeight(altura);
+    return b;
+}
+
+QLabel *rotulo(QWidget *dono, const char *nome, const QString &texto)
+{
+    auto *r = componente<QLabel>(dono, nome);
+    r->setText(texto);
+    return r;
+}
+
+QLineEdit *campo(QWidget *dono, const char *nome, int tamanho)
+{
+    auto *c = componente<QLineEdit>(dono, nome);
+    if (tamanho > 0)
+        c->setMaxLength(tamanho);
+    return c;
+}
+
+} // namespace tavo::ui
