@@ -142,17 +142,11 @@ QList<CollectedStatement> collected()
     return fromJson(f.readAll());
 }
 
-} // namespace
-
-class ProgramStatementsTest : public DbModeTest {};
-TAVO_BOTH_MODES(ProgramStatementsTest);
-
-TEST_P(ProgramStatementsTest, EveryStatementInTheSourcesPrepares)
+// What keeps the statements from passing, one line each naming file and line; `used` gets the
+// listed texts met on the way.
+QStringList failuresOf(db::Connection &conn, const QList<CollectedStatement> &statements, QSet<QString> &used)
 {
-    const QList<CollectedStatement> statements = collected();
-    ASSERT_FALSE(statements.isEmpty()) << "the build collected no statement from src/";
     QStringList failures;
-    QSet<QString> used;
     auto prepares = [&](const CollectedStatement &s, const QString &sql) {
         try {
             db::Query q(conn);
@@ -178,8 +172,59 @@ TEST_P(ProgramStatementsTest, EveryStatementInTheSourcesPrepares)
             prepares(s, s.sql);
         }
     }
+    return failures;
+}
+
+} // namespace
+
+class ProgramStatementsTest : public DbModeTest {};
+TAVO_BOTH_MODES(ProgramStatementsTest);
+
+TEST_P(ProgramStatementsTest, EveryStatementInTheSourcesPrepares)
+{
+    const QList<CollectedStatement> statements = collected();
+    ASSERT_FALSE(statements.isEmpty()) << "the build collected no statement from src/";
+    QSet<QString> used;
+    QStringList failures = failuresOf(conn, statements, used);
     for (const QString &sql : checkedElsewhere().keys() + builtByTheCode().keys())
         if (!used.contains(sql))
             failures << QStringLiteral("no longer in the sources, drop it from this test: %1").arg(sql);
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// The check itself: what it refuses, it refuses by file and line.
+TEST_P(ProgramStatementsTest, RefusesByFileAndLine)
+{
+    const struct
+    {
+        const char *what;
+        CollectedStatement statement;
+        const char *failure;  // how the failure starts; empty: none
+        const char *mentions; // and what else it says
+    } cases[] = {
+        {"a whole statement", {QStringLiteral("src/a/A.cpp"), 7, QStringLiteral("select CODIGO from PESSOA"), false}, "", ""},
+        {"a misspelt column",
+         {QStringLiteral("src/a/A.cpp"), 8, QStringLiteral("select CODIGOX from PESSOA where CODIGO = :ID"), false},
+         "src/a/A.cpp:8: ", "Column unknown\n-CODIGOX"},
+        {"an unknown table", {QStringLiteral("src/B.h"), 9, QStringLiteral("delete from PESSOAS where CODIGO = 1"), false},
+         "src/B.h:9: ", "Table unknown\n-PESSOAS"},
+        {"a piece left unfinished",
+         {QStringLiteral("src/C.cpp"), 10, QStringLiteral("select * from PESSOA where "), false}, "src/C.cpp:10: ", "Unexpected end of command"},
+        {"a pattern nobody fills in",
+         {QStringLiteral("src/C.cpp"), 11, QStringLiteral("select %1 from PESSOA"), true},
+         "src/C.cpp:11: a statement built from pieces that this test cannot put together", "select %1 from PESSOA"},
+        {"a piece joined by +", {QStringLiteral("src/C.cpp"), 12, QStringLiteral("select * from PESSOA"), true},
+         "src/C.cpp:12: a statement built from pieces", ""},
+    };
+    for (const auto &c : cases) {
+        QSet<QString> used;
+        const QStringList failures = failuresOf(conn, {c.statement}, used);
+        if (*c.failure == 0) {
+            EXPECT_TRUE(failures.isEmpty()) << c.what << ": " << failures.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        ASSERT_EQ(failures.size(), 1) << c.what;
+        EXPECT_TRUE(failures[0].startsWith(QLatin1String(c.failure)) && failures[0].contains(QLatin1String(c.mentions)))
+            << c.what << ": " << failures[0].toStdString();
+    }
 }
