@@ -84,19 +84,50 @@ const QStringList &styleNames()
 
 // ---- names and descriptions filled in by AjustaCamposNovos ------------------------------
 
-// Identifiers come only from here; the values travel as parameters.
+// The statements are whole texts, so that each one can be checked against the schema as it
+// is written; the values travel as parameters.
 struct FillIn
 {
     const char *tela;
-    const char *header, *headerKey, *nameColumn, *personColumn;
-    const char *lines, *descriptionColumn, *productColumn;
+    // The header rows without the person's name (key, name), and the write of one name.
+    const char *readHeaders, *writeHeaderName;
+    // The lines' products without a description (product, description), and the write of one.
+    const char *readLines, *writeLineDescriptions;
 };
 
 const FillIn FillIns[] = {
-    {"compra", "COMPRA", "ID", "NOME", "FORNECEDOR", "COMPRA_ITENS", "DESCRICAO", "FK_PRODUTO"},
-    {"orcamento", "ORCAMENTO", "CODIGO", "CLIENTE", "FK_CLIENTE", "ORCAMENTO_ITEM", "DESCRICAO", "FK_PRODUTO"},
-    {"os", "OS_MASTER", "CODIGO", "NOME", "FK_CLIENTE", "OS_DETALHE", "DISCRIMINACAO", "FK_PRODUTO"},
-    {"nfe", "NFE_MASTER", "CODIGO", "NOME", "ID_CLIENTE", "NFE_DETALHE", "DESCRICAO", "ID_PRODUTO"},
+    {"compra",
+     "select H.ID, P.RAZAO from COMPRA H join PESSOA P on P.CODIGO = H.FORNECEDOR "
+     "where H.NOME is null or H.NOME = ''",
+     "update COMPRA set NOME = :NOME where ID = :CHAVE",
+     "select distinct I.FK_PRODUTO, PR.DESCRICAO from COMPRA_ITENS I join PRODUTO PR on PR.CODIGO = I.FK_PRODUTO "
+     "where I.DESCRICAO is null or I.DESCRICAO = ''",
+     "update COMPRA_ITENS set DESCRICAO = :DESCRICAO "
+     "where FK_PRODUTO = :PRODUTO and (DESCRICAO is null or DESCRICAO = '')"},
+    {"orcamento",
+     "select H.CODIGO, P.RAZAO from ORCAMENTO H join PESSOA P on P.CODIGO = H.FK_CLIENTE "
+     "where H.CLIENTE is null or H.CLIENTE = ''",
+     "update ORCAMENTO set CLIENTE = :NOME where CODIGO = :CHAVE",
+     "select distinct I.FK_PRODUTO, PR.DESCRICAO from ORCAMENTO_ITEM I join PRODUTO PR on PR.CODIGO = I.FK_PRODUTO "
+     "where I.DESCRICAO is null or I.DESCRICAO = ''",
+     "update ORCAMENTO_ITEM set DESCRICAO = :DESCRICAO "
+     "where FK_PRODUTO = :PRODUTO and (DESCRICAO is null or DESCRICAO = '')"},
+    {"os",
+     "select H.CODIGO, P.RAZAO from OS_MASTER H join PESSOA P on P.CODIGO = H.FK_CLIENTE "
+     "where H.NOME is null or H.NOME = ''",
+     "update OS_MASTER set NOME = :NOME where CODIGO = :CHAVE",
+     "select distinct I.FK_PRODUTO, PR.DESCRICAO from OS_DETALHE I join PRODUTO PR on PR.CODIGO = I.FK_PRODUTO "
+     "where I.DISCRIMINACAO is null or I.DISCRIMINACAO = ''",
+     "update OS_DETALHE set DISCRIMINACAO = :DESCRICAO "
+     "where FK_PRODUTO = :PRODUTO and (DISCRIMINACAO is null or DISCRIMINACAO = '')"},
+    {"nfe",
+     "select H.CODIGO, P.RAZAO from NFE_MASTER H join PESSOA P on P.CODIGO = H.ID_CLIENTE "
+     "where H.NOME is null or H.NOME = ''",
+     "update NFE_MASTER set NOME = :NOME where CODIGO = :CHAVE",
+     "select distinct I.ID_PRODUTO, PR.DESCRICAO from NFE_DETALHE I join PRODUTO PR on PR.CODIGO = I.ID_PRODUTO "
+     "where I.DESCRICAO is null or I.DESCRICAO = ''",
+     "update NFE_DETALHE set DESCRICAO = :DESCRICAO "
+     "where ID_PRODUTO = :PRODUTO and (DESCRICAO is null or DESCRICAO = '')"},
 };
 
 const FillIn *fillInFor(const QString &tela)
@@ -109,12 +140,8 @@ const FillIn *fillInFor(const QString &tela)
 
 void fillHeaderNames(db::Connection &conn, db::Query &read, db::Query &write, const FillIn &f)
 {
-    openRead(read, QStringLiteral("select H.%1, P.RAZAO from %2 H join PESSOA P on P.CODIGO = H.%3 "
-                                  "where H.%4 is null or H.%4 = ''")
-                       .arg(QLatin1String(f.headerKey), QLatin1String(f.header), QLatin1String(f.personColumn),
-                            QLatin1String(f.nameColumn)));
-    withSql(write, QStringLiteral("update %1 set %2 = :NOME where %3 = :CHAVE")
-                       .arg(QLatin1String(f.header), QLatin1String(f.nameColumn), QLatin1String(f.headerKey)), {});
+    openRead(read, QLatin1String(f.readHeaders));
+    withSql(write, QLatin1String(f.writeHeaderName), {});
     for (read.first(); !read.eof(); read.next()) {
         write.paramByName(QStringLiteral("NOME")).setValue(read.field(1).value());
         write.paramByName(QStringLiteral("CHAVE")).setValue(read.field(0).value());
@@ -125,12 +152,8 @@ void fillHeaderNames(db::Connection &conn, db::Query &read, db::Query &write, co
 
 void fillLineDescriptions(db::Connection &conn, db::Query &read, db::Query &write, const FillIn &f)
 {
-    openRead(read, QStringLiteral("select distinct I.%1, PR.DESCRICAO from %2 I join PRODUTO PR on PR.CODIGO = I.%1 "
-                                  "where I.%3 is null or I.%3 = ''")
-                       .arg(QLatin1String(f.productColumn), QLatin1String(f.lines), QLatin1String(f.descriptionColumn)));
-    withSql(write, QStringLiteral("update %1 set %2 = :DESCRICAO where %3 = :PRODUTO and (%2 is null or %2 = '')")
-                       .arg(QLatin1String(f.lines), QLatin1String(f.descriptionColumn), QLatin1String(f.productColumn)),
-            {});
+    openRead(read, QLatin1String(f.readLines));
+    withSql(write, QLatin1String(f.writeLineDescriptions), {});
     for (read.first(); !read.eof(); read.next()) {
         write.paramByName(QStringLiteral("DESCRICAO")).setValue(read.field(1).value());
         write.paramByName(QStringLiteral("PRODUTO")).setValue(read.field(0).value());

@@ -330,9 +330,10 @@ QSet<QString> direitosDe(TUserControl &uc, int id)
 void gravaDireitos(TUserControl &uc, int id, const QStringList &acoes)
 {
     db::inTransaction(uc.Conexao(), [&] {
-        for (const QString &tabela : {QStringLiteral("UCTABRIGHTS"), QStringLiteral("UCTABRIGHTSEX")}) {
+        for (const QString &sql : {QStringLiteral("delete from UCTABRIGHTS where UCIDUSER = :ID and UCMODULE = :APP"),
+                                   QStringLiteral("delete from UCTABRIGHTSEX where UCIDUSER = :ID and UCMODULE = :APP")}) {
             db::Query q(uc.Conexao());
-            q.setSql(QStringLiteral("delete from %1 where UCIDUSER = :ID and UCMODULE = :APP").arg(tabela));
+            q.setSql(sql);
             q.paramByName(QStringLiteral("ID")).setAsInteger(id);
             q.paramByName(QStringLiteral("APP")).setAsString(uc.Settings.ApplicationID);
             q.execSql();
@@ -1158,22 +1159,32 @@ void TFormUserPerf::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
 }
 
+const QMap<QString, QString> &TFormUserPerf::SqlUsuarios()
+{
+    static const QMap<QString, QString> sqls = [] {
+        QMap<QString, QString> m;
+        for (const auto &[chave, coluna] : {std::pair{"NOME", "UCUSERNAME"}, std::pair{"LOGIN", "UCLOGIN"},
+                                            std::pair{"EMAIL", "UCEMAIL"}})
+            m.insert(QLatin1String(chave),
+                     QStringLiteral("select UCIDUSER as IdUser, UCLOGIN as Login, UCUSERNAME as Nome, UCEMAIL as Email, "
+                                    "UCPROFILE as Perfil, UCPRIVILEGED as Privilegiado, UCTYPEREC as Tipo, "
+                                    "UCPASSWORD as Senha, UCUSEREXPIRED as UserNaoExpira, "
+                                    "UCUSERDAYSSUN as DaysOfExpire, UCINATIVE as UserInative, UCIMAGE as Image "
+                                    "from UCTABUSERS where UCTYPEREC = 'U' order by %1")
+                         .arg(QLatin1String(coluna)));
+        return m;
+    }();
+    return sqls;
+}
+
 // The users list under the chosen order; only the columns of the fixed list are accepted.
 void TFormUserPerf::ordenaUsuarios(const QString &coluna)
 {
-    static const QMap<QString, QString> colunas{{QStringLiteral("NOME"), QStringLiteral("UCUSERNAME")},
-                                                {QStringLiteral("LOGIN"), QStringLiteral("UCLOGIN")},
-                                                {QStringLiteral("EMAIL"), QStringLiteral("UCEMAIL")}};
-    const QString ordem = colunas.value(coluna.toUpper());
-    if (ordem.isEmpty())
+    const QString sql = SqlUsuarios().value(coluna.toUpper());
+    if (sql.isEmpty())
         return;
-    m_ordem = ordem;
     qUsuarios.close();
-    qUsuarios.setSql(QStringLiteral(
-        "select UCIDUSER as IdUser, UCLOGIN as Login, UCUSERNAME as Nome, UCEMAIL as Email, UCPROFILE as Perfil, "
-        "UCPRIVILEGED as Privilegiado, UCTYPEREC as Tipo, UCPASSWORD as Senha, UCUSEREXPIRED as UserNaoExpira, "
-        "UCUSERDAYSSUN as DaysOfExpire, UCINATIVE as UserInative, UCIMAGE as Image "
-        "from UCTABUSERS where UCTYPEREC = 'U' order by %1").arg(m_ordem));
+    qUsuarios.setSql(sql);
     qUsuarios.open();
 }
 

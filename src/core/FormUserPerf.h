@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QString>
@@ -266,6 +267,9 @@ public:
     TFormUserPerf(usercontrol::TUserControl &uc, const QList<QAction *> &acoes, QWidget *parent = nullptr);
 
     usercontrol::TUserControl &userControl() const { return m_uc; }
+
+    // The users list's statement for each column it can be ordered by (NOME, LOGIN, EMAIL).
+    static const QMap<QString, QString> &SqlUsuarios();
     const QList<QAction *> &acoes() const { return m_acoes; }
 
     db::Query qUsuarios;
@@ -302,7 +306,6 @@ private:
     usercontrol::TUserControl &m_uc;
     QList<QAction *> m_acoes;
     QWidget *m_secao = nullptr;
-    QString m_ordem = QStringLiteral("UCLOGIN");
 };
 
 // The open windows, one of each at a time.

@@ -66,10 +66,15 @@ bool TQuadroPedidos::ContemLetras(const QString &texto)
     return false;
 }
 
+QString TQuadroPedidos::SqlPedidos(const QString &pesquisa)
+{
+    return kSelect + filtro(pesquisa) + kCauda;
+}
+
 void TQuadroPedidos::AtualizaPedidos(const QString &pesquisa)
 {
     qryVendaGrid.close();
-    qryVendaGrid.setSql(kSelect + filtro(pesquisa) + kCauda);
+    qryVendaGrid.setSql(SqlPedidos(pesquisa));
     if (!pesquisa.isEmpty())
         qryVendaGrid.paramByName(QStringLiteral("PADRAO")).setAsString(padrao(pesquisa));
     qryVendaGrid.open();

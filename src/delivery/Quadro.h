@@ -20,6 +20,10 @@ public:
     // True when some character is not a digit 0-9; an empty text has none.
     static bool ContemLetras(const QString &texto);
 
+    // The board's statement for a search text (no search, by name or by WhatsApp); the
+    // text itself travels as the :PADRAO parameter.
+    static QString SqlPedidos(const QString &pesquisa);
+
     // Rebuilds the board for the search text: letters search the order's name, digits the
     // customer's WhatsApp, an empty text lists every open delivery order.
     void AtualizaPedidos(const QString &pesquisa);

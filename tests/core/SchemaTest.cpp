@@ -1,5 +1,5 @@
-// The shared schema: it applies in one go, every statement the program writes out prepares
-// against it, the generated keys hold under two terminals, and the demo database shows orders.
+// The shared schema: it applies in one go, the generated keys hold under two terminals, and
+// the demo database shows orders.
 
 #include "TestDatabase.h"
 
@@ -7,7 +7,6 @@
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
-#include "db/ScriptSplitter.h"
 #include "sys/Machine.h"
 
 #include <QDir>
@@ -22,37 +21,8 @@ using namespace tavo::db;
 using tavo::test::DbModeTest;
 using tavo::test::DbTest;
 
-namespace {
-
-QString readText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("cannot read " + path.toStdString());
-    return QString::fromUtf8(f.readAll());
-}
-
-} // namespace
-
 class SchemaTest : public DbModeTest {};
 TAVO_BOTH_MODES(SchemaTest);
-
-TEST_P(SchemaTest, EveryWrittenStatementPrepares)
-{
-    const QList<SqlBlock> blocks = readSqlBlocks(readText(QStringLiteral(TAVO_STATEMENTS)));
-    ASSERT_GT(blocks.size(), 300);
-    QStringList failures;
-    for (const SqlBlock &b : blocks) {
-        try {
-            Query q(conn);
-            q.setSql(b.sql);
-            q.prepare();
-        } catch (const DbError &e) {
-            failures << QStringLiteral("line %1 (%2): %3").arg(b.line).arg(b.label, e.message());
-        }
-    }
-    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
-}
 
 TEST_P(SchemaTest, TwoTerminalsInsertingOrdersGetDistinctKeys)
 {

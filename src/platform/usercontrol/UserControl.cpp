@@ -286,16 +286,21 @@ void TUserControl::protegeAdministrador(int IdUser, const UCUser &user) const
                                    .arg(Settings.InitialLogin));
 }
 
+QString TUserControl::SqlChangeUser(bool withImage)
+{
+    return QStringLiteral(
+               "update UCTABUSERS set UCUSERNAME = :NOME, UCLOGIN = :LOGIN, UCEMAIL = :EMAIL, UCPRIVILEGED = :PRIV, "
+               "UCPROFILE = :PERFIL, UCUSEREXPIRED = :EXPIRA, UCUSERDAYSSUN = :DIAS, UCINATIVE = :INATIVO%1 "
+               "where UCIDUSER = :ID and UCTYPEREC = 'U'")
+        .arg(withImage ? QStringLiteral(", UCIMAGE = :IMAGEM") : QString());
+}
+
 void TUserControl::ChangeUser(int IdUser, const UCUser &user)
 {
     confereLogin(user.Login, IdUser);
     protegeAdministrador(IdUser, user);
-    const QString imagem = user.Image ? QStringLiteral(", UCIMAGE = :IMAGEM") : QString();
     db::Query q(*m_conn);
-    q.setSql(QStringLiteral(
-        "update UCTABUSERS set UCUSERNAME = :NOME, UCLOGIN = :LOGIN, UCEMAIL = :EMAIL, UCPRIVILEGED = :PRIV, "
-        "UCPROFILE = :PERFIL, UCUSEREXPIRED = :EXPIRA, UCUSERDAYSSUN = :DIAS, UCINATIVE = :INATIVO%1 "
-        "where UCIDUSER = :ID and UCTYPEREC = 'U'").arg(imagem));
+    q.setSql(SqlChangeUser(user.Image.has_value()));
     bindUser(q, user);
     if (user.Image)
         q.paramByName(QStringLiteral("IMAGEM")).setAsString(*user.Image);

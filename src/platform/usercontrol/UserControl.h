@@ -154,6 +154,8 @@ public:
 
     int AddUser(const UCUser &user, const QString &password);
     void ChangeUser(int IdUser, const UCUser &user);
+    // ChangeUser's statement, with or without the picture.
+    static QString SqlChangeUser(bool withImage);
     void ChangePassword(int IdUser, const QString &password);
     // A user with this login, in any letter case, other than the row exceptId.
     bool ExisteUsuario(const QString &Login, int exceptId = 0) const;
