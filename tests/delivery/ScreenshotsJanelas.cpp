@@ -9,6 +9,7 @@
 #include "FormLogin.h"
 #include "FormPrincipal.h"
 #include "FormUserPerf.h"
+#include "UCFrame_User.h"
 #include "Logo.h"
 
 #include "Fotografias.h"

@@ -4,10 +4,10 @@
 #include "SqlCollector.h"
 #include "TestDatabase.h"
 
-#include "FormUserPerf.h"
 #include "Quadro.h"
 #include "db/Query.h"
 #include "usercontrol/UserControl.h"
+#include "usercontrol/UserTables.h"
 
 #include <QFile>
 #include <QHash>
@@ -106,7 +106,11 @@ const QHash<QString, std::function<QStringList()>> &builtByTheCode()
                         "UCPASSWORD as Senha, UCUSEREXPIRED as UserNaoExpira, "
                         "UCUSERDAYSSUN as DaysOfExpire, UCINATIVE as UserInative, UCIMAGE as Image "
                         "from UCTABUSERS where UCTYPEREC = 'U' order by %1"),
-         [] { return TFormUserPerf::SqlUsuarios().values(); }},
+         [] {
+             return QStringList{usercontrol::sqlListaUsuarios(QStringLiteral("NOME")),
+                                usercontrol::sqlListaUsuarios(QStringLiteral("LOGIN")),
+                                usercontrol::sqlListaUsuarios(QStringLiteral("EMAIL"))};
+         }},
         {QStringLiteral("update UCTABUSERS set UCUSERNAME = :NOME, UCLOGIN = :LOGIN, UCEMAIL = :EMAIL, UCPRIVILEGED = :PRIV, "
                         "UCPROFILE = :PERFIL, UCUSEREXPIRED = :EXPIRA, UCUSERDAYSSUN = :DIAS, UCINATIVE = :INATIVO%1 "
                         "where UCIDUSER = :ID and UCTYPEREC = 'U'"),

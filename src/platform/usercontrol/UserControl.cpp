@@ -1,6 +1,7 @@
 #include "UserControl.h"
 
 #include "PasswordHash.h"
+#include "UserTables.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
@@ -334,26 +335,12 @@ QString TUserControl::storedPassword(int IdUser) const
 
 void TUserControl::AddRight(int IdUser, const QString &CompName)
 {
-    db::Query q(*m_conn);
-    q.setSql(QStringLiteral("insert into UCTABRIGHTS (UCIDUSER, UCMODULE, UCCOMPNAME) values (:ID, :MODULO, :NOME)"));
-    q.paramByName(QStringLiteral("ID")).setAsInteger(IdUser);
-    q.paramByName(QStringLiteral("MODULO")).setAsString(Settings.ApplicationID);
-    q.paramByName(QStringLiteral("NOME")).setAsString(CompName);
-    q.execSql();
-    m_conn->commit();
+    insereDireito(*m_conn, IdUser, Settings.ApplicationID, CompName);
 }
 
 void TUserControl::AddRightEX(int IdUser, const QString &Module, const QString &CompName, const QString &FormName)
 {
-    db::Query q(*m_conn);
-    q.setSql(QStringLiteral("insert into UCTABRIGHTSEX (UCIDUSER, UCMODULE, UCCOMPNAME, UCFORMNAME) "
-                            "values (:ID, :MODULO, :NOME, :FORM)"));
-    q.paramByName(QStringLiteral("ID")).setAsInteger(IdUser);
-    q.paramByName(QStringLiteral("MODULO")).setAsString(Module);
-    q.paramByName(QStringLiteral("NOME")).setAsString(CompName);
-    q.paramByName(QStringLiteral("FORM")).setAsString(FormName);
-    q.execSql();
-    m_conn->commit();
+    insereDireitoEx(*m_conn, IdUser, Module, CompName, FormName);
 }
 
 QSet<QString> TUserControl::Rights() const

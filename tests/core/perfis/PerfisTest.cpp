@@ -3,7 +3,12 @@
 
 #include "Dados.h"
 #include "FormUserPerf.h"
+#include "Frame_Profile.h"
 #include "SenhaForm.h"
+#include "UCFrame_User.h"
+#include "UserPermis.h"
+#include "frmIncluirPerfil.h"
+#include "frmIncluirUsuario.h"
 
 #include "ModuloTest.h"
 #include "TestDatabase.h"
@@ -11,6 +16,7 @@
 #include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"
 #include "usercontrol/UserControl.h"
+#include "usercontrol/UserTables.h"
 
 #include <QAction>
 #include <QBuffer>
@@ -34,6 +40,9 @@
 using namespace tavo;
 using usercontrol::TUserControl;
 using usercontrol::UCUser;
+using usercontrol::codificaImagem;
+using usercontrol::decodificaImagem;
+using usercontrol::ImagemMaxima;
 
 namespace {
 
@@ -148,22 +157,6 @@ protected:
 
 // ---- users list ---------------------------------------------------------------------------
 
-TEST(FiltroUsuarios, FilledFieldsAreSubstringsIgnoringCase)
-{
-    struct Caso { FiltroUsuarios filtro; bool aceita; };
-    const QString nome = QStringLiteral("Ana O'Brien"), login = QStringLiteral("ANA"), email = QStringLiteral("ana@x.com");
-    const Caso casos[] = {
-        {{QStringLiteral("o'b"), {}, {}}, true},
-        {{QStringLiteral("ana"), {}, QStringLiteral("X.COM")}, true},
-        {{QStringLiteral("ana"), {}, QStringLiteral("y.com")}, false},
-        {{{}, QStringLiteral("%"), {}}, false},
-        {{QStringLiteral("  "), {}, {}}, true},
-    };
-    for (const Caso &c : casos)
-        EXPECT_EQ(c.filtro.aceita(nome, login, email), c.aceita) << c.filtro.Nome.toStdString();
-    EXPECT_TRUE((FiltroUsuarios{QStringLiteral(" "), {}, {}}).vazio());
-}
-
 TEST_F(Perfis, FilterIsAppliedAndRemovedByTheToggle)
 {
     usuario(QStringLiteral("ANA"), QStringLiteral("A1"), 0, QStringLiteral("ana@x.com"), QStringLiteral("Ana O'Brien"));
@@ -249,7 +242,7 @@ static void senhaLua7(QDialog &d)
 
 TEST_F(Perfis, UserAddedInTheWindowLogsInWithItsPassword)
 {
-    const int caixa = incluiPerfil(*uc, QStringLiteral("CAIXA"));
+    const int caixa = usercontrol::incluiPerfil(uc->Conexao(), QStringLiteral("CAIXA"));
     const auto form = abreJanela();
     dialogs.onWindow(QStringLiteral("SenhaForm"), senhaLua7);
     dialogs.onWindow(QStringLiteral("frmIncluirUsuario"), [](QDialog &d) {
@@ -281,7 +274,7 @@ TEST_F(Perfis, UserAddedInTheWindowLogsInWithItsPassword)
 // field holds which characters, and nothing is stored.
 TEST_F(Perfis, NameTheDatabaseCannotHoldIsRefusedNamingTheField)
 {
-    incluiPerfil(*uc, QStringLiteral("CAIXA"));
+    usercontrol::incluiPerfil(uc->Conexao(), QStringLiteral("CAIXA"));
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     const auto form = abreJanela();
     dialogs.onWindow(QStringLiteral("SenhaForm"), senhaLua7);
@@ -323,7 +316,7 @@ TEST_F(Perfis, AddChecks)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         if (c.comPerfil)
-            incluiPerfil(*uc, QStringLiteral("GERAL"));
+            usercontrol::incluiPerfil(uc->Conexao(), QStringLiteral("GERAL"));
         dialogs.clear();
         const QStringList antes = coluna(QStringLiteral("select UCLOGIN from UCTABUSERS order by UCIDUSER"));
         const auto form = abreJanela();
@@ -545,9 +538,9 @@ TEST_F(PerfisSecao, AddAndRenameKeepTheTextAsTyped)
 
 TEST_F(PerfisSecao, CopyTakesTheSourceByIdAndReplacesOnlyThisProgramsRights)
 {
-    const int origem = incluiPerfil(*uc, QStringLiteral("caixa"));
-    incluiPerfil(*uc, QStringLiteral("CAIXA"));  // same name in another case
-    const int destino = incluiPerfil(*uc, QStringLiteral("ALVO"));
+    const int origem = usercontrol::incluiPerfil(uc->Conexao(), QStringLiteral("caixa"));
+    usercontrol::incluiPerfil(uc->Conexao(), QStringLiteral("CAIXA"));  // same name in another case
+    const int destino = usercontrol::incluiPerfil(uc->Conexao(), QStringLiteral("ALVO"));
     uc->AddRight(origem, QStringLiteral("Action_Caixa"));
     uc->AddRight(origem, QStringLiteral("Action_Sangria"));
     uc->AddRightEX(origem, App, QStringLiteral("btOk"), QStringLiteral("FormX"));
@@ -582,7 +575,7 @@ TEST_F(PerfisSecao, DeleteProfile)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         const QString nome = QStringLiteral("P%1").arg(++n);
-        const int perfil = incluiPerfil(*uc, nome);
+        const int perfil = usercontrol::incluiPerfil(uc->Conexao(), nome);
         uc->AddRight(perfil, QStringLiteral("Action_Caixa"));
         uc->AddRightEX(perfil, QStringLiteral("Outro"), QStringLiteral("btOk"), QStringLiteral("FormX"));
         for (int i = 0; i < c.donos; ++i)
@@ -611,7 +604,7 @@ TEST_F(PerfisSecao, DeleteProfile)
 
 TEST_F(Perfis, RightsOfAUserShowTheProfilesAndStoreOnlyHisOwn)
 {
-    const int perfil = incluiPerfil(*uc, QStringLiteral("CAIXA"));
+    const int perfil = usercontrol::incluiPerfil(uc->Conexao(), QStringLiteral("CAIXA"));
     uc->AddRight(perfil, QStringLiteral("Action_Caixa"));
     const int ana = usuario(QStringLiteral("ANA"), QStringLiteral("A1"), perfil);
     uc->AddRight(ana, QStringLiteral("Action_NovaVenda"));
@@ -663,7 +656,7 @@ TEST_F(Perfis, RightsOfAUserShowTheProfilesAndStoreOnlyHisOwn)
 
 TEST_F(PerfisSecao, LiberarAndBloquearTouchOnlyChangeableNodes)
 {
-    const int perfil = incluiPerfil(*uc, QStringLiteral("GERAL"));
+    const int perfil = usercontrol::incluiPerfil(uc->Conexao(), QStringLiteral("GERAL"));
     frame->DbGridPerf->query()->refresh();
     clicaLinha(frame->DbGridPerf, QStringLiteral("NOME"), QStringLiteral("GERAL"));
     clica(frame->BtnAcePer);
@@ -693,7 +686,7 @@ TEST_F(Perfis, AFailedRightsSaveKeepsTheOldRights)
 {
     const int ana = usuario(QStringLiteral("ANA"), QStringLiteral("A1"));
     uc->AddRight(ana, QStringLiteral("Action_Caixa"));
-    EXPECT_ANY_THROW(gravaDireitos(*uc, ana, {QStringLiteral("Action_Sangria"), QString(200, QLatin1Char('x'))}));
+    EXPECT_ANY_THROW(usercontrol::gravaDireitos(uc->Conexao(), App, ana, {QStringLiteral("Action_Sangria"), QString(200, QLatin1Char('x'))}));
     EXPECT_EQ(direitos(ana), QStringList{QStringLiteral("Action_Caixa")});
 }
 

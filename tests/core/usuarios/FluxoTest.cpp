@@ -6,6 +6,8 @@
 #include "FormLogin.h"
 #include "FormSupervisor.h"
 #include "FormUserPerf.h"
+#include "UCFrame_User.h"
+#include "frmIncluirUsuario.h"
 #include "SenhaForm.h"
 
 #include "ModuloTest.h"

@@ -5,6 +5,7 @@
 #include "FormLogin.h"
 #include "FormSupervisor.h"
 #include "FormUserPerf.h"
+#include "frmIncluirUsuario.h"
 
 #include "Fotografias.h"
 #include "TestDatabase.h"
