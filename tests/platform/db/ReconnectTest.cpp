@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
 
@@ -115,9 +116,27 @@ TEST_P(ReconnectTest, LostLinkIsReportedInWordsAndTheNextOperationReconnects)
 
 TEST_P(ReconnectTest, ReconnectingGivesUpAfterItsTriesAndTriesAgainAtTheNextOperation)
 {
+    // The terminal reaches the database through a folder link; turning the link to an empty
+    // folder puts the database out of reach. (A renamed file would not do: the engine knows an
+    // open database by its resolved path and may still hold it while the cut attachment goes.)
+    const QFileInfo arquivo(database->path());
+    const QString pasta = arquivo.absolutePath();
+    const QString link = pasta + QStringLiteral("/via-") + arquivo.completeBaseName();
+    const QString vazia = pasta + QStringLiteral("/vazia-") + arquivo.completeBaseName();
+    ASSERT_TRUE(QDir().mkpath(vazia));
+    QFile::setPermissions(vazia, QFileDevice::Permissions(0x7777));
+    auto apontaLink = [&](const QString &alvo) {
+        QFile::remove(link);
+        return QFile::link(alvo, link);
+    };
+    ASSERT_TRUE(apontaLink(pasta));
+    ConnectionParams p = conn.params();
+    p.database = link + QStringLiteral("/") + arquivo.fileName();
+    conn.close();
+    conn.open(p);
+
     cutConnection();
-    const QString moved = database->path() + QStringLiteral(".fora");
-    ASSERT_TRUE(QFile::rename(database->path(), moved));  // the database is out of reach
+    ASSERT_TRUE(apontaLink(vazia));  // the database is out of reach
     Query q(conn);
     q.setSql(QStringLiteral("select count(*) from ITEM"));
     EXPECT_THROW(q.open(), DbError);  // the operation the link broke under
@@ -137,7 +156,7 @@ TEST_P(ReconnectTest, ReconnectingGivesUpAfterItsTriesAndTriesAgainAtTheNextOper
     EXPECT_EQ(progress[3].stage, Stage::GaveUp);
     EXPECT_TRUE(conn.isLost());
 
-    ASSERT_TRUE(QFile::rename(moved, database->path()));
+    ASSERT_TRUE(apontaLink(pasta));
     progress.clear();
     q.open();
     EXPECT_EQ(q.field(0).asInteger(), 0);
