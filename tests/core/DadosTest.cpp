@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace tavo;
@@ -186,8 +187,37 @@ TEST(Dados, VersionIsCompiledIn)
     EXPECT_EQ(TDados::GetBuildInfo(QCoreApplication::applicationFilePath()), QStringLiteral("2.0.25.52"));
     EXPECT_EQ(TDados::VersaoAplicativo(QCoreApplication::applicationFilePath()), QStringLiteral("2.0.25.52"));
     EXPECT_EQ(TDados::GetBuildInfo(QStringLiteral("/bin/sh")), QStringLiteral("1.0.0"));
-    TDados dados(QCoreApplication::applicationDirPath());
-    EXPECT_EQ(dados.GetMacAddress(QStringLiteral("C")).size(), 8);
+}
+
+// The volume serial is the program folder's file-system id as the system's own `stat -f`
+// reads it (its first half): eight upper-case hex digits, the same for every folder of one
+// file system and for every drive letter asked.
+TEST(Dados, VolumeSerialIsTheFileSystemIdOfTheProgramFolder)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9A-F]{8}$"));
+    QTemporaryDir temp;
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("sub")));
+    const QString folders[] = {QCoreApplication::applicationDirPath(), temp.path(), temp.filePath(QStringLiteral("sub")),
+                               QStringLiteral("/proc")};
+    for (const QString &folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        QProcess stat;
+        stat.start(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%i"), folder});
+        ASSERT_TRUE(stat.waitForFinished(10000));
+        bool ok = false;
+        const quint64 id = stat.readAllStandardOutput().trimmed().toULongLong(&ok, 16);
+        ASSERT_TRUE(ok);
+        const QString expected = QStringLiteral("%1").arg(quint32(id >> 32), 8, 16, QLatin1Char('0')).toUpper();
+
+        const TDados dados(folder);
+        const QString serial = dados.GetMacAddress(QStringLiteral("C"));
+        EXPECT_TRUE(form.match(serial).hasMatch()) << serial.toStdString();
+        EXPECT_EQ(serial, expected);
+        EXPECT_EQ(dados.GetMacAddress(QStringLiteral("D")), serial);
+        EXPECT_EQ(TDados(folder).GetMacAddress(QStringLiteral("C")), serial);
+    }
+    EXPECT_EQ(TDados(temp.path()).GetMacAddress({}), TDados(temp.filePath(QStringLiteral("sub"))).GetMacAddress({}));
+    EXPECT_EQ(TDados(QStringLiteral("/pasta/que/nao/existe")).GetMacAddress({}), QString());
 }
 
 namespace {
