@@ -8,7 +8,9 @@
 #include "db/Query.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QTableView>
 
 using namespace tavo;
 using namespace tavo::db;
@@ -385,6 +387,28 @@ TEST_F(LayerTest, ModelFollowsTheDataset)
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("DESCRICAO"));
     EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("C"));
     EXPECT_EQ(aboutToReset.count(), reset.count());
+}
+
+// A dataset that dies before its grid leaves the grid empty, not showing rows that are gone.
+TEST_F(LayerTest, ModelEmptiesWhenItsDatasetGoes)
+{
+    conn.executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (1, 1, 'A')"));
+    auto q = std::make_unique<Query>(conn);
+    q->setSql(QStringLiteral("select CODIGO, DESCRICAO from ITEM"));
+    q->open();
+    DatasetModel model(q.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QTableView grid;
+    grid.setModel(&model);
+    ASSERT_EQ(grid.verticalHeader()->count(), 1);
+    ASSERT_EQ(grid.horizontalHeader()->count(), 2);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    q.reset();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_EQ(grid.verticalHeader()->count(), 0);
+    EXPECT_EQ(grid.horizontalHeader()->count(), 0);
 }
 
 TEST_P(DatasetTest, NumberedKeyShownAtNewRecordIsWrittenUnlessTakenMeanwhile)
