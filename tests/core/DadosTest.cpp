@@ -1,6 +1,6 @@
 // Start-up and the main data module: Config.ini, the single copy, the terminal's role.
 
-#include "TestDatabase.h"
+#include "ModuloTest.h"
 
 #include "AvisoConexao.h"
 #include "Dados.h"
@@ -16,10 +16,12 @@
 #include <QLabel>
 #include <QDir>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace tavo;
 using tavo::test::DbTest;
+using tavo::test::ModuloTest;
 
 TEST(Dados, ConnectionParametersFromConfigIni)
 {
@@ -49,7 +51,9 @@ TEST(Dados, ConnectionParametersFromConfigIni)
     }
 }
 
-// The fixed text, then the cause in words; Firebird's full status goes to the log.
+// The fixed text, then the cause in words; Firebird's full status goes to the log. The module
+// is made here, from its Config.ini, not by the data-module fixture: there is no database to
+// put it on.
 TEST(Dados, ConnectionFailureShowsTheMessageWithItsCauseAndStops)
 {
     const QString fixo = QStringLiteral("Não foi possivel conectar na base de dados!\nTente novamente, se o erro persistir "
@@ -110,25 +114,18 @@ TEST(Dados, OneCopyPerUserAcrossProcesses)
     EXPECT_EQ(third.readAll().trimmed(), "livre");
 }
 
-class DadosDb : public DbTest
+class DadosDb : public ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
         Machine::setComputerName(QStringLiteral("CAIXA01"));
+        ModuloTest::SetUp();
     }
     void TearDown() override
     {
+        ModuloTest::TearDown();
         Machine::setComputerName({});
-        DbTest::TearDown();
-    }
-    // A module on the test database, without going through Config.ini.
-    std::unique_ptr<TDados> module()
-    {
-        auto d = std::make_unique<TDados>(QDir::tempPath());
-        d->Conexao.open(database->params());
-        return d;
     }
     void terminal(const char *name, const char *delivery, const char *food)
     {
@@ -156,7 +153,7 @@ TEST_F(DadosDb, TerminalRoleFollowsItsRow)
         SCOPED_TRACE(std::string(c.row) + " " + c.delivery + " " + c.food);
         conn.executeImmediate(QStringLiteral("delete from VENDAS_TERMINAIS"));
         terminal(c.row, c.delivery, c.food);
-        auto dados = module();
+        dados = test::moduloNoBanco(pasta.path(), database->params());  // the role is read once per module
         dados->ChecaPDV();
         EXPECT_EQ(dados->FTIpoPDV, QString::fromLatin1(c.role));
     }
@@ -171,19 +168,18 @@ TEST_F(DadosDb, CompanyAndSettingsRowsOpenAndGeneratorsPassTheKeysAtCreation)
     conn.executeImmediate(QStringLiteral("insert into PESSOA (CODIGO) values (41)"));
     conn.executeImmediate(QStringLiteral("insert into CAIXA (CODIGO, EMPRESA) values (7, 1)"));
     conn.commit();
-    QTemporaryDir dir;
-    IniFile ini(dir.filePath(QStringLiteral("Config.ini")));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("CONEXAO"), database->path()));
+    escreveConfig();
+    dados->Conexao.close();
     ui::ScriptedDialogs dialogs;
-    TDados dados(dir.path());
-    ASSERT_TRUE(dados.DataModuleCreate());
+    ASSERT_TRUE(dados->DataModuleCreate());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(dados.nometerminal, QStringLiteral("CAIXA01"));
-    EXPECT_EQ(dados.qryEmpresa.fieldByName(QStringLiteral("FANTASIA")).asString(), QStringLiteral("PIZZARIA TESTE"));
-    EXPECT_EQ(dados.qryParametro.fieldByName(QStringLiteral("FONE1")).asString(), QStringLiteral("1133334444"));
-    EXPECT_EQ(dados.Numerador(QStringLiteral("PESSOA")), 42);
-    EXPECT_EQ(dados.Numerador(QStringLiteral("CAIXA")), 8);
-    EXPECT_EQ(dados.Numerador(QStringLiteral("GRUPO")), 1);
+    EXPECT_TRUE(dados->Conexao.isOpen());
+    EXPECT_EQ(dados->nometerminal, QStringLiteral("CAIXA01"));
+    EXPECT_EQ(dados->qryEmpresa.fieldByName(QStringLiteral("FANTASIA")).asString(), QStringLiteral("PIZZARIA TESTE"));
+    EXPECT_EQ(dados->qryParametro.fieldByName(QStringLiteral("FONE1")).asString(), QStringLiteral("1133334444"));
+    EXPECT_EQ(dados->Numerador(QStringLiteral("PESSOA")), 42);
+    EXPECT_EQ(dados->Numerador(QStringLiteral("CAIXA")), 8);
+    EXPECT_EQ(dados->Numerador(QStringLiteral("GRUPO")), 1);
 }
 
 TEST(Dados, VersionIsCompiledIn)
@@ -191,8 +187,37 @@ TEST(Dados, VersionIsCompiledIn)
     EXPECT_EQ(TDados::GetBuildInfo(QCoreApplication::applicationFilePath()), QStringLiteral("2.0.25.52"));
     EXPECT_EQ(TDados::VersaoAplicativo(QCoreApplication::applicationFilePath()), QStringLiteral("2.0.25.52"));
     EXPECT_EQ(TDados::GetBuildInfo(QStringLiteral("/bin/sh")), QStringLiteral("1.0.0"));
-    TDados dados(QCoreApplication::applicationDirPath());
-    EXPECT_EQ(dados.GetMacAddress(QStringLiteral("C")).size(), 8);
+}
+
+// The volume serial is the program folder's file-system id as the system's own `stat -f`
+// reads it (its first half): eight upper-case hex digits, the same for every folder of one
+// file system and for every drive letter asked.
+TEST(Dados, VolumeSerialIsTheFileSystemIdOfTheProgramFolder)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9A-F]{8}$"));
+    QTemporaryDir temp;
+    ASSERT_TRUE(QDir(temp.path()).mkdir(QStringLiteral("sub")));
+    const QString folders[] = {QCoreApplication::applicationDirPath(), temp.path(), temp.filePath(QStringLiteral("sub")),
+                               QStringLiteral("/proc")};
+    for (const QString &folder : folders) {
+        SCOPED_TRACE(folder.toStdString());
+        QProcess stat;
+        stat.start(QStringLiteral("stat"), {QStringLiteral("-f"), QStringLiteral("-c"), QStringLiteral("%i"), folder});
+        ASSERT_TRUE(stat.waitForFinished(10000));
+        bool ok = false;
+        const quint64 id = stat.readAllStandardOutput().trimmed().toULongLong(&ok, 16);
+        ASSERT_TRUE(ok);
+        const QString expected = QStringLiteral("%1").arg(quint32(id >> 32), 8, 16, QLatin1Char('0')).toUpper();
+
+        const TDados dados(folder);
+        const QString serial = dados.GetMacAddress(QStringLiteral("C"));
+        EXPECT_TRUE(form.match(serial).hasMatch()) << serial.toStdString();
+        EXPECT_EQ(serial, expected);
+        EXPECT_EQ(dados.GetMacAddress(QStringLiteral("D")), serial);
+        EXPECT_EQ(TDados(folder).GetMacAddress(QStringLiteral("C")), serial);
+    }
+    EXPECT_EQ(TDados(temp.path()).GetMacAddress({}), TDados(temp.filePath(QStringLiteral("sub"))).GetMacAddress({}));
+    EXPECT_EQ(TDados(QStringLiteral("/pasta/que/nao/existe")).GetMacAddress({}), QString());
 }
 
 namespace {

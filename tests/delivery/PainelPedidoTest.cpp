@@ -2,6 +2,7 @@
 
 #include "ModuloTest.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
@@ -80,10 +81,14 @@ protected:
         carregado = std::make_unique<TPedidoCarregado>(Dados->Conexao);
         carregado->AbreTabelas(1);
         painel = std::make_unique<TPainelPedido>(*carregado);
+        // The lines' model runs every case under Qt's checks of what a model promises.
+        tester = std::make_unique<QAbstractItemModelTester>(
+            painel->GradeItens()->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
 
     void TearDown() override
     {
+        tester.reset();
         painel.reset();
         carregado.reset();
         ModuloTest::TearDown();
@@ -133,6 +138,7 @@ protected:
 
     std::unique_ptr<TPedidoCarregado> carregado;
     std::unique_ptr<TPainelPedido> painel;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 TEST_F(PainelPedidoTest, AtualizaTotaisRewritesTheMoneyColumnsFromTheLines)
@@ -259,6 +265,35 @@ TEST_F(PainelPedidoTest, TheGridShowsTheLinesInOrderAndFitsTheConfiguredCount)
         painel->ConfiguraItens(n);
         EXPECT_EQ(painel->GradeItens()->height(), n * TPainelPedido::AlturaItem);
     }
+}
+
+// Each order loaded resets the lines' list to that order's lines, announced before and after.
+TEST_F(PainelPedidoTest, LoadingAnotherOrderResetsTheLines)
+{
+    const QAbstractItemModel *m = painel->GradeItens()->model();
+    QSignalSpy aboutToReset(m, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+    const struct { int pedido; QStringList descricoes; } passos[] = {
+        {1, {QStringLiteral("REFRI"), QStringLiteral("PIZZA")}},
+        {3, {QStringLiteral("AGUA")}},
+        {5, {}},  // a counter order: not shown, no lines
+        {1, {QStringLiteral("REFRI"), QStringLiteral("PIZZA")}},
+    };
+    for (const auto &p : passos) {
+        SCOPED_TRACE(p.pedido);
+        const qsizetype antes = reset.count();
+        carregado->Carrega(p.pedido, 10, QStringLiteral("DELIVERY"));
+        EXPECT_GT(reset.count(), antes);
+        EXPECT_EQ(aboutToReset.count(), reset.count());
+        QStringList descricoes;
+        for (int r = 0; r < m->rowCount(); ++r)
+            descricoes << m->data(m->index(r, 0), TPainelPedido::DescricaoRole).toString();
+        EXPECT_EQ(descricoes, p.descricoes);
+    }
+    const qsizetype antes = reset.count();
+    carregado->Limpa();
+    EXPECT_GT(reset.count(), antes);
+    EXPECT_EQ(m->rowCount(), 0);
 }
 
 TEST_F(PainelPedidoTest, TheGridShowsWholeTitlesAndMarksADescriptionItCannotHold)

@@ -2,6 +2,8 @@
 
 #include "ModuloTest.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -19,6 +21,9 @@ protected:
         ModuloTest::SetUp();
         quadroPtr = std::make_unique<TQuadroPedidos>(Dados->Conexao);
         modeloPtr = std::make_unique<TModeloPedidos>(*quadroPtr);
+        // Every case runs under Qt's checks of what a model promises its views.
+        tester = std::make_unique<QAbstractItemModelTester>(
+            modeloPtr.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (1, 'JOÃO DA SILVA', '91987654321')"));
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (2, 'MARIA', NULL)"));
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (3, 'JOANA', '5511912345678')"));
@@ -60,6 +65,7 @@ protected:
 
     void TearDown() override
     {
+        tester.reset();
         modeloPtr.reset();
         quadroPtr.reset();
         ModuloTest::TearDown();
@@ -68,6 +74,7 @@ protected:
     // Made once the data module exists: the board lives on its connection.
     std::unique_ptr<TQuadroPedidos> quadroPtr;
     std::unique_ptr<TModeloPedidos> modeloPtr;
+    std::unique_ptr<QAbstractItemModelTester> tester;
     TQuadroPedidos &quadro() const { return *quadroPtr; }
     TModeloPedidos &modelo() const { return *modeloPtr; }
 };
@@ -215,6 +222,54 @@ TEST_F(QuadroTest, SelectionIsTheNewestAfterARebuildAndOnlyAChoiceMovesIt)
     EXPECT_EQ(quadro().LinhaSelecionada(), -1);
     EXPECT_EQ(quadro().TextoContagem(), QStringLiteral("TOTAL DE VENDAS TURNO: 000000"));
     EXPECT_FALSE(quadro().SelecionaLinha(0));
+}
+
+// A rebuild of the board resets the card list to the orders now open: cards come and go with
+// the orders, and the selection mark moves with a signal for the rows it leaves and reaches.
+TEST_F(QuadroTest, RebuildResetsTheCardsAndSelectionSignalsItsRows)
+{
+    QSignalSpy aboutToReset(&modelo(), &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy reset(&modelo(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&modelo(), &QAbstractItemModel::dataChanged);
+    EXPECT_EQ(modelo().rowCount(), 0);
+
+    quadro().AtualizaPedidos(QString());
+    EXPECT_GE(reset.count(), 1);
+    EXPECT_EQ(aboutToReset.count(), reset.count());
+    EXPECT_EQ(listados(), (std::vector<int>{1, 2, 3, 12345}));
+
+    // Another terminal takes a new order and hands one over: the next rebuild shows both.
+    pedido(20000, "X", "DELIVERY", "A", "2", "'NOVO'", "5");
+    sql(QStringLiteral("UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'F' WHERE CODIGO = 2"));
+    qsizetype resets = reset.count();
+    quadro().AtualizaPedidos(QString());
+    EXPECT_GT(reset.count(), resets);
+    EXPECT_EQ(aboutToReset.count(), reset.count());
+    EXPECT_EQ(listados(), (std::vector<int>{1, 3, 12345, 20000}));
+    EXPECT_TRUE(modelo().data(modelo().index(3), TModeloPedidos::SelecionadoRole).toBool());
+
+    // A choice signals the card it leaves and the card it reaches, for the selection only.
+    changed.clear();
+    ASSERT_TRUE(quadro().SelecionaPedido(3));
+    ASSERT_EQ(changed.count(), 2);
+    std::vector<int> linhas;
+    for (const QList<QVariant> &sinal : changed) {
+        EXPECT_EQ(sinal.at(0).toModelIndex(), sinal.at(1).toModelIndex());
+        EXPECT_EQ(sinal.at(2).value<QList<int>>(), QList<int>{TModeloPedidos::SelecionadoRole});
+        linhas.push_back(sinal.at(0).toModelIndex().row());
+    }
+    EXPECT_EQ(linhas, (std::vector<int>{3, 1}));
+    EXPECT_TRUE(modelo().data(modelo().index(1), TModeloPedidos::SelecionadoRole).toBool());
+    EXPECT_FALSE(modelo().data(modelo().index(3), TModeloPedidos::SelecionadoRole).toBool());
+
+    // A search that lists nothing empties the list; clearing it brings the cards back.
+    resets = reset.count();
+    quadro().AtualizaPedidos(QStringLiteral("ninguém"));
+    EXPECT_GT(reset.count(), resets);
+    EXPECT_EQ(modelo().rowCount(), 0);
+    quadro().AtualizaPedidos(QString());
+    EXPECT_EQ(modelo().rowCount(), 4);
+    EXPECT_EQ(aboutToReset.count(), reset.count());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "SessaoDemo.h"
 
 #include "DemoDatabase.h"
+#include "ModuloTest.h"
 #include "ViewMensagem.h"
 #include "db/Query.h"
 
@@ -13,10 +14,8 @@ SessaoDemo::SessaoDemo(const QString &programa)
     db::ConnectionParams params;
     params.database = QDir(m_banco.path()).filePath(QStringLiteral("DEMO.FDB"));
     core::createDatabase(params, programa, true);
-    m_dados = std::make_unique<TDados>(programa);
+    m_dados = moduloNoBanco(programa, params);
     TDados &d = *m_dados;
-    d.Conexao.open(params);
-    Dados = &d;
     instalaViewMensagem();
     db::Query q(d.Conexao);
     q.setSql(QStringLiteral("update CONTAS set SITUACAO = 'A', ID_USUARIO = 5, DATA_ABERTURA = CURRENT_DATE, "
@@ -30,9 +29,6 @@ SessaoDemo::SessaoDemo(const QString &programa)
     d.vNomeTela = QStringLiteral("Liberado");
 }
 
-SessaoDemo::~SessaoDemo()
-{
-    Dados = nullptr;
-}
+SessaoDemo::~SessaoDemo() = default;
 
 } // namespace tavo::test

@@ -42,6 +42,12 @@ DatasetModel::DatasetModel(Query *query, QObject *parent)
     connect(query, &Query::rowChanged, this, [this](int row) {
         emit dataChanged(index(row, 0), index(row, std::max(0, m_columns - 1)));
     });
+    // A query that dies first takes its rows and columns with it, announced to the views.
+    connect(query, &QObject::destroyed, this, [this] {
+        beginResetModel();
+        m_columns = 0;
+        endResetModel();
+    });
 }
 
 int DatasetModel::rowCount(const QModelIndex &parent) const

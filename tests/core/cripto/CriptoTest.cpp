@@ -1,13 +1,12 @@
 // The settings cipher and the e-mail settings record, and the utility objects: key maximum,
 // GUID and the daily log.
 
-#include "TestDatabase.h"
+#include "ModuloTest.h"
 
 #include "Dados.h"
 #include "Email.h"
 #include "Utilitarios.h"
 #include "db/Query.h"
-#include "ini/IniFile.h"
 #include "sys/Clock.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -17,7 +16,7 @@
 #include <QTemporaryDir>
 
 using namespace tavo;
-using tavo::test::DbTest;
+using tavo::test::ModuloTest;
 
 namespace {
 
@@ -124,24 +123,19 @@ TEST(Crypt, EveryLatin1CharacterThatComesBackIsAccepted)
 
 // ---- e-mail settings ------------------------------------------------------------------------
 
-class EmailTest : public DbTest
+class EmailTest : public ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        ASSERT_TRUE(programDir.isValid());
-        dados = std::make_unique<TDados>(programDir.path());
-        Dados = dados.get();
+        ModuloTest::SetUp();
         ConfigEmail = TEmail{};
     }
     void TearDown() override
     {
-        dados.reset();
         ConfigEmail = TEmail{};
-        DbTest::TearDown();
+        ModuloTest::TearDown();
     }
-    void openDados() { dados->Conexao.open(database->params()); }
 
     void writeSettings(int empresa, const QString &senha, const char *ssl, const char *tls)
     {
@@ -156,15 +150,11 @@ protected:
         q.execSql();
         conn.commit();
     }
-
-    QTemporaryDir programDir;
-    std::unique_ptr<TDados> dados;
 };
 
 TEST_F(EmailTest, GetEmailOpensTheSettingsAndFillsTheRecord)
 {
     writeSettings(1, crypt("C", QStringLiteral("s3nha-ção")), "S", "N");
-    openDados();
     ASSERT_FALSE(dados->qryConfig.isActive());
     ConfigEmail.GetEmail();
     EXPECT_TRUE(dados->qryConfig.isActive());
@@ -178,7 +168,6 @@ TEST_F(EmailTest, GetEmailOpensTheSettingsAndFillsTheRecord)
 
 TEST_F(EmailTest, FlagsFollowTheRowBothWays)
 {
-    openDados();
     const struct { const char *ssl, *tls; bool wantSsl, wantTls; } steps[] = {
         {"S", "S", true, true}, {"N", "S", false, true}, {"S", "N", true, false}, {"N", "N", false, false},
     };
@@ -194,7 +183,6 @@ TEST_F(EmailTest, FlagsFollowTheRowBothWays)
 
 TEST_F(EmailTest, UnreadablePasswordLeavesTheRecordAsItWas)
 {
-    openDados();
     writeSettings(1, crypt("C", QStringLiteral("boa")), "S", "S");
     ConfigEmail.GetEmail();
     const TEmail before = ConfigEmail;
@@ -209,7 +197,6 @@ TEST_F(EmailTest, UnreadablePasswordLeavesTheRecordAsItWas)
 TEST_F(EmailTest, CompanyWithoutSettingsRowGivesEmptySettings)
 {
     writeSettings(2, crypt("C", QStringLiteral("outra")), "S", "S");
-    openDados();
     ConfigEmail.GetEmail();
     EXPECT_EQ(ConfigEmail.usuario, QString());
     EXPECT_EQ(ConfigEmail.Senha, QString());
@@ -221,12 +208,8 @@ TEST_F(EmailTest, CompanyWithoutSettingsRowGivesEmptySettings)
 // decipher does not stop it and shows nothing (the senders report it when they read again).
 TEST_F(EmailTest, StartUpFillsTheRecordAndSurvivesAnUnreadablePassword)
 {
-    const db::ConnectionParams p = database->params();
-    IniFile ini(dados->configPath());
-    ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("TIPO CONEXAO"),
-                                p.local ? QStringLiteral("Local") : QStringLiteral("TCP/IP")));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("CONEXAO"), p.database));
-    ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("SENHA"), p.password));
+    escreveConfig();
+    dados->Conexao.close();
     ui::ScriptedDialogs dialogs;
 
     writeSettings(1, crypt("C", QStringLiteral("inicio")), "N", "S");
@@ -251,7 +234,6 @@ protected:
     void SetUp() override
     {
         EmailTest::SetUp();
-        openDados();
     }
     void exec(const QString &sql)
     {

@@ -1,7 +1,7 @@
 // The main data module's numbering, lookups and ledger, and the keys, defaults and commits its
 // datasets give to new rows, on a real database with a second connection as another terminal.
 
-#include "TestDatabase.h"
+#include "ModuloTest.h"
 
 #include "Abort.h"
 #include "Dados.h"
@@ -26,29 +26,19 @@ const QDate Hoje(2026, 3, 5);
 
 } // namespace
 
-class FinanceiroTest : public tavo::test::DbTest
+class FinanceiroTest : public tavo::test::ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
         Clock::setFixed(QDateTime(Hoje, QTime(10, 30)));
-        dados = std::make_unique<TDados>(pasta.path());
-        dados->Conexao.open(database->params());
+        ModuloTest::SetUp();
     }
 
     void TearDown() override
     {
-        dados.reset();
+        ModuloTest::TearDown();
         Clock::setFixed({});
-        DbTest::TearDown();
-    }
-
-    // Written and committed by the other terminal.
-    void sql(const QString &text)
-    {
-        conn.executeImmediate(text);
-        conn.commit();
     }
 
     // What the other terminal reads: only what was committed.
@@ -98,9 +88,7 @@ protected:
     }
     QString str(Query &q, const char *campo) { return q.fieldByName(QString::fromLatin1(campo)).asString(); }
 
-    QTemporaryDir pasta;
     ui::ScriptedDialogs dialogos;
-    std::unique_ptr<TDados> dados;
 };
 
 // ---- key numbering --------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "db/Query.h"
 #include "ui/DbGrid.h"
 
+#include <QAbstractItemModelTester>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QImage>
@@ -29,6 +30,9 @@ protected:
         query->open();
         grid = std::make_unique<ui::DbGrid>();
         grid->setQuery(query.get());
+        // The grid's model (titles over the query's rows) under Qt's checks of a model.
+        tester = std::make_unique<QAbstractItemModelTester>(
+            grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         grid->resize(largura, 200);
         grid->show();
         return *grid;
@@ -52,6 +56,7 @@ protected:
 
     std::unique_ptr<db::Query> query;
     std::unique_ptr<ui::DbGrid> grid;
+    std::unique_ptr<QAbstractItemModelTester> tester;
 };
 
 } // namespace
@@ -78,6 +83,16 @@ TEST_F(GridTest, GridColumnsFieldsAndTitles)
     EXPECT_TRUE(g.indicator());
     EXPECT_EQ(g.verticalHeader()->width(), ui::DbGrid::IndicatorWidth);
     EXPECT_EQ(g.clientWidth(), g.viewport()->width() + ui::DbGrid::IndicatorWidth);
+
+    // Closed, the grid has no rows nor columns; reopened, the same columns and the titles set.
+    query->close();
+    EXPECT_EQ(g.model()->rowCount(), 0);
+    EXPECT_EQ(g.model()->columnCount(), 0);
+    query->open();
+    EXPECT_EQ(g.model()->rowCount(), 1);
+    EXPECT_EQ(g.model()->columnCount(), 3);
+    EXPECT_EQ(g.columnTitle(1), QStringLiteral("Valor R$"));
+    EXPECT_EQ(g.model()->data(g.model()->index(0, 1)).toString(), QStringLiteral("1,50"));
 }
 
 TEST_F(GridTest, AjustarColunasSharesTheSpareWidthByFieldSize)

@@ -1,6 +1,6 @@
 #include "Dados.h"
 
-#include "TestDatabase.h"
+#include "ModuloTest.h"
 #include "db/DbError.h"
 #include "sys/Clock.h"
 #include "sys/Machine.h"
@@ -35,24 +35,20 @@ db::Value integer(int v)
     return std::int64_t(v);
 }
 
-class Retaguarda : public test::DbTest
+class Retaguarda : public test::ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
         Machine::setComputerName(QStringLiteral("CAIXA01"));
-        dados = std::make_unique<TDados>(home.path());
-        Dados = dados.get();
-        dados->Conexao.open(database->params());
+        ModuloTest::SetUp();
         dados->nometerminal = QStringLiteral("CAIXA01");
     }
     void TearDown() override
     {
-        dados.reset();
+        ModuloTest::TearDown();
         Machine::setComputerName({});
         Clock::setFixed({});
-        DbTest::TearDown();
     }
 
     // Writes through the test's own connection, committed: another terminal's work.
@@ -84,9 +80,6 @@ protected:
         return rows.isEmpty() ? QString() : rows.first();
     }
     void company() { run(QStringLiteral("insert into EMPRESA (CODIGO, FANTASIA, UF) values (1, 'PIZZARIA', 'PA')")); }
-
-    QTemporaryDir home;
-    std::unique_ptr<TDados> dados;
 };
 
 } // namespace

@@ -1,7 +1,7 @@
 // Screen translation from TRADUTOR, collecting a window's texts into it, and the screen
 // registry, on a real database; windows under the offscreen platform.
 
-#include "TestDatabase.h"
+#include "ModuloTest.h"
 
 #include "Dados.h"
 #include "FormSupervisor.h"
@@ -113,29 +113,13 @@ struct Linha
 
 } // namespace
 
-class TraducaoTest : public tavo::test::DbTest
+class TraducaoTest : public tavo::test::ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
-        dados = std::make_unique<TDados>(QDir::tempPath());
-        dados->Conexao.open(database->params());
-        Dados = dados.get();
+        ModuloTest::SetUp();
         empresa("S");
-    }
-
-    void TearDown() override
-    {
-        Dados = nullptr;
-        dados.reset();
-        DbTest::TearDown();
-    }
-
-    void sql(const QString &texto)
-    {
-        conn.executeImmediate(texto);
-        conn.commit();
     }
 
     // The company row with its flag (nullptr: NULL), read again by the module.
@@ -204,8 +188,6 @@ protected:
             out << q.field(0).asString();
         return out;
     }
-
-    std::unique_ptr<TDados> dados;
 };
 
 TEST_F(TraducaoTest, EachKindOfComponentTakesItsTranslation)

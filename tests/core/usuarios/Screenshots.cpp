@@ -8,7 +8,7 @@
 #include "frmIncluirUsuario.h"
 
 #include "Fotografias.h"
-#include "TestDatabase.h"
+#include "ModuloTest.h"
 #include "db/Query.h"
 #include "usercontrol/UserControl.h"
 
@@ -115,13 +115,9 @@ int main(int argc, char *argv[])
     return test::principalFotografias(argc, argv, [](const QDir &pasta) {
         test::TestDatabase banco;
         QTemporaryDir config;
-        TDados dados(config.path());
-        dados.Conexao.open(banco.params());
-        Dados = &dados;
-        TUserControl uc(dados.Conexao);
-        preenche(dados.Conexao, uc);
-        const bool tudo = fotografaTudo(dados, uc, pasta);
-        Dados = nullptr;
-        return tudo;
+        const auto dados = test::moduloNoBanco(config.path(), banco.params());
+        TUserControl uc(dados->Conexao);
+        preenche(dados->Conexao, uc);
+        return fotografaTudo(*dados, uc, pasta);
     });
 }

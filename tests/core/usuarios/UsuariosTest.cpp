@@ -7,7 +7,7 @@
 #include "FormSupervisor.h"
 #include "SenhaForm.h"
 
-#include "TestDatabase.h"
+#include "ModuloTest.h"
 #include "db/Query.h"
 #include "sys/Machine.h"
 #include "ui/ScriptedDialogs.h"
@@ -65,16 +65,13 @@ void enter(QWidget *w)
     QTest::keyClick(w, Qt::Key_Return);
 }
 
-class Usuarios : public test::DbTest
+class Usuarios : public test::ModuloTest
 {
 protected:
     void SetUp() override
     {
-        DbTest::SetUp();
         Machine::setComputerName(QStringLiteral("CAIXA01"));
-        dados = std::make_unique<TDados>(pasta.path());
-        dados->Conexao.open(database->params());
-        Dados = dados.get();
+        ModuloTest::SetUp();
         uc = std::make_unique<TUserControl>(dados->Conexao);
         uc->TrocaSenhaWindow = [] { return std::make_unique<TTrocaSenha>(); };
     }
@@ -83,10 +80,8 @@ protected:
         delete UserControl;
         UserControl = nullptr;
         uc.reset();
-        Dados = nullptr;
-        dados.reset();
+        ModuloTest::TearDown();
         Machine::setComputerName({});
-        DbTest::TearDown();
     }
 
     int usuario(const QString &login, const QString &senha, int perfil = 0, bool inativo = false,
@@ -125,8 +120,6 @@ protected:
             QTest::keyClick(lista, Qt::Key_Down);
     }
 
-    QTemporaryDir pasta;
-    std::unique_ptr<TDados> dados;
     std::unique_ptr<TUserControl> uc;
     ui::ScriptedDialogs dialogs;
 };

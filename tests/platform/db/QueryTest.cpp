@@ -8,7 +8,9 @@
 #include "db/Query.h"
 
 #include <QAbstractItemModelTester>
+#include <QHeaderView>
 #include <QSignalSpy>
+#include <QTableView>
 
 using namespace tavo;
 using namespace tavo::db;
@@ -345,6 +347,68 @@ TEST_F(LayerTest, ModelFollowsTheDataset)
     q.deleteRecord();
     EXPECT_EQ(removed.count(), 1);
     EXPECT_EQ(model.rowCount(), 1);
+
+    // An edit changes the row in place: its cells, no row comes or goes.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    q.edit();
+    q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QStringLiteral("B"));
+    q.post();
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).toModelIndex(), model.index(0, 0));
+    EXPECT_EQ(changed.first().at(1).toModelIndex(), model.index(0, 3));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("B"));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(removed.count(), 1);
+
+    // A reopen resets the model once to what the database holds now; closing empties it.
+    QSignalSpy aboutToReset(&model, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    auto other = openSecond();
+    other->executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (3, 1, 'C')"));
+    other->executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (4, 1, 'D')"));
+    other->commit();
+    conn.commit();
+    q.refresh();
+    EXPECT_EQ(aboutToReset.count(), reset.count());
+    EXPECT_GE(reset.count(), 1);
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(2, 2)).toString(), QStringLiteral("D"));
+    const qsizetype resets = reset.count();
+    q.close();
+    EXPECT_EQ(reset.count(), resets + 1);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_FALSE(model.data(model.index(0, 0)).isValid());
+    q.setSql(QStringLiteral("select CODIGO, DESCRICAO from ITEM where CODIGO > 2 order by CODIGO"));
+    q.open();
+    EXPECT_EQ(reset.count(), resets + 2);
+    EXPECT_EQ(model.columnCount(), 2);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("DESCRICAO"));
+    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("C"));
+    EXPECT_EQ(aboutToReset.count(), reset.count());
+}
+
+// A dataset that dies before its grid leaves the grid empty, not showing rows that are gone.
+TEST_F(LayerTest, ModelEmptiesWhenItsDatasetGoes)
+{
+    conn.executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (1, 1, 'A')"));
+    auto q = std::make_unique<Query>(conn);
+    q->setSql(QStringLiteral("select CODIGO, DESCRICAO from ITEM"));
+    q->open();
+    DatasetModel model(q.get());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QTableView grid;
+    grid.setModel(&model);
+    ASSERT_EQ(grid.verticalHeader()->count(), 1);
+    ASSERT_EQ(grid.horizontalHeader()->count(), 2);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    q.reset();
+    EXPECT_EQ(reset.count(), 1);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.columnCount(), 0);
+    EXPECT_EQ(grid.verticalHeader()->count(), 0);
+    EXPECT_EQ(grid.horizontalHeader()->count(), 0);
 }
 
 TEST_P(DatasetTest, NumberedKeyShownAtNewRecordIsWrittenUnlessTakenMeanwhile)
