@@ -9,7 +9,7 @@
 #include "db/Query.h"
 #include "ini/IniFile.h"
 #include "sys/Clock.h"
-#include "ui/ScriptedDialogs.h"
+#include "dialog/ScriptedMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -227,7 +227,7 @@ TEST_F(EmailTest, StartUpFillsTheRecordAndSurvivesAnUnreadablePassword)
                                 p.local ? QStringLiteral("Local") : QStringLiteral("TCP/IP")));
     ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("CONEXAO"), p.database));
     ASSERT_TRUE(ini.writeString(QStringLiteral("BD"), QStringLiteral("SENHA"), p.password));
-    ui::ScriptedDialogs dialogs;
+    ui::ScriptedMessages dialogs;
 
     writeSettings(1, crypt("C", QStringLiteral("inicio")), "N", "S");
     ASSERT_TRUE(dados->DataModuleCreate());
