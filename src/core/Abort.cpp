@@ -1,7 +1,7 @@
 #include "Abort.h"
 
 #include "Utilitarios.h"
-#include "ViewMensagem.h"
+#include "Mensagem.h"
 #include "db/DbError.h"
 
 namespace tavo {

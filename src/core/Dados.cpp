@@ -4,7 +4,7 @@
 #include "Abort.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
-#include "ui/Dialogs.h"
+#include "dialog/DialogSeam.h"
 
 #include <QDir>
 #include <QCoreApplication>

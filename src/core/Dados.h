@@ -276,7 +276,10 @@ private:
 public:
     // ---- end messaging gateway
 
-    // ---- screen translation and registry (Traducao.cpp) ---------------------------------
+    // ---- screen translation and registry -----------------------------------------------
+    // DadosTraducao.cpp keeps the table and the registry; GetComponentes, SetComponentes and
+    // abreTradutor walk a window's components and are the windows' part (Traducao.cpp, in the
+    // core windows library).
     // Clears aMenu; when the company works in several languages (EMPRESA.MULTI_IDIOMA 'S'),
     // gives vForm's components the translated texts of TRADUTOR for the current language.
     void GetComponentes();
@@ -296,6 +299,8 @@ private:
     bool abreTradutor(const QWidget *janela);
     // The statements and keys of the translation datasets, set while the module is built.
     void preparaTraducao();
+    // TRADUTOR's window names, component names and texts are this wide.
+    static constexpr int LarguraTradutor = 50;
 
 public:
     // ---- end screen translation and registry

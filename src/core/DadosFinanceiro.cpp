@@ -1,7 +1,7 @@
 #include "Dados.h"
 
 #include "Abort.h"
-#include "ViewMensagem.h"
+#include "Mensagem.h"
 #include "db/KeyNumbering.h"
 #include "db/ScriptSplitter.h"
 #include "sys/Clock.h"

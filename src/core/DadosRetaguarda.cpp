@@ -3,7 +3,7 @@
 #include "Abort.h"
 #include "sys/Clock.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -458,8 +458,11 @@ QString TDados::ConfiguraEstilo(const QString &Estilo)
             applied = Estilo;
         }
     }
-    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
-        app->setStyleSheet(sheet);
+    // The application's style sheet is a property of the widgets' application object; set
+    // through it, the rules need no widget code (a program without windows has none).
+    QCoreApplication *app = QCoreApplication::instance();
+    if (app && app->metaObject()->indexOfProperty("styleSheet") >= 0)
+        app->setProperty("styleSheet", sheet);
     return applied;
 }
 

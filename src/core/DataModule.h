@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Abort.h"
-#include "ui/Dialogs.h"
+#include "dialog/DialogSeam.h"
 
 #include <QObject>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Query.h"
-#include "usercontrol/UserControl.h"
+#include "usercontrol/LoginWindows.h"
 
 class QComboBox;
 class QLabel;

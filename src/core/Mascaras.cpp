@@ -1,8 +1,6 @@
 #include "Mascaras.h"
 
 #include <QDate>
-#include <QLabel>
-#include <QLineEdit>
 
 #include <array>
 #include <optional>
@@ -131,24 +129,6 @@ bool dataValida(const QString &oitoDigitos)
     return ano >= 1 && QDate::isValid(ano, mes, dia);
 }
 
-std::optional<QString> textoDoControle(QObject *controle)
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(controle))
-        return edit->text();
-    if (auto *label = qobject_cast<QLabel *>(controle))
-        return label->text();
-    return std::nullopt;
-}
-
-// setText, so that a data-aware edit writes its field as it does for the user's typing.
-void gravarNoControle(QObject *controle, const QString &texto)
-{
-    if (auto *edit = qobject_cast<QLineEdit *>(controle))
-        edit->setText(texto);
-    else if (auto *label = qobject_cast<QLabel *>(controle))
-        label->setText(texto);
-}
-
 } // namespace
 
 QString ExtrairDigitos(const QString &Texto)
@@ -219,18 +199,6 @@ QString FormatarPorTipo(const QString &Texto, TTipoMascara Tipo, const QString &
     case tmMilesimal: return FormatarValorMilesimal(d);
     }
     return Texto;
-}
-
-void LimparMascara(QObject *Controle)
-{
-    if (const auto texto = textoDoControle(Controle))
-        gravarNoControle(Controle, ExtrairDigitos(*texto));
-}
-
-void FormatarCampo(QObject *Controle, TTipoMascara Tipo, const QString &Extra)
-{
-    if (const auto texto = textoDoControle(Controle))
-        gravarNoControle(Controle, FormatarPorTipo(*texto, Tipo, Extra));
 }
 
 } // namespace tavo

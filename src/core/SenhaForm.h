@@ -1,6 +1,6 @@
 #pragma once
 
-#include "usercontrol/UserControl.h"
+#include "usercontrol/LoginWindows.h"
 
 #include <QDialog>
 

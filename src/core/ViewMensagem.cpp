@@ -55,11 +55,6 @@ QPushButton *botao(QWidget *pai, const QString &nome, const QString &texto)
     return b;
 }
 
-bool temUmBotao(const QString &tipo)
-{
-    return tipo == QLatin1String("OK") || tipo == QLatin1String("AVISO") || tipo == QLatin1String("ERRO");
-}
-
 } // namespace
 
 TViewMensagem::TViewMensagem(QWidget *parent)
@@ -135,7 +130,7 @@ void TViewMensagem::FormShow()
         m_imagem->clear();
     else
         m_imagem->setPixmap(imagem);
-    const bool umBotao = temUmBotao(sTipo);
+    const bool umBotao = MensagemDeUmBotao(sTipo);
     m_nao->setVisible(!umBotao);
     m_sim->setText(umBotao ? QStringLiteral("OK [ENTER]") : QStringLiteral("SIM | ENTER"));
 }
@@ -202,48 +197,7 @@ ui::Answer apresentarMensagem(const ui::MessageRequest &r)
     return respostaDoPedido(r, janela->exec() == QDialog::Accepted);
 }
 
-ui::MessageIcon iconeDoTipo(const QString &tipo)
-{
-    if (tipo == QLatin1String("ERRO"))
-        return ui::MessageIcon::Error;
-    if (tipo == QLatin1String("AVISO"))
-        return ui::MessageIcon::Warning;
-    return temUmBotao(tipo) ? ui::MessageIcon::Information : ui::MessageIcon::Question;
-}
-
 } // namespace
-
-bool ExibirMensagem(const QString &Titulo, const QString &Mensagem, const QString &CaminhoIcone,
-                    const QString &Tipo)
-{
-    ui::MessageRequest pedido;
-    pedido.caption = Titulo;
-    pedido.text = Mensagem;
-    pedido.kind = Tipo;
-    pedido.iconFile = CaminhoIcone;
-    pedido.icon = iconeDoTipo(Tipo);
-    pedido.buttons = temUmBotao(Tipo) ? QList<ui::Answer>{ui::Answer::Ok}
-                                      : QList<ui::Answer>{ui::Answer::Yes, ui::Answer::No};
-    const ui::Answer resposta = ui::dialogs().message(pedido);
-    return resposta == ui::Answer::Ok || resposta == ui::Answer::Yes;
-}
-
-void ExibirAviso(const QString &Mensagem)
-{
-    ExibirMensagem(QStringLiteral("AVISO"), Mensagem, ArquivoIcone(QStringLiteral("aviso.png")),
-                   QStringLiteral("AVISO"));
-}
-
-void ExibirErro(const QString &Mensagem)
-{
-    ExibirMensagem(QStringLiteral("ERRO"), Mensagem, ArquivoIcone(QStringLiteral("erro.png")),
-                   QStringLiteral("ERRO"));
-}
-
-QString ArquivoIcone(const QString &Nome)
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Icones/") + Nome;
-}
 
 void instalaViewMensagem()
 {

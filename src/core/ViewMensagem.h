@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Mensagem.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -44,17 +46,6 @@ private:
 
 // The latest message box while it is open; null once it has closed.
 extern QPointer<TViewMensagem> ViewMensagem;
-
-// Shows the program's message box through the dialog seam; true when the user confirmed.
-bool ExibirMensagem(const QString &Titulo, const QString &Mensagem, const QString &CaminhoIcone,
-                    const QString &Tipo);
-
-// The program's notice ("AVISO", warning icon) and error ("ERRO", error icon) boxes.
-void ExibirAviso(const QString &Mensagem);
-void ExibirErro(const QString &Mensagem);
-
-// Full path of one of the program's icons ("aviso.png", "erro.png", "pergunta.png").
-QString ArquivoIcone(const QString &Nome);
 
 // Makes the real dialog handler draw the program's messages with TViewMensagem.
 void instalaViewMensagem();

@@ -6,6 +6,7 @@
 #include "Cores.h"
 #include "Dados.h"
 #include "Quadro.h"
+#include "ValoresPix.h"
 #include "ViewMensagem.h"
 #include "ini/IniFile.h"
 #include "sys/Clock.h"
@@ -44,14 +45,6 @@ const QString Preta = QStringLiteral("Preta");
 const QString Mensagem = QStringLiteral("MENSAGEM_FINAL_DELIVERY");
 const QString Personalizada = QStringLiteral("Personalizada…");
 
-// Payload limits a banking app holds to: name and city fields, and any field's two-digit length.
-constexpr int MaxBeneficiario = 25;
-constexpr int MaxCidade = 15;
-constexpr int MaxCampo = 99;
-// Field 26 wraps the key in "00" "14" "BR.GOV.BCB.PIX" "01" "nn"; field 62 wraps the txid
-// (the identification followed by the five-digit sale number) in "05" "nn".
-constexpr int EnvelopeChave = 4 + 14 + 4;
-constexpr int EnvelopeTxid = 4 + 5;
 
 QLineEdit *edit(QWidget *dono, const char *nome, int tamanho)
 {
@@ -116,18 +109,6 @@ QSpinBox *numero(QWidget *dono, const char *nome)
 
 } // namespace
 
-QString ConfereValoresPix(const TValoresPix &v)
-{
-    if (v.beneficiario.size() > MaxBeneficiario)
-        return QStringLiteral("O nome do beneficiário deve ter no máximo %1 caracteres.").arg(MaxBeneficiario);
-    if (v.cidade.size() > MaxCidade)
-        return QStringLiteral("A cidade deve ter no máximo %1 caracteres.").arg(MaxCidade);
-    if (EnvelopeChave + v.chave.size() > MaxCampo)
-        return QStringLiteral("A chave Pix deve ter no máximo %1 caracteres.").arg(MaxCampo - EnvelopeChave);
-    if (EnvelopeTxid + v.identificacao.size() > MaxCampo)
-        return QStringLiteral("A identificação deve ter no máximo %1 caracteres.").arg(MaxCampo - EnvelopeTxid);
-    return {};
-}
 
 TFormConfiguracao::TFormConfiguracao(TDados &dados, QWidget *parent)
     : QDialog(parent), TableWhats(dados.Conexao), QueryPix(dados.Conexao), m_dados(dados)

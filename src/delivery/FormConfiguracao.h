@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CartaoPedido.h"
+#include "ValoresPix.h"
 #include "db/Query.h"
 
 #include <QDialog>
@@ -26,15 +27,6 @@ class TDados;
 // run past its window.
 inline constexpr int PainelEntregaMinimo = 470;
 inline constexpr int PainelEntregaMaximo = 1920;
-
-// The Pix values as the payment's QR code carries them: what a banking app reads is limited,
-// so an overlong value is refused on save instead of giving a code no app accepts.
-struct TValoresPix
-{
-    QString chave, beneficiario, cidade, identificacao;
-};
-// Empty when the values fit; otherwise the message that tells the user what to shorten.
-QString ConfereValoresPix(const TValoresPix &v);
 
 // The program settings: the board's look in Config.ini [DELIVERY], the message sent when an
 // order is finished (CONFIGURACAO_WHATS) and the Pix receiving account (CONFIGURA_PIX).

@@ -47,10 +47,6 @@ using ui::nomeado;
 
 const QString Tela = QStringLiteral("DELIVERY");
 const QString Encerrar = QStringLiteral("CONFIRMAR O ENCERRAMENTO DO TAVO DELIVERY?");
-const QString CaixaVencido = QStringLiteral(
-    "CAIXA NÃO É DE HOJE! VOCÊ PRESISA FECHAR O CAIXA E ABRIR NOVAMENTE PARA PODER VENDER!");
-const QString CaixaFechado = QStringLiteral("CAIXA FECHADO! ABRA O CAIXA (F2) PARA PODER VENDER!");
-const QString TerminalNaoCadastrado = QStringLiteral("Terminal não cadastrado!");
 
 QString campo(db::Query &q, const char *nome)
 {
@@ -169,7 +165,7 @@ void TFormPrincipal::FormShow()
     for (QLabel *l : {LabelEmpresa, LabelComputador, LabelIP, LabelUsuario})
         l->setFixedWidth(quinto);
     AberturaPDV();
-    if (!m_caixaVencido && !m_encerrando)
+    if (!Caixa.CaixaVencido && !m_encerrando)
         VerificaStatusWhatsApp();
 }
 
@@ -185,78 +181,35 @@ void TFormPrincipal::CarregaConfiguracoes()
 
 // ---- terminal and till -------------------------------------------------------------------
 
-bool TFormPrincipal::Pesquisa_Tipo_Terminal()
-{
-    db::Query &t = Dados->qryTerminal;
-    const QString nome = Dados->Getcomputer();
-    t.close();
-    t.paramByName(QStringLiteral("nome")).setAsString(nome);
-    t.open();
-    const bool achou = t.locate(QStringLiteral("NOME"), nome);
-    Dados->TerminalCaixa = achou && campo(t, "EH_CAIXA") == QLatin1String("S");
-    return achou;
-}
-
 void TFormPrincipal::AberturaPDV()
 {
-    m_caixaVencido = false;
-    Caixa_Aberto = false;
-    m_terminalCadastrado = Pesquisa_Tipo_Terminal();
-    if (!m_terminalCadastrado) {
-        ui::showMessage(ui::TituloPrograma, TerminalNaoCadastrado, ui::MessageIcon::Information);
+    Caixa.CaixaVencido = false;
+    Caixa.Caixa_Aberto = false;
+    Caixa.TerminalCadastrado = TEstadoCaixa::PesquisaTerminal(*Dados);
+    if (!Caixa.TerminalCadastrado) {
+        ui::showMessage(ui::TituloPrograma, Caixa.MotivoDaRecusa(), ui::MessageIcon::Information);
         Habilita_Campos(false);
         close();
         if (m_encerrando)
             return;
     }
-    if (!m_terminalCadastrado || !Dados->TerminalCaixa) {
-        // No till here: orders are not tied to one.
-        Dados->idCaixa = 0;
-        Dados->Lote = 0;
-        Habilita_Campos(m_terminalCadastrado);
-    } else if (!ConfereCaixa()) {
-        m_caixaVencido = true;
+    if (!Caixa.TerminalCadastrado || !Dados->TerminalCaixa) {
+        TEstadoCaixa::SemCaixa(*Dados);
+        Habilita_Campos(Caixa.TerminalCadastrado);
+    } else {
+        Caixa.ConfereCaixa(*Dados);
+        mniAbrirCaixa->setText(Caixa.Caixa_Aberto ? QStringLiteral("FECHAR CAIXA") : QStringLiteral("ABRIR CAIXA"));
+        Habilita_Campos(Caixa.Caixa_Aberto && !Caixa.CaixaVencido);
+        if (Caixa.CaixaVencido)
+            ExibirAviso(Caixa.MotivoDaRecusa());
     }
     AtualizaPedidos();
     Mostra_Caixa();
 }
 
-// The user's till on a cash terminal; false when it is open since before today.
-bool TFormPrincipal::ConfereCaixa()
-{
-    db::Query &q = Dados->qryConsulta;
-    q.close();
-    q.setSql(QStringLiteral(
-        "select CODIGO, DATA_ABERTURA, LOTE, SITUACAO from contas where id_usuario = :id AND SITUACAO = 'A'"));
-    q.paramByName(QStringLiteral("id")).setAsInteger(Dados->idUsuario);
-    q.open();
-    Caixa_Aberto = campo(q, "SITUACAO") == QLatin1String("A");
-    if (!Caixa_Aberto) {
-        mniAbrirCaixa->setText(QStringLiteral("ABRIR CAIXA"));
-        Tag = 1;
-        Dados->idCaixa = 0;
-        Dados->Lote = 0;
-        Habilita_Campos(false);
-        return true;
-    }
-    mniAbrirCaixa->setText(QStringLiteral("FECHAR CAIXA"));
-    Dados->idCaixa = int(q.fieldByName(QStringLiteral("CODIGO")).asInteger());
-    Dados->Lote = int(q.fieldByName(QStringLiteral("LOTE")).asInteger());
-    Tag = 2;
-    if (q.fieldByName(QStringLiteral("DATA_ABERTURA")).asDate() < Clock::today()) {
-        Habilita_Campos(false);
-        ExibirAviso(CaixaVencido);
-        return false;
-    }
-    Habilita_Campos(true);
-    return true;
-}
-
 bool TFormPrincipal::VendaLiberada() const
 {
-    if (!m_terminalCadastrado)
-        return false;
-    return !Dados->TerminalCaixa || (Tag == 2 && Caixa_Aberto && !m_caixaVencido);
+    return Caixa.VendaLiberada(Dados->TerminalCaixa);
 }
 
 // Refuses taking or receiving an order while selling is off, saying why; true when refused.
@@ -264,10 +217,10 @@ bool TFormPrincipal::recusaVenda()
 {
     if (VendaLiberada())
         return false;
-    if (!m_terminalCadastrado)
-        ui::showMessage(ui::TituloPrograma, TerminalNaoCadastrado, ui::MessageIcon::Information);
+    if (!Caixa.TerminalCadastrado)
+        ui::showMessage(ui::TituloPrograma, Caixa.MotivoDaRecusa(), ui::MessageIcon::Information);
     else
-        ExibirAviso(m_caixaVencido ? CaixaVencido : CaixaFechado);
+        ExibirAviso(Caixa.MotivoDaRecusa());
     return true;
 }
 

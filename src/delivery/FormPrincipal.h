@@ -4,6 +4,7 @@
 #include "PainelPedido.h"
 #include "Quadro.h"
 #include "Dados.h"
+#include "EstadoCaixa.h"
 #include "db/Query.h"
 
 #include <QList>
@@ -43,8 +44,6 @@ public:
     void FormShow();
 
     void AberturaPDV();
-    // Reopens this computer's terminal row; false when there is none.
-    bool Pesquisa_Tipo_Terminal();
     void Mostra_Caixa();
     void Habilita_Campos(bool vCampos);
     void CarregaConfiguracoes();
@@ -68,10 +67,9 @@ public:
     // Log-off (Ctrl+L): ends the program, closing every window the user opened.
     void Logoff();
 
-    bool Caixa_Aberto = false;
+    // The terminal and the user's till, as AberturaPDV found them.
+    TEstadoCaixa Caixa;
     QString sControlarVias;
-    // Till mode: 0 not a cash terminal, 1 no open till (F2 opens one), 2 till open.
-    int Tag = 0;
     TConfigDelivery Configuracao;
 
     TQuadroPedidos Quadro;
@@ -163,7 +161,6 @@ private:
     QAction *acao(const char *nome, const QString &texto, const QKeySequence &tecla,
                   const QString &categoria);
 
-    bool ConfereCaixa();
     void FormActivate();
     bool FormKeyDown(QKeyEvent *event);
     void clicaCartao(const QPoint &ponto);
@@ -188,8 +185,6 @@ private:
     bool m_sincronizando = false;
     TModeloPedidos *m_modelo = nullptr;
     ui::KeyPreview *m_teclas = nullptr;
-    bool m_terminalCadastrado = false;
-    bool m_caixaVencido = false;
     bool m_mostrado = false;
     bool m_encerrando = false;
 };

@@ -222,8 +222,8 @@ TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
         if (c.estadoConsultado) {
             ASSERT_TRUE(esperaEstado());
         }
-        EXPECT_EQ(w.Tag, c.tag);
-        EXPECT_EQ(w.Caixa_Aberto, c.caixaAberto);
+        EXPECT_EQ(w.Caixa.Tag, c.tag);
+        EXPECT_EQ(w.Caixa.Caixa_Aberto, c.caixaAberto);
         EXPECT_EQ(w.mniAbrirCaixa->text(), QString::fromUtf8(c.menuCaixa));
         EXPECT_EQ(vendaLigada(w), c.venda);
         EXPECT_EQ(w.VendaLiberada(), c.venda);

@@ -1,5 +1,8 @@
-// The main of every test binary: a QApplication on the offscreen platform (unless the caller
-// chose another), then GoogleTest.
+// The main of the test binaries with windows: a QApplication on the offscreen platform (unless
+// the caller chose another), the screen's dialog handler under the tests' scripted ones, then
+// GoogleTest.
+
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 
@@ -10,6 +13,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tavo::ui::usaDialogosDaTela();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

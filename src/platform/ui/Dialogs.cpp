@@ -80,44 +80,17 @@ public:
     }
 };
 
-DialogHandler *&installed()
-{
-    static DialogHandler *h = nullptr;
-    return h;
-}
-
 } // namespace
 
-DialogHandler &dialogs()
+void usaDialogosDaTela()
 {
     static RealDialogs real;
-    return installed() ? *installed() : real;
-}
-
-void setDialogHandler(DialogHandler *handler)
-{
-    installed() = handler;
+    setScreenDialogHandler(&real);
 }
 
 void setMessagePresenter(MessagePresenter p)
 {
     presenter() = std::move(p);
-}
-
-Answer showMessage(const QString &caption, const QString &text, MessageIcon icon,
-                   const QList<Answer> &buttons)
-{
-    MessageRequest r;
-    r.caption = caption;
-    r.text = text;
-    r.icon = icon;
-    r.buttons = buttons;
-    return dialogs().message(r);
-}
-
-bool ask(const QString &caption, const QString &text)
-{
-    return showMessage(caption, text, MessageIcon::Question, {Answer::Yes, Answer::No}) == Answer::Yes;
 }
 
 int execModal(QDialog &dialog)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDialog>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -68,55 +67,9 @@ struct UCUser
     std::optional<QString> Image;  // Base64 text; none leaves the stored picture alone
 };
 
-// The login window as the engine drives it. The program's window derives from it, gives its
-// own check and fields, and lets the engine bind the confirm button. It cannot be closed
-// while nobody is logged in, except by cancelling.
-class UCLoginWindow : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit UCLoginWindow(QWidget *parent = nullptr) : QDialog(parent) {}
-
-    TUserControl *FUserControl = nullptr;
-
-    // The program's own check before the password is verified; false stops the confirm.
-    virtual bool btOKClick() = 0;
-    virtual QString login() const = 0;
-    virtual QString senha() const = 0;
-    virtual QAbstractButton *botaoConfirma() const = 0;
-    // After a refused password: what the window does with its fields.
-    virtual void senhaRecusada() {}
-    // Refused while nobody is logged in (the title bar's close comes here too).
-    void reject() override;
-
-protected:
-    // Ends the window without a login.
-    void cancela();
-
-private:
-    friend class TUserControl;
-    bool m_podeFechar = false;
-};
-
-// The self-service password window as the engine drives it; the engine binds the save
-// button to its own change.
-class UCTrocaSenhaWindow : public QDialog
-{
-    Q_OBJECT
-
-public:
-    explicit UCTrocaSenhaWindow(QWidget *parent = nullptr) : QDialog(parent) {}
-
-    TUserControl *fUsercontrol = nullptr;
-    // The change is obligatory: the window refuses to close until it is made.
-    bool ForcarTroca = false;
-
-    virtual QString senhaAtual() const = 0;
-    virtual QString novaSenha() const = 0;
-    virtual QString confirmacao() const = 0;
-    virtual QAbstractButton *botaoGravar() const = 0;
-};
+// The windows the engine drives (LoginWindows.h, in the widget side of the engine).
+class UCLoginWindow;
+class UCTrocaSenhaWindow;
 
 // Users, profiles and rights in UCTABUSERS, UCTABRIGHTS and UCTABRIGHTSEX; the login and the
 // password change. Every write commits (deferred inside the caller's transaction scope).
@@ -145,6 +98,10 @@ public:
         std::function<void(TUserControl &Sender, int IdUser, bool Privileged, const QString &Email,
                            const QString &Senha, const QString &Nome, const QString &Usuario)>;
     LoginSucessEvent OnLoginSucess;
+
+    // Execute, TrocaSenha, ApplyRights and BindActions (with the private confirmaLogin, entra
+    // and gravaTroca) drive windows: UserControlWindows.cpp defines them, in the widget side
+    // (tavo_usercontrol_ui). The rest needs no widgets (tavo_usercontrol).
 
     // Shows the login window until a user logs in (true) or the window is cancelled (false).
     // The first login with the initial login's built-in password must choose a new one.
@@ -182,7 +139,12 @@ public:
     void Logoff();
 
 private:
-    struct Found;
+    // A user row the login matched.
+    struct Found
+    {
+        UCCurrentUser user;
+        bool inactive = false;
+    };
     void confirmaLogin(UCLoginWindow &window);
     bool entra(const Found &user, const QString &senha);
     std::optional<Found> localiza(const QString &login, const QString &senha) const;

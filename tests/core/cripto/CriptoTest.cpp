@@ -8,7 +8,7 @@
 #include "Utilitarios.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
-#include "ui/ScriptedDialogs.h"
+#include "dialog/ScriptedMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,7 +210,7 @@ TEST_F(EmailTest, StartUpFillsTheRecordAndSurvivesAnUnreadablePassword)
 {
     escreveConfig();
     dados->Conexao.close();
-    ui::ScriptedDialogs dialogs;
+    ui::ScriptedMessages dialogs;
 
     writeSettings(1, crypt("C", QStringLiteral("inicio")), "N", "S");
     ASSERT_TRUE(dados->DataModuleCreate());

@@ -8,9 +8,7 @@
 #include "db/Query.h"
 
 #include <QAbstractItemModelTester>
-#include <QHeaderView>
 #include <QSignalSpy>
-#include <QTableView>
 
 using namespace tavo;
 using namespace tavo::db;
@@ -389,7 +387,8 @@ TEST_F(LayerTest, ModelFollowsTheDataset)
     EXPECT_EQ(aboutToReset.count(), reset.count());
 }
 
-// A dataset that dies before its grid leaves the grid empty, not showing rows that are gone.
+// A dataset that dies before its grid leaves the grid empty, not showing rows that are gone:
+// the model resets itself to nothing, which is what a view follows.
 TEST_F(LayerTest, ModelEmptiesWhenItsDatasetGoes)
 {
     conn.executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (1, 1, 'A')"));
@@ -398,17 +397,13 @@ TEST_F(LayerTest, ModelEmptiesWhenItsDatasetGoes)
     q->open();
     DatasetModel model(q.get());
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QTableView grid;
-    grid.setModel(&model);
-    ASSERT_EQ(grid.verticalHeader()->count(), 1);
-    ASSERT_EQ(grid.horizontalHeader()->count(), 2);
+    ASSERT_EQ(model.rowCount(), 1);
+    ASSERT_EQ(model.columnCount(), 2);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     q.reset();
     EXPECT_EQ(reset.count(), 1);
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(model.columnCount(), 0);
-    EXPECT_EQ(grid.verticalHeader()->count(), 0);
-    EXPECT_EQ(grid.horizontalHeader()->count(), 0);
 }
 
 TEST_P(DatasetTest, NumberedKeyShownAtNewRecordIsWrittenUnlessTakenMeanwhile)

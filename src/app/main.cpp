@@ -21,6 +21,7 @@ using namespace tavo;
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    ui::usaDialogosDaTela();
     endOnTerminationSignals();
     IdentificaPrograma();
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));

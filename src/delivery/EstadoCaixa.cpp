@@ -1,0 +1,72 @@
+#include "EstadoCaixa.h"
+
+#include "Dados.h"
+#include "sys/Clock.h"
+
+namespace tavo {
+
+namespace {
+
+QString campo(db::Query &q, const char *nome)
+{
+    return q.isActive() && !q.isEmpty() ? q.fieldByName(QLatin1String(nome)).asString() : QString();
+}
+
+} // namespace
+
+bool TEstadoCaixa::PesquisaTerminal(TDados &dados)
+{
+    db::Query &t = dados.qryTerminal;
+    const QString nome = dados.Getcomputer();
+    t.close();
+    t.paramByName(QStringLiteral("nome")).setAsString(nome);
+    t.open();
+    const bool achou = t.locate(QStringLiteral("NOME"), nome);
+    dados.TerminalCaixa = achou && campo(t, "EH_CAIXA") == QLatin1String("S");
+    return achou;
+}
+
+void TEstadoCaixa::SemCaixa(TDados &dados)
+{
+    dados.idCaixa = 0;
+    dados.Lote = 0;
+}
+
+void TEstadoCaixa::ConfereCaixa(TDados &dados)
+{
+    db::Query &q = dados.qryConsulta;
+    q.close();
+    q.setSql(QStringLiteral(
+        "select CODIGO, DATA_ABERTURA, LOTE, SITUACAO from contas where id_usuario = :id AND SITUACAO = 'A'"));
+    q.paramByName(QStringLiteral("id")).setAsInteger(dados.idUsuario);
+    q.open();
+    Caixa_Aberto = campo(q, "SITUACAO") == QLatin1String("A");
+    if (!Caixa_Aberto) {
+        Tag = 1;
+        SemCaixa(dados);
+        return;
+    }
+    dados.idCaixa = int(q.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    dados.Lote = int(q.fieldByName(QStringLiteral("LOTE")).asInteger());
+    Tag = 2;
+    CaixaVencido = q.fieldByName(QStringLiteral("DATA_ABERTURA")).asDate() < Clock::today();
+}
+
+bool TEstadoCaixa::VendaLiberada(bool terminalCaixa) const
+{
+    if (!TerminalCadastrado)
+        return false;
+    return !terminalCaixa || (Tag == 2 && Caixa_Aberto && !CaixaVencido);
+}
+
+QString TEstadoCaixa::MotivoDaRecusa() const
+{
+    if (!TerminalCadastrado)
+        return QStringLiteral("Terminal não cadastrado!");
+    if (CaixaVencido)
+        return QStringLiteral(
+            "CAIXA NÃO É DE HOJE! VOCÊ PRESISA FECHAR O CAIXA E ABRIR NOVAMENTE PARA PODER VENDER!");
+    return QStringLiteral("CAIXA FECHADO! ABRA O CAIXA (F2) PARA PODER VENDER!");
+}
+
+} // namespace tavo
