@@ -1,6 +1,6 @@
 #include "Abort.h"
 
-#include "Utilitarios.h"
+#include "Log.h"
 #include "ViewMensagem.h"
 #include "db/DbError.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CartaoPedido.h"
+#include "ConfigDelivery.h"
 #include "db/Query.h"
 
 #include <QDialog>

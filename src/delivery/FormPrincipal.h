@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CartaoPedido.h"
+#include "ConfigDelivery.h"
 #include "PainelPedido.h"
 #include "Quadro.h"
 #include "Dados.h"

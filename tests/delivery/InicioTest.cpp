@@ -5,8 +5,8 @@
 
 #include "Dados.h"
 #include "FormPrincipal.h"
+#include "Log.h"
 #include "TestDatabase.h"
-#include "Utilitarios.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QDir>

@@ -6,10 +6,10 @@
 
 #include "Dados.h"
 #include "FormConfiguracao.h"
-#include "FormLogin.h"
 #include "FormPrincipal.h"
 #include "FormUserPerf.h"
 #include "Logo.h"
+#include "frmLoginWindow.h"
 
 #include "Fotografias.h"
 #include "SessaoDemo.h"

@@ -3,9 +3,11 @@
 
 #include "TestDatabase.h"
 
+#include "DB.h"
 #include "Dados.h"
 #include "Email.h"
-#include "Utilitarios.h"
+#include "Log.h"
+#include "Util.h"
 #include "db/Query.h"
 #include "ini/IniFile.h"
 #include "sys/Clock.h"

@@ -3,10 +3,10 @@
 // operation.
 
 #include "Dados.h"
-#include "FormLogin.h"
 #include "FormSupervisor.h"
 #include "FormUserPerf.h"
 #include "SenhaForm.h"
+#include "frmLoginWindow.h"
 
 #include "ModuloTest.h"
 #include "TestDatabase.h"

@@ -2,9 +2,9 @@
 // on a fresh database with a few users (run it under Xvfb: scripts/screenshots-usuarios).
 
 #include "Dados.h"
-#include "FormLogin.h"
 #include "FormSupervisor.h"
 #include "FormUserPerf.h"
+#include "frmLoginWindow.h"
 
 #include "Fotografias.h"
 #include "TestDatabase.h"

@@ -3,9 +3,9 @@
 
 #include "Dados.h"
 #include "DemoDatabase.h"
-#include "FormLogin.h"
 #include "FormSupervisor.h"
 #include "SenhaForm.h"
+#include "frmLoginWindow.h"
 
 #include "TestDatabase.h"
 #include "db/Query.h"

@@ -1,4 +1,4 @@
-#include "FormLogin.h"
+#include "frmLoginWindow.h"
 #include "ui/Componentes.h"
 
 #include "Abort.h"
