@@ -4,9 +4,10 @@
 #include "Abort.h"
 #include "Logo.h"
 
+#include "CampoSenha.h"
 #include "Dados.h"
 #include "DemoDatabase.h"
-#include "SenhaForm.h"
+#include "TrocaSenha.h"
 #include "ViewMensagem.h"
 #include "ini/IniFile.h"
 

@@ -6,6 +6,7 @@
 #include "FormSupervisor.h"
 #include "FormUserPerf.h"
 #include "SenhaForm.h"
+#include "TrocaSenha.h"
 #include "frmLoginWindow.h"
 
 #include "ModuloTest.h"

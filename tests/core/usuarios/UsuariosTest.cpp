@@ -5,6 +5,7 @@
 #include "DemoDatabase.h"
 #include "FormSupervisor.h"
 #include "SenhaForm.h"
+#include "TrocaSenha.h"
 #include "frmLoginWindow.h"
 
 #include "TestDatabase.h"
