@@ -8,6 +8,7 @@
 #include "FormSplash.h"
 #include "FormUserPerf.h"
 #include "Logo.h"
+#include "TotaisPedido.h"
 #include "ViewMensagem.h"
 #include "frmLoginWindow.h"
 #include "ini/IniFile.h"

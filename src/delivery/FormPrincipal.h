@@ -2,8 +2,10 @@
 
 #include "CartaoPedido.h"
 #include "ConfigDelivery.h"
+#include "ModeloPedidos.h"
 #include "PainelPedido.h"
-#include "Quadro.h"
+#include "PedidoCarregado.h"
+#include "QuadroPedidos.h"
 #include "Dados.h"
 #include "db/Query.h"
 
