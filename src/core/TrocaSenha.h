@@ -1,6 +1,6 @@
 #pragma once
 
-#include "usercontrol/UserControl.h"
+#include "usercontrol/UCTrocaSenhaWindow.h"
 
 class QLineEdit;
 class QPushButton;

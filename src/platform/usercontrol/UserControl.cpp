@@ -70,20 +70,6 @@ bool CheckPassword(const QString &typed, const QString &stored)
     return verifyPassword(typed.toUpper(), stored);
 }
 
-// ---- login window -------------------------------------------------------------------------
-
-void UCLoginWindow::cancela()
-{
-    m_podeFechar = true;
-    QDialog::done(QDialog::Rejected);
-}
-
-void UCLoginWindow::reject()
-{
-    if (m_podeFechar)
-        QDialog::reject();
-}
-
 // ---- engine -------------------------------------------------------------------------------
 
 struct TUserControl::Found
