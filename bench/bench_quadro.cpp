@@ -7,7 +7,8 @@
 #include "FormPrincipal.h"
 #include "FormSplash.h"
 #include "PainelPedido.h"
-#include "Quadro.h"
+#include "PedidoCarregado.h"
+#include "QuadroPedidos.h"
 #include "db/Connection.h"
 
 #include <benchmark/benchmark.h>

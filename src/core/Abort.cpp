@@ -1,6 +1,6 @@
 #include "Abort.h"
 
-#include "Utilitarios.h"
+#include "Log.h"
 #include "Mensagem.h"
 #include "db/DbError.h"
 

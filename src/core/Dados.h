@@ -239,7 +239,7 @@ public:
     // ---- end back-office routines
 
     // ---- messaging gateway (Mensageria.cpp) ---------------------------------------------
-    // The client the gateway requests go through (net/HttpClient.h); null means the real one.
+    // The client the gateway requests go through (net/IHttpClient.h); null means the real one.
     IHttpClient *ClienteHttp = nullptr;
 
     enum class EstadoWhats { Conectado, Desconectado, Desconhecido };

@@ -1,8 +1,8 @@
 #include "FormSupervisor.h"
 #include "ui/Componentes.h"
 
+#include "CampoSenha.h"
 #include "Dados.h"
-#include "SenhaForm.h"
 #include "ui/Dialogs.h"
 #include "usercontrol/UserControl.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Traducao.h"
+#include "FormTraduzida.h"
 #include "db/Query.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 // The messaging gateway: the order message to the customer and the instance's state.
 
 #include "Dados.h"
-#include "Utilitarios.h"
+#include "Log.h"
 #include "net/HttpClient.h"
 
 #include <QJsonArray>

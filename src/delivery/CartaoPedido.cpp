@@ -1,8 +1,6 @@
 #include "CartaoPedido.h"
 
-#include "Cores.h"
-#include "Quadro.h"
-#include "ini/IniFile.h"
+#include "ModeloPedidos.h"
 
 #include <QAbstractItemView>
 #include <QDir>
@@ -16,22 +14,6 @@ namespace tavo {
 
 namespace {
 
-const QString Secao = QStringLiteral("DELIVERY");
-
-// The key's colour, or the default when the key is missing or its text is not a colour.
-QColor leCor(const IniFile &ini, const char *chave, const QColor &padrao)
-{
-    const QString texto = ini.readString(Secao, QLatin1String(chave));
-    return TextoParaCor(texto).value_or(padrao);
-}
-
-int leInteiro(const IniFile &ini, const char *chave, int padrao)
-{
-    bool ok = false;
-    const int valor = ini.readString(Secao, QLatin1String(chave)).trimmed().toInt(&ok);
-    return ok && valor > 0 ? valor : padrao;
-}
-
 // The toolkit's clHighlight: this program does not follow the desktop theme.
 const QColor CorRealce(0x00, 0x78, 0xD7);
 
@@ -42,33 +24,6 @@ QColor comAlfa(QColor cor, int alfa)
 }
 
 } // namespace
-
-TAparenciaCartao TAparenciaCartao::Le(const IniFile &ini)
-{
-    TAparenciaCartao a;
-    a.fundo = leCor(ini, "FUNDO BACKGROUD", a.fundo);
-    a.texto = leCor(ini, "TEXTO BACKGRAUD", a.texto);
-    a.fundoTopo = leCor(ini, "FUNDO TOPO", a.fundoTopo);
-    a.textoTopo = leCor(ini, "TEXTO TOPO", a.textoTopo);
-    a.fundoBotoes = leCor(ini, "FUNDO BOTOES", a.fundoBotoes);
-    a.imagensPretas = ini.readString(Secao, QStringLiteral("IMAGENS BOTOES")) == QLatin1String("Preta");
-    return a;
-}
-
-TConfigDelivery TConfigDelivery::Le(const IniFile &ini)
-{
-    TConfigDelivery c;
-    c.painelEntrega = leInteiro(ini, "PAINEL ENTREGA", c.painelEntrega);
-    c.itens = leInteiro(ini, "ITENS", c.itens);
-    c.controlarVias = ini.readString(Secao, QStringLiteral("CONTROLAR VIAS"), c.controlarVias);
-    c.aparencia = TAparenciaCartao::Le(ini);
-    return c;
-}
-
-QColor TAparenciaCartao::CorImagens() const
-{
-    return imagensPretas ? QColor(Qt::black) : QColor(Qt::white);
-}
 
 QImage CarregaIcone(const QString &arquivo, const QColor &cor, int lado)
 {

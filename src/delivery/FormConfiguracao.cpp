@@ -5,7 +5,7 @@
 #include "Abort.h"
 #include "Cores.h"
 #include "Dados.h"
-#include "Quadro.h"
+#include "ModeloPedidos.h"
 #include "ValoresPix.h"
 #include "ViewMensagem.h"
 #include "ini/IniFile.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CartaoPedido.h"
+#include "ConfigDelivery.h"
 #include "ValoresPix.h"
 #include "db/Query.h"
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "CartaoPedido.h"
+#include "ConfigDelivery.h"
+#include "ModeloPedidos.h"
 #include "PainelPedido.h"
-#include "Quadro.h"
+#include "PedidoCarregado.h"
+#include "QuadroPedidos.h"
 #include "Dados.h"
 #include "EstadoCaixa.h"
 #include "db/Query.h"

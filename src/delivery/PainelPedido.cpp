@@ -17,8 +17,6 @@
 
 namespace tavo {
 
-// ---- the detail panel -----------------------------------------------------------------------
-
 namespace {
 
 const QColor kLinhaImpar(Qt::white);

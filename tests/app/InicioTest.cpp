@@ -5,10 +5,11 @@
 
 #include "Dados.h"
 #include "FormPrincipal.h"
+#include "Log.h"
 #include "TestDatabase.h"
-#include "Utilitarios.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -114,6 +115,27 @@ TEST_F(InicioTest, FailureOfALaterStepEndsTheStartWithoutAStatementOnScreen)
         EXPECT_FALSE(m.contains(QStringLiteral("from "), Qt::CaseInsensitive)) << m.toStdString();
     }
     EXPECT_TRUE(log().contains(QStringLiteral("select"), Qt::CaseInsensitive)) << "the statement belongs in the log";
+}
+
+// On a database it can work with, the start creates the main data module and then the other
+// modules in their fixed order, each under its own name and owned by the start's owner, before
+// the splash and the login.
+TEST_F(InicioTest, ModulesAreCreatedInTheirOrderBeforeTheLogin)
+{
+    TestDatabase banco;
+    configIni(banco.path());
+    ui::ScriptedDialogs dialogos;
+    QObject dono;
+    QStringList criados;
+    dialogos.onWindow(QStringLiteral("FormSplash"), [&](QDialog &) {
+        for (const QObject *filho : dono.children())
+            criados << filho->objectName();
+    });
+    dialogos.onWindow(QStringLiteral("frmLoginWindow"), [](QDialog &d) { d.reject(); });
+    EXPECT_EQ(IniciaPrograma(pasta.path(), &dono), nullptr) << "the login was cancelled";
+    EXPECT_EQ(criados.join(QLatin1Char(' ')).toStdString(),
+              "Dados DadosSped DMRotinas dtmCBR DMImpressao dmNFe DMSat DmMDFe dmCTe dmPDV DMEstoque")
+        << dialogos.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

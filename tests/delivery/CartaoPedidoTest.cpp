@@ -1,6 +1,6 @@
 #include "CartaoPedido.h"
 
-#include "Quadro.h"
+#include "ModeloPedidos.h"
 #include "ini/IniFile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "FormConfiguracao.h"
 
-#include "CartaoPedido.h"
+#include "ConfigDelivery.h"
 #include "Cores.h"
 #include "ModuloTest.h"
 #include "ini/IniFile.h"

@@ -1,9 +1,9 @@
 #include "FormPrincipal.h"
 
 #include "FormConfiguracao.h"
-#include "FormLogin.h"
 #include "FormSplash.h"
 #include "FormUserPerf.h"
+#include "frmLoginWindow.h"
 
 #include "ModuloTest.h"
 #include "ServidorLocal.h"

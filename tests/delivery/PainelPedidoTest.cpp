@@ -1,4 +1,6 @@
 #include "PainelPedido.h"
+#include "PedidoCarregado.h"
+#include "TotaisPedido.h"
 
 #include "ModuloTest.h"
 

@@ -1,4 +1,5 @@
-#include "Quadro.h"
+#include "ModeloPedidos.h"
+#include "QuadroPedidos.h"
 
 #include "ModuloTest.h"
 

@@ -6,11 +6,11 @@
 
 #include "Dados.h"
 #include "FormConfiguracao.h"
-#include "FormLogin.h"
 #include "FormPrincipal.h"
 #include "FormUserPerf.h"
 #include "UCFrame_User.h"
 #include "Logo.h"
+#include "frmLoginWindow.h"
 
 #include "Fotografias.h"
 #include "SessaoDemo.h"

@@ -4,7 +4,7 @@
 #include "SqlCollector.h"
 #include "TestDatabase.h"
 
-#include "Quadro.h"
+#include "QuadroPedidos.h"
 #include "db/Query.h"
 #include "usercontrol/UserControl.h"
 #include "usercontrol/UserTables.h"

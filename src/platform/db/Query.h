@@ -1,6 +1,8 @@
 #pragma once
 
 #include "DbError.h"
+#include "Field.h"
+#include "Param.h"
 #include "Statement.h"
 #include "Value.h"
 
@@ -16,90 +18,6 @@
 namespace tavo::db {
 
 class Connection;
-class Query;
-
-// A named parameter of a query (":ID"), bound with its type.
-class Param
-{
-public:
-    explicit Param(QString name) : m_name(std::move(name)) {}
-    const QString &name() const { return m_name; }
-    const Value &value() const { return m_value; }
-    bool isNull() const { return db::isNull(m_value); }
-
-    void setValue(Value v) { m_value = std::move(v); }
-    void clear() { m_value = {}; }
-    void setAsInteger(std::int64_t v) { m_value = v; }
-    void setAsCurrency(Currency v) { m_value = v; }
-    void setAsFloat(double v) { m_value = v; }
-    void setAsBoolean(bool v) { m_value = v; }
-    void setAsString(const QString &v) { m_value = v; }
-    void setAsDate(const QDate &v) { m_value = v; }
-    void setAsTime(const QTime &v) { m_value = v; }
-    void setAsDateTime(const QDateTime &v) { m_value = v; }
-    void setAsBlob(const QByteArray &v) { m_value = v; }
-
-private:
-    QString m_name;
-    Value m_value;
-};
-
-// One column of a query's current row.
-class Field
-{
-public:
-    const QString &fieldName() const { return m_info.name; }
-    FieldType dataType() const { return m_info.type; }
-    int size() const { return m_info.charLength; }  // characters, for text
-    int decimals() const { return m_info.decimals; }
-    bool isCalculated() const { return m_calculated; }
-    const QString &originTable() const { return m_info.relation; }
-    const QString &originColumn() const { return m_info.origin; }
-    int index() const { return m_index; }
-
-    const Value &value() const;
-    bool isNull() const { return db::isNull(value()); }
-    // The original's conversions: a NULL reads as 0, "" or an invalid date.
-    QString asString() const;
-    std::int64_t asInteger() const;
-    Currency asCurrency() const;
-    double asFloat() const;
-    bool asBoolean() const;
-    QDate asDate() const;
-    QTime asTime() const;
-    QDateTime asDateTime() const;
-    QByteArray asBytes() const;
-    // Brazilian display text: "1.234,56", "1,000", "dd/mm/yyyy".
-    QString displayText() const;
-
-    // Writes go to the row being edited or inserted; the value is converted to the field's
-    // type, and refused with a clear message when it cannot be.
-    void setValue(const Value &v);
-    void clear() { setValue(Value{}); }
-    void setAsString(const QString &v) { setValue(v); }
-    void setAsInteger(std::int64_t v) { setValue(v); }
-    void setAsCurrency(Currency v) { setValue(v); }
-    void setAsFloat(double v) { setValue(v); }
-    void setAsBoolean(bool v) { setValue(v); }
-    void setAsDate(const QDate &v) { setValue(v); }
-    void setAsTime(const QTime &v) { setValue(v); }
-    void setAsDateTime(const QDateTime &v) { setValue(v); }
-
-    // Validate runs with the new value in place; throwing refuses it and the old value stays.
-    std::function<void(Field &)> onValidate;
-    std::function<void(Field &)> onChange;
-
-private:
-    friend class Query;
-    Field(Query *q, int index, ColumnInfo info, bool calculated)
-        : m_query(q), m_index(index), m_info(std::move(info)), m_calculated(calculated) {}
-    Value convert(const Value &v) const;
-
-    Query *m_query;
-    int m_index;
-    ColumnInfo m_info;
-    bool m_calculated;
-};
 
 // A query and the dataset of its rows: all rows are fetched on open; one row is current;
 // rows are appended, edited and deleted through INSERT/UPDATE/DELETE generated for one

@@ -10,21 +10,6 @@
 
 namespace tavo {
 
-HttpResponse IHttpClient::get(const QString &url, const HttpHeaders &headers)
-{
-    return send({QByteArrayLiteral("GET"), url, headers, {}});
-}
-
-HttpResponse IHttpClient::post(const QString &url, const QByteArray &body, const HttpHeaders &headers)
-{
-    return send({QByteArrayLiteral("POST"), url, headers, body});
-}
-
-void IHttpClient::sendAsync(const HttpRequest &request, QObject *context, HttpAnswer answer)
-{
-    QTimer::singleShot(0, context, [this, request, answer = std::move(answer)] { answer(send(request)); });
-}
-
 HttpClient::HttpClient(int connectTimeoutMs, int totalTimeoutMs)
     : m_connectMs(connectTimeoutMs), m_totalMs(totalTimeoutMs)
 {
@@ -138,12 +123,6 @@ void HttpClient::sendAsync(const HttpRequest &request, QObject *context, HttpAns
         if (vivo)
             answer(response);
     });
-}
-
-HttpResponse RecordingHttpClient::send(const HttpRequest &request)
-{
-    requests.append(request);
-    return answers.isEmpty() ? fallback : answers.takeFirst();
 }
 
 IHttpClient &defaultHttpClient()

@@ -1,5 +1,6 @@
 #include "Componentes.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +35,15 @@ QLineEdit *campo(QWidget *dono, const char *nome, int tamanho)
     if (tamanho > 0)
         c->setMaxLength(tamanho);
     return c;
+}
+
+QHBoxLayout *linhaDeBotoes(QPushButton *a, QPushButton *b)
+{
+    auto *linha = new QHBoxLayout;
+    linha->addStretch();
+    linha->addWidget(a);
+    linha->addWidget(b);
+    return linha;
 }
 
 } // namespace tavo::ui

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -25,5 +26,7 @@ QPushButton *botaoComando(QWidget *dono, const char *nome, const QString &texto,
 QLabel *rotulo(QWidget *dono, const char *nome, const QString &texto);
 // A text box; `tamanho` above 0 limits what can be typed.
 QLineEdit *campo(QWidget *dono, const char *nome, int tamanho = 0);
+// Two buttons side by side at the right of a row.
+QHBoxLayout *linhaDeBotoes(QPushButton *a, QPushButton *b);
 
 } // namespace tavo::ui

@@ -3,9 +3,11 @@
 
 #include "ModuloTest.h"
 
+#include "DB.h"
 #include "Dados.h"
 #include "Email.h"
-#include "Utilitarios.h"
+#include "Log.h"
+#include "Util.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
 #include "dialog/ScriptedMessages.h"

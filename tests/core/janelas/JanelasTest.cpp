@@ -1,5 +1,7 @@
 #include "Cores.h"
 #include "Dados.h"
+#include "FormAtualizacao.h"
+#include "FormSobre.h"
 #include "FormSplash.h"
 #include "Logo.h"
 #include "ModuloTest.h"

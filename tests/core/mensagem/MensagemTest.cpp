@@ -1,7 +1,7 @@
 #include "Abort.h"
+#include "Log.h"
 #include "QtPrint.h"
 #include "TestDatabase.h"
-#include "Utilitarios.h"
 #include "ViewMensagem.h"
 #include "db/Query.h"
 #include "ui/Dialogs.h"

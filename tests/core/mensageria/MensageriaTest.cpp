@@ -5,7 +5,7 @@
 #include "TestDatabase.h"
 
 #include "Dados.h"
-#include "net/HttpClient.h"
+#include "net/RecordingHttpClient.h"
 
 #include <QDir>
 #include <QJsonDocument>

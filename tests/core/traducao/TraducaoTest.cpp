@@ -5,7 +5,7 @@
 
 #include "Dados.h"
 #include "FormSupervisor.h"
-#include "Traducao.h"
+#include "FormTraduzida.h"
 #include "db/Query.h"
 #include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"

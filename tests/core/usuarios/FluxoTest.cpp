@@ -3,12 +3,13 @@
 // operation.
 
 #include "Dados.h"
-#include "FormLogin.h"
 #include "FormSupervisor.h"
 #include "FormUserPerf.h"
 #include "UCFrame_User.h"
 #include "frmIncluirUsuario.h"
 #include "SenhaForm.h"
+#include "TrocaSenha.h"
+#include "frmLoginWindow.h"
 
 #include "ModuloTest.h"
 #include "TestDatabase.h"

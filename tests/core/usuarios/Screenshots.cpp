@@ -2,10 +2,10 @@
 // on a fresh database with a few users (run it under Xvfb: scripts/screenshots-usuarios).
 
 #include "Dados.h"
-#include "FormLogin.h"
 #include "FormSupervisor.h"
 #include "FormUserPerf.h"
 #include "frmIncluirUsuario.h"
+#include "frmLoginWindow.h"
 
 #include "Fotografias.h"
 #include "ModuloTest.h"

@@ -3,9 +3,10 @@
 
 #include "Dados.h"
 #include "DemoDatabase.h"
-#include "FormLogin.h"
 #include "FormSupervisor.h"
 #include "SenhaForm.h"
+#include "TrocaSenha.h"
+#include "frmLoginWindow.h"
 
 #include "ModuloTest.h"
 #include "db/Query.h"

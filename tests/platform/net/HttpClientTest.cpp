@@ -2,6 +2,7 @@
 
 #include "ServidorLocal.h"
 #include "net/HttpClient.h"
+#include "net/RecordingHttpClient.h"
 
 #include <gtest/gtest.h>
 

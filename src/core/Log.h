@@ -1,12 +1,10 @@
 #pragma once
 
-#include "db/Value.h"
-
-#include <QList>
 #include <QString>
-#include <QStringList>
 
 #include <stdexcept>
+
+class QDate;
 
 namespace tavo {
 
@@ -14,30 +12,6 @@ namespace tavo {
 struct EInOutError : std::runtime_error
 {
     using std::runtime_error::runtime_error;
-};
-
-// The largest value of a column plus one among the rows of the condition (a gapless number,
-// db::nextNumber on Dados's connection).
-class TDB
-{
-public:
-    // One equality of the condition, its value bound as a parameter.
-    struct Condicao
-    {
-        QString campo;
-        db::Value valor;
-    };
-
-    // 1 for an empty table or no row matching. Names that are not plain identifiers are
-    // refused before a statement is built.
-    int GetMaximo(const QString &vTabela, const QString &vCampo, const QList<Condicao> &vCondicao = {}) const;
-};
-
-class TUtil
-{
-public:
-    // Upper case with braces: "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
-    QString GetGUID() const;
 };
 
 // Appends lines "#>_ hh:mm:ss|text" to a file per day in the folder "Log" beside the program.
@@ -57,8 +31,6 @@ private:
 };
 
 // Alive for the whole run.
-extern TDB *ObjDB;
-extern TUtil *ObjUtil;
 extern TLog *ObjLog;
 
 } // namespace tavo

@@ -1,12 +1,13 @@
-#include "FormLogin.h"
+#include "frmLoginWindow.h"
 #include "ui/Componentes.h"
 
 #include "Abort.h"
 #include "Logo.h"
 
+#include "CampoSenha.h"
 #include "Dados.h"
 #include "DemoDatabase.h"
-#include "SenhaForm.h"
+#include "TrocaSenha.h"
 #include "ViewMensagem.h"
 #include "ini/IniFile.h"
 
