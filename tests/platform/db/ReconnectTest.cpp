@@ -145,6 +145,29 @@ TEST_P(ReconnectTest, ReconnectingGivesUpAfterItsTriesAndTriesAgainAtTheNextOper
     EXPECT_EQ(progress[1].stage, Stage::Connected);
 }
 
+// A short transaction of its own meets a broken link as every other operation does: reported
+// as lost, and the next one attaches again.
+TEST_P(ReconnectTest, SeparateTransactionOnABrokenLinkIsReportedAndTheNextOneReconnects)
+{
+    cutConnection();
+    bool ran = false;
+    try {
+        conn.inSeparateTransaction([&] { ran = true; });
+        FAIL() << "a separate transaction began on a lost connection";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("A próxima operação reconecta"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(conn.isLost());
+
+    conn.inSeparateTransaction([&] { insertItem(conn, 1, QStringLiteral("à parte")); });
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_EQ(progress[1].stage, Stage::Connected);
+    EXPECT_FALSE(conn.isLost());
+    EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("à parte")});
+}
+
 // The reason an attach failed, in words; Firebird's full status stays in the detail.
 TEST(ConnectFailure, EachCauseIsNamed)
 {
