@@ -168,6 +168,22 @@ TEST_P(ReconnectTest, SeparateTransactionOnABrokenLinkIsReportedAndTheNextOneRec
     EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("à parte")});
 }
 
+// The session's pending work goes with a link that breaks inside a separate transaction, so
+// the scope around it cannot commit, even once attached again.
+TEST_P(ReconnectTest, ScopeAroundASeparateTransactionThatLostTheLinkCannotCommit)
+{
+    TransactionScope scope(conn);
+    insertItem(conn, 1, QStringLiteral("na sessão"));
+    EXPECT_THROW(conn.inSeparateTransaction([&] {
+                     cutConnection();
+                     insertItem(conn, 2, QStringLiteral("à parte"));
+                 }),
+                 DbError);
+    EXPECT_TRUE(conn.isLost());
+    EXPECT_THROW(scope.commit(), DbError);
+    EXPECT_TRUE(itemsSeenByAnotherTerminal().isEmpty());
+}
+
 // The reason an attach failed, in words; Firebird's full status stays in the detail.
 TEST(ConnectFailure, EachCauseIsNamed)
 {
