@@ -132,6 +132,7 @@ void Connection::connectionLost(const DbError &e)
 {
     dropDeadAttachment();
     m_lost = true;
+    m_afterCommit.clear(); // the work they waited for is undone
     if (m_scopeDepth > 0)
         m_scopeFailed = true;
     throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e a operação não foi gravada: o que ela "
@@ -325,16 +326,17 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
     auto pending = std::exchange(m_afterCommit, {});
     auto restore = [&] {
         m_scopeDepth = depth;
-        m_afterCommit = std::move(pending);
         if (m_lost) {
             // The link broke: the session's transaction and its pending work went with it,
-            // so a scope around this call cannot commit.
+            // so a scope around this call cannot commit and nothing waits for its commit.
             session.reset();
             m_scopeFailed = failed || depth > 0;
+            m_afterCommit.clear();
             return;
         }
         m_h->transaction = std::move(session);
         m_scopeFailed = failed;
+        m_afterCommit = std::move(pending);
     };
     try {
         run([&] { startTransaction(); });

@@ -184,6 +184,33 @@ TEST_P(ReconnectTest, ScopeAroundASeparateTransactionThatLostTheLinkCannotCommit
     EXPECT_TRUE(itemsSeenByAnotherTerminal().isEmpty());
 }
 
+// Work a broken link undid never runs what waited for its commit (removing a file, say),
+// neither at the commit after attaching again nor when a separate transaction lost it.
+TEST_P(ReconnectTest, ActionsWaitingForACommitAreDroppedWithTheLink)
+{
+    QStringList ran;
+    auto note = [&](const char *what) { return [&ran, what] { ran << QString::fromLatin1(what); }; };
+
+    insertItem(conn, 1, QStringLiteral("pendente"));
+    conn.afterCommit(note("sessão"));
+    cutConnection();
+    EXPECT_THROW(insertItem(conn, 2, QStringLiteral("na queda")), DbError);
+    conn.commit();  // attaches again; nothing of the session's work is left
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(' ')).toStdString();
+
+    insertItem(conn, 3, QStringLiteral("pendente"));
+    conn.afterCommit(note("antes da separada"));
+    EXPECT_THROW(conn.inSeparateTransaction([&] {
+                     conn.afterCommit(note("separada"));
+                     cutConnection();
+                     insertItem(conn, 4, QStringLiteral("à parte"));
+                 }),
+                 DbError);
+    conn.commit();
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(itemsSeenByAnotherTerminal().isEmpty());
+}
+
 // The reason an attach failed, in words; Firebird's full status stays in the detail.
 TEST(ConnectFailure, EachCauseIsNamed)
 {
