@@ -4,11 +4,11 @@
 #include "PastaBench.h"
 #include "db/Connection.h"
 #include "db/Currency.h"
+#include "db/FbApi.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
 
 #include <benchmark/benchmark.h>
-#include <firebird/Interface.h>
 #include <ibase.h>
 
 #include <QCoreApplication>
@@ -102,12 +102,11 @@ void BareClientLoop(benchmark::State &state)
 {
     using namespace Firebird;
     Connection &c = connection();
-    IMaster *master = fb_get_master_interface();
-    ThrowStatusWrapper st(master->getStatus());
+    fb::Status st;
     const QByteArray sql = SelectAll.toUtf8();
-    IStatement *stmt = c.attachment()->prepare(&st, c.transaction(), 0, sql.constData(), SQL_DIALECT_V6,
-                                               IStatement::PREPARE_PREFETCH_METADATA);
-    IMessageMetadata *meta = stmt->getOutputMetadata(&st);
+    fb::Ref<IStatement> stmt(c.attachment()->prepare(&st, c.transaction(), 0, sql.constData(), SQL_DIALECT_V6,
+                                                     IStatement::PREPARE_PREFETCH_METADATA));
+    fb::Ref<IMessageMetadata> meta(stmt->getOutputMetadata(&st));
     const unsigned n = meta->getCount(&st);
     std::vector<unsigned> type(n), offset(n), nullOffset(n), length(n);
     std::vector<int> scale(n);
@@ -120,7 +119,7 @@ void BareClientLoop(benchmark::State &state)
     }
     std::vector<unsigned char> buf(meta->getMessageLength(&st));
     for (auto _ : state) {
-        IResultSet *rs = stmt->openCursor(&st, c.transaction(), nullptr, nullptr, meta, 0);
+        fb::Ref<IResultSet> rs(stmt->openCursor(&st, c.transaction(), nullptr, nullptr, meta.get(), 0));
         std::int64_t sum = 0;
         while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
             for (unsigned i = 0; i < n; ++i) {
@@ -142,11 +141,10 @@ void BareClientLoop(benchmark::State &state)
                 }
             }
         }
-        rs->close(&st);
+        rs.end([&](IResultSet *r) { r->close(&st); });
         benchmark::DoNotOptimize(sum);
     }
-    meta->release();
-    stmt->free(&st);
+    stmt.end([&](IStatement *s) { s->free(&st); });
 }
 
 void NextNumberWithDescendingIndex(benchmark::State &state)

@@ -36,9 +36,9 @@ QString ConnectionParams::connectionString() const
 namespace {
 
 // Attach and create share one parameter block.
-IXpbBuilder *makeDpb(fb::Status &st, const ConnectionParams &p)
+fb::Ref<IXpbBuilder> makeDpb(fb::Status &st, const ConnectionParams &p)
 {
-    IXpbBuilder *dpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0);
+    fb::Ref<IXpbBuilder> dpb(fb::util()->getXpbBuilder(&st, IXpbBuilder::DPB, nullptr, 0));
     dpb->insertString(&st, isc_dpb_user_name, p.user.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_password, p.password.toUtf8().constData());
     dpb->insertString(&st, isc_dpb_lc_ctype, "UTF8");
@@ -72,31 +72,23 @@ void Connection::attach()
     try {
         fb::Status st;
         m_h->provider.reset(fb::master()->getDispatcher());
-        IXpbBuilder *dpb = makeDpb(st, m_params);
+        fb::Ref<IXpbBuilder> dpb = makeDpb(st, m_params);
         const QByteArray path = m_params.connectionString().toUtf8();
-        try {
-            m_h->attachment.reset(m_h->provider->attachDatabase(
-                &st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
-    } catch (const FbException &e) {
+        m_h->attachment.reset(m_h->provider->attachDatabase(
+            &st, path.constData(), dpb->getBufferLength(&st), dpb->getBuffer(&st)));
+    } catch (...) {
         m_h->provider.reset();
-        throw fb::toConnectError(e.getStatus(), m_params.connectionString(), m_params.local, m_params.user);
+        fb::rethrowTranslated([&](const IStatus *status) {
+            return fb::toConnectError(status, m_params.connectionString(), m_params.local, m_params.user);
+        });
     }
-    startTransaction();
-    m_lost = false;
-}
-
-DbError firebirdError(const std::exception_ptr &e, const QString &sql)
-{
     try {
-        std::rethrow_exception(e);
-    } catch (const FbException &fe) {
-        return fb::toDbError(fe.getStatus(), sql);
+        startTransaction();
+    } catch (...) {
+        dropDeadAttachment();
+        throw;
     }
+    m_lost = false;
 }
 
 void Connection::ensureAttached()
@@ -140,6 +132,7 @@ void Connection::connectionLost(const DbError &e)
 {
     dropDeadAttachment();
     m_lost = true;
+    m_afterCommit.clear(); // the work they waited for is undone
     if (m_scopeDepth > 0)
         m_scopeFailed = true;
     throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e a operação não foi gravada: o que ela "
@@ -155,22 +148,14 @@ void Connection::dropDeadAttachment()
     for (Statement *s : QSet<Statement *>(m_statements))
         s->invalidate();
     m_statements.clear();
-    if (m_h->transaction) {
-        try {
-            fb::Status st;
-            m_h->transaction->rollback(&st); // releases the interface on success
-            m_h->transaction.release();
-        } catch (const FbException &) {
-        }
-    }
-    if (m_h->attachment) {
-        try {
-            fb::Status st;
-            m_h->attachment->detach(&st);
-            m_h->attachment.release();
-        } catch (const FbException &) {
-        }
-    }
+    fb::quietly([&] {
+        fb::Status st;
+        m_h->transaction.end([&](ITransaction *t) { t->rollback(&st); });
+    });
+    fb::quietly([&] {
+        fb::Status st;
+        m_h->attachment.end([&](IAttachment *a) { a->detach(&st); });
+    });
     m_h->transaction.reset();
     m_h->attachment.reset();
     m_h->provider.reset();
@@ -181,21 +166,14 @@ void Connection::createDatabase(const ConnectionParams &params, const QString &d
     fb::guarded([&] {
         fb::Status st;
         fb::Ref<IProvider> provider(fb::master()->getDispatcher());
-        IXpbBuilder *dpb = makeDpb(st, params);
+        fb::Ref<IXpbBuilder> dpb = makeDpb(st, params);
         dpb->insertInt(&st, isc_dpb_sql_dialect, 3);
         dpb->insertInt(&st, isc_dpb_page_size, 8192);
         dpb->insertString(&st, isc_dpb_set_db_charset, defaultCharset.toUtf8().constData());
         const QByteArray path = params.connectionString().toUtf8();
-        IAttachment *att = nullptr;
-        try {
-            att = provider->createDatabase(&st, path.constData(), dpb->getBufferLength(&st),
-                                           dpb->getBuffer(&st));
-        } catch (...) {
-            dpb->dispose();
-            throw;
-        }
-        dpb->dispose();
-        att->detach(&st);
+        fb::Ref<IAttachment> att(provider->createDatabase(&st, path.constData(), dpb->getBufferLength(&st),
+                                                          dpb->getBuffer(&st)));
+        att.end([&](IAttachment *a) { a->detach(&st); });
     }, QString(), QStringLiteral("Não foi possível criar o banco de dados %1.").arg(params.connectionString()));
 }
 
@@ -233,12 +211,10 @@ void Connection::close()
     fb::guarded([&] {
         fb::Status st;
         if (m_h->transaction) {
-            m_h->transaction->commit(&st);
-            m_h->transaction.release();
+            m_h->transaction.end([&](ITransaction *t) { t->commit(&st); });
             committed = true;
         }
-        m_h->attachment->detach(&st);
-        m_h->attachment.release();
+        m_h->attachment.end([&](IAttachment *a) { a->detach(&st); });
     });
     m_h->transaction.reset();
     m_h->attachment.reset();
@@ -273,7 +249,7 @@ void Connection::startTransaction()
 {
     fb::guarded([&] {
         fb::Status st;
-        IXpbBuilder *tpb = fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0);
+        fb::Ref<IXpbBuilder> tpb(fb::util()->getXpbBuilder(&st, IXpbBuilder::TPB, nullptr, 0));
         tpb->insertTag(&st, isc_tpb_read_committed);
         tpb->insertTag(&st, isc_tpb_rec_version);
         tpb->insertTag(&st, isc_tpb_write);
@@ -281,7 +257,6 @@ void Connection::startTransaction()
         tpb->insertInt(&st, isc_tpb_lock_timeout, m_params.lockTimeoutSeconds);
         m_h->transaction.reset(m_h->attachment->startTransaction(
             &st, tpb->getBufferLength(&st), tpb->getBuffer(&st)));
-        tpb->dispose();
     });
 }
 
@@ -342,6 +317,7 @@ void Connection::runAfterCommit()
 
 void Connection::inSeparateTransaction(const std::function<void()> &f)
 {
+    ensureAttached();
     attachment();
     // The session's transaction and what hangs on it wait aside until f is done.
     fb::Ref<ITransaction> session = std::move(m_h->transaction);
@@ -349,24 +325,29 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
     const bool failed = std::exchange(m_scopeFailed, false);
     auto pending = std::exchange(m_afterCommit, {});
     auto restore = [&] {
-        m_h->transaction = std::move(session);
         m_scopeDepth = depth;
+        if (m_lost) {
+            // The link broke: the session's transaction and its pending work went with it,
+            // so a scope around this call cannot commit and nothing waits for its commit.
+            session.reset();
+            m_scopeFailed = failed || depth > 0;
+            m_afterCommit.clear();
+            return;
+        }
+        m_h->transaction = std::move(session);
         m_scopeFailed = failed;
         m_afterCommit = std::move(pending);
     };
     try {
-        startTransaction();
+        run([&] { startTransaction(); });
         inTransaction(*this, f);
     } catch (...) {
-        if (m_h->transaction) {
-            try {
-                fb::Status st;
-                m_h->transaction->rollback(&st);
-                m_h->transaction.release();
-            } catch (...) {
-                // the engine drops the short transaction's work with it
-            }
-        }
+        // The engine drops the short transaction's work with it, should this fail too.
+        fb::quietly([&] {
+            fb::Status st;
+            m_h->transaction.end([&](ITransaction *t) { t->rollback(&st); });
+        });
+        m_h->transaction.reset();
         m_afterCommit.clear();
         restore();
         throw;
@@ -375,8 +356,7 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
     try {
         run([&] {
             fb::Status st;
-            m_h->transaction->commit(&st);
-            m_h->transaction.release();
+            m_h->transaction.end([&](ITransaction *t) { t->commit(&st); });
         });
     } catch (...) {
         restore();

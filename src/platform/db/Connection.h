@@ -7,7 +7,6 @@
 
 #include "DbError.h"
 
-#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -144,21 +143,12 @@ private:
     QHash<QString, QSet<QString>> m_computed;
 };
 
-// Internal: the DbError conversion of the data layer's Firebird calls.
-DbError firebirdError(const std::exception_ptr &e, const QString &sql);
-
 template <class F>
 decltype(auto) Connection::run(F &&f, const QString &sql)
 {
     ensureAttached();
     try {
-        try {
-            return std::forward<F>(f)();
-        } catch (const DbError &) {
-            throw;
-        } catch (...) {
-            throw firebirdError(std::current_exception(), sql);
-        }
+        return fb::guarded(std::forward<F>(f), sql);
     } catch (const DbError &e) {
         if (e.kind() == DbError::Kind::ConnectionLost)
             connectionLost(e);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tavo::db {
@@ -48,5 +49,26 @@ private:
     QString m_detail;
     std::vector<long> m_gdsCodes;
 };
+
+namespace fb {
+
+// For the data layer, the one translation every call of Firebird's client API runs inside.
+// In a catch block: rethrows the exception in flight, a failure of the client API as DbError
+// (its words: `lead`, or ones chosen by the kind of failure, then Firebird's own text; the
+// statement and the full status in its detail), anything else as it is.
+[[noreturn]] void rethrowAsDbError(const QString &sql = {}, const QString &lead = {});
+
+// Runs f inside that translation.
+template <class F>
+decltype(auto) guarded(F &&f, const QString &sql = {}, const QString &lead = {})
+{
+    try {
+        return std::forward<F>(f)();
+    } catch (...) {
+        rethrowAsDbError(sql, lead);
+    }
+}
+
+} // namespace fb
 
 } // namespace tavo::db

@@ -4,6 +4,7 @@
 #include <iberror.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -19,6 +20,25 @@ Firebird::IMaster *master()
 Firebird::IUtil *util()
 {
     return master()->getUtilInterface();
+}
+
+namespace {
+std::atomic<long> heldInterfaces{0};
+}
+
+long liveInterfaces()
+{
+    return heldInterfaces.load(std::memory_order_relaxed);
+}
+
+void detail::countInterfaces(int delta)
+{
+    heldInterfaces.fetch_add(delta, std::memory_order_relaxed);
+}
+
+void rethrowAsDbError(const QString &sql, const QString &lead)
+{
+    rethrowTranslated([&](const Firebird::IStatus *status) { return toDbError(status, sql, lead); });
 }
 
 namespace {

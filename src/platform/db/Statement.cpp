@@ -270,6 +270,13 @@ QString outsideWin1252(const QString &text)
 
 } // namespace
 
+struct Statement::Handles
+{
+    fb::Ref<IStatement> stmt;
+    fb::Ref<IMessageMetadata> inMeta;
+    fb::Ref<IMessageMetadata> outMeta;
+};
+
 struct Statement::Input
 {
     fb::Ref<IMessageMetadata> ownMeta; // when the described layout had to change
@@ -278,20 +285,20 @@ struct Statement::Input
 };
 
 Statement::Statement(Connection &conn, const QString &sql, const QStringList &paramNames)
-    : m_conn(&conn), m_sql(sql), m_names(paramNames)
+    : m_conn(&conn), m_sql(sql), m_names(paramNames), m_h(std::make_unique<Handles>())
 {
     const QByteArray text = sql.toUtf8();
     conn.run([&] {
         fb::Status st;
-        m_stmt = conn.attachment()->prepare(&st, conn.transaction(), text.size(), text.constData(),
-                                            SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
-        const unsigned type = m_stmt->getType(&st);
+        m_h->stmt.reset(conn.attachment()->prepare(&st, conn.transaction(), text.size(), text.constData(),
+                                                   SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA));
+        const unsigned type = m_h->stmt->getType(&st);
         m_select = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
-        m_inMeta = m_stmt->getInputMetadata(&st);
-        m_outMeta = m_stmt->getOutputMetadata(&st);
-        m_params = describe(m_inMeta);
-        m_columns = describe(m_outMeta);
-        m_outLength = m_outMeta ? m_outMeta->getMessageLength(&st) : 0;
+        m_h->inMeta.reset(m_h->stmt->getInputMetadata(&st));
+        m_h->outMeta.reset(m_h->stmt->getOutputMetadata(&st));
+        m_params = describe(m_h->inMeta.get());
+        m_columns = describe(m_h->outMeta.get());
+        m_outLength = m_h->outMeta ? m_h->outMeta->getMessageLength(&st) : 0;
     }, sql);
     conn.registerStatement(this);
 }
@@ -303,28 +310,26 @@ Statement::~Statement()
     invalidate();
 }
 
+bool Statement::isValid() const
+{
+    return bool(m_h->stmt);
+}
+
 void Statement::invalidate()
 {
-    if (m_inMeta)
-        m_inMeta->release();
-    if (m_outMeta)
-        m_outMeta->release();
-    m_inMeta = m_outMeta = nullptr;
-    if (m_stmt) {
-        try {
-            fb::Status st;
-            m_stmt->free(&st); // releases the interface on success
-        } catch (const FbException &) {
-            m_stmt->release();
-        }
-        m_stmt = nullptr;
-    }
+    m_h->inMeta.reset();
+    m_h->outMeta.reset();
+    fb::quietly([&] {
+        fb::Status st;
+        m_h->stmt.end([&](IStatement *s) { s->free(&st); });
+    });
+    m_h->stmt.reset();
     m_conn = nullptr;
 }
 
 void Statement::checkValid() const
 {
-    if (!m_stmt || !m_conn)
+    if (!m_h->stmt || !m_conn)
         throw DbError(QStringLiteral("A conexão com o banco de dados foi fechada"),
                       DbError::Kind::Connection);
 }
@@ -332,7 +337,7 @@ void Statement::checkValid() const
 Statement::Input Statement::bind(const std::vector<Value> &params)
 {
     Input in;
-    in.meta = m_inMeta;
+    in.meta = m_h->inMeta.get();
     if (m_params.empty())
         return in;
     if (params.size() != m_params.size())
@@ -366,7 +371,7 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
         reshape = true;
     }
     if (reshape) {
-        IMetadataBuilder *b = m_inMeta->getBuilder(&st);
+        fb::Ref<IMetadataBuilder> b(m_h->inMeta->getBuilder(&st));
         for (size_t i = 0; i < params.size(); ++i) {
             if (texts[i].isNull())
                 continue;
@@ -378,7 +383,6 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
                                                               unsigned(std::max<qsizetype>(texts[i].size(), 1))));
         }
         in.ownMeta.reset(b->getMetadata(&st));
-        b->release();
         in.meta = in.ownMeta.get();
     }
 
@@ -462,14 +466,12 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
             else
                 bytes = textOf(v).toUtf8();
             ISC_QUAD id;
-            fb::guarded([&] {
-                IBlob *blob = m_conn->attachment()->createBlob(&st, m_conn->transaction(), &id, 0, nullptr);
-                for (qsizetype pos = 0; pos < bytes.size(); pos += BlobSegment) {
-                    const auto len = unsigned(std::min<qsizetype>(BlobSegment, bytes.size() - pos));
-                    blob->putSegment(&st, len, bytes.constData() + pos);
-                }
-                blob->close(&st);
-            });
+            fb::Ref<IBlob> blob(m_conn->attachment()->createBlob(&st, m_conn->transaction(), &id, 0, nullptr));
+            for (qsizetype pos = 0; pos < bytes.size(); pos += BlobSegment) {
+                const auto len = unsigned(std::min<qsizetype>(BlobSegment, bytes.size() - pos));
+                blob->putSegment(&st, len, bytes.constData() + pos);
+            }
+            blob.end([&](IBlob *b) { b->close(&st); });
             std::memcpy(p, &id, sizeof id);
             break;
         }
@@ -491,18 +493,14 @@ void Statement::fetchAll(const std::vector<Value> &params, std::vector<std::vect
         conn.run([&] {
             Input in = bind(params);
             fb::Status st;
-            IResultSet *rs = m_stmt->openCursor(&st, conn.transaction(), in.meta,
-                                                in.buffer.empty() ? nullptr : in.buffer.data(), m_outMeta, 0);
-            try {
-                while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
-                    rows.emplace_back(width);
-                    readRow(buf.data(), rows.back());
-                }
-                rs->close(&st);
-            } catch (...) {
-                rs->release();
-                throw;
+            fb::Ref<IResultSet> rs(m_h->stmt->openCursor(&st, conn.transaction(), in.meta,
+                                                         in.buffer.empty() ? nullptr : in.buffer.data(),
+                                                         m_h->outMeta.get(), 0));
+            while (rs->fetchNext(&st, buf.data()) == IStatus::RESULT_OK) {
+                rows.emplace_back(width);
+                readRow(buf.data(), rows.back());
             }
+            rs.end([&](IResultSet *r) { r->close(&st); });
         }, m_sql);
     } catch (const DbError &e) {
         throw explainTextFailure(e, params);
@@ -519,17 +517,18 @@ std::uint64_t Statement::execute(const std::vector<Value> &params, std::vector<V
         conn.run([&] {
             Input in = bind(params);
             fb::Status st;
-            m_stmt->execute(&st, conn.transaction(), in.meta,
-                            in.buffer.empty() ? nullptr : in.buffer.data(), m_outMeta,
-                            m_outLength ? buf.data() : nullptr);
-            affected = m_stmt->getAffectedRecords(&st);
+            m_h->stmt->execute(&st, conn.transaction(), in.meta,
+                               in.buffer.empty() ? nullptr : in.buffer.data(), m_h->outMeta.get(),
+                               m_outLength ? buf.data() : nullptr);
+            affected = m_h->stmt->getAffectedRecords(&st);
+            // A blob in the returned row is read here, inside the same translation.
+            if (out && m_outLength) {
+                out->assign(m_columns.size(), Value{});
+                readRow(buf.data(), *out);
+            }
         }, m_sql);
     } catch (const DbError &e) {
         throw explainTextFailure(e, params);
-    }
-    if (out && m_outLength) {
-        out->assign(m_columns.size(), Value{});
-        readRow(buf.data(), *out);
     }
     return affected;
 }
@@ -672,21 +671,16 @@ void Statement::readColumn(const unsigned char *buf, const ColumnInfo &c, Value 
         std::memcpy(&id, p, sizeof id);
         QByteArray bytes;
         fb::Status st;
-        IBlob *blob = m_conn->attachment()->openBlob(&st, m_conn->transaction(), &id, 0, nullptr);
-        try {
-            char chunk[BlobSegment];
-            for (;;) {
-                unsigned got = 0;
-                const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
-                if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
-                    break;
-                bytes.append(chunk, got);
-            }
-            blob->close(&st);
-        } catch (...) {
-            blob->release();
-            throw;
+        fb::Ref<IBlob> blob(m_conn->attachment()->openBlob(&st, m_conn->transaction(), &id, 0, nullptr));
+        char chunk[BlobSegment];
+        for (;;) {
+            unsigned got = 0;
+            const int r = blob->getSegment(&st, sizeof chunk, chunk, &got);
+            if (r != IStatus::RESULT_OK && r != IStatus::RESULT_SEGMENT)
+                break;
+            bytes.append(chunk, got);
         }
+        blob.end([&](IBlob *b) { b->close(&st); });
         if (c.subType == 1)
             out.emplace<QString>(QString::fromUtf8(bytes));
         else

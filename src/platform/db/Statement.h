@@ -10,12 +10,8 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
-
-namespace Firebird {
-class IStatement;
-class IMessageMetadata;
-} // namespace Firebird
 
 namespace tavo::db {
 
@@ -60,7 +56,7 @@ public:
     // the number of rows affected.
     std::uint64_t execute(const std::vector<Value> &params, std::vector<Value> *out);
 
-    bool isValid() const { return m_stmt != nullptr; }
+    bool isValid() const;
     // The connection is closing: free the handle now.
     void invalidate();
 
@@ -76,9 +72,8 @@ private:
     Connection *m_conn;
     QString m_sql;
     QStringList m_names;
-    Firebird::IStatement *m_stmt = nullptr;
-    Firebird::IMessageMetadata *m_inMeta = nullptr;
-    Firebird::IMessageMetadata *m_outMeta = nullptr;
+    struct Handles;
+    std::unique_ptr<Handles> m_h;
     std::vector<ColumnInfo> m_params;
     std::vector<ColumnInfo> m_columns;
     unsigned m_outLength = 0;

@@ -164,6 +164,72 @@ TEST_P(ReconnectTest, ReconnectingGivesUpAfterItsTriesAndTriesAgainAtTheNextOper
     EXPECT_EQ(progress[1].stage, Stage::Connected);
 }
 
+// A short transaction of its own meets a broken link as every other operation does: reported
+// as lost, and the next one attaches again.
+TEST_P(ReconnectTest, SeparateTransactionOnABrokenLinkIsReportedAndTheNextOneReconnects)
+{
+    cutConnection();
+    bool ran = false;
+    try {
+        conn.inSeparateTransaction([&] { ran = true; });
+        FAIL() << "a separate transaction began on a lost connection";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::ConnectionLost);
+        EXPECT_TRUE(e.message().contains(QStringLiteral("A próxima operação reconecta"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(conn.isLost());
+
+    conn.inSeparateTransaction([&] { insertItem(conn, 1, QStringLiteral("à parte")); });
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_EQ(progress[1].stage, Stage::Connected);
+    EXPECT_FALSE(conn.isLost());
+    EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("à parte")});
+}
+
+// The session's pending work goes with a link that breaks inside a separate transaction, so
+// the scope around it cannot commit, even once attached again.
+TEST_P(ReconnectTest, ScopeAroundASeparateTransactionThatLostTheLinkCannotCommit)
+{
+    TransactionScope scope(conn);
+    insertItem(conn, 1, QStringLiteral("na sessão"));
+    EXPECT_THROW(conn.inSeparateTransaction([&] {
+                     cutConnection();
+                     insertItem(conn, 2, QStringLiteral("à parte"));
+                 }),
+                 DbError);
+    EXPECT_TRUE(conn.isLost());
+    EXPECT_THROW(scope.commit(), DbError);
+    EXPECT_TRUE(itemsSeenByAnotherTerminal().isEmpty());
+}
+
+// Work a broken link undid never runs what waited for its commit (removing a file, say),
+// neither at the commit after attaching again nor when a separate transaction lost it.
+TEST_P(ReconnectTest, ActionsWaitingForACommitAreDroppedWithTheLink)
+{
+    QStringList ran;
+    auto note = [&](const char *what) { return [&ran, what] { ran << QString::fromLatin1(what); }; };
+
+    insertItem(conn, 1, QStringLiteral("pendente"));
+    conn.afterCommit(note("sessão"));
+    cutConnection();
+    EXPECT_THROW(insertItem(conn, 2, QStringLiteral("na queda")), DbError);
+    conn.commit();  // attaches again; nothing of the session's work is left
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(' ')).toStdString();
+
+    insertItem(conn, 3, QStringLiteral("pendente"));
+    conn.afterCommit(note("antes da separada"));
+    EXPECT_THROW(conn.inSeparateTransaction([&] {
+                     conn.afterCommit(note("separada"));
+                     cutConnection();
+                     insertItem(conn, 4, QStringLiteral("à parte"));
+                 }),
+                 DbError);
+    conn.commit();
+    EXPECT_TRUE(ran.isEmpty()) << ran.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(itemsSeenByAnotherTerminal().isEmpty());
+}
+
 // The reason an attach failed, in words; Firebird's full status stays in the detail.
 TEST(ConnectFailure, EachCauseIsNamed)
 {
