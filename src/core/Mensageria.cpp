@@ -71,11 +71,6 @@ void registra(const QString &texto)
 }
 
 // A column of the first row; "" when there is no row.
-QString campo(db::Query &q, const char *nome)
-{
-    return q.isEmpty() ? QString() : q.fieldByName(QString::fromLatin1(nome)).asString();
-}
-
 HttpHeaders cabecalhos(const ConfigWhats &c)
 {
     return {{"apikey", c.chave.toUtf8()}, {"Accept", "application/json"}};
@@ -132,10 +127,10 @@ bool TDados::InsereMensagemZap(const QString &sTextoPersonalizado, const QString
         // The latest texts of the instance, as the settings window may just have changed them.
         QueryWhatsApp.close();
         QueryWhatsApp.open();
-        const QString instancia = campo(QueryWhatsApp, "NOME_INSTANCIA");
+        const QString instancia = db::textOf(QueryWhatsApp, "NOME_INSTANCIA");
         const QString texto = quebrasDeLinha(QStringLiteral("Olá *") + sNomeCliente + QStringLiteral("!* ")
                                              + sTextoPersonalizado + QStringLiteral("\\n\\n")
-                                             + campo(QueryWhatsApp, "MENSAGEM_FINAL_DELIVERY"));
+                                             + db::textOf(QueryWhatsApp, "MENSAGEM_FINAL_DELIVERY"));
         const bool documento = !sCaminhoBase64.isEmpty();
         HttpHeaders h = cabecalhos(cfg);
         h.append(qMakePair(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")));
@@ -192,7 +187,7 @@ PedidoEstado pedidoEstado(db::Connection &conexao)
         db::Query q(conexao);
         q.setSql(TDados::SqlConfiguracaoWhats());
         q.open();
-        const QString instancia = campo(q, "NOME_INSTANCIA");
+        const QString instancia = db::textOf(q, "NOME_INSTANCIA");
         q.close();
         const ConfigWhats cfg = lerConfig(conexao);
         if (cfg.url.isEmpty())

@@ -5,15 +5,6 @@
 
 namespace tavo {
 
-namespace {
-
-QString campo(db::Query &q, const char *nome)
-{
-    return q.isActive() && !q.isEmpty() ? q.fieldByName(QLatin1String(nome)).asString() : QString();
-}
-
-} // namespace
-
 bool TEstadoCaixa::PesquisaTerminal(TDados &dados)
 {
     db::Query &t = dados.qryTerminal;
@@ -22,7 +13,7 @@ bool TEstadoCaixa::PesquisaTerminal(TDados &dados)
     t.paramByName(QStringLiteral("nome")).setAsString(nome);
     t.open();
     const bool achou = t.locate(QStringLiteral("NOME"), nome);
-    dados.TerminalCaixa = achou && campo(t, "EH_CAIXA") == QLatin1String("S");
+    dados.TerminalCaixa = achou && db::textOf(t, "EH_CAIXA") == QLatin1String("S");
     return achou;
 }
 
@@ -40,7 +31,7 @@ void TEstadoCaixa::ConfereCaixa(TDados &dados)
         "select CODIGO, DATA_ABERTURA, LOTE, SITUACAO from contas where id_usuario = :id AND SITUACAO = 'A'"));
     q.paramByName(QStringLiteral("id")).setAsInteger(dados.idUsuario);
     q.open();
-    Caixa_Aberto = campo(q, "SITUACAO") == QLatin1String("A");
+    Caixa_Aberto = db::textOf(q, "SITUACAO") == QLatin1String("A");
     if (!Caixa_Aberto) {
         Tag = 1;
         SemCaixa(dados);

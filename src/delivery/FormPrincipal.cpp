@@ -50,11 +50,6 @@ using ui::nomeado;
 const QString Tela = QStringLiteral("DELIVERY");
 const QString Encerrar = QStringLiteral("CONFIRMAR O ENCERRAMENTO DO TAVO DELIVERY?");
 
-QString campo(db::Query &q, const char *nome)
-{
-    return q.isActive() && !q.isEmpty() ? q.fieldByName(QLatin1String(nome)).asString() : QString();
-}
-
 // A handler behind a key, a click or a menu item: a failure is shown, never thrown into the
 // event loop.
 template <typename F>
@@ -262,19 +257,19 @@ void TFormPrincipal::Mostra_Caixa()
     qryPesqConta.paramByName(QStringLiteral("id")).setAsInteger(Dados->idUsuario);
     qryPesqConta.open();
     const QString versao = TDados::VersaoAplicativo(QCoreApplication::applicationFilePath());
-    const QString fantasia = campo(Dados->qryEmpresa, "FANTASIA");
+    const QString fantasia = db::textOf(Dados->qryEmpresa, "FANTASIA");
     QString titulo = QStringLiteral(" TAVO DELIVERY VERSÃO: ") + versao + QStringLiteral(" | ") + fantasia;
-    Dados->vConta = campo(qryPesqConta, "DESCRICAO");
+    Dados->vConta = db::textOf(qryPesqConta, "DESCRICAO");
     if (!qryPesqConta.isEmpty())
         titulo += QStringLiteral(" | GUICHÊ: ") + Dados->vConta + QStringLiteral(" | OPERADOR: ") + Dados->vUsuario;
     setWindowTitle(titulo + QStringLiteral(" | VORNE® DOVAZIZI"));
 
     db::Query &t = Dados->qryTerminal;
-    escrevePainel(LabelEmpresa, campo(Dados->qryEmpresa, "RAZAO"), campo(Dados->qryEmpresa, "CNPJ"));
+    escrevePainel(LabelEmpresa, db::textOf(Dados->qryEmpresa, "RAZAO"), db::textOf(Dados->qryEmpresa, "CNPJ"));
     const QString drive = Dados->programDir().left(1);
     escrevePainel(LabelComputador, QStringLiteral("COMPUTADOR - SERIAL"),
-                  campo(t, "NOME") + QStringLiteral(" - ") + Dados->GetMacAddress(drive));
-    escrevePainel(LabelIP, QStringLiteral("IP LOCAL"), campo(t, "IP"));
+                  db::textOf(t, "NOME") + QStringLiteral(" - ") + Dados->GetMacAddress(drive));
+    escrevePainel(LabelIP, QStringLiteral("IP LOCAL"), db::textOf(t, "IP"));
     escrevePainel(LabelUsuario, QStringLiteral("USUÁRIO LOGADO"), Dados->vUsuario);
 }
 

@@ -58,11 +58,6 @@ QString situacao(const QString &s)
     return QString();
 }
 
-QString campo(db::Query &q, const char *nome)
-{
-    return q.fieldByName(QLatin1String(nome)).asString();
-}
-
 } // namespace
 
 struct TPedidoCarregado::Privado
@@ -163,8 +158,8 @@ int TPedidoCarregado::Codigo() const
 
 void TPedidoCarregado::calculaVenda(db::Query &q)
 {
-    const QString chave = campo(q, "ID_CLIENTE") + QLatin1Char('|') + campo(q, "FK_VENDEDOR")
-                          + QLatin1Char('|') + campo(q, "FKEMPRESA");
+    const QString chave = db::textOf(q, "ID_CLIENTE") + QLatin1Char('|') + db::textOf(q, "FK_VENDEDOR")
+                          + QLatin1Char('|') + db::textOf(q, "FKEMPRESA");
     if (chave != d->chavePessoas) {
         db::Query &p = d->qryPessoas;
         p.close();
@@ -173,7 +168,7 @@ void TPedidoCarregado::calculaVenda(db::Query &q)
         p.paramByName(QStringLiteral("EMPRESA")).setValue(q.fieldByName(QStringLiteral("FKEMPRESA")).value());
         p.open();
         for (const auto &[virtualNome, coluna] : kDePessoas)
-            d->pessoas[QLatin1String(virtualNome)] = campo(p, coluna);
+            d->pessoas[QLatin1String(virtualNome)] = db::textOf(p, coluna);
         p.close();
         d->chavePessoas = chave;
     }
@@ -184,7 +179,7 @@ void TPedidoCarregado::calculaVenda(db::Query &q)
         && qryEndereco.fieldByName(QStringLiteral("CODIGO")).value()
                == q.fieldByName(QStringLiteral("ID_ENDERECO")).value();
     for (const auto &[virtualNome, coluna] : kDeEndereco)
-        q.fieldByName(QLatin1String(virtualNome)).setAsString(temEndereco ? campo(qryEndereco, coluna) : QString());
+        q.fieldByName(QLatin1String(virtualNome)).setAsString(temEndereco ? db::textOf(qryEndereco, coluna) : QString());
 
     QString tabela;
     db::Value acrescimo;
@@ -201,13 +196,13 @@ void TPedidoCarregado::calculaVenda(db::Query &q)
     }
     q.fieldByName(QStringLiteral("VIRTUAL_TABELA")).setAsString(tabela);
     q.fieldByName(QStringLiteral("VIRTUAL_TX_ACRESC")).setValue(acrescimo);
-    q.fieldByName(QStringLiteral("VIRTUAL_SITUACAO")).setAsString(situacao(campo(q, "SITUACAO")));
+    q.fieldByName(QStringLiteral("VIRTUAL_SITUACAO")).setAsString(situacao(db::textOf(q, "SITUACAO")));
 }
 
 void TPedidoCarregado::calculaItem(db::Query &q)
 {
     q.fieldByName(QStringLiteral("DESCRICAO_OBS"))
-        .setAsString(campo(q, "DESCRICAO_SL") + campo(q, "OBSERVACAO"));
+        .setAsString(db::textOf(q, "DESCRICAO_SL") + db::textOf(q, "OBSERVACAO"));
 }
 
 } // namespace tavo

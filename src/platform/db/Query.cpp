@@ -620,4 +620,9 @@ void Query::deleteRecord()
     }
 }
 
+QString textOf(Query &q, const char *field)
+{
+    return q.isActive() && !q.isEmpty() ? q.fieldByName(QLatin1String(field)).asString() : QString();
+}
+
 } // namespace tavo::db

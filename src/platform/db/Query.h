@@ -154,4 +154,7 @@ private:
     QString m_numberedKey;
 };
 
+// The text of a field of the current row; empty when the dataset is closed or has no row.
+QString textOf(Query &q, const char *field);
+
 } // namespace tavo::db
