@@ -1,14 +1,11 @@
 #include "TotaisPedido.h"
 
+#include "PedidosNoBanco.h"
+
 #include <gtest/gtest.h>
 
 namespace tavo::test {
 namespace {
-
-Currency din(const char *texto)
-{
-    return *Currency::parse(QString::fromUtf8(texto));
-}
 
 TEST(CalculaTotais, FollowsTheLinesAndRoundsHalfAwayFromZero)
 {
@@ -40,6 +37,29 @@ TEST(CalculaTotais, FollowsTheLinesAndRoundsHalfAwayFromZero)
             EXPECT_TRUE(t.ACRESCIMO.isZero());
         }
     }
+}
+
+class TotaisPedidoTest : public PedidosNoBanco {};
+
+TEST_F(TotaisPedidoTest, AtualizaTotaisRewritesTheMoneyColumnsFromTheLines)
+{
+    struct Caso {
+        int codigo;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {1, "10.00|7.00|18.00|4.00|10.00|20.00|1.00|2.00"},
+        {3, "3.00|7.00|11.00|4.00|33.33|66.67|1.00|2.00"},
+        {2, "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00"},  // no lines: everything zero
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.codigo);
+        AtualizaTotais(Dados->Conexao, c.codigo, din("7"), din("4"));
+        EXPECT_EQ(dinheiroGravado(c.codigo).toStdString(), c.esperado);
+    }
+    const TotaisPedido nenhum = AtualizaTotais(Dados->Conexao, 99, din("7"), din("4"));
+    EXPECT_TRUE(nenhum.TOTAL.isZero());
+    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER")), QStringList{"4"});
 }
 
 } // namespace
