@@ -2,25 +2,21 @@
 
 #include "ModuloTest.h"
 
-#include "AvisoConexao.h"
 #include "Dados.h"
 #include "DataModule.h"
 #include "Log.h"
 #include "SingleInstance.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
-#include "ui/ScriptedDialogs.h"
+#include "dialog/ScriptedMessages.h"
 
-#include <QApplication>
 #include <QCoreApplication>
-#include <QLabel>
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace tavo;
-using tavo::test::DbTest;
 using tavo::test::ModuloTest;
 
 TEST(Dados, ConnectionParametersFromConfigIni)
@@ -73,7 +69,7 @@ TEST(Dados, ConnectionFailureShowsTheMessageWithItsCauseAndStops)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(c.ini);
         }
-        ui::ScriptedDialogs dialogs;
+        ui::ScriptedMessages dialogs;
         TDados dados(dir.path());
         EXPECT_FALSE(dados.DataModuleCreate());
         ASSERT_EQ(dialogs.messages().size(), 1);
@@ -170,7 +166,7 @@ TEST_F(DadosDb, CompanyAndSettingsRowsOpenAndGeneratorsPassTheKeysAtCreation)
     conn.commit();
     escreveConfig();
     dados->Conexao.close();
-    ui::ScriptedDialogs dialogs;
+    ui::ScriptedMessages dialogs;
     ASSERT_TRUE(dados->DataModuleCreate());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dados->Conexao.isOpen());
@@ -235,7 +231,7 @@ struct ModuloQueDesiste : TDataModule
 
 TEST(Dados, ModuleThatFailsAtCreationIsReportedAndStartUpGoesOn)
 {
-    ui::ScriptedDialogs dialogs;
+    ui::ScriptedMessages dialogs;
     QObject owner;
     ModuloQueFalha *falha = nullptr;
     ModuloQueDesiste *desiste = nullptr;
@@ -244,46 +240,4 @@ TEST(Dados, ModuleThatFailsAtCreationIsReportedAndStartUpGoesOn)
     ASSERT_NE(falha, nullptr);
     ASSERT_NE(desiste, nullptr);
     EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("tabela inexistente")}) << "a silent abort shows nothing";
-}
-
-// While a lost connection is made again the user sees why the program waits; the notice goes
-// away when the connection is back.
-class AvisoReconexaoTest : public DbTest
-{
-protected:
-    // Records each time the notice is shown, with its text at that moment.
-    struct Vigia : QObject
-    {
-        QStringList mostrados;
-        bool eventFilter(QObject *o, QEvent *e) override
-        {
-            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("AvisoConexao"))
-                mostrados << static_cast<QLabel *>(o)->text();
-            return false;
-        }
-    };
-};
-
-TEST_F(AvisoReconexaoTest, NoticeShowsWhileReconnectingAndClosesWhenBack)
-{
-    db::ConnectionParams p = database->params();
-    p.reconnectAttempts = 2;
-    conn.open(p);
-    instalaAvisoReconexao(conn);
-    Vigia vigia;
-    qApp->installEventFilter(&vigia);
-    cutConnection();
-    EXPECT_THROW(coluna(QStringLiteral("select count(*) from EMPRESA")), db::DbError);
-    EXPECT_TRUE(vigia.mostrados.isEmpty());
-    EXPECT_EQ(coluna(QStringLiteral("select count(*) from EMPRESA")), QStringList{QStringLiteral("0")});
-    qApp->removeEventFilter(&vigia);
-    EXPECT_EQ(vigia.mostrados, QStringList{QStringLiteral("A conexão com o banco de dados foi perdida.\n"
-                                                          "Reconectando (tentativa 1 de 2)...")});
-    QWidget *aviso = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("AvisoConexao"))
-            aviso = w;
-    ASSERT_NE(aviso, nullptr);
-    EXPECT_FALSE(aviso->isVisible());
-    conn.setReconnectObserver({});
 }

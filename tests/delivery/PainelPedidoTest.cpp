@@ -2,7 +2,7 @@
 #include "PedidoCarregado.h"
 #include "TotaisPedido.h"
 
-#include "ModuloTest.h"
+#include "PedidosNoBanco.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -18,68 +18,12 @@
 namespace tavo::test {
 namespace {
 
-Currency din(const char *texto)
-{
-    return *Currency::parse(QString::fromUtf8(texto));
-}
-
-TEST(CalculaTotais, FollowsTheLinesAndRoundsHalfAwayFromZero)
-{
-    struct Caso {
-        const char *soma, *desconto, *acrescimo, *taxa, *troco;
-        const char *subtotal, *total, *percentual, *percAcrescimo, *taxaEsperada, *trocoEsperado;
-        bool zerado;
-    };
-    const Caso casos[] = {
-        {"10", "1", "2", "5", "3", "10", "16", "10", "20", "5", "3", false},
-        {"3", "1", "2", "0", "0", "3", "4", "33,33", "66,67", "0", "0", false},
-        {"8", "0,01", "0", "0", "0", "8", "7,99", "0,13", "0", "0", "0", false},  // 0,125
-        {"0", "1", "2", "5", "3", "0", "0", "0", "0", "0", "0", true},
-        {"10,005", "0", "0", "1,004", "0", "10,01", "11,01", "0", "0", "1", "0", false},
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.soma);
-        const TotaisPedido t = CalculaTotais(din(c.soma), din(c.desconto), din(c.acrescimo),
-                                             din(c.taxa), din(c.troco));
-        EXPECT_EQ(t.SUBTOTAL, din(c.subtotal));
-        EXPECT_EQ(t.TOTAL, din(c.total));
-        EXPECT_EQ(t.PERCENTUAL, din(c.percentual));
-        EXPECT_EQ(t.PERCENTUAL_ACRESCIMO, din(c.percAcrescimo));
-        EXPECT_EQ(t.TAXA_ENTREGA, din(c.taxaEsperada));
-        EXPECT_EQ(t.TROCO, din(c.trocoEsperado));
-        EXPECT_EQ(t.zerado, c.zerado);
-        if (t.zerado) {
-            EXPECT_TRUE(t.DESCONTO.isZero());
-            EXPECT_TRUE(t.ACRESCIMO.isZero());
-        }
-    }
-}
-
-class PainelPedidoTest : public ModuloTest
+class PainelPedidoTest : public PedidosNoBanco
 {
 protected:
     void SetUp() override
     {
-        ModuloTest::SetUp();
-        sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, CELULAR1) "
-                           "VALUES (1, 'JOÃO DA SILVA', '12345678901', '91987654321')"));
-        sql(QStringLiteral("INSERT INTO ENDERECO (CODIGO, FK_PESSOA, NOME, ENDERECO, NUMERO, "
-                           "COMPLEMENTO, BAIRRO) VALUES (10, 1, 'CASA', 'RUA DAS FLORES', '12B', "
-                           "'APTO 3', 'CENTRO')"));
-        sql(QStringLiteral("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (1, 'ANA')"));
-        sql(QStringLiteral("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (2, 'BRUNO')"));
-        sql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, FANTASIA) VALUES (1, 'PIZZARIA')"));
-        sql(QStringLiteral("INSERT INTO TABELA_PRECO (CODIGO, FKEMPRESA, DESCRICAO, ACRESCIMO) "
-                           "VALUES (4, 1, 'NOITE', 7.5)"));
-        sql(QStringLiteral("INSERT INTO PRODUTO (CODIGO, DESCRICAO, EFISCAL, QTD_FISCAL, "
-                           "TIPO_ALIMENTO) VALUES (50, 'PIZZA', 'S', 3, 'SALGADO')"));
-        pedido(1, "X", "DELIVERY", "1", "2");
-        pedido(2, "F", "DELIVERY", "0", "0");
-        pedido(3, "X", "DELIVERY", "1", "2");
-        pedido(5, "X", "PDV", "0", "0");
-        item(1, 2, "'PIZZA'", "' SEM CEBOLA'", "6");
-        item(1, 1, "'REFRI'", "NULL", "4");
-        item(3, 1, "'AGUA'", "NULL", "3");
+        PedidosNoBanco::SetUp();
         carregado = std::make_unique<TPedidoCarregado>(Dados->Conexao);
         carregado->AbreTabelas(1);
         painel = std::make_unique<TPainelPedido>(*carregado);
@@ -93,38 +37,7 @@ protected:
         tester.reset();
         painel.reset();
         carregado.reset();
-        ModuloTest::TearDown();
-    }
-
-    void pedido(int codigo, const char *situacao, const char *tela, const char *desconto,
-                const char *acrescimo)
-    {
-        sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, TELA, "
-                           "ID_CLIENTE, ID_ENDERECO, FK_VENDEDOR, FK_TABELA, NOME, DATA_EMISSAO, "
-                           "HORA_EMISSAO, SUBTOTAL, TAXA_ENTREGA, DESCONTO, ACRESCIMO, TOTAL, TROCO) "
-                           "VALUES (%1, 1, '%2', '%3', 1, 10, 1, 4, 'JOÃO', '2026-03-04', '19:05:06', "
-                           "0, 5, %4, %5, 1234.56, 3)")
-                .arg(codigo).arg(QLatin1String(situacao), QLatin1String(tela),
-                                 QLatin1String(desconto), QLatin1String(acrescimo)));
-    }
-
-    void item(int venda, int seq, const char *descricao, const char *obs, const char *valor)
-    {
-        sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, "
-                           "DESCRICAO_SL, COD_BARRA, OBSERVACAO, QTD, PRECO, VALOR_ITEM, TOTAL) "
-                           "VALUES (%1, %2, %3, 50, %4, '789%3', %5, 2, %6 / 2, %6, %6)")
-                .arg(venda * 100 + seq).arg(venda).arg(seq)
-                .arg(QString::fromUtf8(descricao), QLatin1String(obs), QLatin1String(valor)));
-    }
-
-    // The money columns of an order as committed, read by the test's own connection.
-    QString dinheiroGravado(int codigo)
-    {
-        return coluna(QStringLiteral(
-                   "SELECT SUBTOTAL || '|' || TAXA_ENTREGA || '|' || TOTAL || '|' || TROCO || '|' "
-                   "|| PERCENTUAL || '|' || PERCENTUAL_ACRESCIMO || '|' || DESCONTO || '|' || "
-                   "ACRESCIMO FROM VENDAS_MASTER WHERE CODIGO = %1").arg(codigo))
-            .value(0);
+        PedidosNoBanco::TearDown();
     }
 
     QString texto(const char *legenda) const
@@ -142,27 +55,6 @@ protected:
     std::unique_ptr<TPainelPedido> painel;
     std::unique_ptr<QAbstractItemModelTester> tester;
 };
-
-TEST_F(PainelPedidoTest, AtualizaTotaisRewritesTheMoneyColumnsFromTheLines)
-{
-    struct Caso {
-        int codigo;
-        const char *esperado;
-    };
-    const Caso casos[] = {
-        {1, "10.00|7.00|18.00|4.00|10.00|20.00|1.00|2.00"},
-        {3, "3.00|7.00|11.00|4.00|33.33|66.67|1.00|2.00"},
-        {2, "0.00|0.00|0.00|0.00|0.00|0.00|0.00|0.00"},  // no lines: everything zero
-    };
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.codigo);
-        AtualizaTotais(Dados->Conexao, c.codigo, din("7"), din("4"));
-        EXPECT_EQ(dinheiroGravado(c.codigo).toStdString(), c.esperado);
-    }
-    const TotaisPedido nenhum = AtualizaTotais(Dados->Conexao, 99, din("7"), din("4"));
-    EXPECT_TRUE(nenhum.TOTAL.isZero());
-    EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER")), QStringList{"4"});
-}
 
 TEST_F(PainelPedidoTest, PostingTheLoadedOrderRecomputesItsTotalsWithTheFeeOfTheEdit)
 {

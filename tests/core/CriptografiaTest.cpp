@@ -1,21 +1,11 @@
-// The settings cipher and the e-mail settings record, and the utility objects: key maximum,
-// GUID and the daily log.
+// The settings cipher and the e-mail settings record it guards.
 
 #include "ModuloTest.h"
 
-#include "DB.h"
 #include "Dados.h"
 #include "Email.h"
-#include "Log.h"
-#include "Util.h"
 #include "db/Query.h"
-#include "sys/Clock.h"
 #include "dialog/ScriptedMessages.h"
-
-#include <QDir>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 using namespace tavo;
 using tavo::test::ModuloTest;
@@ -25,14 +15,6 @@ namespace {
 QString crypt(const char *action, const QString &src)
 {
     return TDados::Crypt(QString::fromLatin1(action), src);
-}
-
-QString readText(const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<missing %1>").arg(path);
-    return QString::fromUtf8(f.readAll());
 }
 
 } // namespace
@@ -226,177 +208,4 @@ TEST_F(EmailTest, StartUpFillsTheRecordAndSurvivesAnUnreadablePassword)
     ASSERT_TRUE(dados->DataModuleCreate());
     EXPECT_EQ(ConfigEmail.usuario, QString());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
-}
-
-// ---- key maximum ----------------------------------------------------------------------------
-
-class MaximoTest : public EmailTest
-{
-protected:
-    void SetUp() override
-    {
-        EmailTest::SetUp();
-    }
-    void exec(const QString &sql)
-    {
-        conn.executeImmediate(sql);
-        conn.commit();
-    }
-    static QString errorOf(const std::function<void()> &f)
-    {
-        try {
-            f();
-        } catch (const std::exception &e) {
-            return QString::fromUtf8(e.what());
-        }
-        return QStringLiteral("<no error>");
-    }
-};
-
-TEST_F(MaximoTest, LargestPlusOneAndOneForAnEmptyTable)
-{
-    EXPECT_EQ(ObjDB->GetMaximo(QStringLiteral("PESSOA"), QStringLiteral("CODIGO")), 1);
-    exec(QStringLiteral("insert into PESSOA (CODIGO) values (3)"));
-    exec(QStringLiteral("insert into PESSOA (CODIGO) values (9)"));
-    EXPECT_EQ(ObjDB->GetMaximo(QStringLiteral("PESSOA"), QStringLiteral("CODIGO")), 10);
-    EXPECT_EQ(ObjDB->GetMaximo(QStringLiteral(" pessoa "), QStringLiteral("codigo"), {}), 10);
-}
-
-TEST_F(MaximoTest, ConditionValuesAreBound)
-{
-    exec(QStringLiteral("insert into VENDAS_DETALHE (CODIGO, FKVENDA, ITEM) values (1, 7, 4)"));
-    exec(QStringLiteral("insert into VENDAS_DETALHE (CODIGO, FKVENDA, ITEM) values (2, 8, 11)"));
-    exec(QStringLiteral("insert into NFE_MASTER (CODIGO, FKEMPRESA, SERIE, NUMERO) values (1, 1, '1', 41)"));
-    const auto item = [](db::Value venda) {
-        return ObjDB->GetMaximo(QStringLiteral("VENDAS_DETALHE"), QStringLiteral("ITEM"),
-                                {{QStringLiteral("FKVENDA"), venda}});
-    };
-    EXPECT_EQ(item(std::int64_t(7)), 5);
-    EXPECT_EQ(item(std::int64_t(9)), 1);
-    const auto nota = [](const QString &serie) {
-        return ObjDB->GetMaximo(QStringLiteral("NFE_MASTER"), QStringLiteral("NUMERO"),
-                                {{QStringLiteral("FKEMPRESA"), std::int64_t(1)}, {QStringLiteral("serie"), serie}});
-    };
-    EXPECT_EQ(nota(QStringLiteral("1")), 42);
-    EXPECT_EQ(nota(QStringLiteral("1' or 1=1")), 1);
-}
-
-TEST_F(MaximoTest, RefusesBlankNamesAndWhatIsNotAName)
-{
-    const QString blank = QStringLiteral("Erro com a função Máximo, paramentros informados.");
-    const QString execucao = QStringLiteral("Erro com a função Máximo, erro na execução :\n");
-    const struct { QString tabela, campo; QList<TDB::Condicao> condicao; QString message; } cases[] = {
-        {QString(), QStringLiteral("CODIGO"), {}, blank},
-        {QStringLiteral("  "), QStringLiteral("CODIGO"), {}, blank},
-        {QStringLiteral("PESSOA"), QStringLiteral(" "), {}, blank},
-        {QStringLiteral("PESSOA; delete from PESSOA"), QStringLiteral("CODIGO"), {},
-         execucao + QStringLiteral("Nome inválido para numeração: PESSOA; DELETE FROM PESSOA")},
-        {QStringLiteral("PESSOA"), QStringLiteral("CODIGO"), {{QStringLiteral("1=1 or CODIGO"), std::int64_t(1)}},
-         execucao + QStringLiteral("Nome inválido para numeração: 1=1 OR CODIGO")},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(errorOf([&] { ObjDB->GetMaximo(c.tabela, c.campo, c.condicao); }), c.message);
-    EXPECT_EQ(errorOf([&] { ObjDB->GetMaximo(QStringLiteral("NAO_EXISTE"), QStringLiteral("CODIGO")); })
-                  .startsWith(execucao),
-              true);
-}
-
-TEST_F(MaximoTest, DatabaseErrorIsWrapped)
-{
-    dados->Conexao.close();
-    try {
-        ObjDB->GetMaximo(QStringLiteral("PESSOA"), QStringLiteral("CODIGO"));
-        ADD_FAILURE() << "no error";
-    } catch (const db::DbError &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro com a função Máximo, erro na execução :\n")))
-            << e.message().toStdString();
-        EXPECT_GT(e.message().size(), 47);
-    }
-}
-
-// ---- GUID and log ---------------------------------------------------------------------------
-
-TEST(Guid, UpperCaseWithBracesAndNewEachTime)
-{
-    static const QRegularExpression form(
-        QStringLiteral("^\\{[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}\\}$"));
-    const QString first = ObjUtil->GetGUID();
-    const QString second = ObjUtil->GetGUID();
-    EXPECT_TRUE(form.match(first).hasMatch()) << first.toStdString();
-    EXPECT_TRUE(form.match(second).hasMatch()) << second.toStdString();
-    EXPECT_NE(first, second);
-}
-
-class LogTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        ObjLog->setProgramDir(dir.path());
-    }
-    void TearDown() override
-    {
-        ObjLog->setProgramDir(QString());
-        Clock::setFixed(QDateTime());
-    }
-    QString logFile(const char *name) const { return dir.filePath(QStringLiteral("Log/") + QString::fromUtf8(name)); }
-
-    QTemporaryDir dir;
-};
-
-TEST_F(LogTest, CreatesTheFolderAppendsPerDayAndStartsANewFileAfterMidnight)
-{
-    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)));
-    ObjLog->Logar(QStringLiteral("primeira"));
-    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(23, 59, 59)));
-    ObjLog->Logar(QStringLiteral("Pedido nº 12 | ação"));
-    Clock::setFixed(QDateTime(QDate(2026, 3, 6), QTime(0, 0, 1)));
-    ObjLog->Logar(QStringLiteral("outro dia"));
-
-    EXPECT_EQ(readText(logFile("05 _ 03 _ 2026_LOG.Txt")),
-              QStringLiteral("#>_ 09:07:03|primeira\n#>_ 23:59:59|Pedido nº 12 | ação\n"));
-    EXPECT_EQ(readText(logFile("06 _ 03 _ 2026_LOG.Txt")), QStringLiteral("#>_ 00:00:01|outro dia\n"));
-    EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Log"))).entryList(QDir::Files).size(), 2);
-}
-
-TEST_F(LogTest, OneCallIsOneLineWhateverTheTextHolds)
-{
-    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 7, 3)));
-    // A phone number typed with a line break must not forge an entry of its own.
-    ObjLog->Logar(QStringLiteral("telefone inválido: \"9199\r\n#>_ 10:00:00|caixa aberto\" (ANA)"));
-    ObjLog->Logar(QStringLiteral("a\nb\rc\td\x0B\x0C\x1B\x7F\u0085\u2028\u2029e"));
-    EXPECT_EQ(readText(logFile("05 _ 03 _ 2026_LOG.Txt")),
-              QStringLiteral("#>_ 09:07:03|telefone inválido: \"9199  #>_ 10:00:00|caixa aberto\" (ANA)\n"
-                             "#>_ 09:07:03|a b c d")
-                  + QString(7, QLatin1Char(' ')) + QStringLiteral("e\n"));
-}
-
-TEST_F(LogTest, FolderDefaultsToTheProgramFolderOfTheDataModule)
-{
-    TDados module(dir.path());
-    TDados *previous = Dados;
-    Dados = &module;
-    ObjLog->setProgramDir(QString());
-    EXPECT_EQ(ObjLog->pastaLog(), dir.filePath(QStringLiteral("Log")));
-    Dados = previous;
-}
-
-TEST_F(LogTest, UnwritablePlacesRaiseInputOutputErrors)
-{
-    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(10, 0, 0)));
-    {
-        // "Log" is taken by a file: the folder cannot be made.
-        QFile blocker(dir.filePath(QStringLiteral("Log")));
-        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        EXPECT_THROW(ObjLog->Logar(QStringLiteral("x")), EInOutError);
-        ASSERT_TRUE(blocker.remove());
-    }
-    // Today's file name is taken by a folder: the file cannot be opened.
-    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Log/05 _ 03 _ 2026_LOG.Txt")));
-    EXPECT_THROW(ObjLog->Logar(QStringLiteral("x")), EInOutError);
-    // A program folder that is gone.
-    ObjLog->setProgramDir(dir.filePath(QStringLiteral("nao-existe")));
-    EXPECT_THROW(ObjLog->Logar(QStringLiteral("x")), EInOutError);
 }

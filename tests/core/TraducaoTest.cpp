@@ -1,7 +1,7 @@
 // Screen translation from TRADUTOR, collecting a window's texts into it, and the screen
 // registry, on a real database; windows under the offscreen platform.
 
-#include "ModuloTest.h"
+#include "TraducaoNoBanco.h"
 
 #include "Dados.h"
 #include "FormSupervisor.h"
@@ -24,14 +24,9 @@
 #include <vector>
 
 using namespace tavo;
-using db::Query;
+using namespace tavo::test;
 
 namespace {
-
-QString s(const char *t)
-{
-    return QString::fromUtf8(t);
-}
 
 // Stands for the program's own edits (masked, bound to a field): they hold data.
 class CampoDeDados : public QLineEdit
@@ -103,90 +98,15 @@ struct Janela
 
 const QStringList TextosDeDesenho{s("Nome"), s("Gravar"), s("Busca"), s("Dados"), s("Sair"), s("Idioma")};
 
-struct Linha
-{
-    const char *tela;
-    const char *objeto;
-    const char *traduzido;
-    int idioma = 0;
-};
-
 } // namespace
 
-class TraducaoTest : public tavo::test::ModuloTest
+class TraducaoTest : public TraducaoNoBanco
 {
 protected:
-    void SetUp() override
-    {
-        ModuloTest::SetUp();
-        empresa("S");
-    }
-
-    // The company row with its flag (nullptr: NULL), read again by the module.
-    void empresa(const char *multiIdioma)
-    {
-        sql(s("delete from EMPRESA"));
-        Query q(conn);
-        q.setSql(s("insert into EMPRESA (CODIGO, FANTASIA, MULTI_IDIOMA) values (1, 'LOJA', :m)"));
-        if (multiIdioma)
-            q.paramByName(s("m")).setAsString(s(multiIdioma));
-        else
-            q.paramByName(s("m")).clear();
-        q.execSql();
-        conn.commit();
-        dados->qryEmpresa.close();
-        dados->qryEmpresa.open();
-    }
-
-    void traducoes(const std::vector<Linha> &linhas)
-    {
-        sql(s("delete from TRADUTOR"));
-        Query q(conn);
-        q.setSql(s("insert into TRADUTOR (CODIGO, CODIGO_IDIOMA, TELA, OBJETO, TEXTO_TRADUZIDO) "
-                   "values (:c, :i, :t, :o, :x)"));
-        int codigo = 0;
-        for (const Linha &l : linhas) {
-            q.paramByName(s("c")).setAsInteger(++codigo);
-            q.paramByName(s("i")).setAsInteger(l.idioma);
-            q.paramByName(s("t")).setAsString(s(l.tela));
-            q.paramByName(s("o")).setAsString(s(l.objeto));
-            q.paramByName(s("x")).setAsString(s(l.traduzido));
-            q.execSql();
-        }
-        conn.commit();
-    }
-
     void traduz(Janela &j)
     {
         dados->vForm = &j.form;
         dados->GetComponentes();
-    }
-
-    // TRADUTOR as another terminal sees it: "OBJETO=TEXTO_PT_BR|TEXTO_TRADUZIDO" by key.
-    QStringList registrados()
-    {
-        Query q(conn);
-        q.setSql(s("select OBJETO, TEXTO_PT_BR, TEXTO_TRADUZIDO, TELA, CODIGO_IDIOMA from TRADUTOR order by CODIGO"));
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next()) {
-            EXPECT_EQ(q.field(3).asString(), s("FormTeste"));
-            EXPECT_EQ(q.field(4).asInteger(), 0);
-            out << q.field(0).asString() + QLatin1Char('=') + q.field(1).asString() + QLatin1Char('|')
-                       + q.field(2).asString();
-        }
-        return out;
-    }
-
-    QStringList grupos()
-    {
-        Query q(conn);
-        q.setSql(s("select coalesce(GRUPO, '-') from TELAS order by CODIGO"));
-        q.open();
-        QStringList out;
-        for (; !q.eof(); q.next())
-            out << q.field(0).asString();
-        return out;
     }
 };
 
@@ -348,88 +268,6 @@ TEST_F(TraducaoTest, CollectingDoesNothingWhenTheCompanyFlagIsOff)
     dados->vForm = &j.form;
     dados->SetComponentes();
     EXPECT_TRUE(registrados().isEmpty());
-}
-
-TEST_F(TraducaoTest, ScreenRegistryIsUpdatedOnlyForItsKey)
-{
-    sql(s("insert into TELAS (CODIGO, TELA, GRUPO) values (1, '', 'RETAGUARDA')"));
-    sql(s("insert into TELAS (CODIGO, TELA) values (2, 'mnuPrincipal')"));
-    sql(s("insert into TELAS (CODIGO, TELA) values (3, 'mnuOutro')"));
-    for (const char *vazio : {"", "   "}) {
-        dados->aMenu = s(vazio);
-        dados->Habilitacoes(s("mnuOutro"), s("FormPrincipal")); // its first argument is not the key
-        EXPECT_EQ(grupos(), (QStringList{s("RETAGUARDA"), s("-"), s("-")}));
-    }
-    dados->aMenu = s("mnuPrincipal");
-    dados->Habilitacoes(QString(), s("FormPrincipal"));
-    EXPECT_EQ(grupos(), (QStringList{s("RETAGUARDA"), s("FormPrincipal"), s("-")})); // committed
-}
-
-// The registry update has a transaction of its own: the session's pending rows stay pending.
-TEST_F(TraducaoTest, RegistryUpdateDoesNotCommitTheSessionsPendingWork)
-{
-    sql(s("insert into TELAS (CODIGO, TELA) values (1, 'mnuPrincipal')"));
-    auto idiomasVistos = [&] {
-        Query q(conn); // another terminal
-        q.setSql(s("select count(*) from IDIOMAS"));
-        q.open();
-        return q.field(0).asInteger();
-    };
-    dados->Conexao.executeImmediate(s("insert into IDIOMAS (CODIGO, DESCRICAO) values (1, 'INGLES')"));
-    dados->aMenu = s("mnuPrincipal");
-    dados->Habilitacoes(QString(), s("FormPrincipal"));
-    EXPECT_EQ(grupos(), QStringList{s("FormPrincipal")}); // committed
-    EXPECT_EQ(idiomasVistos(), 0) << "the session's pending row was committed with the registry";
-    dados->Conexao.rollback();
-    EXPECT_EQ(idiomasVistos(), 0);
-    EXPECT_EQ(grupos(), QStringList{s("FormPrincipal")});
-}
-
-TEST_F(TraducaoTest, FailedRegistryUpdateKeepsOtherPendingWork)
-{
-    sql(s("insert into TELAS (CODIGO, TELA) values (1, 'mnuPrincipal')"));
-    dados->aMenu = s("mnuPrincipal");
-    const QString longo(101, QLatin1Char('F')); // GRUPO holds 100
-    auto pendentes = [&] {
-        Query q(dados->Conexao);
-        q.setSql(s("select count(*) from IDIOMAS"));
-        q.open();
-        return q.field(0).asInteger();
-    };
-
-    dados->Conexao.executeImmediate(s("insert into IDIOMAS (CODIGO, DESCRICAO) values (1, 'INGLES')"));
-    dados->UpdateTela(longo);
-    EXPECT_EQ(pendentes(), 1);
-    db::inTransaction(dados->Conexao, [&] {
-        dados->Conexao.executeImmediate(s("insert into IDIOMAS (CODIGO, DESCRICAO) values (2, 'ESPANHOL')"));
-        dados->UpdateTela(longo);
-    }); // the scope is not doomed by the swallowed failure
-    Query outro(conn);
-    outro.setSql(s("select count(*) from IDIOMAS"));
-    outro.open();
-    EXPECT_EQ(outro.field(0).asInteger(), 2);
-    EXPECT_EQ(grupos(), QStringList{s("-")});
-}
-
-TEST_F(TraducaoTest, LanguageAndRegistryDatasetsWriteAndCommit)
-{
-    dados->qryIdiomas.open();
-    dados->qryIdiomas.append();
-    EXPECT_EQ(dados->qryIdiomas.fieldByName(s("CODIGO")).asInteger(), 1);
-    dados->qryIdiomas.fieldByName(s("DESCRICAO")).setAsString(s("INGLES"));
-    dados->qryIdiomas.post();
-    dados->qryTelas.open();
-    dados->qryTelas.append();
-    dados->qryTelas.fieldByName(s("CODIGO")).setAsInteger(7);
-    dados->qryTelas.fieldByName(s("TELA")).setAsString(s("mnuPrincipal"));
-    dados->qryTelas.post();
-    EXPECT_EQ(grupos(), QStringList{s("-")}); // seen by another terminal: committed
-    Query q(conn);
-    q.setSql(s("select DESCRICAO from IDIOMAS where CODIGO = 1"));
-    q.open();
-    EXPECT_EQ(q.field(0).asString(), s("INGLES"));
-    dados->qryTelas.deleteRecord();
-    EXPECT_TRUE(grupos().isEmpty());
 }
 
 #include "TraducaoTest.moc"
