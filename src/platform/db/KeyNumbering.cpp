@@ -59,17 +59,27 @@ std::int64_t nextKey(Connection &conn, const QString &table, const QString &colu
 {
     checkIdentifier(column);
     const QString generator = generatorName(table);
+    // The engine resolves a generator another terminal is still making, and that terminal's
+    // commit sets it back to its start: keys come only from one whose making is committed.
     Query q(conn);
-    q.setSql(QStringLiteral("select next value for %1 from rdb$database").arg(generator));
-    try {
-        q.open();
-    } catch (const DbError &) {
-        if (generatorExists(conn, generator))
-            throw;
+    q.setSql(QStringLiteral("select next value for %1 from rdb$database "
+                            "where exists (select 1 from rdb$generators where rdb$generator_name = :G)")
+                 .arg(generator));
+    for (int attempt = 1;; ++attempt) {
+        try {
+            q.close();
+            q.paramByName(QStringLiteral("G")).setAsString(generator);
+            q.open();
+            if (!q.isEmpty())
+                return q.field(0).asInteger();
+        } catch (const DbError &) {
+            if (generatorExists(conn, generator))
+                throw;
+        }
+        if (attempt >= KeyAttempts)
+            throw DbError(QStringLiteral("Não foi possível criar a numeração %1.").arg(generator), DbError::Kind::Refused);
         createGenerator(conn, table, column);
-        q.open();
     }
-    return q.field(0).asInteger();
 }
 
 void moveGeneratorPastKeys(Connection &conn, const QString &table, const QString &column)
