@@ -23,7 +23,7 @@
 namespace tavo::test {
 namespace {
 
-const QDate Hoje(2026, 12, 12);
+const QDate DiaDoTeste(2026, 12, 12);
 const QString Secao = QStringLiteral("DELIVERY");
 
 class FormConfiguracaoTest : public ModuloTest
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         ModuloTest::SetUp();
-        Clock::setFixed(QDateTime(Hoje, QTime(10, 0)));
+        Clock::setFixed(QDateTime(DiaDoTeste, QTime(10, 0)));
     }
 
     void TearDown() override

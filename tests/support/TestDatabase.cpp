@@ -183,4 +183,20 @@ std::string modeName(const ::testing::TestParamInfo<DbMode> &info)
     return info.param == DbMode::Server ? "Server" : "Embedded";
 }
 
+Currency money(const char *text)
+{
+    const auto c = Currency::parse(QString::fromUtf8(text));
+    if (!c)
+        throw std::runtime_error(std::string("bad test value ") + text);
+    return *c;
+}
+
+std::int64_t scalar(db::Connection &c, const QString &sql)
+{
+    db::Query q(c);
+    q.setSql(sql);
+    q.open();
+    return q.field(0).asInteger();
+}
+
 } // namespace tavo::test

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "db/Connection.h"
+#include "db/Currency.h"
 
 #include <gtest/gtest.h>
 
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 
 namespace tavo::test {
@@ -71,6 +73,11 @@ protected:
 };
 
 std::string modeName(const ::testing::TestParamInfo<DbMode> &info);
+
+// A test's money value written as the program shows it ("1.234,56"); a bad one fails the test.
+Currency money(const char *text);
+// The first column of the first row of a query: a count, a maximum, a generator's value.
+std::int64_t scalar(db::Connection &c, const QString &sql);
 inline void PrintTo(DbMode m, std::ostream *os) { *os << (m == DbMode::Server ? "Server" : "Embedded"); }
 
 } // namespace tavo::test

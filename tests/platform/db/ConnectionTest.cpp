@@ -18,10 +18,7 @@ namespace {
 
 int countRows(Connection &c, const QString &table)
 {
-    Query q(c);
-    q.setSql(QStringLiteral("select count(*) from ") + table);
-    q.open();
-    return int(q.field(0).asInteger());
+    return int(tavo::test::scalar(c, QStringLiteral("select count(*) from ") + table));
 }
 
 void insertItem(Connection &c, std::int64_t key, const QString &text)

@@ -1,18 +1,13 @@
+#include "TestDatabase.h"
+
 #include "db/Currency.h"
 
 #include <gtest/gtest.h>
 
 using tavo::Currency;
+using tavo::test::money;
 
 namespace {
-
-Currency money(const char *text)
-{
-    auto c = Currency::parse(QString::fromUtf8(text));
-    if (!c)
-        throw std::runtime_error(std::string("bad test value ") + text);
-    return *c;
-}
 
 } // namespace
 

@@ -21,14 +21,6 @@ using tavo::test::DbModeTest;
 
 namespace {
 
-std::int64_t number(Connection &c, const QString &sql)
-{
-    Query q(c);
-    q.setSql(sql);
-    q.open();
-    return q.field(0).asInteger();
-}
-
 // A numbered row written through the program's dataset path.
 std::int64_t postNumbered(Query &q, const QString &terminal)
 {
@@ -98,7 +90,7 @@ TEST_P(KeyNumberingTest, KeysComeFromTheGeneratorAndSkipWhatTheBackOfficeTook)
     EXPECT_EQ(nextKey(conn, QStringLiteral("NUMERADA"), QStringLiteral("CODIGO")), 42);
     moveGeneratorsPastKeys(conn);
     EXPECT_EQ(nextKey(conn, QStringLiteral("NUMERADA"), QStringLiteral("CODIGO")), 43) << "never moved back";
-    EXPECT_EQ(number(conn, QStringLiteral("select count(*) from NUMERADA")), 6);
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from NUMERADA")), 6);
 }
 
 // An older database, or one the back office made, lacks the generator: the first key makes it
@@ -107,7 +99,7 @@ TEST_P(KeyNumberingTest, MissingGeneratorIsMadeWithoutCommittingPendingWork)
 {
     auto other = openSecond();
     const QString generator = QStringLiteral("select count(*) from rdb$generators where rdb$generator_name = 'GEN_ITEM'");
-    ASSERT_EQ(number(*other, generator), 0);
+    ASSERT_EQ(tavo::test::scalar(*other, generator), 0);
     conn.executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO) values (7, 1)"));
 
     Query q(conn);
@@ -120,10 +112,10 @@ TEST_P(KeyNumberingTest, MissingGeneratorIsMadeWithoutCommittingPendingWork)
     q.post();
     EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 8);
 
-    EXPECT_EQ(number(*other, generator), 1);
-    EXPECT_EQ(number(*other, QStringLiteral("select count(*) from ITEM")), 0) << "the session's rows stay pending";
+    EXPECT_EQ(tavo::test::scalar(*other, generator), 1);
+    EXPECT_EQ(tavo::test::scalar(*other, QStringLiteral("select count(*) from ITEM")), 0) << "the session's rows stay pending";
     conn.rollback();
-    EXPECT_EQ(number(conn, QStringLiteral("select count(*) from ITEM")), 0);
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from ITEM")), 0);
     EXPECT_EQ(nextKey(conn, QStringLiteral("ITEM"), QStringLiteral("CODIGO")), 9) << "a generator is not undone";
 }
 
@@ -161,7 +153,7 @@ TEST_P(KeyNumberingTest, UncommittedRowOfAnotherTerminalNeitherBlocksNorCollides
     EXPECT_NE(keyA, keyB);
     terminalB.commit();
     conn.commit();
-    EXPECT_EQ(number(conn, QStringLiteral("select count(distinct CODIGO) from NUMERADA")), 2);
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(distinct CODIGO) from NUMERADA")), 2);
 }
 
 TEST_P(KeyNumberingTest, TwoTerminalsNumberingTheSameTableNeverCollide)
@@ -183,8 +175,8 @@ TEST_P(KeyNumberingTest, TwoTerminalsNumberingTheSameTableNeverCollide)
     });
 
     EXPECT_EQ(refused, 0);
-    EXPECT_EQ(number(conn, QStringLiteral("select count(distinct CODIGO) from NUMERADA")), 2 * perTerminal);
-    EXPECT_EQ(number(conn, QStringLiteral("select count(*) from NUMERADA where TERMINAL = 'CAIXA01'")), perTerminal);
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(distinct CODIGO) from NUMERADA")), 2 * perTerminal);
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from NUMERADA where TERMINAL = 'CAIXA01'")), perTerminal);
 }
 
 // Gapless numbers per series: two terminals numbering the same series at once get 1..n
@@ -208,8 +200,8 @@ TEST_P(KeyNumberingTest, TwoTerminalsNumberingOneSeriesGetEveryNumberOnce)
         }
     });
 
-    EXPECT_EQ(number(conn, QStringLiteral("select count(distinct NUMERO) from RECIBO")), 2 * perTerminal);
-    EXPECT_EQ(number(conn, QStringLiteral("select max(NUMERO) from RECIBO")), 2 * perTerminal) << "no gaps";
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(distinct NUMERO) from RECIBO")), 2 * perTerminal);
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select max(NUMERO) from RECIBO")), 2 * perTerminal) << "no gaps";
     EXPECT_EQ(nextNumber(conn, QStringLiteral("RECIBO"), QStringLiteral("NUMERO"),
                          {{QStringLiteral("SERIE"), QStringLiteral("2")}}),
               1);
@@ -240,6 +232,6 @@ TEST(KeyNumberingProcesses, ThreeTerminalsPostingAtOnceAreNeverRefusedNorDuplica
 
     Connection c;
     c.open(p);
-    EXPECT_EQ(number(c, QStringLiteral("select count(distinct CODIGO) from CAIXA")), 300);
+    EXPECT_EQ(tavo::test::scalar(c, QStringLiteral("select count(distinct CODIGO) from CAIXA")), 300);
 #endif
 }

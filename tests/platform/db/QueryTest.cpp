@@ -25,11 +25,6 @@ protected:
 
 namespace {
 
-Currency money(const char *text)
-{
-    return *Currency::parse(QString::fromUtf8(text));
-}
-
 // Writes one value into one column of a fresh TIPOS row and reads it back.
 Value roundTrip(Connection &conn, const QString &column, const Value &v)
 {
@@ -46,14 +41,6 @@ Value roundTrip(Connection &conn, const QString &column, const Value &v)
     sel.paramByName(QStringLiteral("K")).setAsInteger(key);
     sel.open();
     return sel.field(0).value();
-}
-
-int countRows(Connection &c, const QString &sql)
-{
-    Query q(c);
-    q.setSql(sql);
-    q.open();
-    return int(q.field(0).asInteger());
 }
 
 } // namespace
@@ -77,13 +64,13 @@ TEST_P(ValuesTest, EveryTypeRoundTripsExactly)
     const Case cases[] = {
         {"VALOR", Currency::fromScaled(std::numeric_limits<std::int64_t>::max(), 2)},
         {"VALOR", Currency::fromScaled(std::numeric_limits<std::int64_t>::min(), 2)},
-        {"VALOR", money("-1.234,56")},
-        {"VALOR", money("0,01")},
+        {"VALOR", tavo::test::money("-1.234,56")},
+        {"VALOR", tavo::test::money("0,01")},
         {"VALOR", Currency()},
-        {"QTD", money("1,005")},
-        {"QTD", money("-0,001")},
-        {"PRECO", money("922.337.203.685.477,5807")},
-        {"TAXA", money("21.474.836,47")},
+        {"QTD", tavo::test::money("1,005")},
+        {"QTD", tavo::test::money("-0,001")},
+        {"PRECO", tavo::test::money("922.337.203.685.477,5807")},
+        {"TAXA", tavo::test::money("21.474.836,47")},
         {"PEQUENO", std::int64_t(-32768)},
         {"PEQUENO", std::int64_t(32767)},
         {"GRANDE", std::numeric_limits<std::int64_t>::min()},
@@ -114,7 +101,7 @@ TEST_P(ValuesTest, EveryTypeRoundTripsExactly)
 
 TEST_P(ValuesTest, NumbersReadBackWithTheirTypes)
 {
-    roundTrip(conn, QStringLiteral("VALOR"), money("10,50"));
+    roundTrip(conn, QStringLiteral("VALOR"), tavo::test::money("10,50"));
     Query q(conn);
     q.setSql(QStringLiteral("select VALOR, QTD, CODIGO, VALOR * 3 as TRIPLO from TIPOS"));
     q.open();
@@ -122,7 +109,7 @@ TEST_P(ValuesTest, NumbersReadBackWithTheirTypes)
     EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).decimals(), 2);
     EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).displayText(), QStringLiteral("10,50"));
     EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).dataType(), FieldType::Integer);
-    EXPECT_EQ(q.fieldByName(QStringLiteral("TRIPLO")).asCurrency(), money("31,5"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("TRIPLO")).asCurrency(), tavo::test::money("31,5"));
     EXPECT_TRUE(q.fieldByName(QStringLiteral("QTD")).isNull());
     EXPECT_EQ(q.fieldByName(QStringLiteral("QTD")).asCurrency(), Currency());
 }
@@ -134,9 +121,9 @@ TEST_P(ValuesTest, BadValuesAreRefusedAndStoreNothing)
         {"insert into PEDIDO (CODIGO, CLIENTE) values (1, :V)", "V", Value{}, DbError::Kind::NotNull},
         {"insert into TIPOS (CODIGO, VALOR) values (1, :V)", "V", QStringLiteral("abc"), DbError::Kind::Refused},
         {"insert into TIPOS (CODIGO, PEQUENO) values (1, :V)", "V", std::int64_t(40000), DbError::Kind::Refused},
-        {"insert into TIPOS (CODIGO, TAXA) values (1, :V)", "V", money("21.474.836,48"), DbError::Kind::Refused},
+        {"insert into TIPOS (CODIGO, TAXA) values (1, :V)", "V", tavo::test::money("21.474.836,48"), DbError::Kind::Refused},
         {"insert into TIPOS (CODIGO, VALOR) values (1, :V)", "V",
-         Currency::fromScaled(std::numeric_limits<std::int64_t>::max(), 2) + money("0,01"), DbError::Kind::Refused},
+         Currency::fromScaled(std::numeric_limits<std::int64_t>::max(), 2) + tavo::test::money("0,01"), DbError::Kind::Refused},
         {"insert into TIPOS (CODIGO, DATA) values (1, :V)", "V", QStringLiteral("ontem"), DbError::Kind::Other},
         {"insert into TIPOS (CODIGO, NOME) values (1, :V)", "V", QString(101, QLatin1Char('x')), DbError::Kind::Overflow},
         {"insert into TIPOS (CODIGO, NOME) values (1, :V)", "V", QStringLiteral("pizza 🍕"), DbError::Kind::Other},
@@ -156,8 +143,8 @@ TEST_P(ValuesTest, BadValuesAreRefusedAndStoreNothing)
             }
         }
         conn.commit();
-        EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from TIPOS")), 0);
-        EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from PEDIDO")), 0);
+        EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from TIPOS")), 0);
+        EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from PEDIDO")), 0);
     }
 }
 
@@ -187,7 +174,7 @@ TEST_P(DatasetTest, AppendEditDeleteWriteThroughWithEventsInOrder)
     QStringList events;
     q.onNewRecord = [&](Query &d) {
         events << QStringLiteral("new");
-        d.fieldByName(QStringLiteral("TOTAL")).setAsCurrency(money("5"));
+        d.fieldByName(QStringLiteral("TOTAL")).setAsCurrency(tavo::test::money("5"));
     };
     q.beforePost = [&](Query &) { events << QStringLiteral("beforePost"); };
     q.afterPost = [&](Query &d) { events << QStringLiteral("afterPost"); d.connection().commit(); };
@@ -201,12 +188,12 @@ TEST_P(DatasetTest, AppendEditDeleteWriteThroughWithEventsInOrder)
     // the key came from the generator through RETURNING, the computed column too
     const std::int64_t key = q.fieldByName(QStringLiteral("CODIGO")).asInteger();
     EXPECT_GT(key, 0);
-    EXPECT_EQ(q.fieldByName(QStringLiteral("DOBRO")).asCurrency(), money("10"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("DOBRO")).asCurrency(), tavo::test::money("10"));
     EXPECT_EQ(q.recordCount(), 2);
 
     q.edit();
-    q.fieldByName(QStringLiteral("TOTAL")).setAsCurrency(money("7,255"));  // rounded to the column
-    EXPECT_EQ(q.fieldByName(QStringLiteral("TOTAL")).asCurrency(), money("7,26"));
+    q.fieldByName(QStringLiteral("TOTAL")).setAsCurrency(tavo::test::money("7,255"));  // rounded to the column
+    EXPECT_EQ(q.fieldByName(QStringLiteral("TOTAL")).asCurrency(), tavo::test::money("7,26"));
     q.post();
 
     auto other = openSecond();
@@ -215,13 +202,13 @@ TEST_P(DatasetTest, AppendEditDeleteWriteThroughWithEventsInOrder)
     seen.paramByName(QStringLiteral("C")).setAsInteger(key);
     seen.open();
     EXPECT_EQ(seen.fieldByName(QStringLiteral("CLIENTE")).asString(), QStringLiteral("BRUNO"));
-    EXPECT_EQ(seen.fieldByName(QStringLiteral("TOTAL")).asCurrency(), money("7,26"));
+    EXPECT_EQ(seen.fieldByName(QStringLiteral("TOTAL")).asCurrency(), tavo::test::money("7,26"));
 
     ASSERT_TRUE(q.locate(QStringLiteral("CODIGO"), std::int64_t(100)));
     q.deleteRecord();
     conn.commit();
     EXPECT_EQ(q.recordCount(), 1);
-    EXPECT_EQ(countRows(*other, QStringLiteral("select count(*) from PEDIDO where CODIGO = 100")), 0);
+    EXPECT_EQ(tavo::test::scalar(*other, QStringLiteral("select count(*) from PEDIDO where CODIGO = 100")), 0);
 
     EXPECT_EQ(events, (QStringList{QStringLiteral("new"), QStringLiteral("beforePost"), QStringLiteral("afterPost"),
                                    QStringLiteral("beforePost"), QStringLiteral("afterPost"),
@@ -247,8 +234,8 @@ TEST_P(DatasetTest, JoinedAndCalculatedColumnsAreNeverWritten)
     EXPECT_EQ(q.fieldByName(QStringLiteral("VIRTUAL_TEXTO")).asString(), QStringLiteral("ESFIHA p/ OUTRO"));
     q.post();
     conn.commit();
-    EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from PEDIDO where CLIENTE = 'ANA'")), 1);
-    EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from ITEM where DESCRICAO = 'ESFIHA'")), 1);
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from PEDIDO where CLIENTE = 'ANA'")), 1);
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from ITEM where DESCRICAO = 'ESFIHA'")), 1);
 }
 
 TEST_P(DatasetTest, RefusedValidationKeepsTheOldValue)
@@ -264,14 +251,14 @@ TEST_P(DatasetTest, RefusedValidationKeepsTheOldValue)
     q.fieldByName(QStringLiteral("VALOR")).onChange = [&](Field &) { ++changes; };
     q.open();
     q.edit();
-    EXPECT_THROW(q.fieldByName(QStringLiteral("VALOR")).setAsCurrency(money("-1")), std::runtime_error);
-    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).asCurrency(), money("30"));
+    EXPECT_THROW(q.fieldByName(QStringLiteral("VALOR")).setAsCurrency(tavo::test::money("-1")), std::runtime_error);
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).asCurrency(), tavo::test::money("30"));
     EXPECT_EQ(changes, 0);
-    q.fieldByName(QStringLiteral("VALOR")).setAsCurrency(money("31"));
+    q.fieldByName(QStringLiteral("VALOR")).setAsCurrency(tavo::test::money("31"));
     EXPECT_EQ(changes, 1);
     EXPECT_THROW(q.fieldByName(QStringLiteral("DESCRICAO")).setAsString(QString(61, QLatin1Char('x'))), DbError);
     q.cancel();
-    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).asCurrency(), money("30"));
+    EXPECT_EQ(q.fieldByName(QStringLiteral("VALOR")).asCurrency(), tavo::test::money("30"));
 }
 
 TEST_P(DatasetTest, FailedPostStaysInEditWithNothingStored)
@@ -428,5 +415,5 @@ TEST_P(DatasetTest, NumberedKeyShownAtNewRecordIsWrittenUnlessTakenMeanwhile)
     q.post();
     conn.commit();
     EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 3);
-    EXPECT_EQ(countRows(conn, QStringLiteral("select count(*) from NUMERADA")), 3);
+    EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from NUMERADA")), 3);
 }
