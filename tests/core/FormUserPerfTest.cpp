@@ -11,6 +11,7 @@
 #include "frmIncluirUsuario.h"
 
 #include "ModuloTest.h"
+#include "UsuariosNoBanco.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
 #include "ui/DbGrid.h"
@@ -105,12 +106,7 @@ protected:
     int usuario(const QString &login, const QString &senha, int perfil = 0, const QString &email = QString(),
                 const QString &nome = QString())
     {
-        UCUser u;
-        u.Login = login;
-        u.Name = nome.isEmpty() ? login : nome;
-        u.Email = email;
-        u.Profile = perfil;
-        return uc->AddUser(u, senha);
+        return test::criaUsuario(*uc, {login, senha, perfil, email, nome});
     }
     void entraComo(int id, const QString &login)
     {

@@ -67,6 +67,28 @@ inline void enter(QWidget *w)
     QTest::keyClick(w, Qt::Key_Return);
 }
 
+// A user as the users window would add it; the name is the login unless given.
+struct NovoUsuario
+{
+    QString login;
+    QString senha;
+    int perfil = 0;
+    QString email;
+    QString nome;
+    bool inativo = false;
+};
+
+inline int criaUsuario(TUserControl &uc, const NovoUsuario &n)
+{
+    UCUser u;
+    u.Login = n.login;
+    u.Name = n.nome.isEmpty() ? n.login : n.nome;
+    u.Email = n.email;
+    u.Profile = n.perfil;
+    u.Inactive = n.inativo;
+    return uc.AddUser(u, n.senha);
+}
+
 class Usuarios : public ModuloTest
 {
 protected:
@@ -89,12 +111,7 @@ protected:
     int usuario(const QString &login, const QString &senha, int perfil = 0, bool inativo = false,
                 const QString &nome = QString())
     {
-        UCUser u;
-        u.Login = login;
-        u.Name = nome.isEmpty() ? login : nome;
-        u.Profile = perfil;
-        u.Inactive = inativo;
-        return uc->AddUser(u, senha);
+        return criaUsuario(*uc, {login, senha, perfil, QString(), nome, inativo});
     }
     void configIni(const QByteArray &texto)
     {
