@@ -1,0 +1,10 @@
+#include "ValidadorDocumento.h"
+
+namespace tavo::dfe {
+
+QString validaDocumento(TipoDocumento, const QString &, const QString &)
+{
+    return {};
+}
+
+} // namespace tavo::dfe
