@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 namespace tavo {
 
@@ -108,6 +109,41 @@ void porCodigo(db::Connection &conexao, const char *sql, const QList<qint64> &co
         q.paramByName(QStringLiteral("codigo")).setAsInteger(c);
         q.execSql();
     }
+}
+
+// A row being written, kept so that it can be put back when the transaction that posted it is
+// undone: the dataset would otherwise show as saved what the database no longer has.
+struct EmEdicao
+{
+    Query::State estado = Query::State::Browse;
+    std::vector<db::Value> valores;
+};
+
+EmEdicao guarda(Query &q)
+{
+    EmEdicao e{q.state(), {}};
+    if (q.isEditing())
+        for (int i = 0; i < q.fieldCount(); ++i)
+            e.valores.push_back(q.field(i).value());
+    return e;
+}
+
+void retoma(Query &q, const EmEdicao &e)
+{
+    if (e.estado == Query::State::Browse || q.isEditing())
+        return;  // it was not being written, or its post failed and left it as it was
+    q.refresh();
+    if (e.estado == Query::State::Insert) {
+        q.append();
+    } else {
+        db::Field &chave = campo(q, "CODIGO");
+        if (!q.locate(QStringLiteral("CODIGO"), e.valores[size_t(chave.index())]))
+            return;
+        q.edit();
+    }
+    for (int i = 0; i < q.fieldCount(); ++i)
+        if (!q.field(i).isCalculated())
+            q.field(i).setValue(e.valores[size_t(i)]);
 }
 
 std::optional<RecusaPessoa> recusa(const QString &mensagem, const char *campo)
@@ -303,26 +339,25 @@ std::optional<RecusaPessoa> TCadastroPessoa::grava()
     return std::nullopt;
 }
 
-// Posts (a contact being edited and) the person in one transaction. When the back office took
-// the person's key meanwhile, the insert takes another one, and the addresses and contacts made
-// for the person follow it.
+// Posts (a contact being edited and) the person in one transaction. When the transaction fails,
+// both are put back as they were being written.
 void TCadastroPessoa::gravaPessoa(bool comContato)
 {
     Query &p = pessoa();
-    const bool nova = pessoaNova();
     const qint64 chaveDada = campo(p, "CODIGO").asInteger();
-    db::inTransaction(m_dados.Conexao, [&] {
-        if (comContato && qryContato.isEditing())
-            qryContato.post();
-        p.post();
-        const qint64 chave = campo(p, "CODIGO").asInteger();
-        if (!nova || chave == chaveDada)
-            return;
-        porCodigo(m_dados.Conexao, "update ENDERECO set FK_PESSOA = :pessoa where CODIGO = :codigo",
-                  m_enderecosDaNova, chave);
-        porCodigo(m_dados.Conexao, "update PESSOA_CONTATO set FK_PESSOA = :pessoa where CODIGO = :codigo",
-                  m_contatosDaNova, chave);
-    });
+    const EmEdicao pessoaAntes = guarda(p);
+    const EmEdicao contatoAntes = comContato ? guarda(qryContato) : EmEdicao{};
+    try {
+        db::inTransaction(m_dados.Conexao, [&] { postaPessoa(comContato); });
+    } catch (...) {
+        try {
+            retoma(qryContato, contatoAntes);
+            retoma(p, pessoaAntes);
+        } catch (...) {
+            // the first failure is the one to show
+        }
+        throw;
+    }
     m_enderecosDaNova.clear();
     m_contatosDaNova.clear();
     const qint64 chave = campo(p, "CODIGO").asInteger();
@@ -331,6 +366,25 @@ void TCadastroPessoa::gravaPessoa(bool comContato)
         defineChave(qryEndereco, chave);
         defineChave(qryContato, chave);
     }
+}
+
+// When the back office took a new person's key meanwhile (it numbers by largest plus one), the
+// insert takes another one, and the addresses and contacts made for the person follow it.
+void TCadastroPessoa::postaPessoa(bool comContato)
+{
+    Query &p = pessoa();
+    const bool nova = pessoaNova();
+    const qint64 chaveDada = campo(p, "CODIGO").asInteger();
+    if (comContato && qryContato.isEditing())
+        qryContato.post();
+    p.post();
+    const qint64 chave = campo(p, "CODIGO").asInteger();
+    if (!nova || chave == chaveDada)
+        return;
+    porCodigo(m_dados.Conexao, "update ENDERECO set FK_PESSOA = :pessoa where CODIGO = :codigo", m_enderecosDaNova,
+              chave);
+    porCodigo(m_dados.Conexao, "update PESSOA_CONTATO set FK_PESSOA = :pessoa where CODIGO = :codigo",
+              m_contatosDaNova, chave);
 }
 
 void TCadastroPessoa::cancela()

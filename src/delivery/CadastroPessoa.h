@@ -93,6 +93,7 @@ public:
 
 private:
     void gravaPessoa(bool comContato);
+    void postaPessoa(bool comContato);
     db::Query &alvo(bool naPessoa);
 
     TDados &m_dados;

@@ -583,3 +583,28 @@ TEST_F(CadastroPessoaTest, RegistryLookupAsksForACompanyWithACnpj)
         cadastro->cancela();
     }
 }
+
+// A save the database refuses (the person was deleted at another terminal) undoes the contact
+// posted with it and leaves both being written, as they were.
+TEST_F(CadastroPessoaTest, FailedSavePutsThePersonAndTheContactBack)
+{
+    novaCompleta();
+    const qint64 pessoa = f(p(), "CODIGO").asInteger();
+    ASSERT_FALSE(cadastro->grava().has_value());
+    p().edit();
+    ASSERT_FALSE(cadastro->novoContato().has_value());
+    Query &c = cadastro->qryContato;
+    poe(c, "TITULO", QStringLiteral("LIGAR"));
+    p().edit();
+    poe(p(), "FONE1", QStringLiteral("9132221111"));
+    sql(QStringLiteral("delete from PESSOA where CODIGO = %1").arg(pessoa));
+
+    EXPECT_THROW(cadastro->grava(), db::DbError);
+    EXPECT_EQ(c.state(), Query::State::Insert);
+    EXPECT_EQ(s(c, "TITULO"), QStringLiteral("LIGAR"));
+    EXPECT_EQ(f(c, "FK_PESSOA").asInteger(), pessoa);
+    EXPECT_TRUE(c.isEmpty()) << "no contact shown that the database does not have";
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from PESSOA_CONTATO where FK_PESSOA = %1").arg(pessoa)), 0);
+    EXPECT_EQ(p().state(), Query::State::Edit);
+    EXPECT_EQ(s(p(), "FONE1"), QStringLiteral("9132221111"));
+}
