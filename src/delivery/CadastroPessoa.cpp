@@ -1,5 +1,6 @@
 #include "CadastroPessoa.h"
 
+#include "Abort.h"
 #include "ConsultaCadastro.h"
 #include "DMRotinas.h"
 #include "Dados.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace tavo {
@@ -134,7 +136,15 @@ void retoma(Query &q, const EmEdicao &e)
         return;  // it was not being written, or its post failed and left it as it was
     q.refresh();
     if (e.estado == Query::State::Insert) {
-        q.append();
+        // the row comes back as it was: its start's own work (saving the person) is not run again
+        Query::Event antes = std::exchange(q.beforeInsert, nullptr);
+        try {
+            q.append();
+        } catch (...) {
+            q.beforeInsert = std::move(antes);
+            throw;
+        }
+        q.beforeInsert = std::move(antes);
     } else {
         db::Field &chave = campo(q, "CODIGO");
         if (!q.locate(QStringLiteral("CODIGO"), e.valores[size_t(chave.index())]))
@@ -213,6 +223,15 @@ TCadastroPessoa::TCadastroPessoa(TDados &dados) : qryEndereco(dados.Conexao), qr
     qryContato.setSql(SqlContatos);
     qryContato.setUpdateTable(QStringLiteral("PESSOA_CONTATO"));
     qryContato.setNumberedKey(QStringLiteral("CODIGO"));
+    // A contact started by other means than novoContato (a grid's navigator) saves the person
+    // first all the same: a refusal is raised with its message, a question answered No aborts.
+    qryContato.beforeInsert = [this](Query &) {
+        if (auto r = gravaAntesDoContato()) {
+            if (r->mensagem.isEmpty())
+                Abort();
+            throw std::runtime_error(r->mensagem.toStdString());
+        }
+    };
     qryContato.onNewRecord = [this](Query &q) {
         campo(q, "FK_PESSOA").setValue(campo(pessoa(), "CODIGO").value());
         campo(q, "DATA_HORA").setAsDateTime(Clock::now());
@@ -450,13 +469,20 @@ void TCadastroPessoa::gravaEndereco()
 
 // ---- contacts -------------------------------------------------------------------------------
 
+std::optional<RecusaPessoa> TCadastroPessoa::gravaAntesDoContato()
+{
+    if (!pessoa().isEditing())
+        return std::nullopt;
+    if (auto r = verifica())
+        return r;
+    gravaPessoa(false);
+    return std::nullopt;
+}
+
 std::optional<RecusaPessoa> TCadastroPessoa::novoContato()
 {
-    if (pessoa().isEditing()) {
-        if (auto r = verifica())
-            return r;
-        gravaPessoa(false);
-    }
+    if (auto r = gravaAntesDoContato())
+        return r;
     qryContato.append();
     return std::nullopt;
 }
@@ -490,7 +516,8 @@ Query &TCadastroPessoa::alvo(bool naPessoa)
 void TCadastroPessoa::preencheComCep(const EnderecoCep &endereco, bool naPessoa)
 {
     Query &q = alvo(naPessoa);
-    const QString rua = (endereco.tipoLogradouro.trimmed() + QLatin1Char(' ') + endereco.logradouro.trimmed()).trimmed();
+    const QString rua =
+        (endereco.tipoLogradouro.trimmed() + QLatin1Char(' ') + endereco.logradouro.trimmed()).trimmed();
     poe(q, "ENDERECO", maiusculas(rua));
     poe(q, "BAIRRO", maiusculas(endereco.bairro));
     poe(q, "COMPLEMENTO", maiusculas(endereco.complemento));

@@ -72,6 +72,8 @@ public:
 
     // A new contact, being inserted; a person being edited or inserted is checked and saved
     // first, and the contact is refused when the checks fail. Posting a contact commits.
+    // qryContato.append() from elsewhere (a navigator) does the same, raising a refusal as
+    // std::runtime_error with its message (EAbort for a question answered No).
     std::optional<RecusaPessoa> novoContato();
 
     // Leaving "Celular 1": WHATSAPP := CELULAR1. Leaving "Apelido": an empty FANTASIA := RAZAO.
@@ -85,13 +87,15 @@ public:
 
     // Before the registry lookup: a person other than "JURÍDICA" is refused with
     // "Não é possivel buscar informações de pessoas físicas!", a person without a CNPJ with
-    // "Digite o CNPJ!", an invalid CNPJ with the validator's message; else `documento` gets the CNPJ's characters to look up.
+    // "Digite o CNPJ!", an invalid CNPJ with the validator's message; else `documento` gets
+    // the CNPJ's characters to look up.
     std::optional<RecusaPessoa> cnpjParaConsulta(QString &documento);
     // The whole lookup: the check above, the registry (throws ErroConsulta with the message to
     // show; fields already written stay unsaved in the row), then the fill.
     std::optional<RecusaPessoa> buscaCnpj(TDMRotinas &rotinas, IHttpClient &http);
 
 private:
+    std::optional<RecusaPessoa> gravaAntesDoContato();
     void gravaPessoa(bool comContato);
     void postaPessoa(bool comContato);
     db::Query &alvo(bool naPessoa);

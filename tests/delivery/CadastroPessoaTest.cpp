@@ -51,7 +51,8 @@ protected:
         Clock::setFixed(AgoraCadastro);
         ModuloTest::SetUp();
         sql(QStringLiteral("insert into CIDADE (CODIGO, DESCRICAO, UF, CODUF) values (1501402, 'BELÉM', 'PA', 15)"));
-        sql(QStringLiteral("insert into CIDADE (CODIGO, DESCRICAO, UF, CODUF) values (3550308, 'SÃO PAULO', 'SP', 35)"));
+        sql(QStringLiteral("insert into CIDADE (CODIGO, DESCRICAO, UF, CODUF) "
+                           "values (3550308, 'SÃO PAULO', 'SP', 35)"));
         sql(QStringLiteral("insert into EMPRESA (CODIGO, FANTASIA, UF, ID_CIDADE, CIDADE, BLOQUEAR_CPF) "
                            "values (1, 'LOJA', 'PA', 1501402, 'BELÉM', 'N')"));
         // Stored by the back office without punctuation.
@@ -259,7 +260,8 @@ TEST_F(CadastroPessoaTest, SaveRefusesTheDocumentCheckMessage)
         poe(p(), "CNPJ", QString::fromUtf8(c.cnpj));
         poe(p(), "IE", QString::fromUtf8(c.ie));
         poe(p(), "UF", QString::fromUtf8(c.uf));
-        const QString documento = QString::fromUtf8(c.conferido == dfe::TipoDocumento::InscricaoEstadual ? c.ie : c.cnpj);
+        const bool ie = c.conferido == dfe::TipoDocumento::InscricaoEstadual;
+        const QString documento = QString::fromUtf8(ie ? c.ie : c.cnpj);
         const QString esperada = dfe::validaDocumento(c.conferido, documento, QString::fromUtf8(c.uf));
         if (esperada.isEmpty())
             std::cout << "[ NOTE     ] the document check accepts " << documento.toStdString()
@@ -410,6 +412,16 @@ TEST_F(CadastroPessoaTest, ContactOfANewPersonRunsTheSaveChecksFirst)
     EXPECT_EQ(r->campo, QStringLiteral("ENDERECO"));
     EXPECT_FALSE(cadastro->qryContato.isEditing()) << "no contact started";
     EXPECT_EQ(p().state(), Query::State::Insert);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from PESSOA where CODIGO = %1").arg(pessoa)), 0);
+
+    // A grid's navigator starting the contact is refused the same way, with the message.
+    try {
+        cadastro->qryContato.append();
+        FAIL() << "a contact started on a person that cannot be saved";
+    } catch (const std::runtime_error &e) {
+        EXPECT_STREQ(e.what(), "Digite o ENDEREÇO!");
+    }
+    EXPECT_FALSE(cadastro->qryContato.isEditing());
     EXPECT_EQ(conta(QStringLiteral("select count(*) from PESSOA where CODIGO = %1").arg(pessoa)), 0);
 
     poe(p(), "ENDERECO", QStringLiteral("RUA B"));
