@@ -526,6 +526,14 @@ void TCadastroPessoa::preencheComCep(const EnderecoCep &endereco, bool naPessoa)
     campo(q, "CODMUN").setAsInteger(m_dados.BuscaCodigoIbge(texto(q, "MUNICIPIO"), texto(q, "UF")));
 }
 
+std::optional<QString> TCadastroPessoa::preencheComCep(const QList<EnderecoCep> &enderecos, bool naPessoa)
+{
+    if (enderecos.isEmpty())
+        return QStringLiteral("Nenhum Endereço encontrado");
+    preencheComCep(enderecos.first(), naPessoa);
+    return std::nullopt;
+}
+
 void TCadastroPessoa::preencheComRegistro(const TPessoa &registro)
 {
     Query &p = alvo(true);

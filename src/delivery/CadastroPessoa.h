@@ -82,6 +82,9 @@ public:
 
     // The postal-code answer into the person (naPessoa) or the current address.
     void preencheComCep(const EnderecoCep &endereco, bool naPessoa);
+    // The service's whole answer: its first address fills; none gives the message to show,
+    // "Nenhum Endereço encontrado", and fills nothing.
+    std::optional<QString> preencheComCep(const QList<EnderecoCep> &enderecos, bool naPessoa);
     // The registry's answer into the person.
     void preencheComRegistro(const TPessoa &registro);
 

@@ -518,6 +518,17 @@ TEST_F(CadastroPessoaTest, PostalCodeFillsThePersonOrTheAddress)
     }
 }
 
+TEST_F(CadastroPessoaTest, PostalCodeAnswerFillsFromItsFirstAddress)
+{
+    novaCompleta();
+    EXPECT_EQ(cadastro->preencheComCep(QList<EnderecoCep>{}, true), QStringLiteral("Nenhum Endereço encontrado"));
+    EXPECT_EQ(s(p(), "ENDERECO"), QStringLiteral("RUA DAS FLORES")) << "nothing filled";
+    const QList<EnderecoCep> dois{{"Rua", "Primeira", "", "Centro", "Belém", "", "PA"},
+                                  {"Rua", "Segunda", "", "Centro", "Belém", "", "PA"}};
+    EXPECT_EQ(cadastro->preencheComCep(dois, true), std::nullopt);
+    EXPECT_EQ(s(p(), "ENDERECO"), QStringLiteral("RUA PRIMEIRA"));
+}
+
 TEST_F(CadastroPessoaTest, RegistryAnswerIsUpperCasedAndCutToTheColumns)
 {
     novaCompleta(QString());
