@@ -513,6 +513,24 @@ Query &TCadastroPessoa::alvo(bool naPessoa)
     return q;
 }
 
+void TCadastroPessoa::saiuDaCidade(bool naPessoa)
+{
+    Query &alvoAtual = naPessoa ? pessoa() : qryEndereco;
+    if (!alvoAtual.isActive() || campo(alvoAtual, "CODMUN").isNull())
+        return;
+    Query q(m_dados.Conexao);
+    q.setSql(QStringLiteral("select DESCRICAO from CIDADE where CODIGO = :codigo"));
+    q.paramByName(QStringLiteral("codigo")).setAsInteger(campo(alvoAtual, "CODMUN").asInteger());
+    q.open();
+    if (!q.isEmpty() && texto(q, "DESCRICAO") != texto(alvoAtual, "MUNICIPIO"))
+        poe(alvo(naPessoa), "MUNICIPIO", texto(q, "DESCRICAO"));
+}
+
+void TCadastroPessoa::escolheuBairro(const QString &bairro, bool naPessoa)
+{
+    poe(alvo(naPessoa), "BAIRRO", bairro);
+}
+
 void TCadastroPessoa::preencheComCep(const EnderecoCep &endereco, bool naPessoa)
 {
     Query &q = alvo(naPessoa);

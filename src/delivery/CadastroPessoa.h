@@ -80,6 +80,12 @@ public:
     void saiuDoCelular1();
     void saiuDoApelido();
 
+    // Leaving a city list: MUNICIPIO := the name of the city CODMUN holds, in the person
+    // (naPessoa) or the current address; a code not in CIDADE leaves MUNICIPIO alone.
+    void saiuDaCidade(bool naPessoa);
+    // The neighbourhood picker's choice into the person or the current address.
+    void escolheuBairro(const QString &bairro, bool naPessoa);
+
     // The postal-code answer into the person (naPessoa) or the current address.
     void preencheComCep(const EnderecoCep &endereco, bool naPessoa);
     // The service's whole answer: its first address fills; none gives the message to show,

@@ -475,6 +475,29 @@ TEST_F(CadastroPessoaTest, LeavingMobileAndNickname)
     EXPECT_EQ(s(p(), "FANTASIA"), QStringLiteral("ANA LIMA")) << "a nickname typed stays";
 }
 
+TEST_F(CadastroPessoaTest, CityAndNeighbourhoodChosenFromTheirLists)
+{
+    novaCompleta();
+    cadastro->enderecoPrincipal();
+    for (const bool naPessoa : {true, false}) {
+        SCOPED_TRACE(naPessoa ? "person" : "address");
+        Query &q = naPessoa ? p() : cadastro->qryEndereco;
+        if (q.isEditing())
+            q.post();
+        q.edit();
+        f(q, "CODMUN").setAsInteger(3550308);
+        cadastro->saiuDaCidade(naPessoa);
+        EXPECT_EQ(s(q, "MUNICIPIO"), QStringLiteral("SÃO PAULO"));
+        f(q, "CODMUN").setAsInteger(999);
+        cadastro->saiuDaCidade(naPessoa);
+        EXPECT_EQ(s(q, "MUNICIPIO"), QStringLiteral("SÃO PAULO")) << "a code not in the list changes nothing";
+        q.post();
+        cadastro->escolheuBairro(QString(80, QLatin1Char('N')), naPessoa);
+        EXPECT_TRUE(q.isEditing()) << "put into edit for the choice";
+        EXPECT_EQ(s(q, "BAIRRO"), QString(f(q, "BAIRRO").size(), QLatin1Char('N')));
+    }
+}
+
 TEST_F(CadastroPessoaTest, PostalCodeFillsThePersonOrTheAddress)
 {
     struct Caso
