@@ -111,15 +111,15 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         {"AC", "0100482300112", true},
         {"AC", "01.004.823/001-13", false},
         {"AC", "01.004.823/001-22", false},
-        {"AC", "02.004.823/001-12", false}, // prefix
+        {"AC", "02.004.823/001-94", false}, // prefix (the sums: 123 -> 9, 161 -> 4)
         {"AC", "01.004.823/01-12", false},  // 12 digits
         // AL: "24", kind of business 0/3/5/7/8, (sum x 10) modulus 11. 2x9 + 4x8 + 4x2 = 58,
         // 580 mod 11 = 8; 2x9 + 4x8 + 3x7 = 71, 710 mod 11 = 6
         {"AL", "24000004-8", true},
         {"AL", "243000006", true},
         {"AL", "24000004-9", false},
-        {"AL", "241000004", false}, // kind of business 1
-        {"AL", "25000004-8", false},
+        {"AL", "241000009", false}, // kind of business 1, although 2x9 + 4x8 + 1x7 = 57, 570 mod 11 = 9
+        {"AL", "25000004-0", false}, // prefix (2x9 + 5x8 + 4x2 = 66, 660 mod 11 = 0)
         {"AL", "2400004-8", false},
         // AM: 9 digits, weights 9..2. 0x9 + 4x8 + 1x7 + 5x6 + 5x5 + 7x4 + 6x3 + 5x2 = 150,
         // remainder 7 -> 4
@@ -138,7 +138,7 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         // 03100000 (from 03019023: p 0, d 0): 3x8 + 1x7 = 31, remainder 9 -> 2
         {"AP", "03.100.000-2", true},
         {"AP", "03.012.345-8", false},
-        {"AP", "04.012.345-9", false},
+        {"AP", "04.012.345-6", false}, // prefix (p 0: 4x8 + 1x6 + 2x5 + 3x4 + 4x3 + 5x2 = 82 -> 6)
         {"AP", "03.012.345", false},
         // BA (the state's published examples): 8 digits, the first one picks modulus 10
         // (0-5, 8) or 11 (6, 7, 9); 9 digits, the second one picks. The last digit comes first.
@@ -158,12 +158,14 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         {"CE", "06000001-5", true},
         {"CE", "06000001-6", false},
         {"CE", "6000001-5", false},
-        {"CE", "P06000001", false}, // the "P" is SP's only
+        // The "P" is SP's only; taken as a character of value 32 it would even match here:
+        // 32x9 + 6x7 + 1x2 = 332, remainder 2 -> 9
+        {"CE", "P0600001-9", false},
         // DF: 13 digits, "07" or "08", two digits. 7x3 + 3x2 + 1x5 + 1x2 = 34, remainder 1 -> 0;
         // 7x4 + 3x3 + 1x6 + 1x3 = 46, remainder 2 -> 9
         {"DF", "07.300001.001-09", true},
         {"DF", "07.300001.001-08", false},
-        {"DF", "06.300001.001-09", false},
+        {"DF", "06.300001.001-29", false}, // prefix (the sums: 31 -> 2, 46 -> 9)
         {"DF", "07.300001.01-09", false},
         // ES: 9 digits, weights 9..2. 8x8 + 1x7 + 2x6 + 3x5 + 4x4 + 5x3 + 6x2 = 141, remainder
         // 9 -> 2
@@ -185,13 +187,13 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         {"GO", "11.094.402-2", false},
         // 15012345: 1x9 + 5x8 + 1x6 + 2x5 + 3x4 + 4x3 + 5x2 = 99, remainder 0 -> 0
         {"GO", "15.012.345-0", true},
-        {"GO", "12.987.654-7", false}, // prefix
-        {"GO", "30.987.654-7", false},
+        {"GO", "12.987.654-2", false}, // prefix (1x9 + 2x8 + 9x7 + 8x6 + 7x5 + 6x4 + 5x3 + 4x2 = 218 -> 2)
+        {"GO", "30.987.654-0", false}, // prefix (3x9 + 9x7 + ... = 220, remainder 0 -> 0)
         {"GO", "10.987.6547-7", false},
         // MA: "12", weights 9..2. 1x9 + 2x8 + 3x3 + 8x2 = 50, remainder 6 -> 5
         {"MA", "12000038-5", true},
         {"MA", "12000038-6", false},
-        {"MA", "13000038-5", false},
+        {"MA", "13000038-8", false}, // prefix (1x9 + 3x8 + 3x3 + 8x2 = 58 -> 8)
         {"MA", "1200038-5", false},
         // MG (the state's published example 062.307.904/00 with first digit 8): a 0 after the
         // municipality, 0 6 2 0 3 0 7 9 0 4 0 0 times 1 2 1 2..., the products' digits added:
@@ -205,7 +207,7 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         {"MS", "28.345.678-7", true},
         {"MS", "50.012.345-4", true},
         {"MS", "28.345.678-8", false},
-        {"MS", "29.345.678-7", false},
+        {"MS", "29.345.678-0", false}, // prefix (2x9 + 9x8 + ... + 8x2 = 221, remainder 1 -> 0)
         {"MS", "28.345.678", false},
         // MT: 11 digits, weights 3 2 9..2; shorter numbers are completed with zeros on the left.
         // 1x9 + 3x8 + 1x2 = 35, remainder 2 -> 9
@@ -218,7 +220,7 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         // remainder 6 -> 5
         {"PA", "15-999999-5", true},
         {"PA", "15-999999-4", false},
-        {"PA", "16-999999-5", false},
+        {"PA", "16-999999-8", false}, // prefix (1x9 + 6x8 + 9x27 = 300 -> 8)
         {"PA", "15-99999-5", false},
         // PB (a registration published in a state ruling): 1x9 + 6x8 + 1x7 + 3x6 + 6x4 + 3x3 = 115,
         // remainder 5 -> 6
@@ -254,7 +256,7 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         {"RN", "20.0.040.040-0", true},
         {"RN", "20.040.040-2", false},
         {"RN", "20.0.040.040-1", false},
-        {"RN", "21.040.040-1", false},
+        {"RN", "21.040.040-4", false}, // prefix (2x9 + 1x8 + 4x6 + 4x3 = 62, 620 mod 11 = 4)
         {"RN", "20.040.04-1", false},
         // RO (the state's published examples, before and after August 2000).
         {"RO", "101.62521-3", true},
@@ -265,7 +267,7 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         // RR: "24", weights 1..8, modulus 9. 2x1 + 4x2 + 6x5 + 6x6 + 2x7 + 8x8 = 154, rem. 1
         {"RR", "24006628-1", true},
         {"RR", "24006628-2", false},
-        {"RR", "25006628-1", false},
+        {"RR", "25006628-3", false}, // prefix (2x1 + 5x2 + 6x5 + 6x6 + 2x7 + 8x8 = 156, mod 9 = 3)
         {"RR", "2400662-1", false},
         // RS: 10 digits, weights 2 9..2. 2x2 + 2x9 + 4x8 + 3x7 + 6x6 + 5x5 + 8x4 + 7x3 + 9x2 = 207,
         // remainder 9 -> 2
