@@ -184,14 +184,6 @@ bool ieAP(QStringView ie)
     return confere(ie[8], dv == 10 ? 0 : dv == 11 ? d : dv);
 }
 
-bool ieAM(QStringView ie)
-{
-    if (ie.size() != 9)
-        return false;
-    const int soma = somaPesos(ie.left(8), 9);
-    return confere(ie[8], soma < 11 ? 11 - soma : dvModulo11(soma));
-}
-
 bool ieBA(QStringView ie)
 {
     // 8 digits (the first one picks the modulus) or 9 (the second one does). The last digit is
@@ -359,9 +351,10 @@ struct RegraUf
     bool (*valida)(QStringView ie);
 };
 
-// CE, ES, PB, PI, SC and SE share the plain rule.
+// AM, CE, ES, PB, PI, SC and SE share the plain rule (AM's "11 minus a sum below 11" gives the
+// same digit: such a sum is its own remainder, and no number but zeros sums to less than 2).
 const RegraUf kRegras[] = {
-    {u"AC", ieAC}, {u"AL", ieAL}, {u"AM", ieAM}, {u"AP", ieAP}, {u"BA", ieBA}, {u"CE", nove},
+    {u"AC", ieAC}, {u"AL", ieAL}, {u"AM", nove}, {u"AP", ieAP}, {u"BA", ieBA}, {u"CE", nove},
     {u"DF", ieDF}, {u"ES", nove}, {u"GO", ieGO}, {u"MA", ieMA}, {u"MG", ieMG}, {u"MS", ieMS},
     {u"MT", ieMT}, {u"PA", iePA}, {u"PB", nove}, {u"PE", iePE}, {u"PI", nove}, {u"PR", iePR},
     {u"RJ", ieRJ}, {u"RN", ieRN}, {u"RO", ieRO}, {u"RR", ieRR}, {u"RS", ieRS}, {u"SC", nove},

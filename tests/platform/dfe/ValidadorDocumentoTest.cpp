@@ -148,6 +148,8 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         // 6x7 + 1x6 + 2x5 + 3x4 + 4x3 + 5x2 = 92, mod 11 remainder 4 -> 7; 6x8 + 1x7 + 2x6 + 3x5
         // + 4x4 + 5x3 + 7x2 = 127, remainder 6 -> 5
         {"BA", "612345-57", true},
+        // A remainder of 0 by 10 gives 0: 1x7 + 2x6 + 3x5 + 4x4 = 50 -> 0; 1x8 + 2x7 + 3x6 + 4x5 = 60 -> 0
+        {"BA", "123400-00", true},
         {"BA", "123456-36", false},
         {"BA", "1234567-84", false},
         {"BA", "1623456-50", false},
@@ -235,6 +237,9 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         // remainder, less 10 past 9: 1x5 + 8x4 + 1x3 + 1x9 + 4x2 = 57, remainder 2 -> 9
         {"PE", "18.1.001.0000004-9", true},
         {"PE", "18.1.001.0000004-8", false},
+        // 1x5 + 8x4 + 1x3 + 1x9 + 1x3 + 7x2 = 66, remainder 0: 11 -> 1
+        {"PE", "18.1.001.0000017-1", true},
+        {"PE", "18.1.001.0000017-0", false},
         {"PE", "18.1.001.000004-9", false}, // 13 digits
         // PI: 9 digits, weights 9..2. 1x8 + 2x7 + 3x6 + 4x5 + 5x4 + 6x3 + 7x2 = 112, remainder 2 -> 9
         {"PI", "01234567-9", true},
@@ -262,6 +267,9 @@ TEST(ValidadorDocumento, InscricaoEstadualDeCadaUf)
         {"RO", "101.62521-3", true},
         {"RO", "0000000062521-3", true},
         {"RO", "101.62521-4", false},
+        // 6x6 + 2x5 + 5x4 = 66, remainder 0: 11 -> 1
+        {"RO", "101.62500-1", true},
+        {"RO", "101.62500-0", false},
         {"RO", "0000000062521-4", false},
         {"RO", "000000062521-3", false}, // 13 digits
         // RR: "24", weights 1..8, modulus 9. 2x1 + 4x2 + 6x5 + 6x6 + 2x7 + 8x8 = 154, rem. 1
