@@ -14,7 +14,7 @@ namespace tavo::test {
 namespace {
 
 // A registry's answer for a company, as the public service gives it (keys it adds included).
-QByteArray empresa(const char *semChave = nullptr)
+QByteArray respostaEmpresa(const char *semChave = nullptr)
 {
     const std::pair<const char *, const char *> chaves[] = {
         {"nome", "Padaria Pão de Açúcar Ltda"}, {"fantasia", ""},
@@ -31,14 +31,14 @@ QByteArray empresa(const char *semChave = nullptr)
     return (corpo + u'}').toUtf8();
 }
 
-TPessoa preenchida()
+TPessoa pessoaDaResposta()
 {
     return {QStringLiteral("Padaria Pão de Açúcar Ltda"), QString(), QStringLiteral("R São João"), QStringLiteral("1.234"), QStringLiteral("Centro"),
             QStringLiteral("Florianópolis"), QStringLiteral("SC"), QStringLiteral("88.010-000"),
             QStringLiteral("contato@padaria.com.br"), QStringLiteral("SALA 2")};
 }
 
-TPessoa anterior()
+TPessoa pessoaAnterior()
 {
     TPessoa p;
     p.razao = QStringLiteral("ANTERIOR");
@@ -46,7 +46,7 @@ TPessoa anterior()
     return p;
 }
 
-void esperaIgual(const TPessoa &a, const TPessoa &b)
+void esperaMesmaPessoa(const TPessoa &a, const TPessoa &b)
 {
     const QString TPessoa::*campos[] = {&TPessoa::razao, &TPessoa::fantasia, &TPessoa::logradouro, &TPessoa::numero,
                                         &TPessoa::bairro, &TPessoa::municipio, &TPessoa::uf,    &TPessoa::cep,
@@ -56,7 +56,7 @@ void esperaIgual(const TPessoa &a, const TPessoa &b)
 }
 
 // The message of the lookup's error, or "" when it answered.
-QString erroDe(TDMRotinas &rotinas, const QString &cnpj, IHttpClient &http)
+QString erroDaConsultaCnpj(TDMRotinas &rotinas, const QString &cnpj, IHttpClient &http)
 {
     try {
         rotinas.BuscaCNPJ(cnpj, http);
@@ -81,11 +81,11 @@ TEST(DMRotinas, CnpjRequestGoesToTheBaseWithItsCharactersAndBothHeaders)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.digitado);
-        ServidorLocal servidor(respostaHttp(200, empresa()));
+        ServidorLocal servidor(respostaHttp(200, respostaEmpresa()));
         HttpClient http;
         TDMRotinas rotinas;
         rotinas.UrlCnpj = servidor.url(c.base);
-        EXPECT_EQ(erroDe(rotinas, QString::fromLatin1(c.digitado), http), QString());
+        EXPECT_EQ(erroDaConsultaCnpj(rotinas, QString::fromLatin1(c.digitado), http), QString());
         const QByteArray &pedido = servidor.recebido;
         EXPECT_TRUE(pedido.startsWith(c.linha)) << pedido.toStdString();
         EXPECT_TRUE(pedido.contains("\r\nAccept: application/json, text/plain; q=0.9, text/html;q=0.8,\r\n"))
@@ -94,13 +94,13 @@ TEST(DMRotinas, CnpjRequestGoesToTheBaseWithItsCharactersAndBothHeaders)
     }
 
     // Not fourteen characters: nothing is asked.
-    ServidorLocal servidor(respostaHttp(200, empresa()));
+    ServidorLocal servidor(respostaHttp(200, respostaEmpresa()));
     HttpClient http;
     TDMRotinas rotinas;
     rotinas.UrlCnpj = servidor.url("/v1/cnpj");
     for (const char *digitado : {"", "11.222.333/0001-8", "11.222.333/0001-811", "11.222.333/0001-8Ç"}) {
         SCOPED_TRACE(digitado);
-        EXPECT_TRUE(erroDe(rotinas, QString::fromUtf8(digitado), http).startsWith(QStringLiteral("CNPJ INVÁLIDO")));
+        EXPECT_TRUE(erroDaConsultaCnpj(rotinas, QString::fromUtf8(digitado), http).startsWith(QStringLiteral("CNPJ INVÁLIDO")));
     }
     EXPECT_TRUE(servidor.recebido.isEmpty());
 }
@@ -115,13 +115,13 @@ TEST(DMRotinas, CnpjAnswerFillsPessoaOrLeavesItAsItWas)
         QStringList erro;  // parts of the message; empty: Pessoa filled
     };
     const Caso casos[] = {
-        {"full answer", respostaHttp(200, empresa()), false, {}},
-        {"status 500 with a full body", respostaHttp(500, empresa()), false, {}},
-        {"no e-mail", respostaHttp(200, empresa("email")), false,
+        {"full answer", respostaHttp(200, respostaEmpresa()), false, {}},
+        {"status 500 with a full body", respostaHttp(500, respostaEmpresa()), false, {}},
+        {"no e-mail", respostaHttp(200, respostaEmpresa("email")), false,
          {QStringLiteral("A RESPOSTA DO SERVIÇO DE CONSULTA DE CNPJ NÃO TEM O CAMPO \"email\" (STATUS 200).")}},
-        {"no complement, status 500", respostaHttp(500, empresa("complemento")), false,
+        {"no complement, status 500", respostaHttp(500, respostaEmpresa("complemento")), false,
          {QStringLiteral("NÃO TEM O CAMPO \"complemento\" (STATUS 500).")}},
-        {"a number where text goes", respostaHttp(200, empresa("numero").replace("\"status\"", "\"numero\": 1234, \"status\"")),
+        {"a number where text goes", respostaHttp(200, respostaEmpresa("numero").replace("\"status\"", "\"numero\": 1234, \"status\"")),
          false, {QStringLiteral("NÃO TEM O CAMPO \"numero\"")}},
         {"the registry's refusal", respostaHttp(200, "{\"status\": \"ERROR\", \"message\": \"CNPJ inválido\"}"), false,
          {QStringLiteral("O SERVIÇO DE CONSULTA DE CNPJ RECUSOU A CONSULTA:\nCNPJ inválido")}},
@@ -129,7 +129,7 @@ TEST(DMRotinas, CnpjAnswerFillsPessoaOrLeavesItAsItWas)
          false, {QStringLiteral("RECUSOU A CONSULTA:\nToo many requests, please try again later.")}},
         {"a page", respostaHttp(500, "<html><body>Erro interno</body></html>"), false,
          {QStringLiteral("O SERVIÇO DE CONSULTA DE CNPJ DEU UMA RESPOSTA INVÁLIDA (STATUS 500)."), QStringLiteral("Erro interno")}},
-        {"a list", respostaHttp(200, "[" + empresa() + "]"), false, {QStringLiteral("RESPOSTA INVÁLIDA (STATUS 200)")}},
+        {"a list", respostaHttp(200, "[" + respostaEmpresa() + "]"), false, {QStringLiteral("RESPOSTA INVÁLIDA (STATUS 200)")}},
         {"empty body", respostaHttp(200, ""), false, {QStringLiteral("RESPOSTA INVÁLIDA (STATUS 200)")}},
         {"mute server", {}, true, {QStringLiteral("O SERVIÇO DE CONSULTA DE CNPJ NÃO RESPONDEU."), QStringLiteral("tempo esgotado")}},
     };
@@ -139,14 +139,14 @@ TEST(DMRotinas, CnpjAnswerFillsPessoaOrLeavesItAsItWas)
         HttpClient http(300, 300);
         TDMRotinas rotinas;
         rotinas.UrlCnpj = servidor.url("/v1/cnpj");
-        rotinas.Pessoa = anterior();
-        const QString erro = erroDe(rotinas, QStringLiteral("11.222.333/0001-81"), http);
+        rotinas.Pessoa = pessoaAnterior();
+        const QString erro = erroDaConsultaCnpj(rotinas, QStringLiteral("11.222.333/0001-81"), http);
         EXPECT_FALSE(servidor.recebido.isEmpty());
         if (c.erro.isEmpty()) {
             EXPECT_EQ(erro, QString());
-            esperaIgual(rotinas.Pessoa, preenchida());
+            esperaMesmaPessoa(rotinas.Pessoa, pessoaDaResposta());
         } else {
-            esperaIgual(rotinas.Pessoa, anterior());
+            esperaMesmaPessoa(rotinas.Pessoa, pessoaAnterior());
         }
         for (const QString &parte : c.erro)
             EXPECT_TRUE(erro.contains(parte)) << erro.toStdString();

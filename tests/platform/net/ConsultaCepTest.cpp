@@ -13,13 +13,13 @@ using tavo::test::respostaHttp;
 
 namespace {
 
-QString modelo(const ServidorLocal &s)
+QString modeloCep(const ServidorLocal &s)
 {
     return s.url("/ws/{CEP}/json/");
 }
 
 // The message of the lookup's error, or "" when it answered.
-QString erroDe(TConsultaCep &consulta, const QString &cep, QList<EnderecoCep> *enderecos = nullptr)
+QString erroDaConsultaCep(TConsultaCep &consulta, const QString &cep, QList<EnderecoCep> *enderecos = nullptr)
 {
     try {
         const QList<EnderecoCep> lista = consulta.BuscarPorCEP(cep);
@@ -44,9 +44,9 @@ TEST(ConsultaCep, FullAnswerFillsEveryFieldFromTheDigitsAsked)
         SCOPED_TRACE(digitado);
         ServidorLocal servidor(respostaHttp(200, corpo));
         HttpClient http;
-        TConsultaCep consulta(http, modelo(servidor));
+        TConsultaCep consulta(http, modeloCep(servidor));
         QList<EnderecoCep> enderecos;
-        ASSERT_EQ(erroDe(consulta, QString::fromLatin1(digitado), &enderecos), QString());
+        ASSERT_EQ(erroDaConsultaCep(consulta, QString::fromLatin1(digitado), &enderecos), QString());
         EXPECT_TRUE(servidor.recebido.startsWith("GET /ws/01001000/json/ HTTP/1.1\r\n")) << servidor.recebido.toStdString();
         ASSERT_EQ(enderecos.size(), 1);
         const EnderecoCep &e = enderecos.first();
@@ -87,9 +87,9 @@ TEST(ConsultaCep, AnswersOtherThanAnAddress)
         SCOPED_TRACE(c.nome);
         ServidorLocal servidor(c.resposta, c.mudo);
         HttpClient http(300, 300);
-        TConsultaCep consulta(http, modelo(servidor));
+        TConsultaCep consulta(http, modeloCep(servidor));
         QList<EnderecoCep> enderecos{EnderecoCep{}};
-        const QString erro = erroDe(consulta, QStringLiteral("99999-999"), &enderecos);
+        const QString erro = erroDaConsultaCep(consulta, QStringLiteral("99999-999"), &enderecos);
         EXPECT_TRUE(servidor.recebido.startsWith("GET /ws/99999999/json/ "));
         if (c.erro.isEmpty()) {
             EXPECT_EQ(erro, QString());
@@ -104,14 +104,14 @@ TEST(ConsultaCep, TextThatIsNotAPostalCodeAsksNothing)
 {
     ServidorLocal servidor(respostaHttp(200, "{\"erro\": true}"));
     HttpClient http;
-    TConsultaCep consulta(http, modelo(servidor));
+    TConsultaCep consulta(http, modeloCep(servidor));
     for (const char *digitado : {"", "0100100", "010010000", "01001-00A", "01001/000", "٠١٠٠١٠٠٠"}) {
         SCOPED_TRACE(digitado);
-        EXPECT_EQ(erroDe(consulta, QString::fromUtf8(digitado)), QStringLiteral("CEP INVÁLIDO! DIGITE OS 8 NÚMEROS DO CEP."));
+        EXPECT_EQ(erroDaConsultaCep(consulta, QString::fromUtf8(digitado)), QStringLiteral("CEP INVÁLIDO! DIGITE OS 8 NÚMEROS DO CEP."));
     }
     EXPECT_TRUE(servidor.recebido.isEmpty());
 
     TConsultaCep semMarca(http, servidor.url("/ws/json/"));
-    EXPECT_TRUE(erroDe(semMarca, QStringLiteral("01001000")).contains(QStringLiteral("NÃO TEM {CEP}")));
+    EXPECT_TRUE(erroDaConsultaCep(semMarca, QStringLiteral("01001000")).contains(QStringLiteral("NÃO TEM {CEP}")));
     EXPECT_TRUE(servidor.recebido.isEmpty());
 }

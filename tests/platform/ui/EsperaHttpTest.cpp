@@ -38,9 +38,9 @@ protected:
 };
 
 // A shown window with two fields, the second one with the focus.
-struct Janela
+struct JanelaComCampos
 {
-    Janela()
+    JanelaComCampos()
     {
         auto *layout = new QVBoxLayout(&janela);
         primeiro = new QLineEdit(&janela);
@@ -73,7 +73,7 @@ TEST(EsperaHttp, AnswerComesBackAndTheWindowIsAsItWas)
 {
     ServidorLocal servidor(respostaHttp(200, "{\"ok\":true}"));
     HttpClient http;
-    Janela j;
+    JanelaComCampos j;
     ui::EsperaHttp espera(j.campo, http);
     const HttpResponse r = espera.get(servidor.url("/ws/01001000/json/"), {{"Accept", "application/json"}});
     EXPECT_EQ(r.status, 200);
@@ -89,7 +89,7 @@ TEST(EsperaHttp, WhileWaitingTheWindowPaintsButTakesNoKeysAndStaysOpen)
 {
     auto servidor = std::make_unique<ServidorLocal>(QByteArray(), true);
     HttpClient http(5000, 60000);
-    Janela j;
+    JanelaComCampos j;
     j.campo->setText(QStringLiteral("88010000"));
     ui::EsperaHttp espera(j.campo, http);
     bool viu = false;
@@ -126,7 +126,7 @@ TEST(EsperaHttp, TimeOutEndsTheWait)
 {
     ServidorLocal mudo(QByteArray(), true);
     HttpClient rapido(300, 300);
-    Janela j;
+    JanelaComCampos j;
     ui::EsperaHttp espera(&j.janela, rapido);
     const HttpResponse r = espera.get(mudo.url("/x"));
     EXPECT_EQ(r.status, 0);
@@ -140,14 +140,14 @@ TEST(EsperaHttp, AWindowDisabledBeforeOrGoneDuringTheWaitIsLeftAlone)
     ServidorLocal servidor(respostaHttp(200, "{}"));
     HttpClient http;
     {
-        Janela j;
+        JanelaComCampos j;
         j.janela.setEnabled(false);
         ui::EsperaHttp espera(j.campo, http);
         EXPECT_EQ(espera.get(servidor.url("/a")).status, 200);
         EXPECT_FALSE(j.janela.isEnabled()) << "what was disabled by others stays so";
     }
     {
-        auto j = std::make_unique<Janela>();
+        auto j = std::make_unique<JanelaComCampos>();
         ui::EsperaHttp espera(j->campo, http);
         duranteAEspera([&] { j.reset(); });
         EXPECT_EQ(espera.get(servidor.url("/b")).status, 200);
