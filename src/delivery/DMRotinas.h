@@ -28,13 +28,16 @@ public:
     void DataModuleCreate() override;
 
     TPessoa Pessoa;
-    // The registry's base address (ends in "/v1/cnpj") and the postal-code service
-    // (net/ConsultaCep.h), from Config.ini at creation.
+    // The registry's base address (ends in "/v1/cnpj") and the postal-code service's URL
+    // template (net/ConsultaCep.h), from Config.ini [CONSULTAS] URL_CNPJ and URL_CEP at
+    // creation; a key absent or blank keeps the public default.
     QString UrlCnpj = UrlCnpjPadrao;
     QString UrlCep;
 
-    // Fills Pessoa from the registry's answer for a CNPJ (punctuation ignored). Throws
-    // ErroConsulta (net/ConsultaCep.h) with the message to show.
+    // Fills Pessoa from the registry's answer for a CNPJ (punctuation ignored, letters of the
+    // alphanumeric CNPJ upper-cased): GET UrlCnpj/<14 characters>. Any status is read; the body
+    // must be one object with every field as text, else nothing is copied. Pessoa is not
+    // cleared first. Throws ErroConsulta (net/ConsultaCep.h) with the message to show.
     void BuscaCNPJ(const QString &cnpj, IHttpClient &http);
 };
 

@@ -66,14 +66,27 @@ TEST(Schema, AppliesInOneGoOnThePrivateServer)
     EXPECT_GT(q.field(0).asInteger(), 80);
 }
 
+namespace {
+
+// The demo database as `TavoBase criar --demo` makes it, in a folder of its own.
+struct BancoDemo
+{
+    BancoDemo()
+    {
+        params.database = dir.filePath(QStringLiteral("DEMO.FDB"));
+        core::createDatabase(params, QStringLiteral(TAVO_SOURCE_DIR), true);
+    }
+    QTemporaryDir dir{QDir::temp().filePath(QStringLiteral("tavo-demo-XXXXXX"))};
+    ConnectionParams params;
+};
+
+} // namespace
+
 TEST(Schema, DemoDatabaseShowsOpenOrdersOnTheBoard)
 {
-    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("tavo-demo-XXXXXX")));
-    ConnectionParams p;
-    p.database = dir.filePath(QStringLiteral("DEMO.FDB"));
-    core::createDatabase(p, QStringLiteral(TAVO_SOURCE_DIR), true);
+    const BancoDemo demo;
     Connection c;
-    c.open(p);
+    c.open(demo.params);
     Query board(c);
     board.setSql(QStringLiteral(
         "select VM.CODIGO, VM.NOME, VM.SITUACAO, VM.TOTAL, P.WHATSAPP from VENDAS_MASTER VM "
@@ -117,4 +130,35 @@ TEST(Schema, DemoDatabaseShowsOpenOrdersOnTheBoard)
         EXPECT_GT(nextKey(c, QString::fromLatin1(n.tabela), QString::fromLatin1(n.chave)), maior.field(0).asInteger())
             << n.tabela;
     }
+}
+
+// The customer record finds a city's code by its name and UF, and order entry takes the fee by
+// the address's neighbourhood and city: in the demo every customer's and address's city is
+// there under its own code, and every address's neighbourhood has a fee.
+TEST(Schema, DemoCustomersCitiesAndNeighbourhoodsMatchTheirLookups)
+{
+    const BancoDemo demo;
+    Connection c;
+    c.open(demo.params);
+    const struct { const char *oque, *sql; } consultas[] = {
+        {"customers with a city missing from CIDADE",
+         "select count(*) from PESSOA P where not exists (select 1 from CIDADE C where C.CODIGO = P.CODMUN "
+         "and C.DESCRICAO = P.MUNICIPIO and C.UF = P.UF)"},
+        {"addresses with a city missing from CIDADE",
+         "select count(*) from ENDERECO E where not exists (select 1 from CIDADE C where C.CODIGO = E.CODMUN "
+         "and C.DESCRICAO = E.MUNICIPIO and C.UF = E.UF)"},
+        {"the company's city missing from CIDADE",
+         "select count(*) from EMPRESA M where not exists (select 1 from CIDADE C where C.CODIGO = M.ID_CIDADE "
+         "and C.DESCRICAO = M.CIDADE and C.UF = M.UF)"},
+        {"addresses whose neighbourhood has no fee",
+         "select count(*) from ENDERECO E where not exists (select 1 from BAIRRO B where B.NOME = E.BAIRRO "
+         "and B.MUNICIPIO = E.MUNICIPIO and B.TAXA > 0)"},
+        {"addresses of no customer",
+         "select count(*) from ENDERECO E where not exists (select 1 from PESSOA P where P.CODIGO = E.FK_PESSOA)"},
+        {"customers with a WhatsApp and no address",
+         "select count(*) from PESSOA P where P.WHATSAPP is not null and not exists "
+         "(select 1 from ENDERECO E where E.FK_PESSOA = P.CODIGO)"},
+    };
+    for (const auto &q : consultas)
+        EXPECT_EQ(tavo::test::scalar(c, QString::fromLatin1(q.sql)), 0) << q.oque;
 }

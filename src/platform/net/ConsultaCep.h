@@ -37,8 +37,11 @@ class TConsultaCep
 {
 public:
     explicit TConsultaCep(IHttpClient &http, QString urlModelo = UrlCepPadrao);
-    // The addresses of a postal code (punctuation ignored); empty when the service knows none.
-    // Throws ErroConsulta.
+    // The addresses of a postal code typed with or without its punctuation ("." "-" " "); empty
+    // when the service knows none. The template's "{CEP}" gets the eight digits and the answer
+    // is read as the default service gives it (one object: "logradouro", "complemento",
+    // "bairro", "localidade", "uf", "ibge"; "erro" true for an unknown code). Throws
+    // ErroConsulta, before any request when the text is not a postal code.
     QList<EnderecoCep> BuscarPorCEP(const QString &cep);
 
 private:
