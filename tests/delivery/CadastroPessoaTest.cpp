@@ -4,6 +4,7 @@
 // committed.
 
 #include "ModuloTest.h"
+#include "ServidorLocal.h"
 
 #include "CadastroPessoa.h"
 #include "ConsultaCadastro.h"
@@ -14,6 +15,7 @@
 #include "dfe/ValidadorDocumento.h"
 #include "dialog/ScriptedMessages.h"
 #include "net/ConsultaCep.h"
+#include "net/HttpClient.h"
 #include "sys/Clock.h"
 
 #include <functional>
@@ -626,6 +628,56 @@ TEST_F(CadastroPessoaTest, RegistryLookupAsksForACompanyWithACnpj)
             EXPECT_EQ(r->campo, QStringLiteral("CNPJ"));
         }
         EXPECT_EQ(documento, QString::fromUtf8(c.documento));
+        cadastro->cancela();
+    }
+}
+
+// The registry asked over the network: an answer fills the company (also under status 500);
+// an answer lacking a key, or none at all, is an error that leaves the row as it was.
+TEST_F(CadastroPessoaTest, RegistryLookupOverTheNetworkFillsTheRowOrLeavesItAsItWas)
+{
+    const QByteArray empresa = R"({"nome": "Padaria Belém Ltda", "fantasia": "", "logradouro": "Av Nazaré",
+        "numero": "10", "bairro": "Nazaré", "municipio": "Belém", "uf": "PA", "cep": "66.035-000",
+        "email": "padaria@belem.com.br", "complemento": ""})";
+    QByteArray semEmail = empresa;
+    semEmail.replace(R"("email": "padaria@belem.com.br", )", "");
+    struct Caso
+    {
+        const char *nome;
+        QByteArray resposta;
+        bool mudo;
+        bool preenche;
+    };
+    const Caso casos[] = {
+        {"full answer", test::respostaHttp(200, empresa), false, true},
+        {"status 500 with the company", test::respostaHttp(500, empresa), false, true},
+        {"no e-mail", test::respostaHttp(200, semEmail), false, false},
+        {"service down", test::respostaHttp(503, "<html>Service Unavailable</html>"), false, false},
+        {"no answer", {}, true, false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        test::ServidorLocal servidor(c.resposta, c.mudo);
+        HttpClient http(300, 600);
+        TDMRotinas rotinas;
+        rotinas.UrlCnpj = servidor.url("/v1/cnpj");
+        novaCompleta(QStringLiteral("DIGITADO"));
+        poe(p(), "TIPO", QStringLiteral("JURÍDICA"));
+        poe(p(), "CNPJ", QStringLiteral("11.222.333/0001-81"));
+        if (c.preenche) {
+            EXPECT_FALSE(cadastro->buscaCnpj(rotinas, http).has_value());
+            EXPECT_EQ(s(p(), "RAZAO"), QStringLiteral("PADARIA BELÉM LTDA"));
+            EXPECT_EQ(s(p(), "FANTASIA"), QStringLiteral("PADARIA BELÉM LTDA"));
+            EXPECT_EQ(s(p(), "MUNICIPIO"), QStringLiteral("BELÉM"));
+            EXPECT_EQ(f(p(), "CODMUN").asInteger(), 1501402);
+            EXPECT_EQ(s(p(), "CEP"), QStringLiteral("66035000"));
+        } else {
+            EXPECT_THROW(cadastro->buscaCnpj(rotinas, http), ErroConsulta);
+            EXPECT_EQ(s(p(), "RAZAO"), QStringLiteral("DIGITADO"));
+            EXPECT_EQ(s(p(), "ENDERECO"), QStringLiteral("RUA DAS FLORES"));
+            EXPECT_EQ(s(p(), "CEP"), QStringLiteral("66010000"));
+        }
+        EXPECT_TRUE(servidor.recebido.startsWith("GET /v1/cnpj/11222333000181 "));
         cadastro->cancela();
     }
 }
