@@ -22,6 +22,12 @@ void TCadastroPessoa::novoEndereco() {}
 std::optional<RecusaPessoa> TCadastroPessoa::novoContato() { return std::nullopt; }
 void TCadastroPessoa::saiuDoCelular1() {}
 void TCadastroPessoa::saiuDoApelido() {}
+std::optional<RecusaPessoa> TCadastroPessoa::recusaConsultaRegistro()
+{
+    if (!pessoa().isActive() || pessoa().fieldByName(QStringLiteral("TIPO")).asString() != QStringLiteral("JURÍDICA"))
+        return RecusaPessoa{QStringLiteral("Não é possivel buscar informações de pessoas físicas!"), QStringLiteral("CNPJ")};
+    return std::nullopt;
+}
 void TCadastroPessoa::preencheComCep(const EnderecoCep &, bool) {}
 void TCadastroPessoa::preencheComRegistro(const TPessoa &) {}
 

@@ -66,6 +66,10 @@ public:
     void saiuDoCelular1();
     void saiuDoApelido();
 
+    // Before the registry lookup: the refusal to show (a person who is not "JURÍDICA", a CNPJ
+    // the validator refuses), or nothing when the lookup may run.
+    std::optional<RecusaPessoa> recusaConsultaRegistro();
+
     // The postal-code answer into the person (naPessoa) or the current address.
     void preencheComCep(const EnderecoCep &endereco, bool naPessoa);
     // The registry's answer into the person.
