@@ -144,6 +144,16 @@ QComboBox *listaDeCidades(QWidget *dono, const char *nome)
     return c;
 }
 
+// A grid of whole lines: its columns share the width (`iguais`) or fit their contents, the
+// last one taking what is left.
+void arrumaGrade(ui::DbGrid *grade, bool iguais)
+{
+    grade->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grade->setSelectionMode(QAbstractItemView::SingleSelection);
+    grade->setWordWrap(false);
+    grade->horizontalHeader()->setSectionResizeMode(iguais ? QHeaderView::Stretch : QHeaderView::ResizeToContents);
+}
+
 bool temLinha(const db::Query &q)
 {
     return q.isActive() && (q.isEditing() || !q.isEmpty());
@@ -180,6 +190,7 @@ TFormCadastroPessoa::TFormCadastroPessoa(TDados &dados, QWidget *parent)
 {
     setObjectName(QStringLiteral("FormCadastroPessoa"));
     setWindowTitle(QStringLiteral("Cadastro de Pessoas"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     // "Pessoa" in the contacts' grid: the person's name beside each contact.
     db::Query &contatos = Cadastro.qryContato;
@@ -218,7 +229,7 @@ TFormCadastroPessoa::TFormCadastroPessoa(TDados &dados, QWidget *parent)
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
 
     ligaTeclas();
-    resize(980, 640);
+    resize(980, 560);
 }
 
 TFormCadastroPessoa::~TFormCadastroPessoa()
@@ -360,8 +371,7 @@ QWidget *TFormCadastroPessoa::montaEndereco()
     auto *g = gradeDaPagina(p);
     DBGridEndereco = nomeado(new ui::DbGrid(p), "DBGridEndereco");
     DBGridEndereco->setQuery(&Cadastro.qryEndereco);
-    DBGridEndereco->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridEndereco->setSelectionMode(QAbstractItemView::SingleSelection);
+    arrumaGrade(DBGridEndereco, true);
     usuarios::mostraColunas(DBGridEndereco, {{QStringLiteral("NOME"), QStringLiteral("Nome")},
                                              {QStringLiteral("ENDERECO"), QStringLiteral("Endereço")},
                                              {QStringLiteral("BAIRRO"), QStringLiteral("Bairro")}});
@@ -480,8 +490,7 @@ QWidget *TFormCadastroPessoa::montaContatos()
     auto *g = gradeDaPagina(p);
     DBGridContato = nomeado(new ui::DbGrid(p), "DBGridContato");
     DBGridContato->setQuery(&Cadastro.qryContato);
-    DBGridContato->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGridContato->setSelectionMode(QAbstractItemView::SingleSelection);
+    arrumaGrade(DBGridContato, false);
     usuarios::mostraColunas(DBGridContato, {{QStringLiteral("DATA_HORA"), QStringLiteral("Data/Hora")},
                                             {QStringLiteral("DATA_RETORNO"), QStringLiteral("Data Retorno")},
                                             {QStringLiteral("PESSOA"), QStringLiteral("Pessoa")}});
