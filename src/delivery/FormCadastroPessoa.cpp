@@ -700,6 +700,8 @@ void TFormCadastroPessoa::saiuDe(QWidget *campo)
                 return;
             }
         }
+        if (!m_endereco.coluna(campo).isEmpty())
+            habilitaEnderecos();  // an address being edited can be posted
         if (campo == DBComboBoxTipo) {
             aplicaTipo();
         } else if (campo == DBEditCelular1) {
@@ -713,9 +715,12 @@ void TFormCadastroPessoa::saiuDe(QWidget *campo)
         } else if (campo == DBLookupEndCidade) {
             cidadeEscolhida(DBLookupEndCidade, m_endereco);
         } else if (campo == DBEditCodMun) {
-            m_pessoa.carrega();  // the list follows the code typed
+            // The list follows the code typed, and so does the city's name.
+            m_pessoa.carrega();
+            cidadeEscolhida(DBLookupCidade, m_pessoa);
         } else if (campo == DBEditEndCodMun) {
             m_endereco.carrega();
+            cidadeEscolhida(DBLookupEndCidade, m_endereco);
         }
     });
     m_noCampo = false;

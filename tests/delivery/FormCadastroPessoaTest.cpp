@@ -6,6 +6,7 @@
 #include "ModuloTest.h"
 #include "ModulosDelivery.h"
 #include "ServidorLocal.h"
+#include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -396,6 +397,90 @@ TEST_F(FormCadastroPessoaTest, F2NoBairroAbreOsBairrosEGuardaOEscolhido)
     tecla(Qt::Key_F2);
     EXPECT_TRUE(dialogos.windowsShown().isEmpty());
     EXPECT_TRUE(dialogos.messages().isEmpty());
+}
+
+TEST_F(FormCadastroPessoaTest, CidadeEscolhidaNaListaOuPeloCodigo)
+{
+    sql(QStringLiteral("insert into CIDADE (CODIGO, DESCRICAO, UF) values (3550308, 'SÃO PAULO', 'SP')"));
+    sql(QStringLiteral("insert into CIDADE (CODIGO, DESCRICAO, UF) values (4205407, 'FLORIANÓPOLIS', 'SC')"));
+    sql(QStringLiteral("insert into CIDADE (CODIGO, DESCRICAO, UF) values (3304557, 'RIO DE JANEIRO', 'RJ')"));
+    auto &w = abre();
+    EXPECT_EQ(w.DBLookupCidade->count(), 3);
+    struct Caso
+    {
+        QWidget *campo;
+        const char *digitado;
+        const char *codmun;
+        const char *municipio;
+    };
+    const Caso casos[] = {
+        {w.DBLookupCidade, "RIO", "3304557", "RIO DE JANEIRO"},
+        {w.DBEditCodMun, "4205407", "4205407", "FLORIANÓPOLIS"},
+        // A code that is no city of the list: kept, the name left as it was.
+        {w.DBEditCodMun, "1234567", "1234567", "FLORIANÓPOLIS"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.digitado);
+        if (auto *e = qobject_cast<QLineEdit *>(c.campo)) {
+            digita(e, QLatin1String(c.digitado));
+        } else {
+            c.campo->setFocus();
+            QTest::keyClicks(c.campo, QLatin1String(c.digitado));
+            sai();
+        }
+        EXPECT_EQ(coluna("CODMUN"), QLatin1String(c.codmun));
+        EXPECT_EQ(coluna("MUNICIPIO"), QString::fromUtf8(c.municipio));
+        EXPECT_EQ(w.DBEditCodMun->text(), QLatin1String(c.codmun));
+    }
+    EXPECT_EQ(w.DBLookupCidade->currentIndex(), -1);
+    digita(w.DBEditCodMun, QStringLiteral("3550308"));
+    EXPECT_EQ(w.DBLookupCidade->currentText(), "SÃO PAULO");
+    // The open list shows each city's state beside its name.
+    EXPECT_EQ(w.DBLookupCidade->model()->index(w.DBLookupCidade->currentIndex(), 1).data().toString(), "SP");
+}
+
+TEST_F(FormCadastroPessoaTest, EnderecosNaGradeENosCamposAndamJuntos)
+{
+    db::Query &p = pessoa();
+    p.open();
+    p.append();
+    p.fieldByName(QStringLiteral("RAZAO")).setAsString(QStringLiteral("MARIA"));
+    const QString codigo = coluna("CODIGO");
+    for (const char *linha : {"(901, %1, 'CASA', 'RUA A', '1', 'CENTRO')", "(902, %1, 'TRABALHO', 'RUA B', '2', 'TRINDADE')"})
+        sql(QStringLiteral("insert into ENDERECO (CODIGO, FK_PESSOA, NOME, ENDERECO, NUMERO, BAIRRO) values ")
+            + QLatin1String(linha).arg(codigo));
+    janela = std::make_unique<TFormCadastroPessoa>(*dados);
+    auto &w = *janela;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    db::Query &enderecos = w.Cadastro.qryEndereco;
+    if (!enderecos.isActive()) {  // until the record's rules open them
+        enderecos.setSql(QStringLiteral("select * from ENDERECO where FK_PESSOA = :CODIGO order by CODIGO"));
+        enderecos.setUpdateTable(QStringLiteral("ENDERECO"));
+        enderecos.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo.toInt());
+        enderecos.open();
+    }
+    w.PageControl->setCurrentIndex(1);
+    w.DBGridEndereco->setFocus();
+    EXPECT_EQ(w.DBEditEndNome->text(), "CASA");
+    tecla(Qt::Key_Down);
+    EXPECT_EQ(w.DBEditEndNome->text(), "TRABALHO");
+    EXPECT_EQ(w.DBEditEndBairro->text(), "TRINDADE");
+
+    // Typing into an address edits that address, not the person.
+    digita(w.DBEditEndNome, QStringLiteral("escritorio"));
+    EXPECT_EQ(enderecos.state(), db::Query::State::Edit);
+    EXPECT_EQ(enderecos.fieldByName(QStringLiteral("NOME")).asString(), "ESCRITORIO");
+    EXPECT_EQ(coluna("RAZAO"), "MARIA");
+
+    // The address being edited is posted by the second press of "NOVO ENDEREÇO".
+    ASSERT_TRUE(w.btnNovoEndereco->isEnabled());
+    w.btnNovoEndereco->setFocus();
+    tecla(Qt::Key_Space);
+    EXPECT_EQ(enderecos.state(), db::Query::State::Browse);
+    EXPECT_EQ(w.btnNovoEndereco->text(), "Novo Endereço");
+    EXPECT_EQ(QApplication::focusWidget(), w.DBEditEndNome);
+    EXPECT_EQ(enderecos.fieldByName(QStringLiteral("NOME")).asString(), "ESCRITORIO");
 }
 
 TEST_F(FormCadastroPessoaTest, EnterLevaAoProximoCampo)
