@@ -579,7 +579,7 @@ void TFormCadastroPessoa::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (!m_mostrada) {
         m_mostrada = true;
-        ProtegeEvento([this] { FormShow(); });
+        executa([this] { FormShow(); });
     }
 }
 
@@ -667,6 +667,14 @@ QWidget *TFormCadastroPessoa::campoDaColuna(const QString &coluna) const
 }
 
 // ---- fields --------------------------------------------------------------------------------
+
+void TFormCadastroPessoa::executa(const std::function<void()> &handler)
+{
+    const bool antes = m_noCampo;
+    m_noCampo = true;
+    ProtegeEvento(handler);
+    m_noCampo = antes;
+}
 
 bool TFormCadastroPessoa::guardaTudo()
 {
@@ -775,7 +783,7 @@ void TFormCadastroPessoa::mostraRecusa(const RecusaPessoa &recusa)
 
 void TFormCadastroPessoa::btnGravarClick()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         if (!guardaTudo())
             return;
         if (const auto recusa = Cadastro.grava()) {
@@ -790,7 +798,7 @@ void TFormCadastroPessoa::btnGravarClick()
 
 void TFormCadastroPessoa::btnCancelarClick()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         m_saindo = true;
         Cadastro.cancela();
         QDialog::reject();
@@ -816,7 +824,7 @@ void TFormCadastroPessoa::reject()
 
 void TFormCadastroPessoa::BuscaCNPJ()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         if (!guardaTudo())
             return;
         if (const auto recusa = Cadastro.recusaConsultaRegistro()) {
@@ -841,7 +849,7 @@ void TFormCadastroPessoa::BuscaCNPJ()
 
 void TFormCadastroPessoa::PesquisaCep(int tipo)
 {
-    ProtegeEvento([this, tipo] {
+    executa([this, tipo] {
         vTipoCep = tipo;
         if (!guardaTudo())
             return;
@@ -871,7 +879,7 @@ void TFormCadastroPessoa::PesquisaCep(int tipo)
 
 void TFormCadastroPessoa::SelecionaBairro(bool naPessoa)
 {
-    ProtegeEvento([this, naPessoa] {
+    executa([this, naPessoa] {
         if (!guardaTudo())
             return;
         ui::CamposLigados &ligados = naPessoa ? m_pessoa : m_endereco;
@@ -893,7 +901,7 @@ void TFormCadastroPessoa::SelecionaBairro(bool naPessoa)
 
 void TFormCadastroPessoa::btnEnderecoPrincipalClick()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         if (!guardaTudo())
             return;
         Cadastro.enderecoPrincipal();
@@ -904,7 +912,7 @@ void TFormCadastroPessoa::btnEnderecoPrincipalClick()
 
 void TFormCadastroPessoa::btnNovoEnderecoClick()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         if (!guardaTudo())
             return;
         db::Query &enderecos = Cadastro.qryEndereco;
@@ -926,7 +934,7 @@ void TFormCadastroPessoa::btnNovoEnderecoClick()
 
 void TFormCadastroPessoa::NovoContato()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         if (!guardaTudo())
             return;
         if (const auto recusa = Cadastro.novoContato()) {
@@ -942,7 +950,7 @@ void TFormCadastroPessoa::NovoContato()
 
 void TFormCadastroPessoa::ExcluiContato()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         db::Query &contatos = Cadastro.qryContato;
         if (!contatos.isActive() || contatos.isEmpty())
             return;
@@ -957,7 +965,7 @@ void TFormCadastroPessoa::ExcluiContato()
 
 void TFormCadastroPessoa::GravaContato()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         if (!guardaTudo())
             return;
         if (Cadastro.qryContato.isEditing())
@@ -968,7 +976,7 @@ void TFormCadastroPessoa::GravaContato()
 
 void TFormCadastroPessoa::CancelaContato()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         if (Cadastro.qryContato.isEditing())
             Cadastro.qryContato.cancel();
         carregaContato();
@@ -979,7 +987,7 @@ void TFormCadastroPessoa::CancelaContato()
 
 void TFormCadastroPessoa::CarregaImagem()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         db::Query &pessoa = Cadastro.pessoa();
         if (!temLinha(pessoa))
             return;
@@ -1014,7 +1022,7 @@ void TFormCadastroPessoa::CarregaImagem()
 
 void TFormCadastroPessoa::LimpaImagem()
 {
-    ProtegeEvento([this] {
+    executa([this] {
         db::Query &pessoa = Cadastro.pessoa();
         if (!temLinha(pessoa))
             return;

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -170,6 +172,9 @@ private:
     // The CPF/CNPJ mask, the birth-date caption and "Funcionários" follow TIPO.
     void aplicaTipo();
     void mostraFoto();
+    // Runs a key's or button's handler: the fields it leaves (a question, a picker, the focus
+    // it moves) are not handled as left by the user, and what it throws is shown.
+    void executa(const std::function<void()> &handler);
     // A field left: its value stored, then what leaving that field does.
     void saiuDe(QWidget *campo);
     void teclaF2();
@@ -184,7 +189,7 @@ private:
     ui::CamposLigados m_contato;
     bool m_mostrada = false;
     bool m_saindo = false;   // the window is closing: fields left are not stored
-    bool m_noCampo = false;  // a field left is being handled
+    bool m_noCampo = false;  // a field left, or a key or button, is being handled
 };
 
 } // namespace tavo
