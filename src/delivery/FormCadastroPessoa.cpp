@@ -94,6 +94,7 @@ void poe(QGridLayout *grade, int linha, int coluna, int largura, const QString &
          QWidget *ao_lado = nullptr)
 {
     auto *r = new QLabel(rotulo);
+    r->setObjectName(QStringLiteral("Label") + controle->objectName());  // the translation finds it by name
     r->setBuddy(controle);
     grade->addWidget(r, 2 * linha, coluna, 1, largura);
     if (!ao_lado) {
@@ -185,7 +186,7 @@ void acompanha(ui::DbGrid *grade, db::Query &q, QObject *contexto, const std::fu
 } // namespace
 
 TFormCadastroPessoa::TFormCadastroPessoa(TDados &dados, QWidget *parent)
-    : QDialog(parent), Cadastro(dados), m_dados(dados), m_pessoa(Cadastro.pessoa()),
+    : TFormTraduzida(parent), Cadastro(dados), m_dados(dados), m_pessoa(Cadastro.pessoa()),
       m_endereco(Cadastro.qryEndereco), m_contato(Cadastro.qryContato)
 {
     setObjectName(QStringLiteral("FormCadastroPessoa"));
@@ -454,7 +455,6 @@ QWidget *TFormCadastroPessoa::montaAdicionais()
     DBEditDtDemissao = mascarado(p, "DBEditDtDemissao", MascaraDeData);
     poe(g, 1, 0, 2, QStringLiteral("Dt. Nascimento"), DBEditDtNasc);
     LabelDtNasc = qobject_cast<QLabel *>(g->itemAtPosition(2, 0)->widget());
-    LabelDtNasc->setObjectName(QStringLiteral("LabelDtNasc"));
     poe(g, 1, 2, 2, QStringLiteral("Estado Civil"), DBComboBoxECivil);
     poe(g, 1, 4, 2, QStringLiteral("Sexo"), DBComboBoxSexo);
     poe(g, 1, 6, 2, QStringLiteral("Salário"), DBEditSalario);
@@ -576,7 +576,7 @@ void TFormCadastroPessoa::ligaTeclas()
 
 void TFormCadastroPessoa::showEvent(QShowEvent *event)
 {
-    QDialog::showEvent(event);
+    TFormTraduzida::showEvent(event);
     if (!m_mostrada) {
         m_mostrada = true;
         executa([this] { FormShow(); });
@@ -801,7 +801,7 @@ void TFormCadastroPessoa::btnCancelarClick()
     executa([this] {
         m_saindo = true;
         Cadastro.cancela();
-        QDialog::reject();
+        TFormTraduzida::reject();
     });
     m_saindo = false;
 }
@@ -815,7 +815,7 @@ void TFormCadastroPessoa::teclaEsc()
 void TFormCadastroPessoa::reject()
 {
     if (m_saindo)
-        QDialog::reject();
+        TFormTraduzida::reject();
     else
         teclaEsc();
 }

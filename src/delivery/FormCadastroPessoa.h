@@ -4,7 +4,7 @@
 #include "ui/CamposLigados.h"
 
 #include <QByteArray>
-#include <QDialog>
+#include "FormTraduzida.h"
 
 #include <functional>
 
@@ -27,8 +27,9 @@ class DbGrid;
 
 // The customer record: edits the person Dados.qryPessoas holds (IncluiPessoa / AlteraPessoa,
 // CadastroPessoa.h), saving or cancelling it itself. The window lays out the person, its
-// addresses, contacts and picture and hands every rule to TCadastroPessoa.
-class TFormCadastroPessoa : public QDialog
+// addresses, contacts and picture and hands every rule to TCadastroPessoa. Its texts follow the
+// translation table.
+class TFormCadastroPessoa : public TFormTraduzida
 {
     Q_OBJECT
 

@@ -109,6 +109,8 @@ TEST_F(FormCadastroPessoaTest, AbreComOsTextosEListasDoCadastro)
     EXPECT_FALSE(w.DBCheckBoxFornecedor->isChecked());
     EXPECT_EQ(w.DBComboBoxIsento->currentText(), "NÃO CONTRIBUINTE");
     EXPECT_EQ(QApplication::focusWidget(), w.DBEditNome);
+    // Active, it is the window the translation table works on.
+    EXPECT_EQ(dados->vForm, &w);
 }
 
 TEST_F(FormCadastroPessoaTest, TipoDaPessoaTrocaMascaraERotulos)
