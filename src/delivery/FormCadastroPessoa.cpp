@@ -167,6 +167,55 @@ QString valor(db::Query &q, const QString &coluna)
     return f ? f->asString() : QString();
 }
 
+// The street, number, complement, neighbourhood, postal code, city and state of the person or of
+// one of its addresses, on rows 2 and 3 of a page's captions, bound to the columns of those
+// names. Component names carry `qual` ("" for the person's, "End" for the address's).
+struct BlocoEndereco
+{
+    QLineEdit *endereco, *numero, *complemento, *bairro, *cep, *codmun;
+    QPushButton *btnBairro, *btnCep;
+    QComboBox *cidade, *uf;
+};
+
+BlocoEndereco blocoEndereco(QWidget *p, QGridLayout *g, const char *qual, ui::CamposLigados &ligados)
+{
+    const auto nome = [qual](const char *tipo, const char *campo) { return QByteArray(tipo) + qual + campo; };
+    BlocoEndereco b;
+    b.endereco = texto(p, nome("DBEdit", "Endereco").constData(), 200);
+    b.numero = texto(p, nome("DBEdit", "Numero").constData(), 10);
+    b.complemento = texto(p, nome("DBEdit", "Complemento").constData(), 200);
+    b.bairro = texto(p, nome("DBEdit", "Bairro").constData(), 60);
+    b.btnBairro = ui::botaoComando(p, nome("btn", "Bairro").constData(), QStringLiteral("..."), 0);
+    b.btnBairro->setFixedWidth(32);
+    b.cep = mascarado(p, nome("DBEdit", "CEP").constData(), MascaraCep);
+    b.btnCep = ui::botaoComando(p, nome("btn", "PesquisarCep").constData(), QStringLiteral("PESQUISAR CEP"), 0);
+    b.codmun = ui::campo(p, nome("DBEdit", "CodMun").constData(), 7);
+    b.codmun->setMaximumWidth(80);
+    b.cidade = listaDeCidades(p, nome("DBLookup", "Cidade").constData());
+    b.uf = lista(p, nome("DBComboBox", "UF").constData(), Ufs);
+    poe(g, 2, 0, 6, QStringLiteral("Endereço"), b.endereco);
+    poe(g, 2, 6, 1, QStringLiteral("Número"), b.numero);
+    poe(g, 2, 7, 5, QStringLiteral("Complemento"), b.complemento);
+    poe(g, 3, 0, 3, QStringLiteral("Bairro | F2"), b.bairro, b.btnBairro);
+    poe(g, 3, 3, 3, QStringLiteral("CEP"), b.cep, b.btnCep);
+    poe(g, 3, 6, 5, QStringLiteral("Cidade"), b.codmun, b.cidade);
+    poe(g, 3, 11, 1, QStringLiteral("UF"), b.uf);
+    // The list takes the room beside the code.
+    if (auto *linha = qobject_cast<QHBoxLayout *>(g->itemAtPosition(7, 6)->layout())) {
+        linha->setStretch(0, 0);
+        linha->setStretch(1, 1);
+    }
+    ligados.liga(b.endereco, QStringLiteral("ENDERECO"));
+    ligados.liga(b.numero, QStringLiteral("NUMERO"));
+    ligados.liga(b.complemento, QStringLiteral("COMPLEMENTO"));
+    ligados.liga(b.bairro, QStringLiteral("BAIRRO"));
+    ligados.liga(b.cep, QStringLiteral("CEP"), Guarda::Digitos);
+    ligados.liga(b.codmun, QStringLiteral("CODMUN"), Guarda::Inteiro);  // before the list: the field a refusal focuses
+    ligados.liga(b.cidade, QStringLiteral("CODMUN"));
+    ligados.liga(b.uf, QStringLiteral("UF"));
+    return b;
+}
+
 // Grid and dataset move together: a line clicked is the current row, and the other way round.
 void acompanha(ui::DbGrid *grade, db::Query &q, QObject *contexto, const std::function<void()> &mudou)
 {
@@ -274,31 +323,17 @@ QWidget *TFormCadastroPessoa::montaDadosBasicos()
     poe(g, 1, 8, 2, QStringLiteral("Tipo de Cont."), DBComboBoxIsento);
     poe(g, 1, 10, 2, QStringLiteral("Tipo de Recebimento"), DBComboBoxRecebimento);
 
-    DBEditEndereco = texto(p, "DBEditEndereco", 200);
-    DBEditNumero = texto(p, "DBEditNumero", 10);
-    DBEditComplemento = texto(p, "DBEditComplemento", 200);
-    poe(g, 2, 0, 6, QStringLiteral("Endereço"), DBEditEndereco);
-    poe(g, 2, 6, 1, QStringLiteral("Número"), DBEditNumero);
-    poe(g, 2, 7, 5, QStringLiteral("Complemento"), DBEditComplemento);
-
-    DBEditBairro = texto(p, "DBEditBairro", 60);
-    btnBairro = ui::botaoComando(p, "btnBairro", QStringLiteral("..."), 0);
-    btnBairro->setFixedWidth(32);
-    DBEditCEP = mascarado(p, "DBEditCEP", MascaraCep);
-    btnPesquisarCep = ui::botaoComando(p, "btnPesquisarCep", QStringLiteral("PESQUISAR CEP"), 0);
-    DBEditCodMun = ui::campo(p, "DBEditCodMun", 7);
-    DBEditCodMun->setMaximumWidth(80);
-    DBLookupCidade = listaDeCidades(p, "DBLookupCidade");
-    DBComboBoxUF = lista(p, "DBComboBoxUF", Ufs);
-    poe(g, 3, 0, 3, QStringLiteral("Bairro | F2"), DBEditBairro, btnBairro);
-    poe(g, 3, 3, 3, QStringLiteral("CEP"), DBEditCEP, btnPesquisarCep);
-    poe(g, 3, 6, 5, QStringLiteral("Cidade"), DBEditCodMun, DBLookupCidade);
-    poe(g, 3, 11, 1, QStringLiteral("UF"), DBComboBoxUF);
-    // The list takes the room beside the code.
-    if (auto *linha = qobject_cast<QHBoxLayout *>(g->itemAtPosition(7, 6)->layout())) {
-        linha->setStretch(0, 0);
-        linha->setStretch(1, 1);
-    }
+    const BlocoEndereco b = blocoEndereco(p, g, "", m_pessoa);
+    DBEditEndereco = b.endereco;
+    DBEditNumero = b.numero;
+    DBEditComplemento = b.complemento;
+    DBEditBairro = b.bairro;
+    btnBairro = b.btnBairro;
+    DBEditCEP = b.cep;
+    btnPesquisarCep = b.btnCep;
+    DBEditCodMun = b.codmun;
+    DBLookupCidade = b.cidade;
+    DBComboBoxUF = b.uf;
 
     DBEditFone1 = mascarado(p, "DBEditFone1", MascaraFone);
     DBEditFone2 = mascarado(p, "DBEditFone2", MascaraFone);
@@ -338,14 +373,6 @@ QWidget *TFormCadastroPessoa::montaDadosBasicos()
     m_pessoa.liga(DBComboBoxRegime, QStringLiteral("REGIME_TRIBUTARIO"));
     m_pessoa.liga(DBComboBoxIsento, QStringLiteral("ISENTO"));
     m_pessoa.liga(DBComboBoxRecebimento, QStringLiteral("TIPO_RECEBIMENTO"));
-    m_pessoa.liga(DBEditEndereco, QStringLiteral("ENDERECO"));
-    m_pessoa.liga(DBEditNumero, QStringLiteral("NUMERO"));
-    m_pessoa.liga(DBEditComplemento, QStringLiteral("COMPLEMENTO"));
-    m_pessoa.liga(DBEditBairro, QStringLiteral("BAIRRO"));
-    m_pessoa.liga(DBEditCEP, QStringLiteral("CEP"), Guarda::Digitos);
-    m_pessoa.liga(DBEditCodMun, QStringLiteral("CODMUN"), Guarda::Inteiro);
-    m_pessoa.liga(DBLookupCidade, QStringLiteral("CODMUN"));
-    m_pessoa.liga(DBComboBoxUF, QStringLiteral("UF"));
     m_pessoa.liga(DBEditFone1, QStringLiteral("FONE1"), Guarda::Digitos);
     m_pessoa.liga(DBEditFone2, QStringLiteral("FONE2"), Guarda::Digitos);
     m_pessoa.liga(DBEditCelular1, QStringLiteral("CELULAR1"), Guarda::Digitos);
@@ -380,30 +407,19 @@ QWidget *TFormCadastroPessoa::montaEndereco()
     g->setRowStretch(0, 1);
 
     DBEditEndNome = texto(p, "DBEditEndNome", 100);
-    DBEditEndEndereco = texto(p, "DBEditEndEndereco", 200);
-    DBEditEndNumero = texto(p, "DBEditEndNumero", 10);
-    DBEditEndComplemento = texto(p, "DBEditEndComplemento", 200);
-    DBEditEndBairro = texto(p, "DBEditEndBairro", 60);
-    btnEndBairro = ui::botaoComando(p, "btnEndBairro", QStringLiteral("..."), 0);
-    btnEndBairro->setFixedWidth(32);
-    DBEditEndCEP = mascarado(p, "DBEditEndCEP", MascaraCep);
-    btnEndPesquisarCep = ui::botaoComando(p, "btnEndPesquisarCep", QStringLiteral("PESQUISAR CEP"), 0);
-    DBEditEndCodMun = ui::campo(p, "DBEditEndCodMun", 7);
-    DBEditEndCodMun->setMaximumWidth(80);
-    DBLookupEndCidade = listaDeCidades(p, "DBLookupEndCidade");
-    DBComboBoxEndUF = lista(p, "DBComboBoxEndUF", Ufs);
     poe(g, 1, 0, 12, QStringLiteral("Nome"), DBEditEndNome);
-    poe(g, 2, 0, 6, QStringLiteral("Endereço"), DBEditEndEndereco);
-    poe(g, 2, 6, 1, QStringLiteral("Número"), DBEditEndNumero);
-    poe(g, 2, 7, 5, QStringLiteral("Complemento"), DBEditEndComplemento);
-    poe(g, 3, 0, 3, QStringLiteral("Bairro | F2"), DBEditEndBairro, btnEndBairro);
-    poe(g, 3, 3, 3, QStringLiteral("CEP"), DBEditEndCEP, btnEndPesquisarCep);
-    poe(g, 3, 6, 5, QStringLiteral("Cidade"), DBEditEndCodMun, DBLookupEndCidade);
-    poe(g, 3, 11, 1, QStringLiteral("UF"), DBComboBoxEndUF);
-    if (auto *linha = qobject_cast<QHBoxLayout *>(g->itemAtPosition(7, 6)->layout())) {
-        linha->setStretch(0, 0);
-        linha->setStretch(1, 1);
-    }
+    m_endereco.liga(DBEditEndNome, QStringLiteral("NOME"));
+    const BlocoEndereco b = blocoEndereco(p, g, "End", m_endereco);
+    DBEditEndEndereco = b.endereco;
+    DBEditEndNumero = b.numero;
+    DBEditEndComplemento = b.complemento;
+    DBEditEndBairro = b.bairro;
+    btnEndBairro = b.btnBairro;
+    DBEditEndCEP = b.cep;
+    btnEndPesquisarCep = b.btnCep;
+    DBEditEndCodMun = b.codmun;
+    DBLookupEndCidade = b.cidade;
+    DBComboBoxEndUF = b.uf;
 
     btnNovoEndereco = ui::botaoComando(p, "btnNovoEndereco", QStringLiteral("NOVO ENDEREÇO"), 40);
     btnEnderecoPrincipalEnd = ui::botaoComando(p, "btnEnderecoPrincipalEnd", QStringLiteral("ENDEREÇO PRINCIPAL"), 40);
@@ -413,15 +429,6 @@ QWidget *TFormCadastroPessoa::montaEndereco()
     botoes->addWidget(btnEnderecoPrincipalEnd);
     g->addLayout(botoes, 8, 0, 1, 12);
 
-    m_endereco.liga(DBEditEndNome, QStringLiteral("NOME"));
-    m_endereco.liga(DBEditEndEndereco, QStringLiteral("ENDERECO"));
-    m_endereco.liga(DBEditEndNumero, QStringLiteral("NUMERO"));
-    m_endereco.liga(DBEditEndComplemento, QStringLiteral("COMPLEMENTO"));
-    m_endereco.liga(DBEditEndBairro, QStringLiteral("BAIRRO"));
-    m_endereco.liga(DBEditEndCEP, QStringLiteral("CEP"), Guarda::Digitos);
-    m_endereco.liga(DBEditEndCodMun, QStringLiteral("CODMUN"), Guarda::Inteiro);
-    m_endereco.liga(DBLookupEndCidade, QStringLiteral("CODMUN"));
-    m_endereco.liga(DBComboBoxEndUF, QStringLiteral("UF"));
 
     acompanha(DBGridEndereco, Cadastro.qryEndereco, this, [this] {
         carregaEndereco();
