@@ -49,17 +49,31 @@ protected:
     db::Query &pessoa() { return dados->qryPessoas; }
     QString coluna(const char *nome) { return pessoa().fieldByName(QLatin1String(nome)).asString(); }
 
-    // A new person being inserted, as the customer search hands it over.
+    // A new person being inserted, as the customer search hands it over, with everything a
+    // save asks for.
     TFormCadastroPessoa &abre(const QString &tipo = QStringLiteral("FÍSICA"))
     {
         db::Query &p = pessoa();
         p.open();
         p.append();
-        p.fieldByName(QStringLiteral("TIPO")).setAsString(tipo);
-        p.fieldByName(QStringLiteral("CNPJ"))
-            .setAsString(tipo == QLatin1String("FÍSICA") ? QStringLiteral("000.000.000-00")
-                                                         : QStringLiteral("00.000.000/0000-00"));
-        p.fieldByName(QStringLiteral("RAZAO")).setAsString(QStringLiteral("MARIA"));
+        const QList<QPair<const char *, QString>> valores = {
+            {"TIPO", tipo},
+            {"CNPJ", tipo == QLatin1String("FÍSICA") ? QStringLiteral("000.000.000-00")
+                                                      : QStringLiteral("00.000.000/0000-00")},
+            {"IE", QStringLiteral("0")},
+            {"RAZAO", QStringLiteral("MARIA")},
+            {"ENDERECO", QStringLiteral("RUA DAS FLORES")},
+            {"NUMERO", QStringLiteral("10")},
+            {"BAIRRO", QStringLiteral("CENTRO")},
+            {"CODMUN", QStringLiteral("3550308")},
+            {"MUNICIPIO", QStringLiteral("SÃO PAULO")},
+            {"UF", QStringLiteral("SP")},
+            {"CEP", QStringLiteral("01001000")},
+            {"ISENTO", QStringLiteral("2")},
+            {"REGIME_TRIBUTARIO", QStringLiteral("SIMPLES")},
+        };
+        for (const auto &[coluna, valor] : valores)
+            p.fieldByName(QLatin1String(coluna)).setAsString(valor);
         janela = std::make_unique<TFormCadastroPessoa>(*dados);
         janela->show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(janela.get()));
@@ -201,6 +215,7 @@ TEST_F(FormCadastroPessoaTest, F5GuardaOQueFoiDigitadoSemSairDoCampoEFecha)
     QTest::keyClicks(w.DBEditNome, QStringLiteral("joana"));
     EXPECT_EQ(w.DBEditNome->text(), "JOANA");  // upper case as typed
     tecla(Qt::Key_F5);
+    EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.texts().join(" | ").toStdString();
     EXPECT_EQ(coluna("RAZAO"), "JOANA");
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.result(), QDialog::Accepted);
@@ -370,27 +385,28 @@ TEST_F(FormCadastroPessoaTest, F2NoCepConsultaOCepDaPaginaDoCampo)
         EXPECT_EQ(dialogos.messages().size(), 1);
     }
     EXPECT_EQ(coluna("CEP"), "99999999");
-    EXPECT_EQ(coluna("ENDERECO"), "");
+    EXPECT_EQ(coluna("ENDERECO"), "RUA DAS FLORES");
 }
 
 TEST_F(FormCadastroPessoaTest, F2NoBairroAbreOsBairrosEGuardaOEscolhido)
 {
+    sql(QStringLiteral("insert into BAIRRO (CODIGO, NOME, MUNICIPIO, TAXA) values (1, 'TRINDADE', 'SÃO PAULO', 5)"));
     auto &w = abre();
     const QString nomeDaJanela = TFormSelecionarBairro(*dados).objectName();
     bool escolha = false;
     dialogos.onWindow(nomeDaJanela, [&](QDialog &d) {
         auto &bairros = static_cast<TFormSelecionarBairro &>(d);
         escolha = bairros.FFechar;  // opened to choose
-        bairros.FBairro = QStringLiteral("CENTRO");
-        bairros.FFechar = true;  // chosen
-        d.accept();
+        // What the picker hands back once a neighbourhood is chosen.
+        bairros.FBairro = QStringLiteral("TRINDADE");
+        bairros.FFechar = true;
     });
     w.DBEditBairro->setFocus();
     tecla(Qt::Key_F2);
     EXPECT_EQ(dialogos.windowsShown(), QStringList{nomeDaJanela});
     EXPECT_TRUE(escolha);
-    EXPECT_EQ(w.DBEditBairro->text(), "CENTRO");
-    EXPECT_EQ(coluna("BAIRRO"), "CENTRO");
+    EXPECT_EQ(w.DBEditBairro->text(), "TRINDADE");
+    EXPECT_EQ(coluna("BAIRRO"), "TRINDADE");
     EXPECT_EQ(QApplication::focusWidget(), w.DBEditBairro);
 
     // F2 elsewhere opens nothing.
