@@ -501,6 +501,60 @@ TEST_F(FormCadastroPessoaTest, EnderecosNaGradeENosCamposAndamJuntos)
     EXPECT_EQ(enderecos.fieldByName(QStringLiteral("NOME")).asString(), "ESCRITORIO");
 }
 
+TEST_F(FormCadastroPessoaTest, NavegadorDosContatosGravaCancelaEExclui)
+{
+    auto &w = abre();
+    const QString codigo = coluna("CODIGO");
+    for (const char *linha : {"(901, %1, TIMESTAMP '2026-12-10 15:10:00', 'LIGAR DE NOVO')",
+                              "(902, %1, TIMESTAMP '2026-11-30 10:42:00', 'ORCAMENTO')"})
+        sql(QStringLiteral("insert into PESSOA_CONTATO (CODIGO, FK_PESSOA, DATA_HORA, TITULO) values ")
+            + QLatin1String(linha).arg(codigo));
+    db::Query &contatos = w.Cadastro.qryContato;
+    if (contatos.isActive())  // the record's rules opened them before the rows were there
+        contatos.refresh();
+    else {
+        contatos.setSql(QStringLiteral("select * from PESSOA_CONTATO where FK_PESSOA = :CODIGO "
+                                       "order by data_hora DESC ,codigo"));
+        contatos.setUpdateTable(QStringLiteral("PESSOA_CONTATO"));
+        contatos.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo.toInt());
+        contatos.open();
+    }
+    w.PageControl->setCurrentIndex(3);
+    EXPECT_EQ(w.DBEditMotivo->text(), "LIGAR DE NOVO");
+    EXPECT_EQ(w.DBGridContato->model()->index(0, contatos.fieldByName(QStringLiteral("PESSOA")).index()).data().toString(),
+              "MARIA");
+    const auto aperta = [&](QPushButton *b) {
+        b->setFocus();
+        tecla(Qt::Key_Space);
+    };
+
+    // Cancel gives the contact back as it was; post keeps what was typed.
+    digita(w.DBEditMotivo, QStringLiteral("errado"));
+    EXPECT_TRUE(contatos.isEditing());
+    aperta(w.btnContatoCancelar);
+    EXPECT_FALSE(contatos.isEditing());
+    EXPECT_EQ(w.DBEditMotivo->text(), "LIGAR DE NOVO");
+    digita(w.DBEditMotivo, QStringLiteral("ligar sexta"));
+    aperta(w.btnContatoGravar);
+    EXPECT_FALSE(contatos.isEditing());
+    EXPECT_EQ(contatos.fieldByName(QStringLiteral("TITULO")).asString(), "LIGAR SEXTA");
+
+    // Delete asks first.
+    struct Caso
+    {
+        ui::Answer resposta;
+        int restam;
+    };
+    for (const Caso c : {Caso{ui::Answer::No, 2}, Caso{ui::Answer::Yes, 1}}) {
+        dialogos.clear();
+        dialogos.queueAnswer(c.resposta);
+        aperta(w.btnContatoExcluir);
+        EXPECT_EQ(dialogos.texts(), QStringList{"Deseja excluir este contato?"});
+        EXPECT_EQ(contatos.recordCount(), c.restam);
+    }
+    EXPECT_EQ(w.DBEditMotivo->text(), "ORCAMENTO");
+}
+
 TEST_F(FormCadastroPessoaTest, EnterLevaAoProximoCampo)
 {
     auto &w = abre();
