@@ -270,10 +270,8 @@ public:
     // Digits only, with the country code 55: "" when the number cannot be a Brazilian phone.
     static QString NumeroWhats(const QString &sTelefone);
 
-private:
+    // The client every web request of the program goes through: ClienteHttp, else the real one.
     IHttpClient &clienteHttp();
-
-public:
     // ---- end messaging gateway
 
     // ---- screen translation and registry -----------------------------------------------

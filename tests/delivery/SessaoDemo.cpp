@@ -5,9 +5,18 @@
 #include "ViewMensagem.h"
 #include "db/Query.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 
 namespace tavo::test {
+
+PastaPrograma::PastaPrograma()
+{
+    const QDir construido(QCoreApplication::applicationDirPath());
+    for (const char *sub : {"Icones", "db"})
+        QFile::link(construido.filePath(QLatin1String(sub)), QDir(m_pasta.path()).filePath(QLatin1String(sub)));
+}
 
 SessaoDemo::SessaoDemo(const QString &programa)
 {

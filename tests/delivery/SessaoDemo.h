@@ -9,6 +9,18 @@
 
 namespace tavo::test {
 
+// A program folder of its own for a picture program, with the build's icons and database
+// scripts linked into it, so the settings it writes touch no real Config.ini.
+class PastaPrograma
+{
+public:
+    PastaPrograma();
+    QString path() const { return m_pasta.path(); }
+
+private:
+    QTemporaryDir m_pasta;
+};
+
 // The demo database for the picture programs: created fresh in a folder of its own, the main
 // data module on it (installed as Dados), the demo attendant logged in with the delivery till
 // open today, as after the till opening.

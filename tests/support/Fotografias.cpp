@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QProcess>
+#include <QTest>
 
 #include <cstdio>
 #include <exception>
@@ -35,6 +36,13 @@ bool salvaFoto(const QPixmap &foto, const QDir &pasta, const QString &arquivo, c
     std::printf("%s: \"%s\" %dx%d %s\n", qPrintable(destino), qPrintable(titulo), foto.width(), foto.height(),
                 salva ? "ok" : "FALHOU");
     return salva;
+}
+
+bool esperaJanela(QWidget &janela)
+{
+    const bool ativa = QTest::qWaitForWindowActive(&janela);
+    QTest::qWait(400);
+    return ativa;
 }
 
 bool salvaTela(const QDir &pasta, const QString &arquivo, const QString &titulo)

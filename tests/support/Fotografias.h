@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
+class QWidget;
+
 #include <functional>
 
 // The pictures of windows that a person looks at (scripts/screenshots-*), taken under Xvfb.
@@ -15,6 +17,10 @@ int principalFotografias(int argc, char *argv[], const std::function<bool(const 
 
 // Saves one picture and prints a line about it; false when it could not be saved.
 bool salvaFoto(const QPixmap &foto, const QDir &pasta, const QString &arquivo, const QString &titulo);
+
+// Waits for the window to be active, then lets the window manager frame and draw it (a picture,
+// not a test); false when it never became active.
+bool esperaJanela(QWidget &janela);
 
 // Saves the whole screen as the window manager shows it (frames, title bars, placement and
 // open popups included), through ImageMagick's `import -window root`; false when it failed.

@@ -37,6 +37,18 @@ QLineEdit *campo(QWidget *dono, const char *nome, int tamanho)
     return c;
 }
 
+void emMaiusculas(QLineEdit *campo)
+{
+    QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString &texto) {
+        const QString maiusculo = texto.toUpper();
+        if (maiusculo == texto)
+            return;
+        const int cursor = campo->cursorPosition();
+        campo->setText(maiusculo);
+        campo->setCursorPosition(qMin(cursor, campo->text().size()));
+    });
+}
+
 QHBoxLayout *linhaDeBotoes(QPushButton *a, QPushButton *b)
 {
     auto *linha = new QHBoxLayout;

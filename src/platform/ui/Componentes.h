@@ -26,6 +26,8 @@ QPushButton *botaoComando(QWidget *dono, const char *nome, const QString &texto,
 QLabel *rotulo(QWidget *dono, const char *nome, const QString &texto);
 // A text box; `tamanho` above 0 limits what can be typed.
 QLineEdit *campo(QWidget *dono, const char *nome, int tamanho = 0);
+// What is typed into the box turns upper case as it is typed, the cursor kept in place.
+void emMaiusculas(QLineEdit *campo);
 // Two buttons side by side at the right of a row.
 QHBoxLayout *linhaDeBotoes(QPushButton *a, QPushButton *b);
 
