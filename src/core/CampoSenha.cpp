@@ -1,5 +1,7 @@
 #include "CampoSenha.h"
 
+#include "ui/Componentes.h"
+
 #include <QLineEdit>
 
 namespace tavo {
@@ -9,14 +11,7 @@ void configuraCampoSenha(QLineEdit *campo)
     campo->setEchoMode(QLineEdit::Password);
     campo->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
     campo->setMaxLength(10);
-    QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString &texto) {
-        const QString maiusculo = texto.toUpper();
-        if (maiusculo == texto)
-            return;
-        const int cursor = campo->cursorPosition();
-        campo->setText(maiusculo);
-        campo->setCursorPosition(qMin(cursor, campo->text().size()));
-    });
+    ui::maiusculas(campo);
 }
 
 QLineEdit *campoSenha(QWidget *dono, const char *nome)

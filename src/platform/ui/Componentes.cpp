@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace tavo::ui {
 
@@ -35,6 +36,28 @@ QLineEdit *campo(QWidget *dono, const char *nome, int tamanho)
     if (tamanho > 0)
         c->setMaxLength(tamanho);
     return c;
+}
+
+namespace {
+
+// The line edit takes the text as the validator leaves it, before it announces the change.
+class Maiusculas : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &texto, int &) const override
+    {
+        texto = texto.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void maiusculas(QLineEdit *campo)
+{
+    campo->setValidator(new Maiusculas(campo));
 }
 
 QHBoxLayout *linhaDeBotoes(QPushButton *a, QPushButton *b)
