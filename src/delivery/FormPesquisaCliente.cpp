@@ -166,13 +166,11 @@ void TFormPesquisaCliente::estica()
         EsticarColunasGrid(*dbg_endereco);
 }
 
-void TFormPesquisaCliente::pesquisa()
+void TFormPesquisaCliente::pesquisa(int manterCliente)
 {
-    const int anterior = ClienteAtual();
     Clientes.Pesquisa(edt_pesquisa->text());
-    // Back on the customer the list stood on when it is still listed (after an edit), else
-    // on the first.
-    const int linha = qMax(0, Clientes.LinhaDe(anterior));
+    // On the first customer, or back on the one just recorded when it is still listed.
+    const int linha = qMax(0, Clientes.LinhaDe(manterCliente));
     // Standing on a row runs the address list (currentRowChanged); an empty list runs it here.
     if (Clientes.rowCount() > 0)
         dbgCliente->setCurrentIndex(Clientes.index(linha, TPesquisaClientes::ColNome));
@@ -226,7 +224,7 @@ void TFormPesquisaCliente::CadastraCliente()
         TFormCadastroPessoa janela(m_dados, this);
         ui::execModal(janela);
     }
-    pesquisa();
+    pesquisa(ClienteAtual());
 }
 
 void TFormPesquisaCliente::AlteraCliente()
@@ -239,7 +237,7 @@ void TFormPesquisaCliente::AlteraCliente()
         TFormCadastroPessoa janela(m_dados, this);
         ui::execModal(janela);
     }
-    pesquisa();
+    pesquisa(codigo);
 }
 
 } // namespace tavo

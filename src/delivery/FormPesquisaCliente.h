@@ -60,7 +60,7 @@ protected:
 private:
     void montaTela();
     bool teclas(QKeyEvent *event);
-    void pesquisa();
+    void pesquisa(int manterCliente = 0);
     void filtraEnderecos();
     void estica();
 
