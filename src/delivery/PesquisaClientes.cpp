@@ -26,9 +26,11 @@ constexpr int kLarguraRazao = 100;
 constexpr int kLarguraCelular = 14;
 static_assert(LarguraPadrao(kLarguraRazao) == 202 && LarguraPadrao(kLarguraCelular) == 30);
 
+// "+ 0": sort the customer's few addresses found by FK_PESSOA instead of walking the whole key
+// index of ENDERECO in order.
 const QString kEnderecos = QStringLiteral(
     "SELECT CODIGO, NOME, ENDERECO, BAIRRO FROM ENDERECO WHERE FK_PESSOA = :CODIGO "
-    "AND UPPER(ENDERECO) LIKE CAST(:TEXTO AS VARCHAR(402)) ESCAPE '\\' ORDER BY CODIGO");
+    "AND UPPER(ENDERECO) LIKE CAST(:TEXTO AS VARCHAR(402)) ESCAPE '\\' ORDER BY CODIGO + 0");
 constexpr int kLarguraEndereco = 200;
 static_assert(LarguraPadrao(kLarguraEndereco) == 402);
 
