@@ -42,11 +42,12 @@ TFormConsultarVendedor::TFormConsultarVendedor(TDados &dados, QWidget *parent)
     DBGrid1 = ui::componente<ui::DbGrid>(this, "DBGrid1");
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setFocusPolicy(Qt::ClickFocus);
+    DBGrid1->setIndicator(false);  // so EsticarColunasGrid fills the data area exactly
     DBGrid1->setQuery(&qryVendedor);
     auto *tudo = new QVBoxLayout(this);
     tudo->addWidget(edtLoc);
     tudo->addWidget(DBGrid1);
-    resize(420, 360);
+    setFixedSize(420, 360);  // a dialog border: not resized
 
     auto *teclas = new ui::KeyPreview(this);
     teclas->keyDown = [this](QKeyEvent *e) { return this->teclas(e); };

@@ -68,12 +68,14 @@ void TFormPesquisaCliente::montaTela()
     dbgCliente->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbgCliente->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgCliente->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    dbgCliente->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    dbgCliente->verticalHeader()->setFixedWidth(ui::DbGrid::IndicatorWidth);
+    dbgCliente->verticalHeader()->hide();
     dbgCliente->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The list is a model of its own (it reads in pages), not a query: its columns share the
-    // width the way the query grids' EsticarColunasGrid shares it, equally.
-    dbgCliente->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The list is a model of its own (it reads in pages), not a query grid for
+    // EsticarColunasGrid: the code and the mobile take their text's width, the name the rest.
+    QHeaderView *cabecalho = dbgCliente->horizontalHeader();
+    cabecalho->setSectionResizeMode(QHeaderView::ResizeToContents);
+    cabecalho->setSectionResizeMode(TPesquisaClientes::ColNome, QHeaderView::Stretch);
+    cabecalho->setMinimumSectionSize(90);
     auto *colCliente = new QVBoxLayout(grupoCliente);
     colCliente->addWidget(dbgCliente);
 
@@ -85,6 +87,8 @@ void TFormPesquisaCliente::montaTela()
     ui::maiusculas(EditPesquisarEndereco);
     dbg_endereco = ui::componente<ui::DbGrid>(grupoEndereco, "dbg_endereco");
     dbg_endereco->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // EsticarColunasGrid fills the data area exactly when there is no row indicator.
+    dbg_endereco->setIndicator(false);
     dbg_endereco->setQuery(&Enderecos.qryEndereco);
     auto *colEndereco = new QVBoxLayout(grupoEndereco);
     colEndereco->addWidget(rotuloEndereco);
@@ -103,8 +107,8 @@ void TFormPesquisaCliente::montaTela()
     auto *tudo = new QVBoxLayout(this);
     tudo->addWidget(rotuloPesquisa);
     tudo->addWidget(edt_pesquisa);
-    tudo->addWidget(grupoCliente, 3);
-    tudo->addWidget(grupoEndereco, 2);
+    tudo->addWidget(grupoCliente, 1);
+    tudo->addWidget(grupoEndereco, 1);
     tudo->addLayout(botoes);
 
     const QRect tela = screen() ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);

@@ -236,7 +236,7 @@ TEST_F(FormPesquisaClienteTest, TheGridsFillTheirWidth)
     for (QTableView *g : {static_cast<QTableView *>(w.dbgCliente), static_cast<QTableView *>(w.dbg_endereco)}) {
         SCOPED_TRACE(g->objectName().toStdString());
         EXPECT_GE(soma(g), g->viewport()->width() - 3 * 3);
-        EXPECT_LE(soma(g), g->viewport()->width() + ui::DbGrid::IndicatorWidth);
+        EXPECT_LE(soma(g), g->viewport()->width());
     }
 }
 
