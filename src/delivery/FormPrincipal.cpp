@@ -476,11 +476,19 @@ void TFormPrincipal::vendedor()
         || Pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("X"))
         return;
     db::Query &venda = Pedido.qryVenda;
-    if (!venda.isEditing())
+    const bool jaEditando = venda.isEditing();
+    if (!jaEditando)
         venda.edit();
-    venda.fieldByName(QStringLiteral("FK_VENDEDOR")).setAsInteger(janela.idVendedor);
-    venda.post();
-    Dados->Conexao.commit();
+    try {
+        venda.fieldByName(QStringLiteral("FK_VENDEDOR")).setAsInteger(janela.idVendedor);
+        venda.post();
+        Dados->Conexao.commit();
+    } catch (...) {
+        // A refused change leaves the order as it was loaded, not half-edited.
+        if (!jaEditando && venda.isEditing())
+            venda.cancel();
+        throw;
+    }
 }
 
 // "CONSULTAR TAXA ENTREGA": the neighbourhoods and their fees, to look at.
