@@ -2,6 +2,7 @@
 // splash window. Prints each benchmark, then the figures the budgets speak of.
 
 #include "PastaBench.h"
+#include "RatioReporter.h"
 #include "Dados.h"
 #include "DemoDatabase.h"
 #include "FormPrincipal.h"
@@ -33,18 +34,6 @@ constexpr int PastOrders = 500000;
 constexpr int OpenOrders = 300;
 constexpr int Customers = 2000;
 constexpr int Batch = 100000;
-
-// The folder holding db/schema.sql: beside the program after a full build, else the source
-// tree above the build folder (bench/run builds only the benchmarks, not the copied scripts).
-QString programDir()
-{
-    QDir dir(QCoreApplication::applicationDirPath());
-    do {
-        if (QFile::exists(dir.filePath(QStringLiteral("db/schema.sql"))))
-            return dir.absolutePath();
-    } while (dir.cdUp());
-    qFatal("db/schema.sql not found beside the benchmark nor above it");
-}
 
 ConnectionParams benchParams()
 {
@@ -313,21 +302,6 @@ BENCHMARK_CAPTURE(BM_QuadroPesquisa, nome, "MARIA")->Unit(benchmark::kMillisecon
 BENCHMARK_CAPTURE(BM_QuadroPesquisa, whatsapp, "4899")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Splash)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_SplashProcesso)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
-
-// Keeps each benchmark's time per iteration for the figures.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run &r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                seconds[r.run_name.function_name] =
-                    r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-    }
-    std::map<std::string, double> seconds;
-};
 
 void printBudget(const char *what, double ms, double budgetMs)
 {

@@ -11,7 +11,7 @@ void configuraCampoSenha(QLineEdit *campo)
     campo->setEchoMode(QLineEdit::Password);
     campo->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
     campo->setMaxLength(10);
-    ui::emMaiusculas(campo);
+    ui::maiusculas(campo);
 }
 
 QLineEdit *campoSenha(QWidget *dono, const char *nome)

@@ -66,7 +66,7 @@ const QStringList Ufs = {
 QLineEdit *texto(QWidget *dono, const char *nome, int tamanho)
 {
     auto *e = ui::campo(dono, nome, tamanho);
-    ui::emMaiusculas(e);
+    ui::maiusculas(e);
     return e;
 }
 

@@ -1,14 +1,22 @@
 #pragma once
 
-#include <QDialog>
+#include "FormTraduzida.h"
+#include "db/Query.h"
+
 #include <QString>
+
+class QLineEdit;
 
 namespace tavo {
 
 class TDados;
 
+namespace ui {
+class DbGrid;
+}
+
 // The sellers by name; hands back the one chosen.
-class TFormConsultarVendedor : public QDialog
+class TFormConsultarVendedor : public TFormTraduzida
 {
     Q_OBJECT
 
@@ -21,7 +29,25 @@ public:
     // Out: true only when a seller was chosen (Enter or a double click), not on Esc.
     bool escolheu = false;
 
+    QLineEdit *edtLoc = nullptr;
+    ui::DbGrid *DBGrid1 = nullptr;
+    db::Query qryVendedor;
+
+    // The sellers whose name starts with the search text, standing on idVendedor (else the
+    // first).
+    void PesquisarVendedores();
+    // Enter or a double click: the current row is the choice.
+    void Escolhe();
+
+    void done(int resultado) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
+    bool teclas(QKeyEvent *event);
+    void copiaLinhaAtual();
+
     TDados &m_dados;
 };
 

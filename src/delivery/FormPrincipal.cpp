@@ -1,9 +1,13 @@
 #include "FormPrincipal.h"
 
 #include "Abort.h"
+#include "CadastroPessoa.h"
 #include "Dados.h"
+#include "FormCadastroPessoa.h"
 #include "FormConfiguracao.h"
 #include "FormConfiguracaoBaseDados.h"
+#include "FormConsultarVendedor.h"
+#include "FormSelecionarBairro.h"
 #include "FormSobre.h"
 #include "FormSplash.h"
 #include "FormUserPerf.h"
@@ -458,6 +462,51 @@ void TFormPrincipal::fecharVenda()
     // Receiving (open order) or handing to a rider (paid order) opens here.
 }
 
+// F3: the seller of the loaded order. Only a seller chosen in the list (not the row Esc leaves)
+// and above 0 changes it, and only on an open order while the user's till is open.
+void TFormPrincipal::vendedor()
+{
+    TFormConsultarVendedor janela(*Dados, this);
+    if (Pedido.Carregado()) {
+        janela.idVendedor = int(Pedido.qryVenda.fieldByName(QStringLiteral("FK_VENDEDOR")).asInteger());
+        janela.vNome = Pedido.qryVenda.fieldByName(QStringLiteral("VIRTUAL_VENDEDOR")).asString();
+    }
+    ui::execModal(janela);
+    if (!janela.escolheu || janela.idVendedor <= 0 || !Pedido.Carregado() || !Caixa.Caixa_Aberto
+        || Pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("X"))
+        return;
+    db::Query &venda = Pedido.qryVenda;
+    const bool jaEditando = venda.isEditing();
+    if (!jaEditando)
+        venda.edit();
+    try {
+        venda.fieldByName(QStringLiteral("FK_VENDEDOR")).setAsInteger(janela.idVendedor);
+        venda.post();
+        Dados->Conexao.commit();
+    } catch (...) {
+        // A refused change leaves the order as it was loaded, not half-edited.
+        if (!jaEditando && venda.isEditing())
+            venda.cancel();
+        throw;
+    }
+}
+
+// "CONSULTAR TAXA ENTREGA": the neighbourhoods and their fees, to look at.
+void TFormPrincipal::taxaEntrega()
+{
+    TFormSelecionarBairro janela(*Dados, this);
+    janela.FFechar = false;
+    ui::execModal(janela);
+}
+
+// "CADASTRAR CLIENTE": a new customer in the record window.
+void TFormPrincipal::cadastraCliente()
+{
+    IncluiPessoa(*Dados);
+    TFormCadastroPessoa janela(*Dados, this);
+    ui::execModal(janela);
+}
+
 void TFormPrincipal::editaPedido()
 {
     SkSvgLogoClick();
@@ -691,6 +740,7 @@ void TFormPrincipal::montaAcoes()
 
     connect(Action_NovaVenda, &QAction::triggered, this, protegido([this] { novaVenda(); }));
     connect(Action_FecharVenda, &QAction::triggered, this, protegido([this] { fecharVenda(); }));
+    connect(Action_Vendedor, &QAction::triggered, this, protegido([this] { vendedor(); }));
     connect(ActionPesquisaPedido, &QAction::triggered, this, [this] { SearchBoxPesquisa->setFocus(); });
     connect(ActionConfiguracao, &QAction::triggered, this, protegido([this] {
         TFormConfiguracao janela(*Dados, this);
@@ -722,12 +772,14 @@ void TFormPrincipal::montaMenus()
     mniResumoCaixa = item(m, "mniResumoCaixa", QStringLiteral("RESUMO DO CAIXA\tF8"), nullptr);
     mniRetiradaCaixa = item(m, "mniRetiradaCaixa", QStringLiteral("RETIRADA DO CAIXA\tF9"), nullptr);
     mniSuprimentoCaixa = item(m, "mniSuprimentoCaixa", QStringLiteral("SUPRIMENTO CAIXA\tF10"), nullptr);
-    item(m, "mniTaxaEntrega", QStringLiteral("CONSULTAR TAXA ENTREGA"), nullptr);
+    auto *taxa = item(m, "mniTaxaEntrega", QStringLiteral("CONSULTAR TAXA ENTREGA"), nullptr);
+    connect(taxa, &QAction::triggered, this, protegido([this] { taxaEntrega(); }));
     m->addSeparator();
     item(m, "mniFechamentoMotoboy", QStringLiteral("FECHAMENTO MOTOBOY"), nullptr);
     item(m, "mniFecharMovimento", QStringLiteral("FECHAR MOVIMENTO DELIVERY"), nullptr);
     m->addSeparator();
-    item(m, "mniCadastrarCliente", QStringLiteral("CADASTRAR CLIENTE\tAlt+F3"), nullptr);
+    auto *cliente = item(m, "mniCadastrarCliente", QStringLiteral("CADASTRAR CLIENTE\tAlt+F3"), nullptr);
+    connect(cliente, &QAction::triggered, this, protegido([this] { cadastraCliente(); }));
     item(m, "mniReimprimirPedido", QStringLiteral("REIMPRIMIR PEDIDO"), Action_ImprimirPedido);
     item(m, "mniImprimirNFCe", QStringLiteral("IMPRIMIR NFC-e"), Action_ImprimiNFCe);
     m->addSeparator();

@@ -177,6 +177,9 @@ private:
     void novaVenda();
     void fecharVenda();
     void editaPedido();
+    void vendedor();
+    void taxaEntrega();
+    void cadastraCliente();
     bool recusaVenda();
 
     QList<QAction *> m_acoes;

@@ -1,6 +1,8 @@
 #include "FormPrincipal.h"
 
 #include "FormConfiguracao.h"
+#include "FormConsultarVendedor.h"
+#include "FormSelecionarBairro.h"
 #include "FormSplash.h"
 #include "FormUserPerf.h"
 #include "frmLoginWindow.h"
@@ -30,6 +32,7 @@
 #include <QSignalSpy>
 #include <QScreen>
 #include <QApplication>
+#include <QListWidget>
 #include <QToolButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -764,6 +767,87 @@ TEST_F(FormPrincipalTest, LogoffEndsTheProgramAndClosesTheUsersAndRightsWindows)
     EXPECT_TRUE(usuarios.isNull() || !usuarios->isVisible());
     EXPECT_TRUE(direitos.isNull() || !direitos->isVisible());
     EXPECT_EQ(coluna(QStringLiteral("select count(*) from UCTABUSERSLOGGED")), QStringList{QStringLiteral("0")});
+}
+
+// F3 opens the seller list on the loaded order's seller; only a seller chosen in it (Enter),
+// above 0, on an open order while the till is open, becomes the order's seller.
+TEST_F(FormPrincipalTest, F3ChangesTheSellerOnlyForAChosenSellerAboveZero)
+{
+    terminal("S");
+    for (const char *v : {"1, 'ANA VENDAS'", "2, 'BRUNO VENDAS'", "3, 'CARLA VENDAS'"})
+        sql(QStringLiteral("INSERT INTO VENDEDORES (CODIGO, NOME) VALUES (%1)").arg(QLatin1String(v)));
+    struct Caso {
+        const char *nome;
+        bool caixaAberto;
+        int cartao;  // 0: order 7, open; 1: order 8, paid
+        const char *digitado;
+        Qt::Key tecla;
+        int vendedor;
+    };
+    const Caso casos[] = {
+        {"a seller chosen", true, 0, "BR", Qt::Key_Return, 2},
+        {"Esc leaves the list on a seller, but chose none", true, 0, "BR", Qt::Key_Escape, 3},
+        {"Enter on an empty list", true, 0, "XYZ", Qt::Key_Return, 3},
+        {"the till closed", false, 0, "BR", Qt::Key_Return, 3},
+        {"a paid order", true, 1, "BR", Qt::Key_Return, 3},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM CONTAS"));
+        if (c.caixaAberto)
+            caixa(Hoje);
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET FK_VENDEDOR = 3"));
+        TFormPrincipal &w = mostra();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_EQ(w.Caixa.Caixa_Aberto, c.caixaAberto);
+        QListView *lista = w.ControlListPedidos;
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {},
+                          lista->visualRect(lista->model()->index(c.cartao, 0)).center());
+        const int codigo = w.Pedido.Codigo();
+        int abertoEm = -1;
+        dialogos.onWindow(QStringLiteral("FormConsultarVendedor"), [&](QDialog &d) {
+            auto &v = static_cast<TFormConsultarVendedor &>(d);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&v));
+            abertoEm = v.idVendedor;
+            QTest::keyClicks(v.edtLoc, QLatin1String(c.digitado));
+            QTest::keyClick(v.edtLoc, c.tecla);
+        });
+        QTest::keyClick(&w, Qt::Key_F3);
+        EXPECT_EQ(abertoEm, 3);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT FK_VENDEDOR FROM VENDAS_MASTER WHERE CODIGO = %1").arg(codigo)),
+                  QStringList{QString::number(c.vendedor)});
+        EXPECT_EQ(dialogos.windowsShown(), QStringList{QStringLiteral("FormConsultarVendedor")});
+        dialogos.clear();
+    }
+}
+
+TEST_F(FormPrincipalTest, TheMenuLooksUpTheFeesAndRegistersACustomer)
+{
+    terminal("N");
+    sql(QStringLiteral("INSERT INTO BAIRRO (CODIGO, NOME, MUNICIPIO, TAXA) VALUES (1, 'CENTRO', 'PORTO', 6)"));
+    TFormPrincipal &w = mostra();
+    QStringList bairros;
+    dialogos.onWindow(QStringLiteral("FormSelecionarBairro"), [&bairros](QDialog &d) {
+        auto &b = static_cast<TFormSelecionarBairro &>(d);
+        EXPECT_FALSE(b.FFechar);
+        for (int i = 0; i < b.ListaBairros->count(); ++i) {
+            QWidget *tile = b.ListaBairros->itemWidget(b.ListaBairros->item(i));
+            bairros << tile->findChild<QLabel *>(QStringLiteral("LabelNome"))->text();
+            EXPECT_FALSE(tile->findChild<QPushButton *>(QStringLiteral("btnSelecionar"))->isVisible());
+        }
+        d.close();
+    });
+    w.findChild<QAction *>(QStringLiteral("mniTaxaEntrega"))->trigger();
+    EXPECT_EQ(bairros, QStringList{QStringLiteral("CENTRO")});
+
+    // The record window, whichever name it goes by.
+    int cadastros = 0;
+    for (const QString &nome : {QStringLiteral("FormCadastroPessoa"), QString()})
+        dialogos.onWindow(nome, [&cadastros](QDialog &) { ++cadastros; });
+    w.findChild<QAction *>(QStringLiteral("mniCadastrarCliente"))->trigger();
+    EXPECT_EQ(cadastros, 1);
+    EXPECT_TRUE(dialogos.messages().isEmpty());
 }
 
 } // namespace

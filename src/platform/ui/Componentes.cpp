@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QValidator>
 
 namespace tavo::ui {
 
@@ -37,16 +38,26 @@ QLineEdit *campo(QWidget *dono, const char *nome, int tamanho)
     return c;
 }
 
-void emMaiusculas(QLineEdit *campo)
+namespace {
+
+// The line edit takes the text as the validator leaves it, before it announces the change.
+class Maiusculas : public QValidator
 {
-    QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString &texto) {
-        const QString maiusculo = texto.toUpper();
-        if (maiusculo == texto)
-            return;
-        const int cursor = campo->cursorPosition();
-        campo->setText(maiusculo);
-        campo->setCursorPosition(qMin(cursor, campo->text().size()));
-    });
+public:
+    using QValidator::QValidator;
+
+    State validate(QString &texto, int &) const override
+    {
+        texto = texto.toUpper();
+        return Acceptable;
+    }
+};
+
+} // namespace
+
+void maiusculas(QLineEdit *campo)
+{
+    campo->setValidator(new Maiusculas(campo));
 }
 
 QHBoxLayout *linhaDeBotoes(QPushButton *a, QPushButton *b)

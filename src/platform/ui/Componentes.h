@@ -26,8 +26,9 @@ QPushButton *botaoComando(QWidget *dono, const char *nome, const QString &texto,
 QLabel *rotulo(QWidget *dono, const char *nome, const QString &texto);
 // A text box; `tamanho` above 0 limits what can be typed.
 QLineEdit *campo(QWidget *dono, const char *nome, int tamanho = 0);
-// What is typed into the box turns upper case as it is typed, the cursor kept in place.
-void emMaiusculas(QLineEdit *campo);
+// Upper case as it is typed or pasted ("são" becomes "SÃO"), the caret where it was; one
+// change per keystroke, so whoever follows the text sees only the upper-case one.
+void maiusculas(QLineEdit *campo);
 // Two buttons side by side at the right of a row.
 QHBoxLayout *linhaDeBotoes(QPushButton *a, QPushButton *b);
 
