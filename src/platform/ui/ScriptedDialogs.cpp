@@ -1,6 +1,8 @@
 #include "ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDialog>
+#include <QPointer>
 
 #include <stdexcept>
 
@@ -20,11 +22,17 @@ int ScriptedDialogs::exec(QDialog &dialog)
     if (it == m_scripts.constEnd())
         throw std::logic_error("modal window shown without a test script: " + name.toStdString());
     dialog.setResult(QDialog::Rejected);
+    // A modal window takes the keys from the window under it and gives them back when it
+    // closes, as on the screen.
+    const QPointer<QWidget> anterior = QApplication::activeWindow();
     dialog.show();
+    QApplication::setActiveWindow(&dialog);
     (*it)(dialog);
     const int result = dialog.result();
     if (dialog.isVisible())
         dialog.hide();
+    if (anterior)
+        QApplication::setActiveWindow(anterior);
     return result;
 }
 
