@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tavo;
@@ -29,9 +28,7 @@ bool mostra(QDialog &janela)
 {
     ui::preparaJanela(janela);
     janela.show();
-    const bool ativa = QTest::qWaitForWindowActive(&janela);
-    QTest::qWait(400);
-    return ativa;
+    return test::esperaJanela(janela);
 }
 
 // A few more customers like the demo's, with second addresses, so the search lists several.
@@ -92,12 +89,8 @@ int main(int argc, char *argv[])
 {
     return test::principalFotografias(argc, argv, [](const QDir &pasta) {
         IdentificaPrograma();  // the name and icon the program gives its windows
-        QTemporaryDir pastaPrograma;
-        const QString programa = pastaPrograma.path();
-        const QDir construido(QCoreApplication::applicationDirPath());
-        for (const char *sub : {"Icones", "db"})
-            QFile::link(construido.filePath(QLatin1String(sub)), QDir(programa).filePath(QLatin1String(sub)));
-        test::SessaoDemo sessao(programa);
+        test::PastaPrograma programa;
+        test::SessaoDemo sessao(programa.path());
         TDados &dados = sessao.dados();
         maisClientes(dados.Conexao);
         bool tudo = fotografaPesquisa(pasta, dados);

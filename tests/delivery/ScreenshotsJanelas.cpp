@@ -28,20 +28,11 @@
 #include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tavo;
 
 namespace {
-
-// Lets the window manager frame and draw what was just shown; a picture, not a test.
-bool espera(QWidget &janela)
-{
-    const bool ativa = QTest::qWaitForWindowActive(&janela);
-    QTest::qWait(400);
-    return ativa;
-}
 
 // The order whose lines carry the longest description of the demo.
 void escolhePedidoComCerveja(TFormPrincipal &janela)
@@ -63,7 +54,7 @@ bool fotografaPrincipal(const QDir &pasta, int painel, const char *arquivo)
     TFormPrincipal janela;
     janela.FormCreate();
     janela.show();
-    bool tudo = espera(janela);
+    bool tudo = test::esperaJanela(janela);
     escolhePedidoComCerveja(janela);
     tudo = test::salvaTela(pasta, QString::fromLatin1(arquivo), janela.windowTitle()) && tudo;
     janela.hide();
@@ -77,7 +68,7 @@ bool fotografaLogin(const QDir &pasta, usercontrol::TUserControl &uc)
     bool tudo = false;
     roteiro.onWindow(QStringLiteral("frmLoginWindow"), [&](QDialog &d) {
         auto &login = static_cast<TfrmLoginWindow &>(d);
-        tudo = espera(login);
+        tudo = test::esperaJanela(login);
         login.EditUsuario->showPopup();
         QTest::qWait(300);
         tudo = test::salvaTela(pasta, QStringLiteral("janela-login-lista.png"), login.windowTitle()) && tudo;
@@ -95,9 +86,9 @@ bool fotografaUsuarios(const QDir &pasta, usercontrol::TUserControl &uc)
     TFormPrincipal janela;
     janela.FormCreate();
     janela.show();
-    bool tudo = espera(janela);
+    bool tudo = test::esperaJanela(janela);
     TFormUserPerf *usuarios = abreFormUserPerf(uc, janela.Acoes());
-    tudo = espera(*usuarios) && tudo;
+    tudo = test::esperaJanela(*usuarios) && tudo;
     tudo = test::salvaTela(pasta, QStringLiteral("janela-usuarios.png"), usuarios->windowTitle()) && tudo;
     if (TUCFrame_User *secao = usuarios->frameUsuarios()) {
         secao->DbGridUser->setFocus();
@@ -105,7 +96,7 @@ bool fotografaUsuarios(const QDir &pasta, usercontrol::TUserControl &uc)
         secao->BtAcess->click();
     }
     if (UserPermis) {
-        tudo = espera(*UserPermis) && tudo;
+        tudo = test::esperaJanela(*UserPermis) && tudo;
         tudo = test::salvaTela(pasta, QStringLiteral("janela-direitos.png"), UserPermis->windowTitle()) && tudo;
         delete UserPermis;
     }
@@ -120,13 +111,8 @@ int main(int argc, char *argv[])
 {
     return test::principalFotografias(argc, argv, [](const QDir &pasta) {
         IdentificaPrograma();  // the name and icon the program gives its windows
-        // A program folder of its own, so the settings written here touch no real Config.ini.
-        QTemporaryDir pastaPrograma;
-        const QString programa = pastaPrograma.path();
-        const QDir construido(QCoreApplication::applicationDirPath());
-        for (const char *sub : {"Icones", "db"})
-            QFile::link(construido.filePath(QLatin1String(sub)), QDir(programa).filePath(QLatin1String(sub)));
-        test::SessaoDemo sessao(programa);
+        test::PastaPrograma programa;
+        test::SessaoDemo sessao(programa.path());
         TDados &dados = sessao.dados();
         usercontrol::TUserControl uc(dados.Conexao);
         uc.CurrentUser.UserID = 1;
