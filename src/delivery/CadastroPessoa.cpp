@@ -22,8 +22,6 @@ namespace {
 
 using db::Query;
 
-const QString Fisica = QStringLiteral("FÍSICA");
-const QString Juridica = QStringLiteral("JURÍDICA");
 const QString Confirmacao = QStringLiteral("Confirmação");
 
 // The person's one row: the record never opens the whole table to edit one person. The cast
@@ -176,7 +174,7 @@ void IncluiPessoa(TDados &dados, const QString &textoPesquisa)
             campo(p, coluna).setAsString(QStringLiteral(""));
     if (campo(p, "CODMUN").isNull())
         campo(p, "CODMUN").setAsInteger(0);
-    poe(p, "TIPO", Fisica);
+    poe(p, "TIPO", PessoaFisica);
     poe(p, "REGIME_TRIBUTARIO", QStringLiteral("SIMPLES"));
     poe(p, "NUMERO", QStringLiteral("0"));
     poe(p, "CNPJ", QStringLiteral("000.000.000-00"));
@@ -308,14 +306,14 @@ std::optional<RecusaPessoa> TCadastroPessoa::verifica()
     if (semPontuacao(documento).isEmpty())
         return recusa(QStringLiteral("Digite o CNPJ!"), "CNPJ");
 
-    if (!semDocumento(documento) && (tipo == Fisica || tipo == Juridica)) {
-        const QString erro = dfe::validaDocumento(tipo == Fisica ? dfe::TipoDocumento::CPF : dfe::TipoDocumento::CNPJ,
+    if (!semDocumento(documento) && (tipo == PessoaFisica || tipo == PessoaJuridica)) {
+        const QString erro = dfe::validaDocumento(tipo == PessoaFisica ? dfe::TipoDocumento::CPF : dfe::TipoDocumento::CNPJ,
                                                   documento);
         if (!erro.isEmpty())
             return recusa(erro, "CNPJ");
     }
     const QString ie = texto(p, "IE").trimmed();
-    if (tipo == Juridica && ie != QLatin1String("0")) {
+    if (tipo == PessoaJuridica && ie != QLatin1String("0")) {
         const QString erro = dfe::validaDocumento(dfe::TipoDocumento::InscricaoEstadual, ie, texto(p, "UF").trimmed());
         if (!erro.isEmpty())
             return recusa(erro, "IE");
@@ -578,7 +576,7 @@ std::optional<RecusaPessoa> TCadastroPessoa::cnpjParaConsulta(QString &documento
 {
     Query &p = pessoa();
     const QString cnpj = texto(p, "CNPJ");
-    if (texto(p, "TIPO").trimmed() != Juridica)
+    if (texto(p, "TIPO").trimmed() != PessoaJuridica)
         return recusa(QStringLiteral("Não é possivel buscar informações de pessoas físicas!"), "CNPJ");
     if (semDocumento(cnpj))
         return recusa(QStringLiteral("Digite o CNPJ!"), "CNPJ");

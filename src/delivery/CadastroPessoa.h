@@ -17,6 +17,10 @@ struct TPessoa;
 
 // The customer record works on `Dados.qryPessoas` holding the one person it edits.
 
+// The kinds of person (PESSOA.TIPO).
+inline const QString PessoaFisica = QStringLiteral("FÍSICA");
+inline const QString PessoaJuridica = QStringLiteral("JURÍDICA");
+
 // Puts Dados.qryPessoas on a new person with the new-row defaults and TIPO "FÍSICA",
 // REGIME_TRIBUTARIO "SIMPLES", NUMERO "0", CNPJ "000.000.000-00". A search text of digits
 // goes to CELULAR1, any other to RAZAO (and FANTASIA). The texts the user has not typed yet

@@ -44,7 +44,6 @@ namespace {
 using ui::Guarda;
 using ui::nomeado;
 
-const QString Juridica = QStringLiteral("JURÍDICA");
 const QString MascaraCpf = QStringLiteral("000.000.000-00;_");
 // Letters too: the federal registry issues CNPJs with letters in their first twelve places.
 const QString MascaraCnpj = QStringLiteral(">NN.NNN.NNN/NNNN-00;_");
@@ -304,7 +303,7 @@ QWidget *TFormCadastroPessoa::montaDadosBasicos()
     poe(g, 0, 2, 5, QStringLiteral("Nome"), DBEditNome);
     poe(g, 0, 7, 5, QStringLiteral("Apelido"), DBEditApelido);
 
-    DBComboBoxTipo = lista(p, "DBComboBoxTipo", {QStringLiteral("FÍSICA"), Juridica});
+    DBComboBoxTipo = lista(p, "DBComboBoxTipo", {PessoaFisica, PessoaJuridica});
     DBEditCNPJ = mascarado(p, "DBEditCNPJ", MascaraCpf);
     btnBuscaCNPJ = ui::botaoComando(p, "btnBuscaCNPJ", QStringLiteral("F2"), 0);
     btnBuscaCNPJ->setToolTip(QStringLiteral("BUSCAR DADOS DO CNPJ"));
@@ -635,7 +634,7 @@ void TFormCadastroPessoa::carregaContato()
 
 void TFormCadastroPessoa::aplicaTipo()
 {
-    const bool juridica = valor(Cadastro.pessoa(), QStringLiteral("TIPO")) == Juridica;
+    const bool juridica = valor(Cadastro.pessoa(), QStringLiteral("TIPO")) == PessoaJuridica;
     const QString mascara = juridica ? MascaraCnpj : MascaraCpf;
     if (DBEditCNPJ->inputMask() != mascara) {
         DBEditCNPJ->setInputMask(mascara);
