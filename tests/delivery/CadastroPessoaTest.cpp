@@ -12,14 +12,12 @@
 #include "Dados.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
-#include "dfe/ValidadorDocumento.h"
 #include "dialog/ScriptedMessages.h"
 #include "net/ConsultaCep.h"
 #include "net/HttpClient.h"
 #include "sys/Clock.h"
 
 #include <functional>
-#include <iostream>
 #include <optional>
 #include <stdexcept>
 
@@ -247,35 +245,27 @@ TEST_F(CadastroPessoaTest, SaveRefusesTheDocumentCheckMessage)
     struct Caso
     {
         const char *tipo, *cnpj, *ie, *uf;
-        dfe::TipoDocumento conferido;
+        const char *mensagem;  // "" when the save goes on
         const char *campo;
     };
     const Caso casos[] = {
-        {"FÍSICA", "123.456.789-00", "0", "PA", dfe::TipoDocumento::CPF, "CNPJ"},
-        {"JURÍDICA", "11.222.333/0001-80", "0", "PA", dfe::TipoDocumento::CNPJ, "CNPJ"},
-        {"JURÍDICA", "00.000.000/0000-00", "123456789", "SP", dfe::TipoDocumento::InscricaoEstadual, "IE"},
+        {"FÍSICA", "123.456.789-00", "0", "PA", "CPF INVÁLIDO!", "CNPJ"},
+        {"FÍSICA", "529.982.247-25", "0", "PA", "", ""},
+        {"JURÍDICA", "11.222.333/0001-80", "0", "PA", "CNPJ INVÁLIDO!", "CNPJ"},
+        {"JURÍDICA", "12.ABC.345/01DE-35", "0", "PA", "", ""},
+        {"JURÍDICA", "00.000.000/0000-00", "123456789", "SP", "INSCRIÇÃO ESTADUAL INVÁLIDA PARA A UF SP!", "IE"},
+        {"JURÍDICA", "00.000.000/0000-00", "110.042.490.114", "SP", "", ""},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(c.cnpj);
-        novaCompleta(QStringLiteral("EMPRESA %1").arg(QLatin1String(c.campo) + QString::fromUtf8(c.cnpj)));
+        SCOPED_TRACE(c.cnpj + std::string(" ") + c.ie);
+        novaCompleta(QStringLiteral("EMPRESA %1 %2").arg(QString::fromUtf8(c.cnpj), QString::fromUtf8(c.ie)));
         poe(p(), "TIPO", QString::fromUtf8(c.tipo));
         poe(p(), "CNPJ", QString::fromUtf8(c.cnpj));
         poe(p(), "IE", QString::fromUtf8(c.ie));
         poe(p(), "UF", QString::fromUtf8(c.uf));
-        const bool ie = c.conferido == dfe::TipoDocumento::InscricaoEstadual;
-        const QString documento = QString::fromUtf8(ie ? c.ie : c.cnpj);
-        const QString esperada = dfe::validaDocumento(c.conferido, documento, QString::fromUtf8(c.uf));
-        if (esperada.isEmpty())
-            std::cout << "[ NOTE     ] the document check accepts " << documento.toStdString()
-                      << ": its refusal is not exercised by this build\n";
         const std::optional<RecusaPessoa> r = cadastro->verifica();
-        if (esperada.isEmpty()) {
-            EXPECT_FALSE(r.has_value());
-        } else {
-            ASSERT_TRUE(r.has_value());
-            EXPECT_EQ(r->mensagem, esperada);
-            EXPECT_EQ(r->campo, QString::fromLatin1(c.campo));
-        }
+        EXPECT_EQ(r ? r->mensagem : QString(), QString::fromUtf8(c.mensagem));
+        EXPECT_EQ(r ? r->campo : QString(), QString::fromLatin1(c.campo));
         cadastro->cancela();
     }
 }
