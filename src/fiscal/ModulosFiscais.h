@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DMEstoque.h"
 #include "ModuloVazio.h"
 
 namespace tavo {
@@ -12,7 +13,6 @@ using TdmNFe = TModuloVazio<"dmNFe">;          // NF-e and NFC-e, and the cash d
 using TDMSat = TModuloVazio<"DMSat">;          // SAT and MF-e
 using TDmMDFe = TModuloVazio<"DmMDFe">;        // cargo manifest
 using TdmCTe = TModuloVazio<"dmCTe">;          // transport document
-using TDMEstoque = TModuloVazio<"DMEstoque">;  // stock movements
 
 extern TDadosSped *DadosSped;
 extern TdtmCBR *dtmCBR;

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "DMEstoque.h"
+#include "db/Currency.h"
+#include "db/Query.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace tavo {
+
+class TDados;
+class TPedidoVenda;
+
+// A product as order entry sells it (the columns the line rules need).
+struct ProdutoVenda
+{
+    int codigo = 0;
+    QString descricao, codBarra, unidade;
+    Currency prVenda;
+    int grupo = 0;
+    int qtdSabores = 0;
+    bool composicao = false, grade = false, servico = false;
+};
+
+// A flavour chosen for a line of several flavours.
+struct SaborEscolhido
+{
+    int codigo = 0;
+    QString descricao;
+    Currency prVenda;
+};
+
+// One click on an add-on tile, in the order clicked.
+struct AdicionalEscolhido
+{
+    int codigo = 0;
+    QString descricao;
+    Currency preco;
+};
+
+// VALOR_ITEM of a line: quantity × price on exact integers, rounded to two decimals by
+// ABNT NBR 5891.
+Currency ValorItem(Quantidade quantidade, Currency preco);
+
+// A flavour on a line being made: the price rises to the flavour's when higher, the
+// observation gets " + " and its description (cut to the column).
+void AplicaSabor(Currency &preco, QString &observacao, const SaborEscolhido &sabor);
+
+// The lines of an order (VENDAS_DETALHE) and their kit rows (VENDAS_COMPOSICAO), without the
+// window: finding a product by code or barcode, adding a line with every check, stock moved
+// and totals, all in one transaction; deleting one the same way; add-ons on the current line.
+class TItensPedido
+{
+public:
+    TItensPedido(TDados &dados, TPedidoVenda &pedido, TDMEstoque &estoque);
+
+    db::Query qryItens;  // the order's lines by ITEM
+
+    // By barcode or code as the company's settings say; nothing when not found.
+    std::optional<ProdutoVenda> LocalizaProduto(const QString &codigo);
+    // Adds a line; nothing when added, else the message to show (nothing was written).
+    std::optional<QString> InsereItem(const ProdutoVenda &produto, Quantidade quantidade, Currency preco,
+                                      const QString &observacao);
+    // Deletes a line (questions and the supervisor gate are the caller's, before); nothing when
+    // deleted, else the message (nothing was written). The lines are numbered 1..n again.
+    std::optional<QString> ExcluiItem(int codigoLinha);
+    // The add-ons chosen for the current line, with the note typed.
+    void AplicaAdicionais(const QList<AdicionalEscolhido> &escolhidos, const QString &nota);
+
+private:
+    TDados &m_dados;
+    TPedidoVenda &m_pedido;
+    TDMEstoque &m_estoque;
+};
+
+} // namespace tavo
