@@ -276,6 +276,37 @@ TEST_F(PedidoVendaTest, SavingNeedsACustomerAndClosesOnlyWithLines)
     }
 }
 
+// The database refuses the second write of the operation (the totals after the row's post):
+// nothing of the operation stays, and the order in memory is the committed one again.
+TEST_F(PedidoVendaTest, AFailureHalfWayLeavesTheOrderAsItWas)
+{
+    sql(QStringLiteral("CREATE EXCEPTION E_FALHA_TESTE 'falha no meio'"));
+    sql(QStringLiteral("CREATE TRIGGER FALHA_TESTE FOR VENDAS_MASTER BEFORE UPDATE AS BEGIN "
+                       "IF (OLD.SITUACAO = 'C' OR OLD.ID_CLIENTE = 8) THEN "
+                       "EXCEPTION E_FALHA_TESTE; END"));
+    struct Caso {
+        const char *operacao;
+        std::function<void(TPedidoVenda &)> faz;
+    };
+    const Caso casos[] = {
+        {"closing without lines", [](TPedidoVenda &p) { p.Fecha(); }},
+        {"taking the customer", [](TPedidoVenda &p) { (void)p.SelecionaCliente(8, 20); }},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.operacao);
+        TPedidoVenda pedido(*dados);
+        const int codigo = pedido.InsereVenda();
+        EXPECT_THROW(c.faz(pedido), db::DbError);
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SITUACAO || FECHAR_MOTOBOY || ID_CLIENTE FROM "
+                                        "VENDAS_MASTER WHERE CODIGO = %1").arg(codigo)),
+                  QStringList{"XA7"});
+        EXPECT_FALSE(pedido.qryVenda.isEditing());
+        EXPECT_EQ(pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString(), "X");
+        EXPECT_EQ(pedido.qryVenda.fieldByName(QStringLiteral("ID_CLIENTE")).asInteger(), 7);
+        EXPECT_TRUE(pedido.cTaxaEntrega.isZero());
+    }
+}
+
 TEST_F(PedidoVendaTest, TheBoardGoesOnToPaymentOnlyWithTheSavedOpenOrderAndItsLines)
 {
     TPedidoVenda pedido(*dados);
