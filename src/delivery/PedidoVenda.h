@@ -10,6 +10,7 @@
 namespace tavo {
 
 class TDados;
+class TPedidoCarregado;
 
 // The order being entered (one VENDAS_MASTER row), without its window: a new order and its
 // defaults, an order opened again, the customer with the delivery fee of the address's
@@ -20,6 +21,11 @@ public:
     explicit TPedidoVenda(TDados &dados);
 
     db::Query qryVenda;  // the order's row
+
+    // Order entry only on a delivery terminal: the board lists only delivery orders, and an
+    // order of another role would vanish from it. Nothing, or the notice to show (the window
+    // asks before InsereVenda / AbreVenda, which refuse by throwing).
+    std::optional<QString> podeVender() const;
 
     // A new order with its defaults, committed; returns its CODIGO.
     int InsereVenda();
@@ -43,8 +49,22 @@ public:
     void Fecha();
     bool temItens();
 
+    // The program's messages of order entry, for the window and the tests.
+    static QString MsgVendaCancelada();  // the customer search closed without a choice
+    static QString MsgBairroNaoTaxado();
+    static QString MsgSelecioneCliente();
+    static QString MsgTerminalNaoDelivery();
+    static QString TituloAviso();  // caption of the plain message boxes
+
 private:
+    int empresa() const;
+    template<class F> void gravaVenda(F &&f);
+
     TDados &m_dados;
 };
+
+// After order entry was saved (fecharTela 1) the board loads the saved order by its CODIGO;
+// the payment goes on only when that very order is loaded, still open ('X') and with lines.
+bool SeguePagamento(TPedidoCarregado &pedido, int codigo);
 
 } // namespace tavo
