@@ -306,6 +306,18 @@ void TItensPedido::renumeraItens(int pedido)
     }
 }
 
+void TItensPedido::RenumeraItens()
+{
+    const int pedido = codigoPedido();
+    if (pedido <= 0)
+        return;
+    const int atual = qryItens.isActive() && !qryItens.isEmpty()
+                          ? int(qryItens.fieldByName(QStringLiteral("CODIGO")).asInteger())
+                          : 0;
+    db::inTransaction(m_dados.Conexao, [&] { renumeraItens(pedido); });
+    AbreItens(atual);
+}
+
 void TItensPedido::AbreItens(int codigoLinha)
 {
     qryItens.close();

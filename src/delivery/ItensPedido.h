@@ -77,6 +77,9 @@ public:
     // Deletes a line (questions and the supervisor gate are the caller's, before); nothing when
     // deleted, else the message (nothing was written). The lines are numbered 1..n again.
     std::optional<QString> ExcluiItem(int codigoLinha);
+    // Numbers the order's lines 1..n again in their ITEM order, in one transaction: what
+    // follows every attempt to delete a line, also one refused or answered No.
+    void RenumeraItens();
     // The add-ons chosen for the current line (qryItens' current row, the line just added),
     // with the note typed: the price rises by each click's price, VALOR_ITEM follows by the
     // same rounding, the observation gets "[…]" and " OBS.: " and the note; the order's totals

@@ -351,6 +351,9 @@ TEST_F(ItensPedidoTest, InsereItemRefusesWhatTheRulesRefuseAndWritesNothing)
             EXPECT_TRUE(estoque->chamadas.isEmpty());
         }
     }
+    // The day after the promotion the product sells below the promotional price.
+    Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+    EXPECT_EQ(txt(insere(15, "1", "7,99")), txt(std::nullopt));
     // The discount rule needs a price to measure against.
     sql(QStringLiteral("UPDATE PRODUTO SET PR_VENDA = 0 WHERE CODIGO = 16"));
     EXPECT_EQ(txt(insere(16, "1", "1")), txt(std::nullopt));
@@ -404,9 +407,11 @@ TEST_F(ItensPedidoTest, AKitLineWritesItsComponentsAndMovesTheStockOnce)
     EXPECT_EQ(txt(dinheiro(1)), txt(QStringLiteral("51.00|5.00|0.00|56.00")));
     EXPECT_EQ(itens->qryItens.fieldByName(QStringLiteral("CODIGO")).asInteger(), linha);
 
-    // The next line takes the next ITEM.
-    ASSERT_EQ(txt(insere(10, "1", "30")), txt(std::nullopt));
+    // The next line takes the next ITEM; an observation longer than its column is cut.
+    ASSERT_EQ(txt(insere(10, "1", "30", QString(200, QLatin1Char('O')))), txt(std::nullopt));
     EXPECT_EQ(txt(linhas()), txt(QStringLiteral("1:20 2:10")));
+    EXPECT_EQ(txt(coluna(QStringLiteral("SELECT CHAR_LENGTH(OBSERVACAO) FROM VENDAS_DETALHE WHERE ID_PRODUTO = 10"))),
+              txt(QStringList{QStringLiteral("150")}));
 }
 
 TEST_F(ItensPedidoTest, DeletingTheMiddleLineGivesItsStockBackOnceAndRenumbers)
@@ -427,6 +432,13 @@ TEST_F(ItensPedidoTest, DeletingTheMiddleLineGivesItsStockBackOnceAndRenumbers)
     EXPECT_EQ(txt(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_COMPOSICAO"))), txt(QStringList{"0"}));
     EXPECT_EQ(txt(dinheiro(1)), txt(QStringLiteral("35.00|0.00|0.00|35.00")));
     EXPECT_EQ(itens->qryItens.recordCount(), 2);
+
+    // Lines numbered with gaps (another program deleted some) are numbered again in order.
+    sql(QStringLiteral("UPDATE VENDAS_DETALHE SET ITEM = ITEM * 3 WHERE FKVENDA = 1"));
+    ASSERT_EQ(txt(insere(10, "1", "30")), txt(std::nullopt));
+    EXPECT_EQ(txt(linhas()), txt(QStringLiteral("3:10 6:11 7:10")));
+    itens->RenumeraItens();
+    EXPECT_EQ(txt(linhas()), txt(QStringLiteral("1:10 2:11 3:10")));
 
     // A line that is not there any more: nothing moves.
     estoque->chamadas.clear();
