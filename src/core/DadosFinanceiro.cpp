@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace tavo {
@@ -156,13 +157,18 @@ int TDados::buscafpg(const QString &tipo)
 
 bool TDados::checanfce(int codigo)
 {
+    return NumeroNfceGerada(codigo) > 0;
+}
+
+int TDados::NumeroNfceGerada(int codigo)
+{
     try {
         db::Query q(Conexao);
         q.setSql(QStringLiteral("select first 1 NUMERO from NFCE_MASTER where FK_VENDA = :VENDA "
                                 "and coalesce(SITUACAO, '') not in ('G', 'O') order by CODIGO"));
         q.paramByName(QStringLiteral("VENDA")).setAsInteger(codigo);
         q.open();
-        return !q.isEmpty() && q.field(0).asInteger() > 0;
+        return q.isEmpty() ? 0 : int(std::max<std::int64_t>(q.field(0).asInteger(), 0));
     } catch (const db::DbError &e) {
         throw std::runtime_error(TextoDoErro(e).toStdString());  // the statement goes to the log
     }

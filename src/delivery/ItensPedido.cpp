@@ -2,23 +2,488 @@
 
 #include "Dados.h"
 #include "PedidoVenda.h"
+#include "TotaisPedido.h"
+#include "db/Connection.h"
+#include "db/KeyNumbering.h"
+#include "sys/Clock.h"
+
+#include <exception>
+#include <limits>
 
 namespace tavo {
 
-Currency ValorItem(Quantidade, Currency) { return {}; }
-void AplicaSabor(Currency &, QString &, const SaborEscolhido &) {}
+namespace {
+
+const Quantidade kQuantidadeMaxima = Currency::fromInt(9999);
+
+QString cortaObservacao(const QString &texto)
+{
+    return texto.left(kTamanhoObservacao);
+}
+
+// A plain number as the discount message shows it: "10", "12,5".
+QString numeroSimples(Currency valor)
+{
+    QString texto = valor.format(Currency::Decimals);
+    while (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    if (texto.endsWith(QLatin1Char(',')))
+        texto.chop(1);
+    return texto;
+}
+
+QString mensagemNfce(const QString &rotulo, int numero)
+{
+    return QStringLiteral("Operação não permitida, Já existe NFC-e gerada para esta venda!\n%1%2")
+        .arg(rotulo)
+        .arg(numero);
+}
+
+// A failure inside the one transaction of a line: the caught text and where to turn.
+QString mensagemDeFalha(const std::exception &e)
+{
+    return QString::fromUtf8(e.what()) + QStringLiteral("\nEntre em contato com o suporte!");
+}
+
+db::Query &abre(db::Query &q, const QString &sql, const QString &param, std::int64_t valor)
+{
+    q.setSql(sql);
+    q.paramByName(param).setAsInteger(valor);
+    q.open();
+    return q;
+}
+
+const QString kCamposProduto = QStringLiteral(
+    "SELECT PRO.CODIGO, PRO.DESCRICAO, PRO.CODBARRA, PRO.UNIDADE, PRO.PR_VENDA, PRO.GRUPO, "
+    "PRO.QTD_SABORES, PRO.COMPOSICAO, PRO.GRADE, PRO.SERVICO FROM PRODUTO PRO "
+    "WHERE (PRO.EMPRESA = :EMP) AND (PRO.ATIVO = 'S')");
+
+} // namespace
+
+Currency ValorItem(Quantidade quantidade, Currency preco)
+{
+    return quantidade.multipliedAbnt(preco, 2);
+}
+
+void AplicaSabor(Currency &preco, QString &observacao, const SaborEscolhido &sabor)
+{
+    observacao = cortaObservacao(observacao + QStringLiteral(" + ") + sabor.descricao);
+    if (preco < sabor.prVenda)
+        preco = sabor.prVenda;
+}
+
+QString DescricaoAdicionais(const QList<AdicionalEscolhido> &escolhidos)
+{
+    QString texto;
+    for (const AdicionalEscolhido &a : escolhidos) {
+        if (texto.isEmpty())
+            texto = a.descricao;
+        else if (a.descricao.startsWith(QLatin1Char('+')))
+            texto += QLatin1Char(' ') + a.descricao;
+        else
+            texto += QStringLiteral(" /") + a.descricao;
+    }
+    return texto;
+}
+
+// The company settings the line rules follow, those of the order's company.
+struct TItensPedido::Regras
+{
+    int empresa = 0;
+    bool porCodigoDeBarras = false;
+    bool soComEstoque = false;     // CHECA_ESTOQUE_FISCAL 'N': only products in stock are found
+    bool bloqueiaEstoque = false;  // BLOQUEAR_ESTOQUE_NEGATIVO 'S'
+    bool descontoNaPromocao = false;
+};
 
 TItensPedido::TItensPedido(TDados &dados, TPedidoVenda &pedido, TDMEstoque &estoque)
     : qryItens(dados.Conexao), m_dados(dados), m_pedido(pedido), m_estoque(estoque)
 {
+    qryItens.setSql(QStringLiteral("SELECT * FROM VENDAS_DETALHE WHERE FKVENDA = :CODIGO ORDER BY ITEM"));
+    qryItens.setUpdateTable(QStringLiteral("VENDAS_DETALHE"));
 }
 
-std::optional<ProdutoVenda> TItensPedido::LocalizaProduto(const QString &) { return std::nullopt; }
-std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &, Quantidade, Currency, const QString &)
+int TItensPedido::codigoPedido() const
 {
+    if (const int codigo = m_pedido.codigo(); codigo > 0)
+        return codigo;
+    db::Query &venda = m_pedido.qryVenda;
+    if (!venda.isActive() || venda.isEmpty())
+        return 0;
+    db::Field *campo = venda.findField(QStringLiteral("CODIGO"));
+    return campo ? int(campo->asInteger()) : 0;
+}
+
+TItensPedido::Regras TItensPedido::regras(int pedido)
+{
+    db::Query q(m_dados.Conexao);
+    abre(q, QStringLiteral(
+             "SELECT V.FKEMPRESA, E.PESQUISA_POR_CODBARRA, E.CHECA_ESTOQUE_FISCAL, "
+             "E.BLOQUEAR_ESTOQUE_NEGATIVO, E.DESCONTO_PROD_PROMO FROM VENDAS_MASTER V "
+             "LEFT JOIN EMPRESA E ON E.CODIGO = V.FKEMPRESA WHERE V.CODIGO = :CODIGO"),
+         QStringLiteral("CODIGO"), pedido);
+    Regras r;
+    if (q.isEmpty())
+        return r;
+    const auto sim = [&q](const char *coluna, const char *valor) {
+        return q.fieldByName(QLatin1String(coluna)).asString() == QLatin1String(valor);
+    };
+    r.empresa = int(q.fieldByName(QStringLiteral("FKEMPRESA")).asInteger());
+    r.porCodigoDeBarras = sim("PESQUISA_POR_CODBARRA", "S");
+    r.soComEstoque = sim("CHECA_ESTOQUE_FISCAL", "N");
+    r.bloqueiaEstoque = sim("BLOQUEAR_ESTOQUE_NEGATIVO", "S");
+    r.descontoNaPromocao = sim("DESCONTO_PROD_PROMO", "S");
+    return r;
+}
+
+std::optional<ProdutoVenda> TItensPedido::LocalizaProduto(const QString &codigo)
+{
+    const QString texto = codigo.trimmed();
+    if (texto.isEmpty())
+        return std::nullopt;
+    const Regras r = regras(codigoPedido());
+    QString sql = kCamposProduto;
+    if (r.soComEstoque)
+        sql += QStringLiteral(" AND (PRO.QTD_ATUAL > 0)");
+    db::Query q(m_dados.Conexao);
+    if (r.porCodigoDeBarras) {
+        q.setSql(sql + QStringLiteral(" AND PRO.CODBARRA = :CODBARRA ORDER BY CODIGO"));
+        q.paramByName(QStringLiteral("CODBARRA")).setAsString(texto);
+    } else {
+        bool numero = false;
+        const qlonglong valor = texto.toLongLong(&numero);
+        if (!numero || valor <= 0 || valor > std::numeric_limits<std::int32_t>::max())
+            return std::nullopt;
+        q.setSql(sql + QStringLiteral(" AND PRO.CODIGO = :CODIGO ORDER BY CODIGO"));
+        q.paramByName(QStringLiteral("CODIGO")).setAsInteger(valor);
+    }
+    q.paramByName(QStringLiteral("EMP")).setAsInteger(r.empresa);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    const auto texto_ = [&q](const char *c) { return q.fieldByName(QLatin1String(c)).asString(); };
+    ProdutoVenda p;
+    p.codigo = int(q.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    p.descricao = texto_("DESCRICAO");
+    p.codBarra = texto_("CODBARRA").trimmed();
+    p.unidade = texto_("UNIDADE");
+    p.prVenda = q.fieldByName(QStringLiteral("PR_VENDA")).asCurrency();
+    p.grupo = int(q.fieldByName(QStringLiteral("GRUPO")).asInteger());
+    p.qtdSabores = int(q.fieldByName(QStringLiteral("QTD_SABORES")).asInteger());
+    p.composicao = texto_("COMPOSICAO") == QLatin1String("S");
+    p.grade = texto_("GRADE") == QLatin1String("S");
+    p.servico = texto_("SERVICO") == QLatin1String("S");
+    return p;
+}
+
+std::optional<QString> TItensPedido::nfceEmitida(int pedido, const QString &rotulo)
+{
+    if (const int numero = m_dados.NumeroNfceGerada(pedido); numero > 0)
+        return mensagemNfce(rotulo, numero);
     return std::nullopt;
 }
-std::optional<QString> TItensPedido::ExcluiItem(int) { return std::nullopt; }
-void TItensPedido::AplicaAdicionais(const QList<AdicionalEscolhido> &, const QString &) {}
+
+// Stock, grid and discount: nothing when the product may be sold at `preco`, else the message.
+std::optional<QString> TItensPedido::ValidaProduto(const Regras &r, int produto, Quantidade quantidade,
+                                                   Currency preco)
+{
+    db::Query q(m_dados.Conexao);
+    abre(q, QStringLiteral("SELECT QTD_ATUAL, SERVICO, GRADE, PR_VENDA, PRECO_PROMO_VAREJO, DESCONTO, "
+                           "INICIO_PROMOCAO, FIM_PROMOCAO FROM PRODUTO WHERE CODIGO = :CODIGO"),
+         QStringLiteral("CODIGO"), produto);
+    if (q.isEmpty())
+        return QString();
+    const auto campo = [&q](const char *c) -> db::Field & { return q.fieldByName(QLatin1String(c)); };
+    if (r.bloqueiaEstoque) {
+        const bool servico = campo("SERVICO").asString() == QLatin1String("S");
+        const Quantidade estoque = campo("QTD_ATUAL").asCurrency();
+        if (!servico && estoque < Quantidade())
+            return QStringLiteral("Estoque Negativo!");
+        if (!servico && estoque < quantidade)
+            return QStringLiteral("Estoque insuficiente!");
+        if (campo("GRADE").asString() == QLatin1String("S")) {
+            // Order entry has no grid choice: the line's grid entry is 0, which no row has.
+            db::Query grade(m_dados.Conexao);
+            abre(grade, QStringLiteral("SELECT QTD FROM PRODUTO_GRADE WHERE CODIGO = :COD"),
+                 QStringLiteral("COD"), 0);
+            const Quantidade naGrade = grade.isEmpty() ? Quantidade() : grade.field(0).asCurrency();
+            if (quantidade > naGrade)
+                return QStringLiteral("Quantidade Grade Insuficiente");
+        }
+    }
+
+    const QDate hoje = Clock::today();
+    const QDate inicio = campo("INICIO_PROMOCAO").asDate();
+    const QDate fim = campo("FIM_PROMOCAO").asDate();
+    const bool emPromocao = inicio.isValid() && fim.isValid() && inicio <= hoje && hoje <= fim;
+    const Currency prVenda = campo("PR_VENDA").asCurrency();
+    const Currency descontoMaximo = campo("DESCONTO").asCurrency();
+    Currency referencia = prVenda;
+    if (emPromocao) {
+        const Currency promocional = campo("PRECO_PROMO_VAREJO").asCurrency();
+        referencia = promocional > Currency() ? promocional : prVenda;
+        if (!r.descontoNaPromocao)
+            return preco < referencia
+                       ? std::optional<QString>(
+                             QStringLiteral("Não é permitido descontos para produtos em promoção!"))
+                       : std::nullopt;
+    }
+    if (descontoMaximo > Currency() && referencia > Currency()) {
+        const Currency pedido = Currency::fromInt(100) - preco / referencia * 100;
+        if (pedido > descontoMaximo)
+            return QStringLiteral("Desconto máximo para este produto é de%1%")
+                .arg(numeroSimples(descontoMaximo));
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> TItensPedido::VerificaEstoqueKit(const Regras &r, int produto, Quantidade quantidade)
+{
+    if (!r.bloqueiaEstoque)
+        return std::nullopt;
+    db::Query q(m_dados.Conexao);
+    abre(q, QStringLiteral("SELECT C.QUANTIDADE, P.QTD_ATUAL FROM PRODUTO K "
+                           "JOIN PRODUTO_COMPOSICAO C ON C.FK_PRODUTO = K.CODIGO "
+                           "LEFT JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO "
+                           "WHERE K.CODIGO = :ID AND K.COMPOSICAO = 'S'"),
+         QStringLiteral("ID"), produto);
+    for (q.first(); !q.eof(); q.next()) {
+        const Quantidade necessario = q.field(0).asCurrency() * quantidade;
+        if (q.field(1).asCurrency() < necessario)
+            return QStringLiteral("Estoque Insuficinete dos Itens deste KIT !");
+    }
+    return std::nullopt;
+}
+
+void TItensPedido::InsereComposicao(int produto, int linha, Quantidade quantidade)
+{
+    db::Query componentes(m_dados.Conexao);
+    abre(componentes, QStringLiteral("SELECT C.ID_PRODUTO, C.QUANTIDADE FROM PRODUTO K "
+                                     "JOIN PRODUTO_COMPOSICAO C ON C.FK_PRODUTO = K.CODIGO "
+                                     "WHERE K.CODIGO = :ID AND K.COMPOSICAO = 'S'"),
+         QStringLiteral("ID"), produto);
+    db::Query insere(m_dados.Conexao);
+    insere.setSql(QStringLiteral("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD, "
+                                 "QTD_DEVOLVIDA) VALUES (:CODIGO, :LINHA, :PRODUTO, :QTD, NULL)"));
+    for (componentes.first(); !componentes.eof(); componentes.next()) {
+        const auto componente = componentes.field(0).asInteger();
+        const Quantidade qtd = componentes.field(1).asCurrency() * quantidade;
+        db::insertWithNextKey(m_dados.Conexao, QStringLiteral("VENDAS_COMPOSICAO"), QStringLiteral("CODIGO"),
+                              [&](std::int64_t chave) {
+                                  insere.paramByName(QStringLiteral("CODIGO")).setAsInteger(chave);
+                                  insere.paramByName(QStringLiteral("LINHA")).setAsInteger(linha);
+                                  insere.paramByName(QStringLiteral("PRODUTO")).setAsInteger(componente);
+                                  insere.paramByName(QStringLiteral("QTD")).setAsCurrency(qtd);
+                                  insere.execSql();
+                              });
+    }
+}
+
+// The order's money columns from its lines, with the fee in force and the change it has.
+void TItensPedido::atualizaTotais(int pedido)
+{
+    db::Query troco(m_dados.Conexao);
+    abre(troco, QStringLiteral("SELECT TROCO FROM VENDAS_MASTER WHERE CODIGO = :CODIGO"),
+         QStringLiteral("CODIGO"), pedido);
+    AtualizaTotais(m_dados.Conexao, pedido, m_pedido.cTaxaEntrega,
+                   troco.isEmpty() ? Currency() : troco.field(0).asCurrency());
+}
+
+// ITEM 1..n in ITEM order; a line posted again keeps TOTAL = VALOR_ITEM − VDESCONTO + ACRESCIMO.
+void TItensPedido::renumeraItens(int pedido)
+{
+    db::Query linhas(m_dados.Conexao);
+    abre(linhas, QStringLiteral("SELECT CODIGO FROM VENDAS_DETALHE WHERE FKVENDA = :CODIGO ORDER BY ITEM, CODIGO"),
+         QStringLiteral("CODIGO"), pedido);
+    db::Query grava(m_dados.Conexao);
+    grava.setSql(QStringLiteral("UPDATE VENDAS_DETALHE SET ITEM = :ITEM, TOTAL = COALESCE(VALOR_ITEM, 0) - "
+                                "COALESCE(VDESCONTO, 0) + COALESCE(ACRESCIMO, 0) WHERE CODIGO = :CODIGO"));
+    int item = 0;
+    for (linhas.first(); !linhas.eof(); linhas.next()) {
+        grava.paramByName(QStringLiteral("ITEM")).setAsInteger(++item);
+        grava.paramByName(QStringLiteral("CODIGO")).setAsInteger(linhas.field(0).asInteger());
+        grava.execSql();
+    }
+}
+
+void TItensPedido::RenumeraItens()
+{
+    const int pedido = codigoPedido();
+    if (pedido <= 0)
+        return;
+    const int atual = qryItens.isActive() && !qryItens.isEmpty()
+                          ? int(qryItens.fieldByName(QStringLiteral("CODIGO")).asInteger())
+                          : 0;
+    db::inTransaction(m_dados.Conexao, [&] { renumeraItens(pedido); });
+    AbreItens(atual);
+}
+
+void TItensPedido::AbreItens(int codigoLinha)
+{
+    qryItens.close();
+    qryItens.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigoPedido());
+    qryItens.open();
+    if (codigoLinha > 0)
+        qryItens.locate(QStringLiteral("CODIGO"), db::Value(std::int64_t(codigoLinha)));
+}
+
+std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Quantidade quantidade,
+                                                Currency preco, const QString &observacao)
+{
+    if (m_pedido.qryVenda.isEditing()) {
+        m_pedido.qryVenda.post();
+        m_dados.Conexao.commit();
+    }
+    const int pedido = codigoPedido();
+    if (produto.codigo <= 0 || pedido <= 0 || produto.descricao.trimmed().isEmpty()
+        || produto.descricao.startsWith(QLatin1Char('*')))
+        return QString();
+    if (auto recusa = nfceEmitida(pedido, QStringLiteral("NFC-e Número")))
+        return recusa;
+    if (preco <= Currency())
+        return QStringLiteral("Produto está com o preço inválido");
+    if (quantidade <= Quantidade() || quantidade > kQuantidadeMaxima)
+        return QStringLiteral("Produto está com a quantidade inválida");
+    const Regras r = regras(pedido);
+    if (auto recusa = ValidaProduto(r, produto.codigo, quantidade, preco))
+        return recusa;
+    if (auto recusa = VerificaEstoqueKit(r, produto.codigo, quantidade))
+        return recusa;
+
+    int linha = 0;
+    try {
+        db::inTransaction(m_dados.Conexao, [&] {
+            db::Query produtoLido(m_dados.Conexao);
+            abre(produtoLido, QStringLiteral("SELECT CODBARRA, UNIDADE, E_MEDIO FROM PRODUTO WHERE CODIGO = :CODIGO"),
+                 QStringLiteral("CODIGO"), produto.codigo);
+            db::Query proximo(m_dados.Conexao);
+            abre(proximo, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM VENDAS_DETALHE WHERE FKVENDA = :CODIGO"),
+                 QStringLiteral("CODIGO"), pedido);
+            const Currency valor = ValorItem(quantidade, preco);
+            db::Query insere(m_dados.Conexao);
+            insere.setSql(QStringLiteral(
+                "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, UNIDADE, OBSERVACAO, "
+                "PRECO, VALOR_ITEM, COD_BARRA, DESCRICAO_SL, ID_SERIAL, E_MEDIO, FK_MESA, TOTAL, "
+                "QTD_DEVOLVIDA, FK_GRADE) VALUES (:CODIGO, :FKVENDA, :ITEM, :ID_PRODUTO, :QTD, :UNIDADE, "
+                ":OBSERVACAO, :PRECO, :VALOR_ITEM, :COD_BARRA, :DESCRICAO_SL, 0, :E_MEDIO, 0, :VALOR_ITEM, "
+                "0, 0) RETURNING CODIGO"));
+            const auto param = [&insere](const char *nome) -> db::Param & {
+                return insere.paramByName(QLatin1String(nome));
+            };
+            param("FKVENDA").setAsInteger(pedido);
+            param("ITEM").setAsInteger(proximo.field(0).asInteger());
+            param("ID_PRODUTO").setAsInteger(produto.codigo);
+            param("QTD").setAsCurrency(quantidade);
+            param("UNIDADE").setAsString(produtoLido.field(1).asString());
+            param("OBSERVACAO").setAsString(cortaObservacao(observacao));
+            param("PRECO").setAsCurrency(preco);
+            param("VALOR_ITEM").setAsCurrency(valor);
+            param("COD_BARRA").setAsString(produtoLido.field(0).asString().trimmed());
+            param("DESCRICAO_SL").setAsString(produto.descricao);
+            param("E_MEDIO").setAsCurrency(produtoLido.field(2).asCurrency());
+            db::insertWithNextKey(m_dados.Conexao, QStringLiteral("VENDAS_DETALHE"), QStringLiteral("CODIGO"),
+                                  [&](std::int64_t chave) {
+                                      param("CODIGO").setAsInteger(chave);
+                                      insere.execSql();
+                                  });
+            linha = int(insere.fieldByName(QStringLiteral("CODIGO")).asInteger());
+            InsereComposicao(produto.codigo, linha, quantidade);
+            m_estoque.AtualizaEstoque(produto.codigo, quantidade, Quantidade(), QStringLiteral("S"),
+                                      QStringLiteral("R"));
+            m_estoque.AtualizaGrade(produto.codigo, 0, quantidade, QStringLiteral("S"), Currency());
+            m_estoque.AtualizaComposicao(produto.codigo, quantidade, Quantidade(), QStringLiteral("S"),
+                                         QStringLiteral("R"));
+            atualizaTotais(pedido);
+        });
+    } catch (const std::exception &e) {
+        return mensagemDeFalha(e);
+    }
+    AbreItens(linha);
+    return std::nullopt;
+}
+
+std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
+{
+    db::Query q(m_dados.Conexao);
+    abre(q, QStringLiteral("SELECT FKVENDA, ID_PRODUTO, QTD, FK_GRADE, OS FROM VENDAS_DETALHE WHERE CODIGO = :CODIGO"),
+         QStringLiteral("CODIGO"), codigoLinha);
+    if (q.isEmpty())
+        return QString();
+    const int pedido = int(q.field(0).asInteger());
+    const int produto = int(q.field(1).asInteger());
+    const Quantidade quantidade = q.field(2).asCurrency();
+    const int grade = int(q.field(3).asInteger());
+    const bool movimentaEstoque = q.field(4).asString() != QLatin1String("S");
+    if (movimentaEstoque) {
+        if (auto recusa = nfceEmitida(pedido, QStringLiteral("NFC-e número")))
+            return recusa;
+    }
+    try {
+        db::inTransaction(m_dados.Conexao, [&] {
+            if (movimentaEstoque) {
+                m_estoque.AtualizaEstoque(produto, quantidade, Quantidade(), QStringLiteral("E"),
+                                          QStringLiteral("R"));
+                m_estoque.AtualizaGrade(produto, grade, quantidade, QStringLiteral("E"), Currency());
+                m_estoque.AtualizaComposicao(produto, quantidade, Quantidade(), QStringLiteral("E"),
+                                             QStringLiteral("R"));
+            }
+            db::Query apaga(m_dados.Conexao);
+            apaga.setSql(QStringLiteral("DELETE FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = :CODIGO"));
+            apaga.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigoLinha);
+            apaga.execSql();
+            apaga.setSql(QStringLiteral("DELETE FROM VENDAS_DETALHE WHERE CODIGO = :CODIGO"));
+            apaga.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigoLinha);
+            apaga.execSql();
+            // The discount goes with a line, unless a service order or a budget set it.
+            apaga.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET DESCONTO = 0 WHERE CODIGO = :CODIGO "
+                                        "AND COALESCE(FK_OS, 0) = 0 AND COALESCE(FKORCAMENTO, 0) = 0"));
+            apaga.paramByName(QStringLiteral("CODIGO")).setAsInteger(pedido);
+            apaga.execSql();
+            renumeraItens(pedido);
+            atualizaTotais(pedido);
+        });
+    } catch (const std::exception &e) {
+        return mensagemDeFalha(e);
+    }
+    AbreItens();
+    return std::nullopt;
+}
+
+void TItensPedido::AplicaAdicionais(const QList<AdicionalEscolhido> &escolhidos, const QString &nota)
+{
+    if (!qryItens.isActive() || qryItens.isEmpty())
+        return;
+    const int linha = int(qryItens.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    const int pedido = int(qryItens.fieldByName(QStringLiteral("FKVENDA")).asInteger());
+    db::inTransaction(m_dados.Conexao, [&] {
+        db::Query q(m_dados.Conexao);
+        abre(q, QStringLiteral("SELECT PRECO, QTD, OBSERVACAO, VDESCONTO, ACRESCIMO FROM VENDAS_DETALHE "
+                               "WHERE CODIGO = :CODIGO"),
+             QStringLiteral("CODIGO"), linha);
+        if (q.isEmpty())
+            return;
+        Currency preco = q.field(0).asCurrency();
+        for (const AdicionalEscolhido &a : escolhidos)
+            preco += a.preco;
+        QString observacao = q.field(2).asString() + QLatin1Char('[') + DescricaoAdicionais(escolhidos)
+                             + QLatin1Char(']');
+        if (!nota.isEmpty())
+            observacao += QStringLiteral(" OBS.: ") + nota;
+        db::Query grava(m_dados.Conexao);
+        grava.setSql(QStringLiteral(
+            "UPDATE VENDAS_DETALHE SET PRECO = :PRECO, VALOR_ITEM = :VALOR, OBSERVACAO = :OBS, "
+            "TOTAL = :TOTAL WHERE CODIGO = :CODIGO"));
+        const Currency valor = ValorItem(q.field(1).asCurrency(), preco);
+        grava.paramByName(QStringLiteral("PRECO")).setAsCurrency(preco);
+        grava.paramByName(QStringLiteral("VALOR")).setAsCurrency(valor);
+        grava.paramByName(QStringLiteral("TOTAL")).setAsCurrency(valor - q.field(3).asCurrency()
+                                                                 + q.field(4).asCurrency());
+        grava.paramByName(QStringLiteral("OBS")).setAsString(cortaObservacao(observacao));
+        grava.paramByName(QStringLiteral("CODIGO")).setAsInteger(linha);
+        grava.execSql();
+        atualizaTotais(pedido);
+    });
+    AbreItens(linha);
+}
 
 } // namespace tavo

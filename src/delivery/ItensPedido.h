@@ -45,6 +45,14 @@ struct AdicionalEscolhido
 // ABNT NBR 5891.
 Currency ValorItem(Quantidade quantidade, Currency preco);
 
+// The add-ons chosen, in the order clicked, as the add-on window lists them and the line's
+// observation receives them: "BACON /BACON /CHEDDAR"; a description starting with "+" follows
+// with a blank ("CALABRESA +QUEIJO").
+QString DescricaoAdicionais(const QList<AdicionalEscolhido> &escolhidos);
+
+// OBSERVACAO's width: whatever a line's observation grows to is cut here.
+constexpr int kTamanhoObservacao = 150;
+
 // A flavour on a line being made: the price rises to the flavour's when higher, the
 // observation gets " + " and its description (cut to the column).
 void AplicaSabor(Currency &preco, QString &observacao, const SaborEscolhido &sabor);
@@ -61,16 +69,38 @@ public:
 
     // By barcode or code as the company's settings say; nothing when not found.
     std::optional<ProdutoVenda> LocalizaProduto(const QString &codigo);
-    // Adds a line; nothing when added, else the message to show (nothing was written).
+    // Adds a line; nothing when added, else the message to show (nothing was written). An
+    // empty message is a silent refusal: a description blank or starting with "*", a product
+    // that is not there.
     std::optional<QString> InsereItem(const ProdutoVenda &produto, Quantidade quantidade, Currency preco,
                                       const QString &observacao);
     // Deletes a line (questions and the supervisor gate are the caller's, before); nothing when
     // deleted, else the message (nothing was written). The lines are numbered 1..n again.
     std::optional<QString> ExcluiItem(int codigoLinha);
-    // The add-ons chosen for the current line, with the note typed.
+    // Numbers the order's lines 1..n again in their ITEM order, in one transaction: what
+    // follows every attempt to delete a line, also one refused or answered No.
+    void RenumeraItens();
+    // The add-ons chosen for the current line (qryItens' current row, the line just added),
+    // with the note typed: the price rises by each click's price, VALOR_ITEM follows by the
+    // same rounding, the observation gets "[…]" and " OBS.: " and the note; the order's totals
+    // follow; no stock moves. One transaction; a failure raises with nothing written.
     void AplicaAdicionais(const QList<AdicionalEscolhido> &escolhidos, const QString &nota);
 
+    // The order the lines belong to: TPedidoVenda's, or the CODIGO of its qryVenda row.
+    int codigoPedido() const;
+    // Reopens qryItens on the order's lines and stands on line `codigoLinha` when given.
+    void AbreItens(int codigoLinha = 0);
+
 private:
+    struct Regras;
+    Regras regras(int pedido);
+    std::optional<QString> ValidaProduto(const Regras &r, int produto, Quantidade quantidade, Currency preco);
+    std::optional<QString> VerificaEstoqueKit(const Regras &r, int produto, Quantidade quantidade);
+    void InsereComposicao(int produto, int linha, Quantidade quantidade);
+    std::optional<QString> nfceEmitida(int pedido, const QString &rotulo);
+    void atualizaTotais(int pedido);
+    void renumeraItens(int pedido);
+
     TDados &m_dados;
     TPedidoVenda &m_pedido;
     TDMEstoque &m_estoque;

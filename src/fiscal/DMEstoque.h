@@ -27,13 +27,13 @@ public:
     // The connection the routines work on: Dados->Conexao unless set (tests).
     void setConexao(db::Connection *conexao);
 
-    void AtualizaEstoque(int produto, Quantidade quantidade, Quantidade quantidadeAnterior,
+    virtual void AtualizaEstoque(int produto, Quantidade quantidade, Quantidade quantidadeAnterior,
                          const QString &movimento, const QString &tipo);
-    void AtualizaGrade(int produto, int grade, Quantidade quantidade, const QString &movimento, Currency preco);
-    void AtualizaComposicao(int produto, Quantidade quantidade, Quantidade quantidadeAnterior,
+    virtual void AtualizaGrade(int produto, int grade, Quantidade quantidade, const QString &movimento, Currency preco);
+    virtual void AtualizaComposicao(int produto, Quantidade quantidade, Quantidade quantidadeAnterior,
                             const QString &movimento, const QString &tipo);
-    void AtualizaEstoqueFiscal(const QString &tabela, int codigo, const QString &movimento, const QString &fiscal);
-    void AtualizaEstoqueReal(const QString &tabela, int codigo, const QString &movimento, int fkVenda);
+    virtual void AtualizaEstoqueFiscal(const QString &tabela, int codigo, const QString &movimento, const QString &fiscal);
+    virtual void AtualizaEstoqueReal(const QString &tabela, int codigo, const QString &movimento, int fkVenda);
 
 private:
     db::Connection &conexao();

@@ -190,21 +190,37 @@ Currency Currency::rounded(int decimals) const
     return fromRaw(divRound(m_raw, unit) * unit);
 }
 
+namespace {
+
+// `value` (any scale) rounded to a multiple of `unit` by ABNT NBR 5891, on the magnitude: above
+// half, or a 5 followed by anything, up; exactly half, up only to make the kept digit even;
+// below half, down.
+Raw roundAbnt(Raw value, Raw unit)
+{
+    const Raw magnitude = value < 0 ? -value : value;
+    Raw kept = magnitude / unit;
+    const Raw rest = magnitude % unit;
+    const Raw half = unit / 2;
+    if (rest > half || (rest == half && kept % 2 == 1))
+        ++kept;
+    return value < 0 ? -kept : kept;
+}
+
+} // namespace
+
 Currency Currency::roundedAbnt(int decimals) const
 {
     if (decimals >= Decimals)
         return *this;
     const Raw unit = pow10(Decimals - std::max(decimals, 0));
-    const Raw magnitude = m_raw < 0 ? -m_raw : m_raw;
-    Raw kept = magnitude / unit;
-    const Raw rest = magnitude % unit;
-    const Raw half = unit / 2;
-    // Above half, or a 5 followed by anything: up. Exactly half: up only to make the kept
-    // digit even. Below half: down.
-    if (rest > half || (rest == half && kept % 2 == 1))
-        ++kept;
-    const Raw r = kept * unit;
-    return fromRaw(m_raw < 0 ? -r : r);
+    return fromRaw(roundAbnt(m_raw, unit) * unit);
+}
+
+Currency Currency::multipliedAbnt(Currency o, int decimals) const
+{
+    // The exact product has eight decimals: no digit is lost before the rule looks at them.
+    const Raw unit = pow10(2 * Decimals - std::clamp(decimals, 0, int(Decimals)));
+    return fromRaw(roundAbnt(checkedMul(m_raw, o.m_raw), unit) * (unit / Scale));
 }
 
 QString Currency::format(int decimals) const

@@ -41,6 +41,10 @@ public:
 
     Currency rounded(int decimals) const;      // half away from zero
     Currency roundedAbnt(int decimals) const;  // ABNT NBR 5891 (a lone 5 rounds to even)
+    // This times `o` rounded to `decimals` by ABNT NBR 5891 from the exact product, whose
+    // digits beyond the fourth decimal a rounding to four first would carry (0,0149995 is
+    // 0,01, not 0,02).
+    Currency multipliedAbnt(Currency o, int decimals) const;
     Currency abs() const { return m_raw < 0 ? fromRaw(-m_raw) : *this; }
     bool isZero() const { return m_raw == 0; }
 
