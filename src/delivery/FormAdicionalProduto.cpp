@@ -25,7 +25,7 @@ namespace tavo {
 
 namespace {
 
-constexpr int LadoFigura = 28;
+constexpr int LadoFigura = 24;
 
 // The tile's picture: a grey "+" for an add-on not chosen, a green disc with how many times
 // it was chosen.
@@ -139,7 +139,10 @@ void TFormAdicionalProduto::Pesquisar()
         botao->setIconSize(QSize(LadoFigura, LadoFigura));
         botao->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where it is
         botao->setAutoRaise(true);
-        botao->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 2px; }"));
+        botao->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 1px; }"));
+        QFont fonte = botao->font();
+        fonte.setPointSizeF(fonte.pointSizeF() - 1);  // a long name fits the tile's width
+        botao->setFont(fonte);
         desenhaTile(botao, linha);
         connect(botao, &QToolButton::clicked, this, [this, linha] { ProtegeEvento([this, linha] { Escolhe(linha); }); });
         ControlListAdicional->setItemWidget(item, botao);

@@ -9,6 +9,7 @@
 #include "ui/KeyPreview.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -30,7 +31,7 @@ TFormEscolherSabor::TFormEscolherSabor(TDados &dados, int grupo, QWidget *parent
                    | Qt::MSWindowsFixedSizeDialogHint);
 
     DBGrid1 = ui::componente<ui::DbGrid>(this, "DBGrid1");
-    PreparaGradeDeEscolha(*DBGrid1, qryProduto, {ColPreco}, FormatoDinheiro::Moeda);
+    PreparaGradeDeEscolha(*DBGrid1, qryProduto, {ColPreco});
     auto *tudo = new QVBoxLayout(this);
     tudo->addWidget(DBGrid1);
     setFixedSize(480, 360);
@@ -59,7 +60,7 @@ void TFormEscolherSabor::showEvent(QShowEvent *event)
         DBGrid1->setColumnTitle(ColDescricao, QStringLiteral("Descrição"));
         DBGrid1->setColumnTitle(ColPreco, QStringLiteral("Preço"));
         DBGrid1->setColumnWidth(ColPreco, 110);
-        DBGrid1->setColumnWidth(ColDescricao, std::max(150, DBGrid1->viewport()->width() - 110));
+        DBGrid1->horizontalHeader()->setSectionResizeMode(ColDescricao, QHeaderView::Stretch);
         if (!qryProduto.isEmpty())
             DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, ColDescricao));
     });

@@ -69,8 +69,7 @@ TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, QWidget *parent)
     dica->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90);"));
 
     DBGrid1 = ui::componente<ui::DbGrid>(this, "DBGrid1");
-    // Price and stock as ",0.00".
-    PreparaGradeDeEscolha(*DBGrid1, qryPesquisa, {ColPreco, ColEstoque}, FormatoDinheiro::Numero);
+    PreparaGradeDeEscolha(*DBGrid1, qryPesquisa, {});
 
     auto *tudo = new QVBoxLayout(this);
     tudo->addLayout(filtros);
@@ -114,13 +113,10 @@ void TFormPesquisaPrincipal::PesquisarProdutos()
         DBGrid1->setColumnTitle(c, titulos[c]);
     DBGrid1->setColumnHidden(ColBarra, true);
     const int larguras[] = {80, 0, 170, 110, 110};
-    int resto = DBGrid1->viewport()->width();
     for (int c = ColCodigo; c <= ColEstoque; ++c)
-        if (c != ColDescricao) {
+        if (c != ColDescricao)
             DBGrid1->setColumnWidth(c, larguras[c]);
-            resto -= larguras[c];
-        }
-    DBGrid1->setColumnWidth(ColDescricao, std::max(200, resto));
+    DBGrid1->horizontalHeader()->setSectionResizeMode(ColDescricao, QHeaderView::Stretch);
     if (!qryPesquisa.isEmpty())
         DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, ColDescricao));
 }

@@ -1,9 +1,7 @@
 #include "FormPesquisaProduto.h"
 
 #include "Abort.h"
-#include "CartaoPedido.h"
 #include "Dados.h"
-#include "Mensagem.h"
 #include "PesquisaProdutos.h"
 #include "ui/Componentes.h"
 #include "ui/KeyPreview.h"
@@ -15,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
@@ -25,17 +24,42 @@ namespace tavo {
 namespace {
 
 constexpr int AlturaTile = 76;
+constexpr int LarguraTexto = 400;  // what the tile leaves between the picture and the button
 
-// The product's picture scaled into the tile's square; a drawn placeholder when it has none
-// or the bytes are no picture.
+// A picture frame with a mountain and a sun, for a product without a picture.
+QPixmap semFoto(int lado)
+{
+    QPixmap p(lado * 2, lado * 2);
+    p.setDevicePixelRatio(2);
+    p.fill(Qt::transparent);
+    QPainter pintor(&p);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    const QColor cinza(185, 185, 185);
+    const QRectF moldura(6, 10, lado - 12, lado - 20);
+    pintor.setPen(QPen(cinza, 2));
+    pintor.setBrush(QColor(245, 245, 245));
+    pintor.drawRoundedRect(moldura, 4, 4);
+    pintor.setPen(Qt::NoPen);
+    pintor.setBrush(cinza);
+    pintor.drawEllipse(QPointF(moldura.right() - 12, moldura.top() + 11), 5, 5);
+    const QPointF montanha[] = {{moldura.left() + 4, moldura.bottom() - 4},
+                                {moldura.left() + 20, moldura.top() + 16},
+                                {moldura.left() + 32, moldura.bottom() - 14},
+                                {moldura.left() + 40, moldura.bottom() - 22},
+                                {moldura.right() - 4, moldura.bottom() - 4}};
+    pintor.drawPolygon(montanha, 5);
+    return p;
+}
+
+// The product's picture scaled into the tile's square; the empty frame when it has none or
+// the bytes are no picture.
 QPixmap fotoDoProduto(const db::Field &foto, int lado)
 {
     QPixmap imagem;
     if (!foto.isNull())
         imagem.loadFromData(foto.asBytes());
     if (imagem.isNull())
-        return QPixmap::fromImage(CarregaIcone(ArquivoIcone(QStringLiteral("vazio.svg")), QColor(170, 170, 170),
-                                               lado * 3 / 4));
+        return semFoto(lado);
     return imagem.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
@@ -62,6 +86,9 @@ TFormPesquisaProduto::TFormPesquisaProduto(TDados &dados, const QString &texto, 
     ControlListProdutos = ui::componente<QListWidget>(this, "ControlListProdutos");
     ControlListProdutos->setSelectionMode(QAbstractItemView::SingleSelection);
     ControlListProdutos->setSpacing(1);
+    // The tile chosen stands out in a light colour, under the tile's own text colours.
+    ControlListProdutos->setStyleSheet(QStringLiteral(
+        "QListWidget::item:selected { background: rgb(214, 232, 250); border: 1px solid rgb(0, 92, 185); }"));
 
     btnFechar = ui::botaoComando(this, "btnFechar", QStringLiteral("CANCELAR | ESC"), 40);
     auto *botoes = new QHBoxLayout;
@@ -119,8 +146,12 @@ QWidget *TFormPesquisaProduto::montaTile(int linha)
     auto *descricao = new QLabel(qryProduto.fieldByName(QStringLiteral("DESCRICAO")).asString(), tile);
     descricao->setObjectName(QStringLiteral("LabelDescricao"));
     descricao->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    auto *complemento = new QLabel(qryProduto.fieldByName(QStringLiteral("COMPLEMENTO")).asString(), tile);
+    // A long complement ends in "…" and shows whole as the hint.
+    const QString textoComplemento = qryProduto.fieldByName(QStringLiteral("COMPLEMENTO")).asString();
+    auto *complemento = new QLabel(tile);
     complemento->setObjectName(QStringLiteral("LabelComplemento"));
+    complemento->setText(complemento->fontMetrics().elidedText(textoComplemento, Qt::ElideRight, LarguraTexto));
+    complemento->setToolTip(textoComplemento);
     complemento->setStyleSheet(QStringLiteral("color: rgb(110, 110, 110);"));
     auto *preco = new QLabel(qryProduto.fieldByName(QStringLiteral("PR_VENDA")).asCurrency().formatMoney(), tile);
     preco->setObjectName(QStringLiteral("LabelPreco"));

@@ -4,23 +4,42 @@
 #include "db/Query.h"
 #include "ui/DbGrid.h"
 
+#include <QVariant>
+
 namespace tavo {
 
-void PreparaGradeDeEscolha(ui::DbGrid &grade, db::Query &query, const QList<int> &colunasDinheiro,
-                           FormatoDinheiro formato)
+namespace {
+
+const char *const ColunasMoeda = "colunasMoeda";
+
+} // namespace
+
+void PreparaGradeDeEscolha(ui::DbGrid &grade, db::Query &query, const QList<int> &colunasMoeda)
 {
     grade.setSelectionBehavior(QAbstractItemView::SelectRows);
     grade.setSelectionMode(QAbstractItemView::SingleSelection);
     grade.setEditTriggers(QAbstractItemView::NoEditTriggers);
     grade.setIndicator(false);
-    grade.setOnDrawColumnCell([colunasDinheiro, formato](QPainter &canvas, const ui::GridCell &celula) {
+    grade.setProperty(ColunasMoeda, QVariant::fromValue(colunasMoeda));
+    grade.setOnDrawColumnCell([&grade](QPainter &canvas, const ui::GridCell &celula) {
         ui::GridCell c = celula;
-        if (colunasDinheiro.contains(c.column) && c.field && !c.field->isNull())
-            c.text = formato == FormatoDinheiro::Moeda ? c.field->asCurrency().formatMoney()
-                                                        : c.field->asCurrency().format(2);
+        c.text = TextoDaCelula(grade, c.index);
         ZebrarGrid(canvas, c);
     });
     grade.setQuery(&query);
+}
+
+QString TextoDaCelula(const ui::DbGrid &grade, const QModelIndex &indice)
+{
+    db::Query *query = grade.query();
+    if (!query || !query->isActive() || !indice.isValid() || indice.row() >= query->recordCount())
+        return {};
+    if (grade.property(ColunasMoeda).value<QList<int>>().contains(indice.column())) {
+        const db::Value &valor = query->valueAt(indice.row(), indice.column());
+        if (const auto *dinheiro = std::get_if<Currency>(&valor))
+            return dinheiro->formatMoney();
+    }
+    return indice.data().toString();
 }
 
 } // namespace tavo

@@ -124,7 +124,8 @@ void PreparaPesquisaPreco(db::Query &q, const FiltrosPreco &filtros, OpcoesPreco
         c.somaTexto(QStringLiteral("pro.CODBARRA = CAST(:BARRA AS VARCHAR(%1))").arg(kLarguraBarra), "BARRA",
                     valorExato(barra, kLarguraBarra));
     c.aplica(q,
-             QStringLiteral("SELECT pro.CODIGO, pro.DESCRICAO, ma.DESCRICAO AS MARCA, pro.PR_VENDA, pro.QTD_ATUAL, "
+             QStringLiteral("SELECT pro.CODIGO, pro.DESCRICAO, ma.DESCRICAO AS MARCA, pro.PR_VENDA, "
+                            "CAST(pro.QTD_ATUAL AS NUMERIC(18, 2)) AS QTD_ATUAL, "
                             "pro.CODBARRA FROM PRODUTO pro LEFT JOIN MARCA ma ON ma.CODIGO = pro.FK_MARCA "
                             "WHERE pro.ATIVO = 'S'"),
              QStringLiteral("ORDER BY pro.DESCRICAO, pro.CODIGO"));

@@ -29,8 +29,8 @@ struct OpcoesPreco
 };
 
 // The active products with their brand (left join: a product without one is listed when no
-// brand is asked), in description order: CODIGO, DESCRICAO, MARCA, PR_VENDA, QTD_ATUAL,
-// CODBARRA. Each filled field narrows the list: the code and the barcode exactly; the
+// brand is asked), in description order: CODIGO, DESCRICAO, MARCA, PR_VENDA, QTD_ATUAL (to two
+// decimals, as the lookup shows it), CODBARRA. Each filled field narrows the list: the code and the barcode exactly; the
 // description and the brand by their start (anywhere with porParte); the reference and the
 // application exactly (anywhere with porParte). Texts compare in upper case.
 void PreparaPesquisaPreco(db::Query &q, const FiltrosPreco &filtros, OpcoesPreco opcoes);

@@ -1,5 +1,6 @@
 #include "FormEscolherSabor.h"
 
+#include "GradeEscolha.h"
 #include "ProdutosNoBanco.h"
 #include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"
@@ -31,7 +32,7 @@ protected:
         return *janela;
     }
 
-    // The rows as "DESCRICAO|PRICE", the price as the grid draws it.
+    // The rows as the grid draws them: "DESCRICAO|PRICE".
     QStringList linhas() const
     {
         QStringList out;
@@ -39,9 +40,8 @@ protected:
         const int descricao = grade->findColumn(QStringLiteral("DESCRICAO"));
         const int preco = grade->findColumn(QStringLiteral("PR_VENDA"));
         for (int r = 0; r < grade->model()->rowCount(); ++r) {
-            janela->qryProduto.setRecNo(r + 1);
-            out << grade->model()->index(r, descricao).data().toString() + QLatin1Char('|')
-                       + grade->columnField(preco)->asCurrency().formatMoney();
+            out << TextoDaCelula(*grade, grade->model()->index(r, descricao)) + QLatin1Char('|')
+                       + TextoDaCelula(*grade, grade->model()->index(r, preco));
         }
         return out;
     }

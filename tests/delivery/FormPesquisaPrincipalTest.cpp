@@ -1,5 +1,6 @@
 #include "FormPesquisaPrincipal.h"
 
+#include "GradeEscolha.h"
 #include "ProdutosNoBanco.h"
 #include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"
@@ -133,6 +134,19 @@ TEST_F(FormPesquisaPrincipalTest, KeysColumnsAndTheSelectedRow)
         if (!w.DBGrid1->isColumnHidden(coluna))
             titulos << w.DBGrid1->columnTitle(coluna);
     EXPECT_EQ(titulos, (QStringList{"Código", "Descrição", "Marca", "Preço", "Estoque"}));
+    // Each row as drawn, price and stock as ",0.00".
+    QStringList linhas;
+    for (int r = 0; r < w.DBGrid1->model()->rowCount(); ++r) {
+        QStringList celulas;
+        for (int coluna : w.DBGrid1->columns())
+            if (!w.DBGrid1->isColumnHidden(coluna))
+                celulas << TextoDaCelula(*w.DBGrid1, w.DBGrid1->model()->index(r, coluna));
+        linhas << celulas.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(linhas, (QStringList{"7|AÇAÍ NA TIGELA||15,00|2,00", "8|CALDO VERDE||18,50|0,00",
+                                   "4|CALZONE DE CALABRESA||28,00|3,00", "6|MINI PIZZA D'ORO|D'ORO|9,90|-1,00",
+                                   "1|PIZZA CALABRESA|SADIA|30,00|5,00", "2|PIZZA MARGUERITA|SADIA|32,00|0,00",
+                                   "5|REFRIGERANTE 2L|COCA-COLA|12,00|10,00", "9|pizza de chocolate||34,00|1,00"}));
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
     QTest::keyClicks(w.edtDescricao, QStringLiteral("PIZZA"));
