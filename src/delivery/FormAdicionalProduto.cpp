@@ -84,7 +84,9 @@ TFormAdicionalProduto::TFormAdicionalProduto(TDados &dados, int grupo, QMap<int,
     ControlListAdicional->setWrapping(true);
     ControlListAdicional->setResizeMode(QListView::Adjust);
     ControlListAdicional->setSpacing(3);
-    ControlListAdicional->setSelectionMode(QAbstractItemView::NoSelection);
+    ControlListAdicional->setSelectionMode(QAbstractItemView::SingleSelection);
+    ControlListAdicional->setStyleSheet(QStringLiteral(
+        "QListWidget::item:selected { background: rgb(214, 232, 250); border: 1px solid rgb(0, 92, 185); }"));
 
     auto *grupoObs = ui::componente<QGroupBox>(this, "GroupBoxObs");
     grupoObs->setTitle(QStringLiteral("OBSERVAÇÕES DO ITEM"));
@@ -137,7 +139,7 @@ void TFormAdicionalProduto::Pesquisar()
         botao->setObjectName(QStringLiteral("Tile%1").arg(linha));
         botao->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         botao->setIconSize(QSize(LadoFigura, LadoFigura));
-        botao->setFocusPolicy(Qt::TabFocus);  // a click leaves the focus where it is
+        botao->setFocusPolicy(Qt::NoFocus);  // a click leaves the focus where it is; the keys go to the list
         botao->setAutoRaise(true);
         botao->setStyleSheet(QStringLiteral("QToolButton { text-align: left; padding: 1px; }"));
         QFont fonte = botao->font();
@@ -179,6 +181,7 @@ void TFormAdicionalProduto::Escolhe(int linha)
     LabelItensEscolhidos->setText(LabelItensEscolhidos->text() + QLatin1Char(' ') + adicional.descricao);
     if (QToolButton *botao = tile(linha))
         desenhaTile(botao, linha);
+    ControlListAdicional->setCurrentRow(linha);
 }
 
 void TFormAdicionalProduto::Confirma()
@@ -202,6 +205,13 @@ void TFormAdicionalProduto::done(int resultado)
 bool TFormAdicionalProduto::teclas(QKeyEvent *event)
 {
     const int tecla = event->key();
+    const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    // Enter on the list chooses its current tile, as a click does.
+    if (enter && QApplication::focusWidget() == ControlListAdicional) {
+        if (ControlListAdicional->currentRow() >= 0)
+            ProtegeEvento([this] { Escolhe(ControlListAdicional->currentRow()); });
+        return true;
+    }
     if (tecla == Qt::Key_F2
         || ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && QApplication::focusWidget() == edt_obs_item)) {
         Confirma();

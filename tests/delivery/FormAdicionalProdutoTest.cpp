@@ -117,6 +117,16 @@ TEST_F(FormAdicionalProdutoTest, ClicksInOrderCountedAcrossSearchesAndReopening)
     EXPECT_EQ(contagens.value(1), 3);
     EXPECT_EQ(escolhidos(), QStringList{"1 BACON 3,00"});
 
+    // On the list, the arrows move and Enter chooses.
+    outra.EditPesquisar->setFocus();
+    QTest::keyClick(outra.EditPesquisar, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), outra.ControlListAdicional);
+    QTest::keyClick(outra.ControlListAdicional, Qt::Key_Down);
+    QTest::keyClick(outra.ControlListAdicional, Qt::Key_Return);
+    EXPECT_EQ(escolhidos(), (QStringList{"1 BACON 3,00", "2 CHEDDAR 2,50"}));
+    EXPECT_TRUE(outra.isVisible());
+    EXPECT_FALSE(outra.confirmou);
+
     // Another group's add-ons only.
     abre(2);
     EXPECT_EQ(tiles(), QStringList{"OVO|R$ 2,00"});
