@@ -41,11 +41,15 @@ TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, QWidget *parent)
     auto *filtros = new QGridLayout;
     filtros->setHorizontalSpacing(6);
     int coluna = 0;
+    // Each field upper case, the code digits only.
     auto filtro = [&](const char *grupoNome, const char *nome, const QString &titulo, int largura) {
         auto *grupo = new QGroupBox(titulo, this);
         grupo->setObjectName(QLatin1String(grupoNome));
         QLineEdit *campo = ui::campo(grupo, nome);
-        ui::maiusculas(campo);
+        if (qstrcmp(nome, "edtCod") == 0)
+            campo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), campo));
+        else
+            ui::maiusculas(campo);
         auto *dentro = new QVBoxLayout(grupo);
         dentro->setContentsMargins(6, 2, 6, 6);
         dentro->addWidget(campo);
@@ -55,7 +59,6 @@ TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, QWidget *parent)
         return campo;
     };
     edtCod = filtro("GroupBoxCod", "edtCod", QStringLiteral("F2 | Código"), 1);
-    edtCod->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edtCod));
     edtDescricao = filtro("GroupBoxDescricao", "edtDescricao", QStringLiteral("F3 | Descrição"), 3);
     edtReferencia = filtro("GroupBoxReferencia", "edtReferencia", QStringLiteral("F4 | Referência"), 1);
     edtAplicacao = filtro("GroupBoxAplicacao", "edtAplicacao", QStringLiteral("F5 | Aplicação"), 2);
