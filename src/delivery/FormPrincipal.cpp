@@ -7,6 +7,7 @@
 #include "FormConfiguracao.h"
 #include "FormConfiguracaoBaseDados.h"
 #include "FormConsultarVendedor.h"
+#include "FormPesquisaPrincipal.h"
 #include "FormSelecionarBairro.h"
 #include "FormSobre.h"
 #include "FormSplash.h"
@@ -741,6 +742,11 @@ void TFormPrincipal::montaAcoes()
     connect(Action_NovaVenda, &QAction::triggered, this, protegido([this] { novaVenda(); }));
     connect(Action_FecharVenda, &QAction::triggered, this, protegido([this] { fecharVenda(); }));
     connect(Action_Vendedor, &QAction::triggered, this, protegido([this] { vendedor(); }));
+    // F8: the price lookup, to look at (the product chosen there is not used here).
+    connect(Action_BuscarPreco, &QAction::triggered, this, protegido([this] {
+        TFormPesquisaPrincipal janela(*Dados, this);
+        ui::execModal(janela);
+    }));
     connect(ActionPesquisaPedido, &QAction::triggered, this, [this] { SearchBoxPesquisa->setFocus(); });
     connect(ActionConfiguracao, &QAction::triggered, this, protegido([this] {
         TFormConfiguracao janela(*Dados, this);

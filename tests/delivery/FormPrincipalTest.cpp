@@ -2,6 +2,7 @@
 
 #include "FormConfiguracao.h"
 #include "FormConsultarVendedor.h"
+#include "FormPesquisaPrincipal.h"
 #include "FormSelecionarBairro.h"
 #include "FormSplash.h"
 #include "FormUserPerf.h"
@@ -12,6 +13,7 @@
 #include "ini/IniFile.h"
 #include "sys/Clock.h"
 #include "sys/Machine.h"
+#include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"
 #include "usercontrol/UserControl.h"
 
@@ -847,6 +849,28 @@ TEST_F(FormPrincipalTest, TheMenuLooksUpTheFeesAndRegistersACustomer)
         dialogos.onWindow(nome, [&cadastros](QDialog &) { ++cadastros; });
     w.findChild<QAction *>(QStringLiteral("mniCadastrarCliente"))->trigger();
     EXPECT_EQ(cadastros, 1);
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+}
+
+TEST_F(FormPrincipalTest, F8OpensThePriceLookup)
+{
+    terminal("N");
+    sql(QStringLiteral("INSERT INTO PRODUTO (CODIGO, DESCRICAO, ATIVO, PR_VENDA, QTD_ATUAL) "
+                       "VALUES (1, 'PIZZA CALABRESA', 'S', 30, 2)"));
+    TFormPrincipal &w = mostra();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QStringList listados;
+    dialogos.onWindow(QStringLiteral("FormPesquisaPrincipal"), [&listados](QDialog &d) {
+        auto &p = static_cast<TFormPesquisaPrincipal &>(d);
+        const int coluna = p.DBGrid1->findColumn(QStringLiteral("DESCRICAO"));
+        for (int r = 0; r < p.DBGrid1->model()->rowCount(); ++r)
+            listados << p.DBGrid1->model()->index(r, coluna).data().toString();
+        d.reject();
+    });
+    QTest::keyClick(&w, Qt::Key_F8);
+    EXPECT_EQ(dialogos.windowsShown(), QStringList{QStringLiteral("FormPesquisaPrincipal")});
+    EXPECT_EQ(listados, QStringList{QStringLiteral("PIZZA CALABRESA")});
     EXPECT_TRUE(dialogos.messages().isEmpty());
 }
 

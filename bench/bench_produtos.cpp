@@ -1,0 +1,170 @@
+// The price lookup and the product picker on a large product table: what one keystroke costs
+// (the statement run and every matching row read, as the windows list them) for texts that
+// match many products, a few and none, against one bare pass over the same table in the same
+// run. Prints each benchmark, then the figures.
+
+#include "PastaBench.h"
+#include "RatioReporter.h"
+#include "DemoDatabase.h"
+#include "PesquisaProdutos.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <map>
+
+using namespace tavo;
+using namespace tavo::db;
+
+namespace {
+
+constexpr int Products = 100000;
+constexpr int Batch = 25000;
+
+// A fifth of the descriptions start with PIZZA, one in a hundred holds CALABRESA; fifty
+// brands; one product in ten inactive, one in four without stock.
+void insertProducts(Connection &c, int from, int to)
+{
+    c.executeImmediate(QStringLiteral(R"(
+        execute block as declare i integer = %1;
+        begin
+          while (i <= %2) do begin
+            insert into PRODUTO (CODIGO, EMPRESA, DESCRICAO, COMPLEMENTO, CODBARRA, REFERENCIA, APLICACAO,
+              FK_MARCA, GRUPO, ATIVO, RESTAUTANTE, PR_VENDA, QTD_ATUAL, QTD_FISCAL)
+            values (:i, 1,
+              decode(mod(:i, 5), 0, 'PIZZA ', 1, 'LANCHE ', 2, 'PORÇÃO ', 3, 'BEBIDA ', 'SOBREMESA ')
+                || iif(mod(:i, 100) = 7, 'CALABRESA ', 'ESPECIAL ') || :i,
+              'PRODUTO DE TESTE ' || :i, lpad(:i, 13, '0'), 'REF-' || :i, 'USO GERAL',
+              mod(:i, 50) + 1, mod(:i, 6) + 1, iif(mod(:i, 10) = 9, 'N', 'S'), 'S',
+              10 + mod(:i, 90), iif(mod(:i, 4) = 0, 0, mod(:i, 300)), 0);
+            i = i + 1;
+          end
+        end)").arg(from).arg(to));
+}
+
+ConnectionParams prepareDatabase()
+{
+    ConnectionParams p;
+    p.database = QDir(benchDir()).filePath(QStringLiteral("produtos.fdb"));
+    QFile::remove(p.database);
+    core::createDatabase(p, programDir(), false);
+    Connection c;
+    c.open(p);
+    c.executeImmediate(QStringLiteral(R"(
+        execute block as declare i integer = 1;
+        begin
+          while (i <= 50) do begin
+            insert into MARCA (CODIGO, DESCRICAO) values (:i, 'MARCA ' || :i);
+            i = i + 1;
+          end
+        end)"));
+    for (int from = 1; from <= Products; from += Batch) {
+        insertProducts(c, from, std::min(from + Batch - 1, Products));
+        c.commit();
+    }
+    c.executeImmediate(QStringLiteral("SET STATISTICS INDEX PK_PRODUTO"));
+    c.commit();
+    c.close();
+    return p;
+}
+
+Connection searchConnection;
+
+Connection &connection()
+{
+    if (!searchConnection.isOpen())
+        searchConnection.open(prepareDatabase());
+    return searchConnection;
+}
+
+// One keystroke of the price lookup: the statement of the fields as they stand, every row read.
+void BM_Preco(benchmark::State &state, FiltrosPreco filtros, bool porParte)
+{
+    Query q(connection());
+    for (auto _ : state) {
+        PreparaPesquisaPreco(q, filtros, {porParte, false});
+        q.open();
+        benchmark::DoNotOptimize(q.recordCount());
+    }
+    state.counters["rows"] = q.recordCount();
+}
+
+// One keystroke of the product picker.
+void BM_Cardapio(benchmark::State &state, const char *texto)
+{
+    Query q(connection());
+    for (auto _ : state) {
+        PreparaPesquisaCardapio(q, QString::fromUtf8(texto));
+        q.open();
+        benchmark::DoNotOptimize(q.recordCount());
+    }
+    state.counters["rows"] = q.recordCount();
+}
+
+// The engine reading every product once, nothing sent back but the count.
+void BM_Passagem(benchmark::State &state)
+{
+    Query q(connection());
+    q.setSql(QStringLiteral("SELECT COUNT(*) FROM PRODUTO"));
+    for (auto _ : state) {
+        q.close();
+        q.open();
+        benchmark::DoNotOptimize(q.recordCount());
+    }
+}
+
+FiltrosPreco descricao(const char *texto)
+{
+    FiltrosPreco f;
+    f.descricao = QString::fromUtf8(texto);
+    return f;
+}
+
+BENCHMARK_CAPTURE(BM_Preco, tudo, FiltrosPreco{}, false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Preco, inicio_muitos, descricao("PIZZA"), false)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Preco, parte_poucos, descricao("CALABRESA"), true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Preco, nenhum, descricao("XAVIER"), true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Cardapio, poucos, "CALABRESA")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK_CAPTURE(BM_Cardapio, nenhum, "XAVIER")->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_Passagem)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    connection();  // build the database before any timing starts
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::map<std::string, double> m;
+    for (const auto &[nome, segundos] : reporter.seconds)
+        m[nome] = segundos * 1000;
+    std::printf("\n100,000 products; one keystroke = the statement run and every matching row read\n");
+    const std::pair<const char *, const char *> casos[] = {
+        {"BM_Preco/tudo", "price lookup, no field (on show): 90,000 rows"},
+        {"BM_Preco/inicio_muitos", "price lookup, \"PIZZA\" from the start: 20,000 rows"},
+        {"BM_Preco/parte_poucos", "price lookup, \"CALABRESA\" anywhere: 1,000 rows"},
+        {"BM_Preco/nenhum", "price lookup, \"XAVIER\" anywhere: none"},
+        {"BM_Cardapio/poucos", "picker, \"CALABRESA\": 1,000 rows"},
+        {"BM_Cardapio/nenhum", "picker, \"XAVIER\": none"},
+    };
+    const bool passagem = m.count("BM_Passagem") != 0;
+    for (const auto &[nome, texto] : casos)
+        if (m.count(nome) != 0)
+            std::printf("%s: %.2f ms%s\n", texto, m[nome],
+                        passagem ? qPrintable(QStringLiteral(" (%1x count(*))").arg(m[nome] / m["BM_Passagem"], 0, 'f', 1))
+                                 : "");
+    if (passagem)
+        std::printf("bare pass over PRODUTO, count(*): %.2f ms\n", m["BM_Passagem"]);
+    searchConnection.close();
+    if (qEnvironmentVariableIsEmpty("TAVO_BENCH_MANTEM"))
+        QFile::remove(QDir(benchDir()).filePath(QStringLiteral("produtos.fdb")));
+    benchmark::Shutdown();
+    return 0;
+}
