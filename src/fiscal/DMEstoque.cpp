@@ -8,6 +8,7 @@
 #include "sys/Clock.h"
 
 #include <stdexcept>
+#include <vector>
 
 namespace tavo {
 
@@ -90,15 +91,6 @@ void porLinha(db::Connection &c, const QString &sql, int valor, F &&linha)
 int inteiro(db::Query &q, int coluna) { return int(q.field(coluna).asInteger()); }
 Quantidade qtdDe(db::Query &q, int coluna) { return q.field(coluna).asCurrency(); }
 
-bool produtoExiste(db::Connection &c, int produto)
-{
-    db::Query q(c);
-    q.setSql(QStringLiteral("SELECT CODIGO FROM PRODUTO WHERE CODIGO = :P"));
-    q.paramByName(QStringLiteral("P")).setAsInteger(produto);
-    q.open();
-    return !q.isEmpty();
-}
-
 // Whether the purchase's company (the first company when the purchase names none) keeps
 // fiscal stock.
 bool compraComEstoqueFiscal(db::Connection &c, int compra)
@@ -161,28 +153,48 @@ void apagaLinhas(db::Connection &c, const QString &sql, int documento)
 
 TDMEstoque::TDMEstoque(QObject *parent) : TDataModule(QStringLiteral("DMEstoque"), parent) {}
 
+// A statement kept past its connection is harmless: closing the connection frees it.
+TDMEstoque::~TDMEstoque() = default;
+
 void TDMEstoque::setConexao(db::Connection *conexao) { m_conexao = conexao; }
 
 db::Connection &TDMEstoque::conexao() { return m_conexao ? *m_conexao : Dados->Conexao; }
 
+db::Query &TDMEstoque::consulta(const char *sql)
+{
+    db::Connection &c = conexao();
+    if (m_consultasDe != &c) {
+        m_consultas.clear();
+        m_consultasDe = &c;
+    }
+    std::unique_ptr<db::Query> &q = m_consultas[sql];
+    if (!q) {
+        q = std::make_unique<db::Query>(c);
+        q->setSql(QString::fromLatin1(sql));
+    }
+    q->close();
+    return *q;
+}
+
 void TDMEstoque::AtualizaEstoque(int produto, Quantidade quantidade, Quantidade quantidadeAnterior,
                                  const QString &movimento, const QString &tipo)
 {
-    db::Connection &c = conexao();
     const Quantidade delta = quantidade - quantidadeAnterior;
     // A missing product is left alone before the sign is looked at; when the difference is
     // not negative the UPDATE below finds no row for it, so only a refusal needs the read.
     if (delta < Quantidade()) {
-        if (!produtoExiste(c, produto))
+        db::Query &existe = consulta("SELECT CODIGO FROM PRODUTO WHERE CODIGO = :P");
+        existe.paramByName(QStringLiteral("P")).setAsInteger(produto);
+        existe.open();
+        if (existe.isEmpty())
             return;
         throw std::runtime_error("Saldo do estoque não pode ser negativo !");
     }
     const char *sql = sqlMovimento(movimento, tipo);
     if (!sql || delta.isZero())
         return;
-    db::inTransaction(c, [&] {
-        db::Query q(c);
-        q.setSql(QString::fromLatin1(sql));
+    db::inTransaction(conexao(), [&] {
+        db::Query &q = consulta(sql);
         q.paramByName(QStringLiteral("D")).setAsCurrency(delta);
         q.paramByName(QStringLiteral("P")).setAsInteger(produto);
         executaMovimento(q);
@@ -194,21 +206,18 @@ void TDMEstoque::AtualizaGrade(int, int grade, Quantidade quantidade, const QStr
     // Grid variants are keyed from 1; a product without variants passes 0.
     if (grade <= 0)
         return;
-    db::Connection &c = conexao();
-    db::inTransaction(c, [&] {
+    db::inTransaction(conexao(), [&] {
         const char *sql = movimento == Entrada ? "UPDATE PRODUTO_GRADE SET QTD = QTD + CAST(:Q AS NUMERIC(18,3)) WHERE CODIGO = :G"
                           : movimento == Saida ? "UPDATE PRODUTO_GRADE SET QTD = QTD - CAST(:Q AS NUMERIC(18,3)) WHERE CODIGO = :G"
                                                : nullptr;
         if (sql && !quantidade.isZero()) {
-            db::Query q(c);
-            q.setSql(QString::fromLatin1(sql));
+            db::Query &q = consulta(sql);
             q.paramByName(QStringLiteral("Q")).setAsCurrency(quantidade);
             q.paramByName(QStringLiteral("G")).setAsInteger(grade);
             executaMovimento(q);
         }
         if (preco > Currency()) {
-            db::Query q(c);
-            q.setSql(QStringLiteral("UPDATE PRODUTO_GRADE SET PRECO = :PRECO WHERE CODIGO = :G"));
+            db::Query &q = consulta("UPDATE PRODUTO_GRADE SET PRECO = :PRECO WHERE CODIGO = :G");
             q.paramByName(QStringLiteral("PRECO")).setAsCurrency(preco);
             q.paramByName(QStringLiteral("G")).setAsInteger(grade);
             executaMovimento(q);
@@ -219,14 +228,23 @@ void TDMEstoque::AtualizaGrade(int, int grade, Quantidade quantidade, const QStr
 void TDMEstoque::AtualizaComposicao(int produto, Quantidade quantidade, Quantidade quantidadeAnterior,
                                     const QString &movimento, const QString &tipo)
 {
-    // No row unless the product is a kit.
-    porLinha(conexao(),
-             QStringLiteral("SELECT C.ID_PRODUTO, C.QUANTIDADE FROM PRODUTO_COMPOSICAO C "
-                            "JOIN PRODUTO P ON P.CODIGO = C.FK_PRODUTO WHERE C.FK_PRODUTO = :N AND P.COMPOSICAO = 'S'"),
-             produto, [&](db::Query &q) {
-                 const Quantidade porKit = qtdDe(q, 1);
-                 AtualizaEstoque(inteiro(q, 0), porKit * quantidade, porKit * quantidadeAnterior, movimento, tipo);
-             });
+    struct Componente {
+        int produto;
+        Quantidade porKit;
+    };
+    std::vector<Componente> componentes;
+    db::inTransaction(conexao(), [&] {
+        // No row unless the product is a kit. The rows are copied out first: a move may run
+        // this routine again (a fake module in a test) on the same statement.
+        db::Query &q = consulta("SELECT C.ID_PRODUTO, C.QUANTIDADE FROM PRODUTO_COMPOSICAO C "
+                                "JOIN PRODUTO P ON P.CODIGO = C.FK_PRODUTO WHERE C.FK_PRODUTO = :N AND P.COMPOSICAO = 'S'");
+        q.paramByName(QStringLiteral("N")).setAsInteger(produto);
+        q.open();
+        for (; !q.eof(); q.next())
+            componentes.push_back({inteiro(q, 0), qtdDe(q, 1)});
+        for (const Componente &k : componentes)
+            AtualizaEstoque(k.produto, k.porKit * quantidade, k.porKit * quantidadeAnterior, movimento, tipo);
+    });
 }
 
 void TDMEstoque::AtualizaEstoqueFiscal(const QString &tabela, int codigo, const QString &movimento,

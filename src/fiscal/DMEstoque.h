@@ -5,10 +5,14 @@
 
 #include <QString>
 
+#include <map>
+#include <memory>
+
 namespace tavo {
 
 namespace db {
 class Connection;
+class Query;
 }
 
 // Quantities are exact decimals (NUMERIC(18,3) fits the four decimals of the money type).
@@ -26,13 +30,15 @@ using Quantidade = Currency;
 // (QTD = QTD ± d) computed by the database, so moves from several terminals add up; a move
 // that waited for another terminal's transaction on the same row is run again once that one
 // ends. Quantities are bound as exact decimals. The routines are virtual so that a test can
-// stand a fake module in for the real one.
+// stand a fake module in for the real one. Between calls the module keeps nothing but the
+// statements of the moves an order line makes, prepared once on its connection.
 class TDMEstoque : public TDataModule
 {
     Q_OBJECT
 
 public:
     explicit TDMEstoque(QObject *parent = nullptr);
+    ~TDMEstoque() override;
 
     // The connection the routines work on: Dados->Conexao unless set (tests).
     void setConexao(db::Connection *conexao);
@@ -90,7 +96,11 @@ public:
 
 private:
     db::Connection &conexao();
+    // One of the order line's statements on the current connection, prepared at its first use.
+    db::Query &consulta(const char *sql);
     db::Connection *m_conexao = nullptr;
+    db::Connection *m_consultasDe = nullptr;
+    std::map<const char *, std::unique_ptr<db::Query>> m_consultas;
 };
 
 } // namespace tavo
