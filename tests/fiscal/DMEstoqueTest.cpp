@@ -1,5 +1,6 @@
 #include "DMEstoque.h"
 
+#include "ModuloTest.h"
 #include "TestDatabase.h"
 
 #include "db/Connection.h"
@@ -11,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <exception>
@@ -475,6 +477,49 @@ TEST_F(DMEstoqueTest, MovesWaitForTheCallersCommit)
     EXPECT_EQ(noOutro().toStdString(), "9");
     estoque.AtualizaEstoque(11, money("1"), {}, QStringLiteral("S"), QStringLiteral("R"));
     EXPECT_EQ(noOutro().toStdString(), "8");  // outside a unit a routine commits its move
+}
+
+// The program's module works on the data module's connection, whichever it is now: a data module
+// made again (a new connection, another database), a connection closed and opened again.
+TEST_F(DMEstoqueTest, TheModuleFollowsTheDataModulesConnection)
+{
+    TDMEstoque programa;
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    TestDatabase outraBase;
+    {
+        db::Connection outra;
+        outra.open(outraBase.params());
+        outra.executeScript(QStringLiteral(
+            "INSERT INTO PRODUTO (CODIGO, DESCRICAO, QTD_ATUAL, QTD_FISCAL) VALUES (1, 'ARROZ', 50, 50);"));
+    }
+    auto sai = [&programa] {
+        programa.AtualizaEstoque(1, money("1"), {}, QStringLiteral("S"), QStringLiteral("R"));
+        programa.AtualizaGrade(1, 1, money("1"), QStringLiteral("S"), {});
+    };
+    auto naOutra = [&outraBase] {
+        db::Connection outra;
+        outra.open(outraBase.params());
+        db::Query q(outra);
+        q.setSql(QStringLiteral("SELECT QTD_ATUAL FROM PRODUTO WHERE CODIGO = 1"));
+        q.open();
+        return q.field(0).asString().toStdString();
+    };
+
+    auto primeiro = moduloNoBanco(pasta.path(), database->params());
+    sai();
+    auto segundo = moduloNoBanco(pasta.path(), outraBase.params());  // now the program's
+    sai();
+    primeiro.reset();  // its connection goes; the module still held statements prepared on it
+    segundo->Conexao.close();
+    segundo->Conexao.open(outraBase.params());
+    sai();
+    segundo.reset();
+
+    EXPECT_EQ(coluna(QStringLiteral("SELECT QTD_ATUAL || '/' || (SELECT QTD FROM PRODUTO_GRADE WHERE CODIGO = 1) "
+                                    "FROM PRODUTO WHERE CODIGO = 1")),
+              QStringList{"9.000/4.000"});
+    EXPECT_EQ(naOutra(), "48");
 }
 
 // Two terminals move the same product out at the same moment.
