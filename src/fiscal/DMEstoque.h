@@ -15,7 +15,8 @@ class Connection;
 class Query;
 }
 
-// Quantities are exact decimals (NUMERIC(18,3) fits the four decimals of the money type).
+// Quantities are exact decimals, the money type's four; the stock columns keep three
+// (NUMERIC(18,3)), and a move is bound with three, rounded half away from zero.
 using Quantidade = Currency;
 
 // The one place that changes stock quantities: the physical (QTD_ATUAL, kind "R") and fiscal
