@@ -383,6 +383,34 @@ TEST_F(ItensPedidoTest, AnIssuedReceiptRefusesAddingAndDeletingLines)
     }
 }
 
+// The stock module itself under the lines: a kit line takes the kit and its components out,
+// its deletion puts them back once; a component the database refuses to move leaves nothing of
+// the line, its kit rows, the stock or the totals.
+TEST_F(ItensPedidoTest, WithTheStockModuleALineAndItsDeletionMoveTheStockExactly)
+{
+    TDMEstoque modulo;
+    modulo.setConexao(&dados->Conexao);
+    TItensPedido comEstoque(*dados, *pedido, modulo);
+
+    ASSERT_EQ(txt(comEstoque.InsereItem(produto(20, "COMBO"), din("2"), din("25,5"), QString())), txt(std::nullopt));
+    EXPECT_EQ(txt(estoqueDe(QStringLiteral("20, 21, 22"))), txt(QStringLiteral("20=98.000 21=48.000 22=49.000")));
+    ASSERT_EQ(txt(comEstoque.ExcluiItem(linhaDoProduto(20))), txt(std::nullopt));
+    EXPECT_EQ(txt(estoqueDe(QStringLiteral("20, 21, 22"))), txt(QStringLiteral("20=100.000 21=50.000 22=50.000")));
+    EXPECT_EQ(txt(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_COMPOSICAO"))), txt(QStringList{QStringLiteral("0")}));
+
+    sql(QStringLiteral("ALTER TABLE PRODUTO ADD CONSTRAINT CK_COMPONENTE_RESERVADO "
+                       "CHECK (CODIGO <> 22 OR QTD_ATUAL >= 49.5)"));
+    const QString totaisAntes = dinheiro(1);
+    const std::optional<QString> recusa =
+        comEstoque.InsereItem(produto(20, "COMBO"), din("2"), din("25,5"), QString());
+    ASSERT_TRUE(recusa.has_value());
+    EXPECT_FALSE(recusa->isEmpty());
+    EXPECT_EQ(txt(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE"))), txt(QStringList{QStringLiteral("0")}));
+    EXPECT_EQ(txt(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_COMPOSICAO"))), txt(QStringList{QStringLiteral("0")}));
+    EXPECT_EQ(txt(estoqueDe(QStringLiteral("20, 21, 22"))), txt(QStringLiteral("20=100.000 21=50.000 22=50.000")));
+    EXPECT_EQ(txt(dinheiro(1)), txt(totaisAntes));
+}
+
 TEST_F(ItensPedidoTest, AKitLineWritesItsComponentsAndMovesTheStockOnce)
 {
     pedido->cTaxaEntrega = din("5");
