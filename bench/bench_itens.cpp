@@ -102,6 +102,7 @@ struct Terminal
     Terminal(const ConnectionParams &p) : dados(programDir())
     {
         dados.Conexao.open(p);
+        dados.FTIpoPDV = QStringLiteral("DELIVERY");
         Dados = &dados;
         estoque.setConexao(&dados.Conexao);
     }
@@ -116,10 +117,6 @@ struct Terminal
     {
         const int codigo = Orders - OpenOrders + 1 + (proximo++ % OpenOrders);
         pedido.AbreVenda(codigo);
-        pedido.qryVenda.close();
-        pedido.qryVenda.setSql(QStringLiteral("SELECT * FROM VENDAS_MASTER WHERE CODIGO = :CODIGO"));
-        pedido.qryVenda.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
-        pedido.qryVenda.open();
     }
 };
 
