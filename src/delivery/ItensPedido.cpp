@@ -45,9 +45,13 @@ QString mensagemDeFalha(const std::exception &e)
     return QString::fromUtf8(e.what()) + QStringLiteral("\nEntre em contato com o suporte!");
 }
 
+// Opens `q` on `sql`; a query kept across calls keeps its prepared statement.
 db::Query &abre(db::Query &q, const QString &sql, const QString &param, std::int64_t valor)
 {
-    q.setSql(sql);
+    if (q.sql() != sql)
+        q.setSql(sql);
+    else
+        q.close();
     q.paramByName(param).setAsInteger(valor);
     q.open();
     return q;
@@ -97,7 +101,9 @@ struct TItensPedido::Regras
 };
 
 TItensPedido::TItensPedido(TDados &dados, TPedidoVenda &pedido, TDMEstoque &estoque)
-    : qryItens(dados.Conexao), m_dados(dados), m_pedido(pedido), m_estoque(estoque)
+    : qryItens(dados.Conexao), m_dados(dados), m_pedido(pedido), m_estoque(estoque), m_regras(dados.Conexao),
+      m_produto(dados.Conexao), m_kit(dados.Conexao), m_lido(dados.Conexao), m_proximo(dados.Conexao),
+      m_insere(dados.Conexao), m_componentes(dados.Conexao), m_insereKit(dados.Conexao), m_troco(dados.Conexao)
 {
     qryItens.setSql(QStringLiteral("SELECT * FROM VENDAS_DETALHE WHERE FKVENDA = :CODIGO ORDER BY ITEM"));
     qryItens.setUpdateTable(QStringLiteral("VENDAS_DETALHE"));
@@ -116,7 +122,7 @@ int TItensPedido::codigoPedido() const
 
 TItensPedido::Regras TItensPedido::regras(int pedido)
 {
-    db::Query q(m_dados.Conexao);
+    db::Query &q = m_regras;
     abre(q, QStringLiteral(
              "SELECT V.FKEMPRESA, E.PESQUISA_POR_CODBARRA, E.CHECA_ESTOQUE_FISCAL, "
              "E.BLOQUEAR_ESTOQUE_NEGATIVO, E.DESCONTO_PROD_PROMO FROM VENDAS_MASTER V "
@@ -187,7 +193,7 @@ std::optional<QString> TItensPedido::nfceEmitida(int pedido, const QString &rotu
 std::optional<QString> TItensPedido::ValidaProduto(const Regras &r, int produto, Quantidade quantidade,
                                                    Currency preco)
 {
-    db::Query q(m_dados.Conexao);
+    db::Query &q = m_produto;
     abre(q, QStringLiteral("SELECT QTD_ATUAL, SERVICO, GRADE, PR_VENDA, PRECO_PROMO_VAREJO, DESCONTO, "
                            "INICIO_PROMOCAO, FIM_PROMOCAO FROM PRODUTO WHERE CODIGO = :CODIGO"),
          QStringLiteral("CODIGO"), produto);
@@ -241,7 +247,7 @@ std::optional<QString> TItensPedido::VerificaEstoqueKit(const Regras &r, int pro
 {
     if (!r.bloqueiaEstoque)
         return std::nullopt;
-    db::Query q(m_dados.Conexao);
+    db::Query &q = m_kit;
     abre(q, QStringLiteral("SELECT C.QUANTIDADE, P.QTD_ATUAL FROM PRODUTO K "
                            "JOIN PRODUTO_COMPOSICAO C ON C.FK_PRODUTO = K.CODIGO "
                            "LEFT JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO "
@@ -257,14 +263,16 @@ std::optional<QString> TItensPedido::VerificaEstoqueKit(const Regras &r, int pro
 
 void TItensPedido::InsereComposicao(int produto, int linha, Quantidade quantidade)
 {
-    db::Query componentes(m_dados.Conexao);
+    db::Query &componentes = m_componentes;
     abre(componentes, QStringLiteral("SELECT C.ID_PRODUTO, C.QUANTIDADE FROM PRODUTO K "
                                      "JOIN PRODUTO_COMPOSICAO C ON C.FK_PRODUTO = K.CODIGO "
                                      "WHERE K.CODIGO = :ID AND K.COMPOSICAO = 'S'"),
          QStringLiteral("ID"), produto);
-    db::Query insere(m_dados.Conexao);
-    insere.setSql(QStringLiteral("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, QTD, "
-                                 "QTD_DEVOLVIDA) VALUES (:CODIGO, :LINHA, :PRODUTO, :QTD, NULL)"));
+    db::Query &insere = m_insereKit;
+    const QString sqlInsere = QStringLiteral("INSERT INTO VENDAS_COMPOSICAO (CODIGO, FK_VENDA_DETALHE, ID_PRODUTO, "
+                                             "QTD, QTD_DEVOLVIDA) VALUES (:CODIGO, :LINHA, :PRODUTO, :QTD, NULL)");
+    if (insere.sql() != sqlInsere)
+        insere.setSql(sqlInsere);
     for (componentes.first(); !componentes.eof(); componentes.next()) {
         const auto componente = componentes.field(0).asInteger();
         const Quantidade qtd = componentes.field(1).asCurrency() * quantidade;
@@ -282,7 +290,7 @@ void TItensPedido::InsereComposicao(int produto, int linha, Quantidade quantidad
 // The order's money columns from its lines, with the fee in force and the change it has.
 void TItensPedido::atualizaTotais(int pedido)
 {
-    db::Query troco(m_dados.Conexao);
+    db::Query &troco = m_troco;
     abre(troco, QStringLiteral("SELECT TROCO FROM VENDAS_MASTER WHERE CODIGO = :CODIGO"),
          QStringLiteral("CODIGO"), pedido);
     AtualizaTotais(m_dados.Conexao, pedido, m_pedido.cTaxaEntrega,
@@ -353,20 +361,22 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
     int linha = 0;
     try {
         db::inTransaction(m_dados.Conexao, [&] {
-            db::Query produtoLido(m_dados.Conexao);
+            db::Query &produtoLido = m_lido;
             abre(produtoLido, QStringLiteral("SELECT CODBARRA, UNIDADE, E_MEDIO FROM PRODUTO WHERE CODIGO = :CODIGO"),
                  QStringLiteral("CODIGO"), produto.codigo);
-            db::Query proximo(m_dados.Conexao);
+            db::Query &proximo = m_proximo;
             abre(proximo, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM VENDAS_DETALHE WHERE FKVENDA = :CODIGO"),
                  QStringLiteral("CODIGO"), pedido);
             const Currency valor = ValorItem(quantidade, preco);
-            db::Query insere(m_dados.Conexao);
-            insere.setSql(QStringLiteral(
+            db::Query &insere = m_insere;
+            const QString sqlInsere = QStringLiteral(
                 "INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD, UNIDADE, OBSERVACAO, "
                 "PRECO, VALOR_ITEM, COD_BARRA, DESCRICAO_SL, ID_SERIAL, E_MEDIO, FK_MESA, TOTAL, "
                 "QTD_DEVOLVIDA, FK_GRADE) VALUES (:CODIGO, :FKVENDA, :ITEM, :ID_PRODUTO, :QTD, :UNIDADE, "
                 ":OBSERVACAO, :PRECO, :VALOR_ITEM, :COD_BARRA, :DESCRICAO_SL, 0, :E_MEDIO, 0, :VALOR_ITEM, "
-                "0, 0) RETURNING CODIGO"));
+                "0, 0) RETURNING CODIGO");
+            if (insere.sql() != sqlInsere)
+                insere.setSql(sqlInsere);
             const auto param = [&insere](const char *nome) -> db::Param & {
                 return insere.paramByName(QLatin1String(nome));
             };

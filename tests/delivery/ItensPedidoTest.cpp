@@ -388,6 +388,10 @@ TEST_F(ItensPedidoTest, AnIssuedReceiptRefusesAddingAndDeletingLines)
 // the line, its kit rows, the stock or the totals.
 TEST_F(ItensPedidoTest, WithTheStockModuleALineAndItsDeletionMoveTheStockExactly)
 {
+    // Component 22 may not go below 48.5: one kit of 2 passes (50 - 1), a kit of 4 does not.
+    // Set before any statement is prepared, as a database's rules are.
+    sql(QStringLiteral("ALTER TABLE PRODUTO ADD CONSTRAINT CK_COMPONENTE_RESERVADO "
+                       "CHECK (CODIGO <> 22 OR QTD_ATUAL >= 48.5)"));
     TDMEstoque modulo;
     modulo.setConexao(&dados->Conexao);
     TItensPedido comEstoque(*dados, *pedido, modulo);
@@ -398,11 +402,9 @@ TEST_F(ItensPedidoTest, WithTheStockModuleALineAndItsDeletionMoveTheStockExactly
     EXPECT_EQ(txt(estoqueDe(QStringLiteral("20, 21, 22"))), txt(QStringLiteral("20=100.000 21=50.000 22=50.000")));
     EXPECT_EQ(txt(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_COMPOSICAO"))), txt(QStringList{QStringLiteral("0")}));
 
-    sql(QStringLiteral("ALTER TABLE PRODUTO ADD CONSTRAINT CK_COMPONENTE_RESERVADO "
-                       "CHECK (CODIGO <> 22 OR QTD_ATUAL >= 49.5)"));
     const QString totaisAntes = dinheiro(1);
     const std::optional<QString> recusa =
-        comEstoque.InsereItem(produto(20, "COMBO"), din("2"), din("25,5"), QString());
+        comEstoque.InsereItem(produto(20, "COMBO"), din("4"), din("25,5"), QString());
     ASSERT_TRUE(recusa.has_value());
     EXPECT_FALSE(recusa->isEmpty());
     EXPECT_EQ(txt(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_DETALHE"))), txt(QStringList{QStringLiteral("0")}));
