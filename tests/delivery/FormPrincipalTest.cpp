@@ -1,6 +1,8 @@
 #include "FormPrincipal.h"
 
+#include "DMEstoque.h"
 #include "FormConfiguracao.h"
+#include "ModulosFiscais.h"
 #include "FormConsultarVendedor.h"
 #include "FormPesquisaPrincipal.h"
 #include "FormSelecionarBairro.h"
@@ -64,10 +66,12 @@ protected:
         dados->idUsuario = 5;
         dados->vUsuario = QStringLiteral("MARIA CAIXA");
         dados->vNomeTela = QStringLiteral("Liberado");
+        DMEstoque = &estoque;
     }
 
     void TearDown() override
     {
+        DMEstoque = nullptr;
         estado.reset();
         janela.reset();
         delete FormUserPerf;
@@ -176,6 +180,7 @@ protected:
     }
 
     ui::ScriptedDialogs dialogos;
+    TDMEstoque estoque;
     std::unique_ptr<TFormPrincipal> janela;
     int logins = 0;
     std::unique_ptr<QSignalSpy> estado;
@@ -241,8 +246,11 @@ TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
         EXPECT_EQ(w.LabelQuantidade->text(), QStringLiteral("TOTAL DE VENDAS TURNO: 000002"));
 
         // Selling off is more than the buttons: F4 and receiving an open order are refused.
+        // Selling on, F4 opens order entry (closed at once here).
         dialogos.clear();
+        dialogos.onWindow(QStringLiteral("FormVendas"), [](QDialog &d) { d.reject(); });
         w.Action_NovaVenda->trigger();
+        EXPECT_EQ(dialogos.windowsShown(), c.venda ? QStringList{"FormVendas"} : QStringList());
         w.Quadro.SelecionaLinha(0);  // order 7, still to be received
         w.Action_FecharVenda->trigger();
         EXPECT_EQ(dialogos.messages().size(), c.venda ? 0 : 2);
@@ -466,13 +474,14 @@ TEST_F(FormPrincipalTest, ClickingACardChoosesAndLoadsItsOrder)
     lista->viewport()->repaint();
     EXPECT_EQ(w.Quadro.PedidoSelecionado(), 7);
 
-    // The edit icon of the second card chooses that card and asks for its order entry.
-    int editado = 0;
-    QObject::connect(&w, &TFormPrincipal::editarPedido, [&editado](int codigo) { editado = codigo; });
+    // The edit icon of the second card chooses that card; a closed order opens no order entry.
     const QRect segundo = lista->visualRect(lista->model()->index(1, 0));
     const QRect icone = TCartaoPedido::RetanguloIcone(segundo, TCartaoPedido::Icone::Editar);
+    dialogos.clear();
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, icone.center());
-    EXPECT_EQ(editado, 8);
+    EXPECT_EQ(w.Quadro.PedidoSelecionado(), 8);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("ESSE DELIVERY NÃO PODE SER ALTERADO. JÁ ESTA FECHADO!")});
+    EXPECT_TRUE(dialogos.windowsShown().isEmpty());
     EXPECT_EQ(w.PainelPedido->Valor(QStringLiteral("SITUAÇÃO DO PEDIDO"))->text(), QStringLiteral("FECHADO"));
 }
 
