@@ -41,6 +41,8 @@ namespace {
 constexpr int LarguraTile = 160;
 constexpr int AlturaTile = 60;
 constexpr int LadoFotoTile = 48;
+constexpr int EspacoTile = 2;
+constexpr int ColunasDeTiles = 3;
 
 const QString kGrupos = QStringLiteral("SELECT * FROM GRUPO ORDER BY DESCRICAO ASC");
 const QString kProdutos = QStringLiteral("SELECT * FROM PRODUTO WHERE RESTAUTANTE ='S' ORDER BY DESCRICAO ASC");
@@ -132,8 +134,11 @@ void TFormVendas::montaTela()
     auto *tudo = new QHBoxLayout(this);
     tudo->setContentsMargins(8, 8, 8, 8);
     tudo->setSpacing(8);
-    tudo->addWidget(montaEsquerda(), 5);
-    tudo->addWidget(montaDireita(), 7);
+    // The tiles' side takes whole columns of product tiles; the lines take the rest.
+    QWidget *esquerda = montaEsquerda();
+    esquerda->setFixedWidth(ColunasDeTiles * (LarguraTile + 2 * EspacoTile) + 12);
+    tudo->addWidget(esquerda);
+    tudo->addWidget(montaDireita(), 1);
 }
 
 QWidget *TFormVendas::montaEsquerda()
@@ -163,7 +168,7 @@ QWidget *TFormVendas::montaEsquerda()
     ControlListProduto->setWrapping(true);
     ControlListProduto->setResizeMode(QListView::Adjust);
     ControlListProduto->setUniformItemSizes(true);
-    ControlListProduto->setSpacing(2);
+    ControlListProduto->setSpacing(EspacoTile);
     ControlListProduto->setStyleSheet(QStringLiteral(
         "QListWidget { background: rgb(240, 243, 245); border: none; }"
         "QListWidget::item { background: white; border: 1px solid rgb(200, 205, 210); }"
@@ -235,6 +240,7 @@ QWidget *TFormVendas::montaDireita()
     dbcg_itens->setSelectionMode(QAbstractItemView::SingleSelection);
     dbcg_itens->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     dbcg_itens->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid rgb(200, 205, 210); }"));
+    connect(dbcg_itens, &QListWidget::currentRowChanged, this, [this] { pintaCartoes(); });
 
     const auto valor = [painel](const char *nome, const char *titulo, QLabel *&rotulo) {
         auto *caixa = new QVBoxLayout;
@@ -644,10 +650,9 @@ void TFormVendas::mostraItens()
         auto *item = new QListWidgetItem(dbcg_itens);
         auto *cartao = new QWidget;
         cartao->setObjectName(QStringLiteral("Cartao%1").arg(i));
-        cartao->setAutoFillBackground(true);
-        QPalette p = cartao->palette();
-        p.setColor(QPalette::Window, i % 2 == 0 ? QColor(Qt::white) : kCorPar);
-        cartao->setPalette(p);
+        // Under the list's style sheet only a style sheet paints the card.
+        cartao->setAttribute(Qt::WA_StyledBackground);
+        cartao->setProperty("par", i % 2 != 0);
         linhaDeColunas(cartao,
                        {textoDe(q, "ITEM"), textoDe(q, "COD_BARRA"), textoDe(q, "DESCRICAO_SL") + textoDe(q, "OBSERVACAO"),
                         dinheiroDe(q, "QTD").formatQuantity(), QStringLiteral("X"),
@@ -659,6 +664,7 @@ void TFormVendas::mostraItens()
         q.setRecNo(atual + 1);
         dbcg_itens->setCurrentRow(atual);
     }
+    pintaCartoes();
     if (n > 0) {
         BitBtnVoltar->setEnabled(false);
         BitBtnExcluirItem->setEnabled(true);
@@ -667,6 +673,21 @@ void TFormVendas::mostraItens()
     }
     ajustaCartoes();
     mostraTotais();
+}
+
+// Odd cards white, even ones blue-grey; the current one framed.
+void TFormVendas::pintaCartoes()
+{
+    for (int i = 0; i < dbcg_itens->count(); ++i) {
+        QWidget *cartao = dbcg_itens->itemWidget(dbcg_itens->item(i));
+        if (!cartao)
+            continue;
+        const QColor fundo = i % 2 == 0 ? QColor(Qt::white) : kCorPar;
+        const QString borda = i == dbcg_itens->currentRow() ? QStringLiteral("2px solid rgb(0, 92, 185)")
+                                                             : QStringLiteral("1px solid transparent");
+        cartao->setStyleSheet(QStringLiteral("#%1 { background: %2; border: %3; }")
+                                  .arg(cartao->objectName(), fundo.name(), borda));
+    }
 }
 
 void TFormVendas::mostraTotais()

@@ -97,6 +97,7 @@ private:
     void abreAdicionais(const ProdutoVenda &produto);
     void mostraItens();
     void mostraTotais();
+    void pintaCartoes();
     void ajustaCartoes();
     bool teclas(QKeyEvent *event);
 

@@ -139,6 +139,13 @@ protected:
         return textos;
     }
 
+    // The colour a line card is painted in, inside its frame.
+    QColor fundo(int linha)
+    {
+        QWidget *c = janela->dbcg_itens->itemWidget(janela->dbcg_itens->item(linha));
+        return c->grab().toImage().pixelColor(c->width() / 2, 3);
+    }
+
     ui::ScriptedDialogs dialogos;
     TDMEstoque estoque;
     std::unique_ptr<TFormVendas> janela;
@@ -262,9 +269,8 @@ TEST_F(FormVendasTest, LinesAreAddedByCodeAndByTileWithTheQuantityField)
     // The cards: one per line, odd ones white, even ones blue-grey; the totals below.
     ASSERT_EQ(w.dbcg_itens->count(), 2);
     EXPECT_EQ(cartao(1), (QStringList{"2", "", "AGUA", "2,000", "X", "R$ 3,00", "R$ 6,00"}));
-    EXPECT_EQ(w.dbcg_itens->itemWidget(w.dbcg_itens->item(0))->palette().color(QPalette::Window), QColor(Qt::white));
-    EXPECT_EQ(w.dbcg_itens->itemWidget(w.dbcg_itens->item(1))->palette().color(QPalette::Window),
-              QColor(0xDD, 0xE7, 0xE9));
+    EXPECT_EQ(fundo(0), QColor(Qt::white));
+    EXPECT_EQ(fundo(1), QColor(0xDD, 0xE7, 0xE9));
     EXPECT_EQ(w.LabelSubtotal->text(), QStringLiteral("R$ 14,00"));
     EXPECT_TRUE(w.BitBtnExcluirItem->isEnabled());
 
