@@ -4,6 +4,7 @@
 #include "FormAdicionalProduto.h"
 #include "FormEscolherSabor.h"
 #include "FormPesquisaCliente.h"
+#include "FormPesquisaProduto.h"
 #include "FormSupervisor.h"
 #include "ModuloTest.h"
 #include "sys/Clock.h"
@@ -278,6 +279,64 @@ TEST_F(FormVendasTest, LinesAreAddedByCodeAndByTileWithTheQuantityField)
     EXPECT_FALSE(w.BitBtnVoltar->isEnabled());
     tecla(Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
+}
+
+TEST_F(FormVendasTest, LettersInTheCodeOpenThePickerAndLeavingTheFieldAdds)
+{
+    struct Caso {
+        const char *nome;
+        const char *digitado;
+        bool escolhe;  // the picker sells its first tile, or is cancelled
+        QStringList mensagens;
+        QStringList janelas;
+        const char *linhas;
+    };
+    const Caso casos[] = {
+        {"picker cancelled", "refri", false, {QStringLiteral("Você cancelou a venda do item!")},
+         {"FormPesquisaProduto"}, "<nulo>"},  // no line
+        {"picker chooses", "refri", true, {}, {"FormPesquisaProduto"}, "1:20:1.000"},
+        {"digits only: no picker", "21", false, {}, {}, "1:21:1.000"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TFormVendas &w = abre();
+        dialogos.clear();
+        QString pesquisado;
+        const bool escolhe = c.escolhe;
+        dialogos.onWindow(QStringLiteral("FormPesquisaProduto"), [escolhe, &pesquisado](QDialog &d) {
+            auto &p = static_cast<TFormPesquisaProduto &>(d);
+            pesquisado = p.edt_pesquisa->text();
+            if (escolhe)
+                p.Escolhe(0);
+            else
+                p.reject();
+        });
+        digita(c.digitado);
+        EXPECT_EQ(dialogos.windowsShown(), c.janelas);
+        if (!c.janelas.isEmpty()) {
+            EXPECT_EQ(pesquisado, QStringLiteral("REFRI"));
+        }
+        EXPECT_EQ(dialogos.texts(), c.mensagens);
+        EXPECT_EQ(itens(), QLatin1String(c.linhas));
+        EXPECT_EQ(w.EditCodigo->text(), QString());
+        w.close();
+    }
+
+    // Tab out of the code field adds its product once the focus has settled.
+    TFormVendas &w = abre();
+    w.EditCodigo->setFocus();
+    QTest::keyClicks(w.EditCodigo, QStringLiteral("20"));
+    QTest::keyClick(w.EditCodigo, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(itens(), QStringLiteral("1:20:1.000"));
+
+    // A quantity that is no number adds nothing and says so; the code stays.
+    dialogos.clear();
+    w.edt_qtde->setText(QStringLiteral("dois"));
+    digita("21");
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("'dois' NÃO É UMA QUANTIDADE VÁLIDA!")});
+    EXPECT_EQ(itens(), QStringLiteral("1:20:1.000"));
+    EXPECT_EQ(w.EditCodigo->text(), QStringLiteral("21"));
 }
 
 TEST_F(FormVendasTest, FlavoursAndAddOnsGoOnTheLine)
