@@ -416,6 +416,44 @@ TEST_F(FormVendasTest, DeletingTheMiddleLineAsksTheSupervisorAndNumbersAgain)
     }
 }
 
+TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNfce)
+{
+    struct Caso {
+        const char *nome;
+        const char *situacao;
+        QString nota;
+        bool apagada;
+    };
+    const Caso casos[] = {
+        {"NFC-e situation O: no note, deleted", "O", QString(), true},
+        {"NFC-e issued: the note, refused", "T", QStringLiteral("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:55"),
+         false},
+    };
+    int nfce = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TFormVendas &w = abre();
+        digita("20");
+        sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, FK_VENDA) VALUES (%1, 55, '%2', %3)")
+                .arg(++nfce).arg(QLatin1String(c.situacao)).arg(w.CodigoVenda()));
+        dialogos.clear();
+        dialogos.onWindow(QStringLiteral("FormSupervisor"), [](QDialog &d) {
+            Dados->vAutorizar = true;
+            d.accept();
+        });
+        dialogos.queueAnswer(ui::Answer::Yes);
+        tecla(Qt::Key_Delete);
+        ASSERT_FALSE(dialogos.texts().isEmpty());
+        EXPECT_EQ(dialogos.texts().value(0), QStringLiteral("TEM CERTEZA DE QUE DESEJA EXCLUIR O ITEM?") + c.nota);
+        EXPECT_EQ(dialogos.texts().size(), c.apagada ? 1 : 2);
+        if (!c.apagada) {
+            EXPECT_TRUE(dialogos.texts().value(1).startsWith(QStringLiteral("Operação não permitida")));
+        }
+        EXPECT_EQ(itens(), c.apagada ? QStringLiteral("<nulo>") : QStringLiteral("1:20:1.000"));
+        w.close();
+    }
+}
+
 TEST_F(FormVendasTest, SavingNeedsACustomerAndReturnsTheOrderWithLines)
 {
     TFormVendas &w = abre();
