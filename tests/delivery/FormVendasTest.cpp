@@ -237,6 +237,12 @@ TEST_F(FormVendasTest, LinesAreAddedByCodeAndByTileWithTheQuantityField)
     EXPECT_EQ(w.EditCodigo->text(), QString());
     EXPECT_EQ(QApplication::focusWidget(), w.EditCodigo);
 
+    // Enter moves on as Tab: from the empty code field to the quantity, and back.
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.edt_qtde);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.EditCodigo);
+
     // − and + move the quantity, never under 1.
     struct Passo {
         QPushButton *botao;
@@ -473,6 +479,14 @@ TEST_F(FormVendasTest, SavingNeedsACustomerAndReturnsTheOrderWithLines)
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(w.iFecharTela, 1);
     EXPECT_EQ(venda("SITUACAO || '|' || ID_CLIENTE || '|' || TOTAL"), QStringLiteral("X|8|13.00"));
+
+    // A customer and no lines: saved means closed, not handed on, and the order is cancelled.
+    TFormVendas &vazia = abre();
+    tecla(Qt::Key_F2);
+    tecla(Qt::Key_F5);
+    EXPECT_FALSE(vazia.isVisible());
+    EXPECT_EQ(vazia.iFecharTela, 0);
+    EXPECT_EQ(venda("SITUACAO || FECHAR_MOTOBOY || ID_CLIENTE"), QStringLiteral("CF8"));
 }
 
 TEST_F(FormVendasTest, ClosingKeepsAnOrderWithLinesOpenAndAltF4IsTheCloseRequest)
