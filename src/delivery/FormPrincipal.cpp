@@ -465,8 +465,11 @@ void TFormPrincipal::novaVenda()
     }
     AtualizaPedidos();
     if (fecharTela == 1) {
-        // The order saved, by its own CODIGO (not whatever card is newest on the board).
+        // The order saved, by its own CODIGO (not whatever card is newest on the board), with
+        // its delivery address for the panel.
         Pedido.CarregaVenda(codigo, Tela);
+        if (Pedido.Carregado())
+            Pedido.Carrega(codigo, int(Pedido.qryVenda.fieldByName(QStringLiteral("ID_ENDERECO")).asInteger()), Tela);
         if (SeguePagamento(Pedido, codigo)) {
             // PAYMENT: the payment screen of the saved order opens here.
         }

@@ -531,6 +531,8 @@ TEST_F(FormPrincipalTest, NewOrderKeyOpensOrderEntryAndLoadsTheSavedOrder)
     ASSERT_EQ(salvo, 1);
     EXPECT_TRUE(w.Pedido.Carregado());
     EXPECT_EQ(w.Pedido.Codigo(), salvo);
+    EXPECT_EQ(w.Quadro.PedidoSelecionado(), salvo);
+    EXPECT_EQ(w.PainelPedido->Valor(QStringLiteral("N° PEDIDO"))->text(), QStringLiteral("1"));
     EXPECT_EQ(w.Quadro.qryVendaGrid.recordCount(), 3);  // the board rebuilt with the new card
 }
 
