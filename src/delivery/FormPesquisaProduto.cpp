@@ -2,6 +2,7 @@
 
 #include "Abort.h"
 #include "Dados.h"
+#include "FotoProduto.h"
 #include "PesquisaProdutos.h"
 #include "ui/Componentes.h"
 #include "ui/KeyPreview.h"
@@ -13,8 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPainter>
-#include <QPixmap>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -25,43 +24,6 @@ namespace {
 
 constexpr int AlturaTile = 76;
 constexpr int LarguraTexto = 400;  // what the tile leaves between the picture and the button
-
-// A picture frame with a mountain and a sun, for a product without a picture.
-QPixmap semFoto(int lado)
-{
-    QPixmap p(lado * 2, lado * 2);
-    p.setDevicePixelRatio(2);
-    p.fill(Qt::transparent);
-    QPainter pintor(&p);
-    pintor.setRenderHint(QPainter::Antialiasing);
-    const QColor cinza(185, 185, 185);
-    const QRectF moldura(6, 10, lado - 12, lado - 20);
-    pintor.setPen(QPen(cinza, 2));
-    pintor.setBrush(QColor(245, 245, 245));
-    pintor.drawRoundedRect(moldura, 4, 4);
-    pintor.setPen(Qt::NoPen);
-    pintor.setBrush(cinza);
-    pintor.drawEllipse(QPointF(moldura.right() - 12, moldura.top() + 11), 5, 5);
-    const QPointF montanha[] = {{moldura.left() + 4, moldura.bottom() - 4},
-                                {moldura.left() + 20, moldura.top() + 16},
-                                {moldura.left() + 32, moldura.bottom() - 14},
-                                {moldura.left() + 40, moldura.bottom() - 22},
-                                {moldura.right() - 4, moldura.bottom() - 4}};
-    pintor.drawPolygon(montanha, 5);
-    return p;
-}
-
-// The product's picture scaled into the tile's square; the empty frame when it has none or
-// the bytes are no picture.
-QPixmap fotoDoProduto(const db::Field &foto, int lado)
-{
-    QPixmap imagem;
-    if (!foto.isNull())
-        imagem.loadFromData(foto.asBytes());
-    if (imagem.isNull())
-        return semFoto(lado);
-    return imagem.scaled(lado, lado, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-}
 
 } // namespace
 
@@ -142,7 +104,7 @@ QWidget *TFormPesquisaProduto::montaTile(int linha)
     foto->setObjectName(QStringLiteral("ImageFoto"));
     foto->setFixedSize(LadoFoto, LadoFoto);
     foto->setAlignment(Qt::AlignCenter);
-    foto->setPixmap(fotoDoProduto(qryProduto.fieldByName(QStringLiteral("FOTO")), LadoFoto));
+    foto->setPixmap(FotoProduto(qryProduto.fieldByName(QStringLiteral("FOTO")), LadoFoto));
     auto *descricao = new QLabel(qryProduto.fieldByName(QStringLiteral("DESCRICAO")).asString(), tile);
     descricao->setObjectName(QStringLiteral("LabelDescricao"));
     descricao->setStyleSheet(QStringLiteral("font-weight: bold;"));

@@ -12,6 +12,10 @@
 #include "FormSobre.h"
 #include "FormSplash.h"
 #include "FormUserPerf.h"
+#include "FormVendas.h"
+#include "Mensagem.h"
+#include "ModulosFiscais.h"
+#include "PedidoVenda.h"
 #include "Logo.h"
 #include "TotaisPedido.h"
 #include "ViewMensagem.h"
@@ -45,6 +49,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace tavo {
 
@@ -449,7 +454,35 @@ void TFormPrincipal::novaVenda()
 {
     if (recusaVenda())
         return;
-    // Order entry opens here.
+    int fecharTela = 0;
+    int codigo = 0;
+    {
+        TFormVendas janela(*Dados, estoque(), this);
+        janela.iTipoAbrirTela = 0;
+        ui::execModal(janela);
+        fecharTela = janela.iFecharTela;
+        codigo = janela.CodigoVenda();
+    }
+    AtualizaPedidos();
+    if (fecharTela == 1) {
+        // The order saved, by its own CODIGO (not whatever card is newest on the board), with
+        // its delivery address for the panel.
+        Pedido.CarregaVenda(codigo, Tela);
+        if (Pedido.Carregado())
+            Pedido.Carrega(codigo, int(Pedido.qryVenda.fieldByName(QStringLiteral("ID_ENDERECO")).asInteger()), Tela);
+        if (SeguePagamento(Pedido, codigo)) {
+            // PAYMENT: the payment screen of the saved order opens here.
+        }
+    }
+    AtualizaPedidos();
+}
+
+// The stock module order entry moves stock through, created at start.
+TDMEstoque &TFormPrincipal::estoque()
+{
+    if (!DMEstoque)
+        throw std::runtime_error("O módulo de estoque não foi criado.");
+    return *DMEstoque;
 }
 
 void TFormPrincipal::fecharVenda()
@@ -511,8 +544,21 @@ void TFormPrincipal::cadastraCliente()
 void TFormPrincipal::editaPedido()
 {
     SkSvgLogoClick();
-    if (Pedido.Carregado())
-        emit editarPedido(Pedido.Codigo());
+    if (!Pedido.Carregado())
+        return;
+    if (Pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("X")) {
+        ExibirMensagem(QStringLiteral("AVISO"), QStringLiteral("ESSE DELIVERY NÃO PODE SER ALTERADO. JÁ ESTA FECHADO!"),
+                       ArquivoIcone(QStringLiteral("aviso.png")), QStringLiteral("AVISO"));
+        return;
+    }
+    {
+        TFormVendas janela(*Dados, estoque(), this);
+        janela.iTipoAbrirTela = 1;
+        janela.iCodigoVenda = Pedido.Codigo();
+        janela.iIdEntrega = int(Pedido.qryVenda.fieldByName(QStringLiteral("ID_ENDERECO")).asInteger());
+        ui::execModal(janela);
+    }
+    AtualizaPedidos();
 }
 
 // Log-off ends the program instead of letting another user log in over this session, where

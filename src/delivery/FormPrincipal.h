@@ -25,6 +25,8 @@ class QToolButton;
 
 namespace tavo {
 
+class TDMEstoque;
+
 namespace ui {
 class KeyPreview;
 }
@@ -135,8 +137,6 @@ public:
     QAction *A1 = nullptr;  // "ATUALIZAR CONFIGURAÇÕES"
 
 signals:
-    // The card's edit icon: order entry on the chosen order.
-    void editarPedido(int codigo);
     // The gateway's answer is on the status bar.
     void estadoWhatsAppMostrado();
 
@@ -181,6 +181,7 @@ private:
     void taxaEntrega();
     void cadastraCliente();
     bool recusaVenda();
+    TDMEstoque &estoque();
 
     QList<QAction *> m_acoes;
     // Every menu item and the action it runs (none for the items with no key of their own).

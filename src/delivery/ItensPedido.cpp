@@ -189,6 +189,27 @@ std::optional<QString> TItensPedido::nfceEmitida(int pedido, const QString &rotu
     return std::nullopt;
 }
 
+QString TItensPedido::AvisoNFCe()
+{
+    db::Query q(m_dados.Conexao);
+    abre(q, QStringLiteral("select NUMERO, SITUACAO from nfce_master where fk_venda=:venda"), QStringLiteral("venda"),
+         codigoPedido());
+    if (q.isEmpty() || q.field(1).isNull())
+        return QString();
+    const QString situacao = q.field(1).asString();
+    if (situacao == QLatin1String("C") || situacao == QLatin1String("O"))
+        return QString();
+    return QStringLiteral("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:") + q.field(0).asString();
+}
+
+bool TItensPedido::TemAdicionais(int grupo)
+{
+    db::Query q(m_dados.Conexao);
+    abre(q, QStringLiteral("SELECT FIRST 1 CODIGO FROM ADICIONAL WHERE ID_GRUPO = :GRUPO"), QStringLiteral("GRUPO"),
+         grupo);
+    return !q.isEmpty();
+}
+
 // Stock, grid and discount: nothing when the product may be sold at `preco`, else the message.
 std::optional<QString> TItensPedido::ValidaProduto(const Regras &r, int produto, Quantidade quantidade,
                                                    Currency preco)

@@ -86,6 +86,12 @@ public:
     // follow; no stock moves. One transaction; a failure raises with nothing written.
     void AplicaAdicionais(const QList<AdicionalEscolhido> &escolhidos, const QString &nota);
 
+    // The note the deletion question carries: empty, or the order's NFC-e that was not
+    // cancelled ("Existe NFC-e emitida para esta venda!" and its number).
+    QString AvisoNFCe();
+    // Whether a product group has add-ons (the add-on window opens after its lines).
+    bool TemAdicionais(int grupo);
+
     // The order the lines belong to: TPedidoVenda's, or the CODIGO of its qryVenda row.
     int codigoPedido() const;
     // Reopens qryItens on the order's lines and stands on line `codigoLinha` when given.

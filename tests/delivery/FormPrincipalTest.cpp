@@ -1,11 +1,15 @@
 #include "FormPrincipal.h"
 
+#include "DMEstoque.h"
 #include "FormConfiguracao.h"
+#include "ModulosFiscais.h"
 #include "FormConsultarVendedor.h"
 #include "FormPesquisaPrincipal.h"
 #include "FormSelecionarBairro.h"
 #include "FormSplash.h"
 #include "FormUserPerf.h"
+#include "FormPesquisaCliente.h"
+#include "FormVendas.h"
 #include "frmLoginWindow.h"
 
 #include "ModuloTest.h"
@@ -64,10 +68,12 @@ protected:
         dados->idUsuario = 5;
         dados->vUsuario = QStringLiteral("MARIA CAIXA");
         dados->vNomeTela = QStringLiteral("Liberado");
+        DMEstoque = &estoque;
     }
 
     void TearDown() override
     {
+        DMEstoque = nullptr;
         estado.reset();
         janela.reset();
         delete FormUserPerf;
@@ -85,6 +91,16 @@ protected:
                            "FECHAR_MOTOBOY, TOTAL, FORMA_PAGAMENTO) VALUES (%1, %2, '%3', '%4', "
                            "'DELIVERY', 'A', 10, 'PIX')")
                 .arg(codigo).arg(cliente).arg(QLatin1String(nome), QLatin1String(situacao)));
+    }
+
+    // What order entry needs: the default customer, BRUNO's taxed address, a menu product.
+    void vendaComProduto()
+    {
+        sql(QStringLiteral("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO) VALUES (1, 1, 1)"));
+        sql(QStringLiteral("INSERT INTO ENDERECO (CODIGO, FK_PESSOA, BAIRRO, MUNICIPIO) VALUES (30, 2, 'CENTRO', 'BELÉM')"));
+        sql(QStringLiteral("INSERT INTO BAIRRO (CODIGO, NOME, MUNICIPIO, TAXA) VALUES (1, 'CENTRO', 'BELÉM', 5)"));
+        sql(QStringLiteral("INSERT INTO PRODUTO (CODIGO, EMPRESA, DESCRICAO, ATIVO, RESTAUTANTE, PR_VENDA, QTD_ATUAL) "
+                           "VALUES (40, 1, 'PIZZA', 'S', 'S', 10, 100)"));
     }
 
     void terminal(const char *ehCaixa)
@@ -176,6 +192,7 @@ protected:
     }
 
     ui::ScriptedDialogs dialogos;
+    TDMEstoque estoque;
     std::unique_ptr<TFormPrincipal> janela;
     int logins = 0;
     std::unique_ptr<QSignalSpy> estado;
@@ -241,8 +258,11 @@ TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
         EXPECT_EQ(w.LabelQuantidade->text(), QStringLiteral("TOTAL DE VENDAS TURNO: 000002"));
 
         // Selling off is more than the buttons: F4 and receiving an open order are refused.
+        // Selling on, F4 opens order entry (closed at once here).
         dialogos.clear();
+        dialogos.onWindow(QStringLiteral("FormVendas"), [](QDialog &d) { d.reject(); });
         w.Action_NovaVenda->trigger();
+        EXPECT_EQ(dialogos.windowsShown(), c.venda ? QStringList{"FormVendas"} : QStringList());
         w.Quadro.SelecionaLinha(0);  // order 7, still to be received
         w.Action_FecharVenda->trigger();
         EXPECT_EQ(dialogos.messages().size(), c.venda ? 0 : 2);
@@ -466,14 +486,84 @@ TEST_F(FormPrincipalTest, ClickingACardChoosesAndLoadsItsOrder)
     lista->viewport()->repaint();
     EXPECT_EQ(w.Quadro.PedidoSelecionado(), 7);
 
-    // The edit icon of the second card chooses that card and asks for its order entry.
-    int editado = 0;
-    QObject::connect(&w, &TFormPrincipal::editarPedido, [&editado](int codigo) { editado = codigo; });
+    // The edit icon of the second card chooses that card; a closed order opens no order entry.
     const QRect segundo = lista->visualRect(lista->model()->index(1, 0));
     const QRect icone = TCartaoPedido::RetanguloIcone(segundo, TCartaoPedido::Icone::Editar);
+    dialogos.clear();
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, icone.center());
-    EXPECT_EQ(editado, 8);
+    EXPECT_EQ(w.Quadro.PedidoSelecionado(), 8);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("ESSE DELIVERY NÃO PODE SER ALTERADO. JÁ ESTA FECHADO!")});
+    EXPECT_TRUE(dialogos.windowsShown().isEmpty());
     EXPECT_EQ(w.PainelPedido->Valor(QStringLiteral("SITUAÇÃO DO PEDIDO"))->text(), QStringLiteral("FECHADO"));
+}
+
+// F4 opens order entry for a new order; saved with a customer and a line, the board loads
+// that order by its own CODIGO for the payment.
+TEST_F(FormPrincipalTest, NewOrderKeyOpensOrderEntryAndLoadsTheSavedOrder)
+{
+    terminal("S");
+    caixa(Hoje);
+    vendaComProduto();
+    TFormPrincipal &w = mostra();
+    ASSERT_TRUE(w.VendaLiberada());
+    int salvo = 0;
+    dialogos.clear();
+    dialogos.onWindow(QStringLiteral("FormPesquisaCliente"), [](QDialog &d) {
+        auto &p = static_cast<TFormPesquisaCliente &>(d);
+        p.vTipoFecha = 1;
+        p.clienteEscolhido = 2;
+        p.enderecoEscolhido = 30;
+        p.accept();
+    });
+    dialogos.onWindow(QStringLiteral("FormVendas"), [&salvo](QDialog &d) {
+        auto &v = static_cast<TFormVendas &>(d);
+        EXPECT_EQ(v.iTipoAbrirTela, 0);
+        salvo = v.CodigoVenda();
+        QTest::keyClicks(v.EditCodigo, QStringLiteral("40"));
+        QTest::keyClick(v.EditCodigo, Qt::Key_Return);
+        QTest::keyClick(&v, Qt::Key_F2);
+        QTest::keyClick(&v, Qt::Key_F5);
+    });
+    w.Action_NovaVenda->trigger();
+    EXPECT_EQ(dialogos.windowsShown(), (QStringList{"FormVendas", "FormPesquisaCliente"}));
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+    // The generator numbers it 1: the newest card is still 8, and the saved one is loaded.
+    ASSERT_EQ(salvo, 1);
+    EXPECT_TRUE(w.Pedido.Carregado());
+    EXPECT_EQ(w.Pedido.Codigo(), salvo);
+    EXPECT_EQ(w.Quadro.PedidoSelecionado(), salvo);
+    EXPECT_EQ(w.PainelPedido->Valor(QStringLiteral("N° PEDIDO"))->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Quadro.qryVendaGrid.recordCount(), 3);  // the board rebuilt with the new card
+}
+
+// The edit icon opens order entry on an open order, with its CODIGO and address; a closed one
+// is refused (ClickingACardChoosesAndLoadsItsOrder).
+TEST_F(FormPrincipalTest, TheEditIconOpensAnOpenOrderInOrderEntry)
+{
+    terminal("S");
+    caixa(Hoje);
+    vendaComProduto();
+    sql(QStringLiteral("UPDATE VENDAS_MASTER SET ID_ENDERECO = 30, FKEMPRESA = 1 WHERE CODIGO = 7"));
+    sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, DESCRICAO_SL, QTD, PRECO, "
+                       "VALOR_ITEM, TOTAL) VALUES (900, 7, 1, 40, 'PIZZA', 1, 10, 10, 10)"));
+    TFormPrincipal &w = mostra();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    dialogos.clear();
+    dialogos.onWindow(QStringLiteral("FormVendas"), [](QDialog &d) {
+        auto &v = static_cast<TFormVendas &>(d);
+        EXPECT_EQ(v.iTipoAbrirTela, 1);
+        EXPECT_EQ(v.iCodigoVenda, 7);
+        EXPECT_EQ(v.iIdEntrega, 30);
+        EXPECT_EQ(v.CodigoVenda(), 7);
+        EXPECT_EQ(v.dbcg_itens->count(), 1);
+        v.close();
+    });
+    QTest::mouseClick(w.ControlListPedidos->viewport(), Qt::LeftButton, {},
+                      icone(w, 0, TCartaoPedido::Icone::Editar));
+    EXPECT_EQ(dialogos.windowsShown(), QStringList{"FormVendas"});
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+    EXPECT_EQ(coluna(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = 7")), QStringList{"X"});
 }
 
 TEST_F(FormPrincipalTest, TillMovementsAreNumberedOnInsert)
