@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 namespace tavo::test {
 namespace {
@@ -581,6 +582,47 @@ TEST_F(ItensPedidoServidorTest, TwoTerminalsAddingTheSameKitLoseNothing)
     EXPECT_EQ(txt(estoqueDe(QStringLiteral("20, 21, 22"))), txt(QStringLiteral("20=96.000 21=46.000 22=48.000")));
     EXPECT_EQ(txt(dinheiro(1)), txt(QStringLiteral("50.00|0.00|0.00|50.00")));
     EXPECT_EQ(txt(dinheiro(2)), txt(QStringLiteral("50.00|0.00|0.00|50.00")));
+}
+
+// The stock module itself, held before its first move: the other terminal adds and commits a
+// whole kit line in between, on the same products.
+class EstoqueSegurado : public TDMEstoque
+{
+public:
+    std::function<void()> antesDoPrimeiro;
+    void AtualizaEstoque(int produto, Quantidade quantidade, Quantidade anterior, const QString &movimento,
+                         const QString &tipo) override
+    {
+        if (auto antes = std::exchange(antesDoPrimeiro, nullptr))
+            antes();
+        TDMEstoque::AtualizaEstoque(produto, quantidade, anterior, movimento, tipo);
+    }
+};
+
+TEST_F(ItensPedidoServidorTest, TwoTerminalsAddingTheSameKitMoveTheStockExactlyWithTheStockModule)
+{
+    QTemporaryDir pasta2;
+    ASSERT_TRUE(pasta2.isValid());
+    std::unique_ptr<TDados> dados2 = moduloNoBanco(pasta2.path(), database->params());
+    Dados = dados.get();
+    EstoqueSegurado estoque1;
+    estoque1.setConexao(&dados->Conexao);
+    TDMEstoque estoque2;
+    estoque2.setConexao(&dados2->Conexao);
+    std::unique_ptr<TPedidoVenda> pedido2 = abrePedido(*dados2, 2);
+    TItensPedido itens1(*dados, *pedido, estoque1);
+    TItensPedido itens2(*dados2, *pedido2, estoque2);
+
+    std::optional<QString> segundo = QStringLiteral("<not run>");
+    estoque1.antesDoPrimeiro = [&] {
+        segundo = itens2.InsereItem(produto(20, "COMBO"), din("2"), din("25"), QString());
+    };
+    EXPECT_EQ(txt(itens1.InsereItem(produto(20, "COMBO"), din("2"), din("25"), QString())), txt(std::nullopt));
+    EXPECT_EQ(txt(segundo), txt(std::nullopt));
+
+    EXPECT_EQ(txt(coluna(QStringLiteral("SELECT COUNT(DISTINCT CODIGO) || ' ' || COUNT(DISTINCT FK_VENDA_DETALHE) "
+                                        "FROM VENDAS_COMPOSICAO"))), txt(QStringList{QStringLiteral("4 2")}));
+    EXPECT_EQ(txt(estoqueDe(QStringLiteral("20, 21, 22"))), txt(QStringLiteral("20=96.000 21=46.000 22=48.000")));
 }
 
 } // namespace
