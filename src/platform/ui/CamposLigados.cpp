@@ -82,9 +82,14 @@ void CamposLigados::liga(QDateEdit *controle, const QString &coluna)
     m_ligacoes.append({controle, coluna, Tipo::Data});
 }
 
+bool temLinha(const db::Query &q)
+{
+    return q.isActive() && (q.isEditing() || !q.isEmpty());
+}
+
 bool CamposLigados::temLinha() const
 {
-    return m_query.isActive() && (m_query.isEditing() || !m_query.isEmpty());
+    return ui::temLinha(m_query);
 }
 
 void CamposLigados::carrega()

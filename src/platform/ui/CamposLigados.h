@@ -19,6 +19,9 @@ class Query;
 
 namespace tavo::ui {
 
+// The query has a row to show: a current one, or a new one being written into an empty set.
+bool temLinha(const db::Query &q);
+
 // How a line edit's text is kept in its column.
 enum class Guarda {
     Texto,    // as shown; a masked field with no letter or digit typed is empty
