@@ -246,6 +246,11 @@ QByteArray EscPosWriter::converte(const QString &texto) const
 {
     QByteArray saida;
     saida.reserve(texto.size());
+    bool ascii = true;
+    for (QChar c : texto)
+        ascii = ascii && c.unicode() < 0x80;
+    if (ascii)
+        return texto.toLatin1();  // the same bytes on every page: no converter needed
     iconv_t cd = iconv_open(nomeIconv(m_config.pagina), "UTF-8");
     if (cd == iconv_t(-1)) {
         for (QChar c : texto)
