@@ -170,3 +170,48 @@ TEST(Transporte, CaptureFileCollectsEachSending)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll().toHex(), (kRecibo + QByteArray("\x1bp\x00\x32\xc8", 5)).toHex());
 }
+
+// The CUPS path through an `lp` of the test's own on PATH, which keeps its arguments and input
+// or refuses the job as a stopped queue would.
+TEST(Transporte, CupsQueueGetsTheBytesRaw)
+{
+    QTemporaryDir pasta;
+    ASSERT_TRUE(pasta.isValid());
+    const QString lp = pasta.filePath(QStringLiteral("lp"));
+    QFile script(lp);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n"
+                 "if [ \"$2\" = PARADA ]; then echo 'lp: fila parada' >&2; exit 1; fi\n"
+                 "echo \"$@\" > \"$(dirname \"$0\")/argumentos\"\n"
+                 "cat > \"$(dirname \"$0\")/recebido\"\n");
+    script.close();
+    ASSERT_TRUE(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QByteArray pathAntigo = qgetenv("PATH");
+    qputenv("PATH", pasta.path().toLocal8Bit() + ':' + pathAntigo);
+
+    const struct { const char *porta; const char *argumentos; const char *erro; } casos[] = {
+        {"cups:COZINHA", "-d COZINHA -o raw", ""},
+        {"BALCAO", "-d BALCAO -o raw", ""},
+        {"cups:PARADA", "", "A fila de impressão PARADA recusou o documento: lp: fila parada"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.porta);
+        QFile::remove(pasta.filePath(QStringLiteral("argumentos")));
+        QFile::remove(pasta.filePath(QStringLiteral("recebido")));
+        const QString erro = enviaParaImpressora(QString::fromUtf8(caso.porta), kRecibo);
+        EXPECT_EQ(erro, QString::fromUtf8(caso.erro));
+        if (!erro.isEmpty())
+            continue;
+        QFile argumentos(pasta.filePath(QStringLiteral("argumentos")));
+        QFile recebido(pasta.filePath(QStringLiteral("recebido")));
+        ASSERT_TRUE(argumentos.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(recebido.open(QIODevice::ReadOnly));
+        EXPECT_EQ(argumentos.readAll().trimmed(), QByteArray(caso.argumentos));
+        EXPECT_EQ(recebido.readAll().toHex(), kRecibo.toHex());
+    }
+
+    qputenv("PATH", pasta.filePath(QStringLiteral("vazia")).toLocal8Bit());
+    const QString semLp = enviaParaImpressora(QStringLiteral("cups:COZINHA"), kRecibo);
+    qputenv("PATH", pathAntigo);
+    EXPECT_EQ(semLp, QStringLiteral("Não foi possível usar o comando lp para a fila COZINHA."));
+}
