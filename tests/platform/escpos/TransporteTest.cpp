@@ -27,14 +27,14 @@ struct Escuta
     int fd = -1;
     int porta = 0;
 
-    Escuta()
+    explicit Escuta(int fila = 4)
     {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         ::bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-        ::listen(fd, 4);
+        ::listen(fd, fila);
         socklen_t tam = sizeof a;
         ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &tam);
         porta = ntohs(a.sin_port);
@@ -102,6 +102,22 @@ TEST(Transporte, ClosedPortOrSilentPrinterIsReported)
     // gives up after the wait instead of hanging.
     Escuta parada;
     erro = enviaParaImpressora(parada.endereco(), QByteArray(64 * 1024 * 1024, 'x'), 9600, 300);
+    EXPECT_TRUE(erro.contains(QStringLiteral("não respondeu"))) << erro.toStdString();
+
+    // A printer whose queue of connections is full never answers the connect: the wait ends it.
+    Escuta cheia(0);
+    int ocupantes[4];
+    for (int &o : ocupantes) {
+        o = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(quint16(cheia.porta));
+        ::connect(o, reinterpret_cast<sockaddr *>(&a), sizeof a);
+    }
+    erro = enviaParaImpressora(cheia.endereco(), kRecibo, 9600, 300);
+    for (int o : ocupantes)
+        ::close(o);
     EXPECT_TRUE(erro.contains(QStringLiteral("não respondeu"))) << erro.toStdString();
 
     erro = enviaParaImpressora(QStringLiteral("host-que-nao-existe.invalid:9100"), kRecibo, 9600, 2000);
