@@ -89,6 +89,66 @@ constexpr Tag kTags[] = {
     {"</corte>", Tag::Corta},
 };
 
+// Text to one code page through iconv, the converter opened once for all the text it is given.
+class Conversor
+{
+public:
+    explicit Conversor(PaginaCodigo pagina)
+        : m_cd(iconv_open(nomeIconv(pagina), "UTF-8"))
+    {
+    }
+    ~Conversor()
+    {
+        if (m_cd != iconv_t(-1))
+            iconv_close(m_cd);
+    }
+    Conversor(const Conversor &) = delete;
+    Conversor &operator=(const Conversor &) = delete;
+
+    // One character at a time, so a character the page lacks becomes "?" and the rest goes on.
+    QByteArray converte(const QString &texto) const
+    {
+        bool ascii = true;
+        for (QChar c : texto)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            return texto.toLatin1();  // the same bytes on every page
+        QByteArray saida;
+        saida.reserve(texto.size());
+        const QByteArray utf8 = texto.toUtf8();
+        const char *p = utf8.constData();
+        const char *fim = p + utf8.size();
+        while (p < fim) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c < 0x80) {
+                saida.append(char(c));
+                ++p;
+                continue;
+            }
+            const int tamanho = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            char *entrada = const_cast<char *>(p);
+            size_t restante = size_t(qMin<qptrdiff>(tamanho, fim - p));
+            char destino[8];
+            char *out = destino;
+            size_t livre = sizeof destino;
+            bool convertido = false;
+            if (m_cd != iconv_t(-1)) {
+                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+                convertido = iconv(m_cd, &entrada, &restante, &out, &livre) != size_t(-1) && restante == 0;
+            }
+            if (convertido)
+                saida.append(destino, int(out - destino));
+            else
+                saida.append('?');
+            p += tamanho;
+        }
+        return saida;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
 } // namespace
 
 Protocolo protocoloDoModelo(const QString &modelo)
@@ -244,48 +304,12 @@ QByteArray EscPosWriter::imagemArquivo(const QString &caminho, QString *erro) co
 
 QByteArray EscPosWriter::converte(const QString &texto) const
 {
-    QByteArray saida;
-    saida.reserve(texto.size());
-    bool ascii = true;
-    for (QChar c : texto)
-        ascii = ascii && c.unicode() < 0x80;
-    if (ascii)
-        return texto.toLatin1();  // the same bytes on every page: no converter needed
-    iconv_t cd = iconv_open(nomeIconv(m_config.pagina), "UTF-8");
-    if (cd == iconv_t(-1)) {
-        for (QChar c : texto)
-            saida.append(c.unicode() < 0x80 ? char(c.unicode()) : '?');
-        return saida;
-    }
-    const QByteArray utf8 = texto.toUtf8();
-    const char *p = utf8.constData();
-    const char *fim = p + utf8.size();
-    while (p < fim) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x80) {
-            saida.append(char(c));
-            ++p;
-            continue;
-        }
-        const int tamanho = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-        char *entrada = const_cast<char *>(p);
-        size_t restante = size_t(qMin<qptrdiff>(tamanho, fim - p));
-        char destino[8];
-        char *out = destino;
-        size_t livre = sizeof destino;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(cd, &entrada, &restante, &out, &livre) == size_t(-1) || restante != 0)
-            saida.append('?');
-        else
-            saida.append(destino, int(out - destino));
-        p += tamanho;
-    }
-    iconv_close(cd);
-    return saida;
+    return Conversor(m_config.pagina).converte(texto);
 }
 
 QByteArray EscPosWriter::texto(const QString &tagged) const
 {
+    const Conversor conversor(m_config.pagina);
     QByteArray saida;
     saida.reserve(tagged.size() + tagged.size() / 4);
     QString t = tagged;
@@ -315,7 +339,7 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
                 continue;
             }
             pos += int(qstrlen(achada->nome));
-            saida += converte(pendente);
+            saida += conversor.converte(pendente);
             escreveu = escreveu || !pendente.isEmpty();
             pendente.clear();
             switch (achada->tipo) {
@@ -334,7 +358,7 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
                 break;
             }
         }
-        saida += converte(pendente);
+        saida += conversor.converte(pendente);
         escreveu = escreveu || !pendente.isEmpty();
         // A line that only cut feeds nothing more; any other line ends with a line feed.
         if (escreveu || !cortou)
