@@ -1,0 +1,375 @@
+#include "escpos/EscPos.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <iconv.h>
+
+#include <array>
+#include <cerrno>
+
+namespace tavo::escpos {
+
+namespace {
+
+constexpr char ESC = 0x1B;
+constexpr char GS = 0x1D;
+constexpr char FS = 0x1C;
+constexpr char LF = 0x0A;
+
+// How a family writes the commands in which the families differ.
+enum class Negrito { EscE_n, EscE_EscF };      // ESC E n | ESC E (on), ESC F (off)
+enum class Centro { EscA_n, EscJ_n };          // ESC a n | ESC j n
+enum class Corte { GsV_1, EscM, GsV_66 };      // GS V 1 | ESC m | GS V 66 0 (feed and cut)
+enum class Gaveta { EscP, EscV };              // ESC p m t1 t2 | ESC v n
+enum class Pagina { EscT, Nenhuma };           // ESC t n | the printer's fixed page
+enum class Logo { GsParenL, FsP, Nenhum };     // GS ( L fn 69 | FS p n m | none
+
+struct Familia
+{
+    Protocolo protocolo;
+    Negrito negrito;
+    Centro centro;
+    Corte corte;
+    Gaveta gaveta;
+    Pagina pagina;
+    Logo logo;
+};
+
+constexpr std::array<Familia, 9> kFamilias{{
+    {Protocolo::EscPosEpson, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::GsParenL},
+    {Protocolo::EscEpsonP2, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::GsParenL},
+    {Protocolo::EscBematech, Negrito::EscE_EscF, Centro::EscA_n, Corte::EscM, Gaveta::EscV, Pagina::EscT, Logo::Nenhum},
+    {Protocolo::EscDaruma, Negrito::EscE_EscF, Centro::EscJ_n, Corte::EscM, Gaveta::EscP, Pagina::Nenhuma, Logo::Nenhum},
+    {Protocolo::EscDiebold, Negrito::EscE_n, Centro::EscA_n, Corte::EscM, Gaveta::EscP, Pagina::EscT, Logo::FsP},
+    {Protocolo::EscVox, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::FsP},
+    {Protocolo::EscPosStar, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::FsP},
+    {Protocolo::EscZJiang, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_66, Gaveta::EscP, Pagina::EscT, Logo::FsP},
+    {Protocolo::EscGPrinter, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_66, Gaveta::EscP, Pagina::EscT, Logo::FsP},
+}};
+
+const Familia *familia(Protocolo p)
+{
+    for (const Familia &f : kFamilias)
+        if (f.protocolo == p)
+            return &f;
+    return nullptr;  // plain text
+}
+
+QByteArray bytes(std::initializer_list<int> valores)
+{
+    QByteArray b;
+    b.reserve(int(valores.size()));
+    for (int v : valores)
+        b.append(char(v & 0xFF));
+    return b;
+}
+
+// The code-table number of ESC t n for each page.
+int numeroPagina(PaginaCodigo p)
+{
+    switch (p) {
+    case PaginaCodigo::Cp850: return 2;
+    case PaginaCodigo::Cp860: return 3;
+    case PaginaCodigo::Cp1252: return 16;
+    }
+    return 3;
+}
+
+struct Tag
+{
+    const char *nome;
+    enum Tipo { NegritoLiga, NegritoDesliga, CentroLiga, CentroDesliga, LinhaSimples, LinhaDupla, Corta } tipo;
+};
+
+constexpr Tag kTags[] = {
+    {"<n>", Tag::NegritoLiga},           {"</n>", Tag::NegritoDesliga},
+    {"<ce>", Tag::CentroLiga},           {"</ce>", Tag::CentroDesliga},
+    {"</linha_simples>", Tag::LinhaSimples}, {"</linha_dupla>", Tag::LinhaDupla},
+    {"</corte>", Tag::Corta},
+};
+
+// Text to one code page through iconv, the converter opened once for all the text it is given.
+class Conversor
+{
+public:
+    explicit Conversor(PaginaCodigo pagina)
+        : m_cd(iconv_open(nomeIconv(pagina), "UTF-8"))
+    {
+    }
+    ~Conversor()
+    {
+        if (m_cd != iconv_t(-1))
+            iconv_close(m_cd);
+    }
+    Conversor(const Conversor &) = delete;
+    Conversor &operator=(const Conversor &) = delete;
+
+    // One character at a time, so a character the page lacks becomes "?" and the rest goes on.
+    QByteArray converte(const QString &texto) const
+    {
+        bool ascii = true;
+        for (QChar c : texto)
+            ascii = ascii && c.unicode() < 0x80;
+        if (ascii)
+            return texto.toLatin1();  // the same bytes on every page
+        QByteArray saida;
+        saida.reserve(texto.size());
+        const QByteArray utf8 = texto.toUtf8();
+        const char *p = utf8.constData();
+        const char *fim = p + utf8.size();
+        while (p < fim) {
+            const unsigned char c = static_cast<unsigned char>(*p);
+            if (c < 0x80) {
+                saida.append(char(c));
+                ++p;
+                continue;
+            }
+            const int tamanho = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            char *entrada = const_cast<char *>(p);
+            size_t restante = size_t(qMin<qptrdiff>(tamanho, fim - p));
+            char destino[8];
+            char *out = destino;
+            size_t livre = sizeof destino;
+            bool convertido = false;
+            if (m_cd != iconv_t(-1)) {
+                iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+                convertido = iconv(m_cd, &entrada, &restante, &out, &livre) != size_t(-1) && restante == 0;
+            }
+            if (convertido)
+                saida.append(destino, int(out - destino));
+            else
+                saida.append('?');
+            p += tamanho;
+        }
+        return saida;
+    }
+
+private:
+    iconv_t m_cd;
+};
+
+} // namespace
+
+Protocolo protocoloDoModelo(const QString &modelo)
+{
+    static const struct { const char *nome; Protocolo protocolo; } kModelos[] = {
+        {"DARUMA", Protocolo::EscDaruma},     {"BEMATECH", Protocolo::EscBematech},
+        {"ELGIN", Protocolo::EscPosEpson},    {"DIEBOLD", Protocolo::EscDiebold},
+        {"EPSON", Protocolo::EscPosEpson},    {"VOX", Protocolo::EscVox},
+        {"POSSTAR", Protocolo::EscPosStar},   {"JIANG", Protocolo::EscZJiang},
+        {"GPRINTER", Protocolo::EscGPrinter}, {"EPSONP2", Protocolo::EscEpsonP2},
+    };
+    for (const auto &m : kModelos)
+        if (modelo == QLatin1String(m.nome))
+            return m.protocolo;
+    return Protocolo::Texto;
+}
+
+const char *nomeIconv(PaginaCodigo pagina)
+{
+    switch (pagina) {
+    case PaginaCodigo::Cp850: return "CP850";
+    case PaginaCodigo::Cp860: return "CP860";
+    case PaginaCodigo::Cp1252: return "CP1252";
+    }
+    return "CP860";
+}
+
+EscPosWriter::EscPosWriter(Configuracao configuracao)
+    : m_config(configuracao)
+{
+    if (m_config.colunas <= 0)
+        m_config.colunas = 42;
+    if (m_config.larguraPontos <= 0)
+        m_config.larguraPontos = 512;
+}
+
+QByteArray EscPosWriter::inicio() const
+{
+    const Familia *f = familia(m_config.protocolo);
+    if (!f)
+        return {};
+    QByteArray b = bytes({ESC, '@'});  // ESC @: initialise
+    if (f->pagina == Pagina::EscT)
+        b += bytes({ESC, 't', numeroPagina(m_config.pagina)});
+    return b;
+}
+
+QByteArray EscPosWriter::negrito(bool ligado) const
+{
+    const Familia *f = familia(m_config.protocolo);
+    if (!f)
+        return {};
+    if (f->negrito == Negrito::EscE_EscF)
+        return bytes({ESC, ligado ? 'E' : 'F'});
+    return bytes({ESC, 'E', ligado ? 1 : 0});
+}
+
+QByteArray EscPosWriter::centro(bool ligado) const
+{
+    const Familia *f = familia(m_config.protocolo);
+    if (!f)
+        return {};
+    return bytes({ESC, f->centro == Centro::EscJ_n ? 'j' : 'a', ligado ? 1 : 0});
+}
+
+QByteArray EscPosWriter::corte() const
+{
+    const Familia *f = familia(m_config.protocolo);
+    QByteArray b(qMax(0, m_config.linhasEntreCupons), LF);
+    if (!f)
+        return b;
+    switch (f->corte) {
+    case Corte::GsV_1: b += bytes({GS, 'V', 1}); break;
+    case Corte::EscM: b += bytes({ESC, 'm'}); break;
+    case Corte::GsV_66: b += bytes({GS, 'V', 66, 0}); break;
+    }
+    return b;
+}
+
+QByteArray EscPosWriter::gaveta(int pino, int t1, int t2) const
+{
+    const Familia *f = familia(m_config.protocolo);
+    if (!f)
+        return {};
+    if (f->gaveta == Gaveta::EscV)
+        return bytes({ESC, 'v', t1});
+    return bytes({ESC, 'p', pino == 1 ? 1 : 0, t1, t2});
+}
+
+QByteArray EscPosWriter::logoArmazenado() const
+{
+    const Familia *f = familia(m_config.protocolo);
+    if (!f)
+        return {};
+    switch (f->logo) {
+    case Logo::GsParenL:
+        // GS ( L pL pH m fn kc1 kc2 x y, fn 69: print the stored graphics named kc1 kc2
+        return bytes({GS, '(', 'L', 6, 0, 48, 69, m_config.logoChave1, m_config.logoChave2,
+                      m_config.logoEscalaX, m_config.logoEscalaY});
+    case Logo::FsP: {
+        // FS p n m: print stored image n in mode m (0 normal, 1 double width, 2 double height, 3 both)
+        const int modo = (m_config.logoEscalaX > 1 ? 1 : 0) | (m_config.logoEscalaY > 1 ? 2 : 0);
+        return bytes({FS, 'p', 1, modo});
+    }
+    case Logo::Nenhum:
+        break;
+    }
+    return {};
+}
+
+QByteArray EscPosWriter::imagem(const QImage &origem) const
+{
+    if (!familia(m_config.protocolo) || origem.isNull())
+        return {};
+    QImage img = origem;
+    if (img.width() > m_config.larguraPontos)
+        img = img.scaledToWidth(m_config.larguraPontos, Qt::SmoothTransformation);
+    img = img.convertToFormat(QImage::Format_ARGB32);
+    const int largura = img.width();
+    const int altura = img.height();
+    const int bytesLinha = (largura + 7) / 8;
+    // GS v 0 m xL xH yL yH d1…dk: raster bit image, m 0 normal, x bytes per row, y rows
+    QByteArray b = bytes({GS, 'v', '0', 0, bytesLinha & 0xFF, bytesLinha >> 8, altura & 0xFF, altura >> 8});
+    b.reserve(b.size() + bytesLinha * altura);
+    for (int y = 0; y < altura; ++y) {
+        const QRgb *linha = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int xb = 0; xb < bytesLinha; ++xb) {
+            unsigned char v = 0;
+            for (int bit = 0; bit < 8; ++bit) {
+                const int x = xb * 8 + bit;
+                if (x >= largura)
+                    break;
+                const QRgb p = linha[x];
+                if (qAlpha(p) >= 128 && qGray(p) < 128)
+                    v |= 0x80 >> bit;
+            }
+            b.append(char(v));
+        }
+    }
+    return b;
+}
+
+QByteArray EscPosWriter::imagemArquivo(const QString &caminho, QString *erro) const
+{
+    QImage img;
+    if (!QFileInfo::exists(caminho) || !img.load(caminho)) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível abrir a imagem do logotipo: %1").arg(caminho);
+        return {};
+    }
+    return imagem(img);
+}
+
+QByteArray EscPosWriter::converte(const QString &texto) const
+{
+    return Conversor(m_config.pagina).converte(texto);
+}
+
+QByteArray EscPosWriter::texto(const QString &tagged) const
+{
+    const Conversor conversor(m_config.pagina);
+    QByteArray saida;
+    saida.reserve(tagged.size() + tagged.size() / 4);
+    QString t = tagged;
+    t.remove(QLatin1Char('\r'));
+    const QStringList linhas = t.split(QLatin1Char('\n'));
+    for (int i = 0; i < linhas.size(); ++i) {
+        const QString &linha = linhas.at(i);
+        if (i == linhas.size() - 1 && linha.isEmpty())
+            break;  // the text's last line break ends the last line
+        QString pendente;  // text waiting for conversion
+        bool escreveu = false;
+        bool cortou = false;
+        int pos = 0;
+        while (pos < linha.size()) {
+            const Tag *achada = nullptr;
+            if (linha.at(pos) == QLatin1Char('<')) {
+                for (const Tag &tag : kTags) {
+                    const QLatin1String nome(tag.nome);
+                    if (QStringView(linha).mid(pos, nome.size()).compare(nome, Qt::CaseInsensitive) == 0) {
+                        achada = &tag;
+                        break;
+                    }
+                }
+            }
+            if (!achada) {
+                pendente.append(linha.at(pos++));
+                continue;
+            }
+            pos += int(qstrlen(achada->nome));
+            saida += conversor.converte(pendente);
+            escreveu = escreveu || !pendente.isEmpty();
+            pendente.clear();
+            switch (achada->tipo) {
+            case Tag::NegritoLiga: saida += negrito(true); break;
+            case Tag::NegritoDesliga: saida += negrito(false); break;
+            case Tag::CentroLiga: saida += centro(true); break;
+            case Tag::CentroDesliga: saida += centro(false); break;
+            case Tag::LinhaSimples: saida += QByteArray(m_config.colunas, '-'); escreveu = true; break;
+            case Tag::LinhaDupla: saida += QByteArray(m_config.colunas, '='); escreveu = true; break;
+            case Tag::Corta:
+                if (escreveu)
+                    saida += LF;
+                saida += corte();
+                escreveu = false;
+                cortou = true;
+                break;
+            }
+        }
+        saida += conversor.converte(pendente);
+        escreveu = escreveu || !pendente.isEmpty();
+        // A line that only cut feeds nothing more; any other line ends with a line feed.
+        if (escreveu || !cortou)
+            saida += LF;
+    }
+    return saida;
+}
+
+QByteArray EscPosWriter::documento(const QString &tagged) const
+{
+    return inicio() + texto(tagged);
+}
+
+} // namespace tavo::escpos

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace tavo::escpos {
+
+// The printer families. Texto sends the text alone, without a command.
+enum class Protocolo {
+    Texto,
+    EscPosEpson,
+    EscBematech,
+    EscDaruma,
+    EscDiebold,
+    EscVox,
+    EscPosStar,
+    EscZJiang,
+    EscGPrinter,
+    EscEpsonP2,
+};
+
+// The family of a printer model name ("EPSON", "BEMATECH"…), compared exactly; any other name
+// is plain text.
+Protocolo protocoloDoModelo(const QString &modelo);
+
+enum class PaginaCodigo { Cp850, Cp860, Cp1252 };
+
+struct Configuracao
+{
+    Protocolo protocolo = Protocolo::Texto;
+    PaginaCodigo pagina = PaginaCodigo::Cp860;
+    int colunas = 42;
+    int linhasEntreCupons = 5;  // line feeds before a cut, so the text passes the blade
+    int larguraPontos = 512;    // the widest image the printer takes, in dots
+    int logoChave1 = 32;        // key codes of the logo stored in the printer
+    int logoChave2 = 32;
+    int logoEscalaX = 1;
+    int logoEscalaY = 1;
+};
+
+// Turns tagged receipt text into the bytes of one printer family. The tags: <n>…</n> bold,
+// <ce>…</ce> centred, </linha_simples> and </linha_dupla> a line of "-" or "=" across the
+// columns, </corte> a partial cut; tags in either case; any other tag stays as text.
+class EscPosWriter
+{
+public:
+    explicit EscPosWriter(Configuracao configuracao);
+
+    const Configuracao &configuracao() const { return m_config; }
+
+    // Resets the printer and selects the code page (nothing for plain text).
+    QByteArray inicio() const;
+    // The tagged text decoded, each line ended by a line feed.
+    QByteArray texto(const QString &tagged) const;
+    // inicio() followed by texto().
+    QByteArray documento(const QString &tagged) const;
+
+    QByteArray negrito(bool ligado) const;
+    QByteArray centro(bool ligado) const;
+    // The line feeds between receipts, then the partial cut.
+    QByteArray corte() const;
+    // A pulse on the drawer's pin (0 or 1), on for t1 and off for t2 (units of 2 ms).
+    QByteArray gaveta(int pino = 0, int t1 = 50, int t2 = 200) const;
+    // Prints the logo kept in the printer under the configured key codes; empty when the
+    // family has no such command.
+    QByteArray logoArmazenado() const;
+    // The image as a raster, black where the pixel is dark, narrowed to the printer's width.
+    QByteArray imagem(const QImage &imagem) const;
+    // imagem() of an image file; an empty result and *erro set when it cannot be read.
+    QByteArray imagemArquivo(const QString &caminho, QString *erro) const;
+
+    // Text in the configured code page; a character the page lacks becomes "?".
+    QByteArray converte(const QString &texto) const;
+
+private:
+    Configuracao m_config;
+};
+
+// The iconv name of a code page ("CP860").
+const char *nomeIconv(PaginaCodigo pagina);
+
+} // namespace tavo::escpos
