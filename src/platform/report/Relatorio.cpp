@@ -316,7 +316,9 @@ bool pinta(const Relatorio::Preparado &p, QPaintDevice &device, NovaPagina novaP
     const qreal escala = device.logicalDpiX() / 96.0;
     painter.scale(escala, escala);
     const qreal largura = (p.paginaMm.width() - p.margensMm.left() - p.margensMm.right()) * PxPorMm;
-    const QFont fonte(QStringLiteral("DejaVu Sans"), 8);
+    // In layout units: a size in points would be taken at the device's resolution, then scaled.
+    QFont fonte(QStringLiteral("DejaVu Sans"));
+    fonte.setPixelSize(qRound(8 * 96 / 72.0));
     for (int i = 0; i < p.paginas; ++i) {
         if (i > 0)
             novaPagina();
