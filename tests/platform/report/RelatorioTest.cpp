@@ -255,3 +255,38 @@ TEST_F(RelatorioTest, UnknownPrinterIsAClearError)
 }
 
 } // namespace
+
+namespace {
+
+// The roll's printable width is 72 mm, the A4's 186 mm: the same paragraph wraps into more and
+// shorter lines on the roll.
+TEST_F(RelatorioTest, TextWrapsAtThePagesPrintableWidth)
+{
+    const struct
+    {
+        const char *layout;
+        const char *pagina;
+    } casos[] = {{"Report/Bubina/Texto", "bobina"}, {"Report/A4/Texto", "A4"}};
+    QList<QStringList> linhas;
+    for (const auto &c : casos) {
+        escreve(QString::fromLatin1(c.layout),
+                QStringLiteral("<html><head><meta name=\"pagina\" content=\"%1\"></head><body>"
+                               "<p>{{observacao}}</p></body></html>")
+                    .arg(QString::fromLatin1(c.pagina)));
+        Relatorio r(pasta.path(), QString::fromLatin1(c.layout));
+        r.dados().variavel(QStringLiteral("observacao"),
+                           QStringLiteral("sem cebola e com bastante molho ").repeated(8).trimmed());
+        SinkImpressao sink;
+        ASSERT_TRUE(r.imprime(sink)) << r.erro().toStdString();
+        ASSERT_EQ(sink.paginas.size(), 1);
+        linhas.append(sink.paginas[0].linhas);
+        EXPECT_EQ(sink.paginas[0].linhas.join(QLatin1Char(' ')),
+                  QStringLiteral("sem cebola e com bastante molho ").repeated(8).trimmed())
+            << c.pagina;
+    }
+    EXPECT_GT(linhas[0].size(), linhas[1].size());
+    for (const QString &l : linhas[0])
+        EXPECT_LT(l.size(), linhas[1].first().size()) << l.toStdString();
+}
+
+} // namespace
