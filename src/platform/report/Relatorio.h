@@ -1,0 +1,116 @@
+#pragma once
+#include "db/Currency.h"
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <variant>
+
+class QWidget;
+
+namespace tavo::report {
+
+// A value of a dataset or a variable. Each kind is written in the Brazilian way when the layout
+// shows it: money "R$ 1.234,50", dates "31/12/2026", date and time "31/12/2026 18:05", whole
+// numbers as given. A money field "x" also gives "x_num" ("1.234,50") and "x_qtd" ("1,000", a
+// quantity). The layout only places values: the formats live here, once.
+using Valor = std::variant<std::monostate, QString, qint64, Currency, QDate, QDateTime>;
+using Linha = QMap<QString, Valor>;
+
+// The layout's data: named datasets (rows of name -> value), details nested under the rows of
+// their master by a key, static variables and a callback asked for the names the layout uses
+// that nothing else gives.
+class Dados
+{
+public:
+    void conjunto(const QString &nome, QList<Linha> linhas);
+    // The rows of `nome` go under each row of `mestre` whose `chaveMestre` equals their
+    // `chaveDetalhe`; the master's rows then list them as the section {{#nome}}.
+    void detalhe(const QString &nome, QList<Linha> linhas, const QString &mestre,
+                 const QString &chaveMestre, const QString &chaveDetalhe);
+    void variavel(const QString &nome, Valor valor);
+    // Asked once per render for each name the layout uses that no dataset, variable or
+    // aggregate gives; std::nullopt leaves it empty.
+    void fonteVariaveis(std::function<std::optional<Valor>(const QString &)> fonte);
+
+    struct Conjunto
+    {
+        QString nome;
+        QList<Linha> linhas;
+        QString mestre, chaveMestre, chaveDetalhe;
+    };
+    const QList<Conjunto> &conjuntos() const { return m_conjuntos; }
+    const Linha &variaveis() const { return m_variaveis; }
+    const std::function<std::optional<Valor>(const QString &)> &fonte() const { return m_fonte; }
+
+private:
+    QList<Conjunto> m_conjuntos;
+    Linha m_variaveis;
+    std::function<std::optional<Valor>(const QString &)> m_fonte;
+};
+
+// A value written as the layout shows it (not yet escaped).
+QString formata(const Valor &valor);
+
+// What a page holds once laid out: its size, the header and footer lines and the text of the
+// body lines that fall on it.
+struct Pagina
+{
+    QString cabecalho;
+    QString rodape;
+    QStringList linhas;
+};
+
+// The print sink of tests: records the pages and their text instead of driving a device.
+struct SinkImpressao
+{
+    QSizeF tamanhoMm; // page size in millimetres
+    QList<Pagina> paginas;
+    QString texto() const;
+};
+
+// A layout: an HTML template (Mustache) in `<pasta>/<nome base>.html`, with its page settings in
+// meta tags of its head:
+//   <meta name="pagina" content="A4">      (or "bobina": an 80 mm roll, one page as long as
+//                                           the content, 72 mm printable)
+//   <meta name="cabecalho" content="...">  a line on top of every A4 page
+//   <meta name="rodape" content="...">     a line at the foot of every A4 page; "[pagina]" and
+//                                          "[paginas]" become the page number and count
+//                                          (default "Página [pagina] de [paginas]")
+// Header and footer are templates too: {{variables}} are filled as in the body.
+class Relatorio
+{
+public:
+    // `pasta` is the program's folder; `nomeBase` as "Report/Bubina/NotaVendaDeliveryCliente".
+    Relatorio(const QString &pasta, const QString &nomeBase);
+
+    Dados &dados() { return m_dados; }
+
+    // Each returns false with erro() set to a message for the user naming the layout file or
+    // the printer; nothing is printed then.
+    bool imprime(const QString &impressora); // a CUPS queue; "" is the system's default
+    bool exportaPdf(const QString &arquivo);
+    bool visualiza(QWidget *pai = nullptr); // the print preview, through the dialog seam
+    bool imprime(SinkImpressao &sink);
+
+    // The filled HTML of the body (for checks and the sink).
+    std::optional<QString> html();
+    QString arquivo() const { return m_arquivo; }
+    QString erro() const { return m_erro; }
+
+    struct Preparado; // the filled and laid-out layout, internal
+
+private:
+    std::optional<Preparado> prepara();
+
+    QString m_arquivo;
+    Dados m_dados;
+    QString m_erro;
+};
+
+} // namespace tavo::report
