@@ -35,6 +35,23 @@ protected:
                      QLatin1String(linhas)));
     }
 
+    // An 8 x 2 black image in the program folder, named as the company logo.
+    QString logo(const char *nome = "logo.png")
+    {
+        const QString caminho = QDir(pasta.path()).filePath(QLatin1String(nome));
+        QImage imagem(8, 2, QImage::Format_RGB32);
+        imagem.fill(Qt::black);
+        EXPECT_TRUE(imagem.save(caminho, "PNG"));
+        logomarca(caminho);
+        return caminho;
+    }
+
+    void logomarca(const QString &caminho)
+    {
+        sql(QStringLiteral("update or insert into VENDAS_PARAMETROS (EMPRESA, LOGOMARCA) values (1, '%1') matching (EMPRESA)")
+                .arg(caminho));
+    }
+
     // What reached the printer; "<nada>" when nothing was sent.
     QByteArray capturado() const
     {
@@ -51,6 +68,7 @@ protected:
 TEST_F(DMImpressaoTest, AnyTerminalButATextPrinterOneConfiguresAndPrintsNothing)
 {
     const char *tipos[] = {"'1'", "''", "null", "'3'", nullptr};  // nullptr: no row for this computer
+    logo();
     for (const char *tipo : tipos) {
         SCOPED_TRACE(tipo ? tipo : "sem registro");
         sql(QStringLiteral("delete from VENDAS_TERMINAIS"));
@@ -199,10 +217,7 @@ TEST_F(DMImpressaoTest, ATaggedReceiptReachesThePrinterWithItsCut)
 
 TEST_F(DMImpressaoTest, TheLogoIsPrintedCentredWhenItsFileExists)
 {
-    const QString logo = QDir(pasta.path()).filePath(QStringLiteral("logo.png"));
-    QImage imagem(8, 2, QImage::Format_RGB32);
-    imagem.fill(Qt::black);
-    ASSERT_TRUE(imagem.save(logo));
+    const QString arquivo = logo();
     terminal("'2'");
     escpos::Configuracao c;
     c.protocolo = Protocolo::EscPosEpson;
@@ -210,23 +225,36 @@ TEST_F(DMImpressaoTest, TheLogoIsPrintedCentredWhenItsFileExists)
     c.linhasEntreCupons = 2;
     const escpos::EscPosWriter w(c);
     QString erro;
-    const QByteArray raster = w.imagemArquivo(logo, &erro);
+    const QByteArray raster = w.imagemArquivo(arquivo, &erro);
     ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
 
     const std::pair<QString, QByteArray> casos[] = {
-        {logo, w.inicio() + w.texto(QStringLiteral("</ce>")) + raster},
+        {arquivo, w.inicio() + w.texto(QStringLiteral("</ce>")) + raster},
         {QDir(pasta.path()).filePath(QStringLiteral("sem-logo.png")), "<nada>"},
         {QString(), "<nada>"},
     };
     for (const auto &[caminho, esperado] : casos) {
         SCOPED_TRACE(caminho.toStdString());
         QFile::remove(captura);
-        sql(QStringLiteral("update or insert into VENDAS_PARAMETROS (EMPRESA, LOGOMARCA) values (1, '%1') matching (EMPRESA)")
-                .arg(caminho));
+        logomarca(caminho);
         impressao.ConfiguraImpressora(captura);
         impressao.ImprimeLogo();
         EXPECT_EQ(capturado().toHex(), esperado.toHex());
     }
+}
+
+TEST_F(DMImpressaoTest, ALogoFileThatIsNoImageIsAnErrorAndPrintsNothing)
+{
+    const QString caminho = QDir(pasta.path()).filePath(QStringLiteral("logo.png"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("não é uma imagem");
+    f.close();
+    logomarca(caminho);
+    terminal("'2'");
+    impressao.ConfiguraImpressora(captura);
+    EXPECT_THROW(impressao.ImprimeLogo(), ErroImpressora);
+    EXPECT_EQ(capturado(), QByteArray("<nada>"));
 }
 
 TEST_F(DMImpressaoTest, AMissingPrinterIsAClearErrorNotACrash)
