@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DMImpressao.h"
 #include "DMRotinas.h"
 #include "ModuloVazio.h"
 
@@ -7,7 +8,6 @@ namespace tavo {
 
 // Modules of the delivery side, created at start-up in their place of the order.
 
-using TDMImpressao = TModuloVazio<"DMImpressao">;  // receipt printer configuration and printing
 using TdmPDV = TModuloVazio<"dmPDV">;              // sale, customer and product queries nothing here opens
 
 extern TDMRotinas *DMRotinas;
