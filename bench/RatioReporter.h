@@ -20,4 +20,13 @@ public:
                     r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
     std::map<std::string, double> seconds;
+
+    // The same times in another unit: 1000 for milliseconds, 1e6 for microseconds.
+    std::map<std::string, double> in(double perSecond) const
+    {
+        std::map<std::string, double> m;
+        for (const auto &[name, s] : seconds)
+            m[name] = s * perSecond;
+        return m;
+    }
 };

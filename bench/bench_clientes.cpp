@@ -161,9 +161,7 @@ int main(int argc, char **argv)
     connection();  // build the database before any timing starts
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::map<std::string, double> m;
-    for (const auto &[nome, segundos] : reporter.seconds)
-        m[nome] = segundos * 1000;
+    std::map<std::string, double> m = reporter.in(1000);
     auto tem = [&m](const char *nome) { return m.count(nome) != 0; };
     std::printf("\n100,000 customers, 150,000 addresses; one keystroke = list reset + first page + addresses\n");
     for (const auto &[nome, texto] : {std::pair{"BM_Tecla/nome", "\"MARIA\" (name, many)"},

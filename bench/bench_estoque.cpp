@@ -144,9 +144,7 @@ int main(int argc, char **argv)
     connection();  // build the database before any timing starts
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::map<std::string, double> m;
-    for (const auto &[nome, segundos] : reporter.seconds)
-        m[nome] = segundos * 1e6;
+    std::map<std::string, double> m = reporter.in(1e6);
     std::printf("\n100,000 products, 10,000 kits of three; one line's stock = product, grid variant, kit "
                 "components, committed\n");
     if (m.count("BM_InsertCommit")) {

@@ -142,9 +142,7 @@ int main(int argc, char **argv)
     connection();  // build the database before any timing starts
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::map<std::string, double> m;
-    for (const auto &[nome, segundos] : reporter.seconds)
-        m[nome] = segundos * 1000;
+    std::map<std::string, double> m = reporter.in(1000);
     std::printf("\n100,000 products; one keystroke = the statement run and every matching row read\n");
     const std::pair<const char *, const char *> casos[] = {
         {"BM_Preco/tudo", "price lookup, no field (on show): 90,000 rows"},

@@ -102,7 +102,7 @@ struct TItensPedido::Regras
 
 TItensPedido::TItensPedido(TDados &dados, TPedidoVenda &pedido, TDMEstoque &estoque)
     : qryItens(dados.Conexao), m_dados(dados), m_pedido(pedido), m_estoque(estoque), m_regras(dados.Conexao),
-      m_produto(dados.Conexao), m_kit(dados.Conexao), m_lido(dados.Conexao), m_proximo(dados.Conexao),
+      m_produto(dados.Conexao), m_kit(dados.Conexao), m_proximo(dados.Conexao),
       m_insere(dados.Conexao), m_componentes(dados.Conexao), m_insereKit(dados.Conexao), m_troco(dados.Conexao)
 {
     qryItens.setSql(QStringLiteral("SELECT * FROM VENDAS_DETALHE WHERE FKVENDA = :CODIGO ORDER BY ITEM"));
@@ -211,12 +211,14 @@ bool TItensPedido::TemAdicionais(int grupo)
 }
 
 // Stock, grid and discount: nothing when the product may be sold at `preco`, else the message.
+// The product's row stays in m_produto for the line that follows (barcode, unit, average cost).
 std::optional<QString> TItensPedido::ValidaProduto(const Regras &r, int produto, Quantidade quantidade,
                                                    Currency preco)
 {
     db::Query &q = m_produto;
     abre(q, QStringLiteral("SELECT QTD_ATUAL, SERVICO, GRADE, PR_VENDA, PRECO_PROMO_VAREJO, DESCONTO, "
-                           "INICIO_PROMOCAO, FIM_PROMOCAO FROM PRODUTO WHERE CODIGO = :CODIGO"),
+                           "INICIO_PROMOCAO, FIM_PROMOCAO, CODBARRA, UNIDADE, E_MEDIO FROM PRODUTO "
+                           "WHERE CODIGO = :CODIGO"),
          QStringLiteral("CODIGO"), produto);
     if (q.isEmpty())
         return QString();
@@ -382,9 +384,9 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
     int linha = 0;
     try {
         db::inTransaction(m_dados.Conexao, [&] {
-            db::Query &produtoLido = m_lido;
-            abre(produtoLido, QStringLiteral("SELECT CODBARRA, UNIDADE, E_MEDIO FROM PRODUTO WHERE CODIGO = :CODIGO"),
-                 QStringLiteral("CODIGO"), produto.codigo);
+            const auto lido = [this](const char *coluna) -> db::Field & {
+                return m_produto.fieldByName(QLatin1String(coluna));
+            };
             db::Query &proximo = m_proximo;
             abre(proximo, QStringLiteral("SELECT COALESCE(MAX(ITEM), 0) + 1 FROM VENDAS_DETALHE WHERE FKVENDA = :CODIGO"),
                  QStringLiteral("CODIGO"), pedido);
@@ -405,13 +407,13 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
             param("ITEM").setAsInteger(proximo.field(0).asInteger());
             param("ID_PRODUTO").setAsInteger(produto.codigo);
             param("QTD").setAsCurrency(quantidade);
-            param("UNIDADE").setAsString(produtoLido.field(1).asString());
+            param("UNIDADE").setAsString(lido("UNIDADE").asString());
             param("OBSERVACAO").setAsString(cortaObservacao(observacao));
             param("PRECO").setAsCurrency(preco);
             param("VALOR_ITEM").setAsCurrency(valor);
-            param("COD_BARRA").setAsString(produtoLido.field(0).asString().trimmed());
+            param("COD_BARRA").setAsString(lido("CODBARRA").asString().trimmed());
             param("DESCRICAO_SL").setAsString(produto.descricao);
-            param("E_MEDIO").setAsCurrency(produtoLido.field(2).asCurrency());
+            param("E_MEDIO").setAsCurrency(lido("E_MEDIO").asCurrency());
             db::insertWithNextKey(m_dados.Conexao, QStringLiteral("VENDAS_DETALHE"), QStringLiteral("CODIGO"),
                                   [&](std::int64_t chave) {
                                       param("CODIGO").setAsInteger(chave);

@@ -111,7 +111,7 @@ private:
     TPedidoVenda &m_pedido;
     TDMEstoque &m_estoque;
     // The statements a line runs every time it is added, prepared once for the window's life.
-    db::Query m_regras, m_produto, m_kit, m_lido, m_proximo, m_insere, m_componentes, m_insereKit, m_troco;
+    db::Query m_regras, m_produto, m_kit, m_proximo, m_insere, m_componentes, m_insereKit, m_troco;
 };
 
 } // namespace tavo
