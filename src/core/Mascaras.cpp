@@ -202,3 +202,27 @@ QString FormatarPorTipo(const QString &Texto, TTipoMascara Tipo, const QString &
 }
 
 } // namespace tavo
+
+namespace tavo {
+
+QString MascaraDinheiro(const QString &Texto)
+{
+    QString digitos = Texto;
+    digitos.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
+    const qsizetype n = digitos.size();
+    if (n <= 2 || n >= 15)
+        return digitos;
+    QString inteiro = digitos.left(n - 2);
+    for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
+        inteiro.insert(i, QLatin1Char('.'));
+    return inteiro + QLatin1Char(',') + digitos.right(2);
+}
+
+Currency LeMascaraDinheiro(const QString &Texto)
+{
+    QString t = Texto.trimmed();
+    t.remove(QLatin1Char('.'));
+    return Currency::parse(t).value_or(Currency());
+}
+
+} // namespace tavo

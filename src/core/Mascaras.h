@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "db/Currency.h"
+
 class QObject;
 
 namespace tavo {
@@ -44,6 +46,14 @@ QString MascaraData(const QString &Digitos);
 
 // The digits of Texto formatted by Tipo; a Tipo outside the enumeration gives Texto as it is.
 QString FormatarPorTipo(const QString &Texto, TTipoMascara Tipo, const QString &Extra);
+
+// The money field of the payment, till-opening and cash-count windows, rebuilt as the attendant
+// types: "," and "." dropped, then with n digits: 1, 2 or 15 and more as they are; 3 to 14 with
+// a "," before the last two and a "." every three digits above them ("12345678" gives
+// "123.456,78"). Zeros in front stay ("0,005" gives "00,05").
+QString MascaraDinheiro(const QString &Texto);
+// The field's text read back: "." dropped, "," as the decimal point; unreadable text is 0.
+Currency LeMascaraDinheiro(const QString &Texto);
 
 // On entering a field: leaves only its digits. Acts on line edits (data-aware ones write the
 // field through their text) and labels; any other control is left alone.

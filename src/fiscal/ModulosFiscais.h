@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DMEstoque.h"
+#include "DmNFe.h"
 #include "ModuloVazio.h"
 
 namespace tavo {
@@ -9,7 +10,6 @@ namespace tavo {
 
 using TDadosSped = TModuloVazio<"DadosSped">;  // fiscal-bookkeeping staging
 using TdtmCBR = TModuloVazio<"dtmCBR">;        // bank slips
-using TdmNFe = TModuloVazio<"dmNFe">;          // NF-e and NFC-e, and the cash drawer
 using TDMSat = TModuloVazio<"DMSat">;          // SAT and MF-e
 using TDmMDFe = TModuloVazio<"DmMDFe">;        // cargo manifest
 using TdmCTe = TModuloVazio<"dmCTe">;          // transport document

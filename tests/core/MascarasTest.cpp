@@ -62,3 +62,27 @@ TEST(Mascaras, MascaraDataOnOtherCharacters)
 }
 
 } // namespace
+
+TEST(Mascaras, MoneyFieldRebuiltByItsDigitCount)
+{
+    const struct { const char *digitado, *mostrado; } casos[] = {
+        {"", ""}, {"5", "5"}, {"50", "50"}, {"500", "5,00"}, {"5,000", "50,00"},
+        {"0,005", "00,05"}, {"12345", "123,45"}, {"123456", "1.234,56"},
+        {"12345678", "123.456,78"}, {"123456789", "1.234.567,89"},
+        {"12345678901", "123.456.789,01"}, {"123456789012", "1.234.567.890,12"},
+        {"12345678901234", "123.456.789.012,34"}, {"123456789012345", "123456789012345"},
+        {"1.2,3", "1,23"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(tavo::MascaraDinheiro(QString::fromUtf8(c.digitado)), QString::fromUtf8(c.mostrado))
+            << c.digitado;
+}
+
+TEST(Mascaras, MoneyFieldReadBack)
+{
+    EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("1.234,56")), tavo::Currency::fromScaled(123456, 2));
+    EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("00,05")), tavo::Currency::fromScaled(5, 2));
+    EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("50")), tavo::Currency::fromInt(50));
+    EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("abc")), tavo::Currency());
+    EXPECT_EQ(tavo::LeMascaraDinheiro(QString()), tavo::Currency());
+}
