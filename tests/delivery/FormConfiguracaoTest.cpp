@@ -253,6 +253,8 @@ TEST_F(FormConfiguracaoTest, LimitesDoPix)
         {{"k", QString(26, 'N'), "BELEM", "LOJA"}, "O nome do beneficiário"},
         {{"k", "LOJA", QString(16, 'C'), "LOJA"}, "A cidade"},
         {{"k", "LOJA", "BELEM", QString(91, 'I')}, "A identificação"},
+        // With the sale's five digits the transaction id would pass its 25 characters.
+        {{"k", "LOJA", "BELEM", QString(21, 'I')}, "A identificação deve ter no máximo 20"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.inicio);
