@@ -50,7 +50,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <QUrl>
 
 
 namespace tavo::test {
@@ -86,6 +88,18 @@ private:
     void parametrosJanela(const QString &tipo) override { grava(QStringLiteral("parametros ") + tipo); }
     void estoqueFiscalJanela() override { grava(QStringLiteral("estoque fiscal")); }
     void reimprimeNFCeJanela() override { grava(QStringLiteral("reimpressao nfce")); }
+};
+
+// Takes the URLs the program hands the desktop to open (QDesktopServices::setUrlHandler).
+class AbridorDeUrl : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void abre(const QUrl &url) { urls << url; }
 };
 
 inline const QDate Hoje(2026, 12, 12);
