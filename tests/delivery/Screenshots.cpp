@@ -1,6 +1,7 @@
 // Saves pictures of the main window on the demo database into the folder given as argument:
-// the board with an order loaded, and the empty board of a search that finds nothing (run it
-// under Xvfb: scripts/screenshots-quadro).
+// the board with an order loaded, the empty board of a search that finds nothing, the settings
+// windows, and the whole screen with "MENU ▼", "MENU FISCAL ▼" (and its submenu) dropped below
+// their buttons (run it under Xvfb with a window manager: scripts/screenshots-quadro).
 
 #include "FormConfiguracao.h"
 #include "FormConfiguracaoBaseDados.h"
@@ -13,6 +14,8 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +51,37 @@ bool fotografaConfiguracoes(QWidget &principal, const QDir &pasta)
     return fotografar(base, pasta, "configuracao-base.png") && tudo;
 }
 
+// A popup menu as its button drops it, on the whole screen; `submenu` is opened in it.
+bool fotografaMenu(TFormPrincipal &principal, QPushButton *botao, QMenu *menu, const char *submenu,
+                   const QDir &pasta, const char *arquivo)
+{
+    botao->click();
+    QTest::qWait(300);
+    if (submenu) {
+        if (auto *sub = menu->findChild<QMenu *>(QLatin1String(submenu))) {
+            menu->setActiveAction(sub->menuAction());
+            QTest::keyClick(menu, Qt::Key_Right);
+            QTest::qWait(300);
+        }
+    }
+    const bool salvo = test::salvaTela(pasta, QString::fromLatin1(arquivo), principal.windowTitle());
+    menu->close();
+    QTest::qWait(100);
+    return salvo;
+}
+
+bool fotografaMenus(TFormPrincipal &janela, const QDir &pasta)
+{
+    janela.activateWindow();
+    bool tudo = test::esperaJanela(janela);
+    tudo = fotografaMenu(janela, janela.BtnMenu, janela.PopupMenu, nullptr, pasta, "tela-menu.png") && tudo;
+    tudo = fotografaMenu(janela, janela.BtnMenuFiscal, janela.PopupFiscal, nullptr, pasta, "tela-menu-fiscal.png")
+        && tudo;
+    return fotografaMenu(janela, janela.BtnMenuFiscal, janela.PopupFiscal, "mniRegistroPaf", pasta,
+                         "tela-menu-fiscal-registro.png")
+        && tudo;
+}
+
 bool fotografaTudo(const QDir &pasta)
 {
     TFormPrincipal janela;
@@ -60,6 +94,7 @@ bool fotografaTudo(const QDir &pasta)
     const QModelIndex segundo = lista->model()->index(1, 0);
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(segundo).center());
     bool tudo = fotografar(janela, pasta, "quadro-pedidos.png");
+    tudo = fotografaMenus(janela, pasta) && tudo;
     janela.SearchBoxPesquisa->setText(QStringLiteral("ZZZ"));
     tudo = fotografar(janela, pasta, "quadro-vazio.png") && tudo;
     return fotografaConfiguracoes(janela, pasta) && tudo;
