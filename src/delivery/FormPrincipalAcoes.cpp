@@ -52,11 +52,12 @@ void aviso(const QString &titulo, const QString &texto)
     ExibirMensagem(titulo, texto, ArquivoIcone(QStringLiteral("aviso.png")), QStringLiteral("AVISO"));
 }
 
-// The maker's identification in the fiscal menu.
+// The maker's identification in the fiscal menu: one short line each, so that all of them and
+// the version fit the program's message box.
 const QStringList IdentificacaoPaf{
     QStringLiteral("CNPJ: 11.222.333/0001-81"),
-    QStringLiteral("RAZÃO SOCIAL: VORNE DOVAZIZI SISTEMAS LTDA"),
-    QStringLiteral("RUA: AVENIDA DAS MANGUEIRAS, 1200 - SALA 4 - CENTRO"),
+    QStringLiteral("RAZÃO SOCIAL: DOVAZIZI LTDA"),
+    QStringLiteral("RUA: TV. PIRIÁ, 120 - CENTRO"),
     QStringLiteral("BELÉM - PA - 66010-000"),
     QStringLiteral("TELEFONE: (91) 3222-0000"),
     QStringLiteral("CONTOTATO: SUPORTE TAVO"),

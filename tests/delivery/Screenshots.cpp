@@ -1,14 +1,16 @@
 // Saves pictures of the main window on the demo database into the folder given as argument:
 // the board with an order loaded, the empty board of a search that finds nothing, the settings
-// windows, and the whole screen with "MENU ▼", "MENU FISCAL ▼" (and its submenu) dropped below
+// windows, the fiscal identification box, and the whole screen with "MENU ▼", "MENU FISCAL ▼" (and its submenu) dropped below
 // their buttons (run it under Xvfb with a window manager: scripts/screenshots-quadro).
 
 #include "FormConfiguracao.h"
 #include "FormConfiguracaoBaseDados.h"
 #include "FormPrincipal.h"
+#include "ViewMensagem.h"
 
 #include "Fotografias.h"
 #include "SessaoDemo.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -82,6 +85,32 @@ bool fotografaMenus(TFormPrincipal &janela, const QDir &pasta)
         && tudo;
 }
 
+// The box a menu item shows, drawn by the program's own message box.
+bool fotografaMensagem(QAction *item, const QDir &pasta, const char *arquivo)
+{
+    ui::MessageRequest pedido;
+    {
+        ui::ScriptedDialogs roteiro;
+        item->trigger();
+        if (roteiro.messages().isEmpty())
+            return false;
+        pedido = roteiro.messages().first();
+    }
+    auto *caixa = new TViewMensagem;
+    caixa->setAttribute(Qt::WA_DeleteOnClose);
+    caixa->sTituloJanela = pedido.caption;
+    caixa->sMensagem = pedido.text;
+    caixa->sCaminhoIcone = pedido.iconFile;
+    caixa->sTipo = pedido.kind;
+    caixa->show();
+    const bool exposta = QTest::qWaitForWindowExposed(caixa);
+    QApplication::processEvents();
+    const bool salva = exposta && test::salvaFoto(caixa->screen()->grabWindow(caixa->winId()), pasta,
+                                                  QString::fromLatin1(arquivo), caixa->windowTitle());
+    caixa->close();
+    return salva;
+}
+
 bool fotografaTudo(const QDir &pasta)
 {
     TFormPrincipal janela;
@@ -95,6 +124,9 @@ bool fotografaTudo(const QDir &pasta)
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(segundo).center());
     bool tudo = fotografar(janela, pasta, "quadro-pedidos.png");
     tudo = fotografaMenus(janela, pasta) && tudo;
+    tudo = fotografaMensagem(janela.PopupFiscal->findChild<QAction *>(QStringLiteral("mniIdentificacaoPaf")), pasta,
+                             "mensagem-paf.png")
+        && tudo;
     janela.SearchBoxPesquisa->setText(QStringLiteral("ZZZ"));
     tudo = fotografar(janela, pasta, "quadro-vazio.png") && tudo;
     return fotografaConfiguracoes(janela, pasta) && tudo;
