@@ -128,6 +128,8 @@ bool SupervisorAutoriza(bool condicao, const QString &titulo, QWidget *parent)
 {
     if (!condicao)
         return true;
+    // A supervisor logged on authorises by himself.
+    Dados->vAutorizar = true;
     if (!Dados->eSupervisor) {
         Dados->vAutorizar = false;
         TFormSupervisor janela(*Dados, parent);

@@ -40,6 +40,20 @@ void TDMRotinas::DataModuleCreate()
     const IniFile ini(Dados->configPath());
     UrlCep = endereco(ini, "URL_CEP", UrlCepPadrao);
     UrlCnpj = endereco(ini, "URL_CNPJ", UrlCnpjPadrao);
+    UrlMapa = endereco(ini, "URL_MAPA", UrlMapaPadrao);
+}
+
+QUrl TDMRotinas::EnderecoNoMapa(const QString &servico, const QStringList &partes)
+{
+    QStringList texto;
+    for (const QString &parte : partes)
+        if (!parte.simplified().isEmpty())
+            texto << parte.simplified();
+    QString base = servico.trimmed();
+    while (base.endsWith(u'/'))
+        base.chop(1);
+    return QUrl::fromEncoded(base.toUtf8() + "/maps?q=" + QUrl::toPercentEncoding(texto.join(u' ')),
+                             QUrl::StrictMode);
 }
 
 void TDMRotinas::BuscaCNPJ(const QString &cnpj, IHttpClient &http)

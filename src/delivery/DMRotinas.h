@@ -3,6 +3,7 @@
 #include "DataModule.h"
 
 #include <QString>
+#include <QUrl>
 
 namespace tavo {
 
@@ -10,6 +11,9 @@ class IHttpClient;
 
 // A public company registry that needs no key; the CNPJ's fourteen digits follow after "/".
 inline const QString UrlCnpjPadrao = QStringLiteral("https://receitaws.com.br/v1/cnpj");
+
+// A public web map answering "/maps?q=" with a place to look up.
+inline const QString UrlMapaPadrao = QStringLiteral("https://www.google.com");
 
 // A company as the registry answers it.
 struct TPessoa
@@ -33,6 +37,13 @@ public:
     // creation; a key absent or blank keeps the public default.
     QString UrlCnpj = UrlCnpjPadrao;
     QString UrlCep;
+    // The web map's service ([CONSULTAS] URL_MAPA, or the public default).
+    QString UrlMapa = UrlMapaPadrao;
+
+    // The web map's page for an address: servico + "/maps?q=" + the parts joined by single
+    // blanks (town, state, street, number, district; blank parts left out), the query
+    // percent-encoded as UTF-8, so that an "&" or "#" in an address stays part of it.
+    static QUrl EnderecoNoMapa(const QString &servico, const QStringList &partes);
 
     // Fills Pessoa from the registry's answer for a CNPJ (punctuation ignored, letters of the
     // alphanumeric CNPJ upper-cased): GET UrlCnpj/<14 characters>. Any status is read; the body

@@ -201,6 +201,7 @@ void TFormPrincipal::AberturaPDV()
             return;
     }
     if (!Caixa.TerminalCadastrado || !Dados->TerminalCaixa) {
+        Caixa.Tag = 0;
         TEstadoCaixa::SemCaixa(*Dados);
         Habilita_Campos(Caixa.TerminalCadastrado);
     } else {
@@ -210,6 +211,7 @@ void TFormPrincipal::AberturaPDV()
         if (Caixa.CaixaVencido)
             ExibirAviso(Caixa.MotivoDaRecusa());
     }
+    mostraVias();
     AtualizaPedidos();
     Mostra_Caixa();
 }
@@ -470,9 +472,8 @@ void TFormPrincipal::novaVenda()
         Pedido.CarregaVenda(codigo, Tela);
         if (Pedido.Carregado())
             Pedido.Carrega(codigo, int(Pedido.qryVenda.fieldByName(QStringLiteral("ID_ENDERECO")).asInteger()), Tela);
-        if (SeguePagamento(Pedido, codigo)) {
-            // PAYMENT: the payment screen of the saved order opens here.
-        }
+        if (SeguePagamento(Pedido, codigo))
+            recebeOuEntrega();
     }
     AtualizaPedidos();
 }
@@ -483,17 +484,6 @@ TDMEstoque &TFormPrincipal::estoque()
     if (!DMEstoque)
         throw std::runtime_error("O módulo de estoque não foi criado.");
     return *DMEstoque;
-}
-
-void TFormPrincipal::fecharVenda()
-{
-    SkSvgLogoClick();
-    if (!Pedido.Carregado())
-        return;
-    const bool receber = Pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("X");
-    if (receber && recusaVenda())
-        return;
-    // Receiving (open order) or handing to a rider (paid order) opens here.
 }
 
 // F3: the seller of the loaded order. Only a seller chosen in the list (not the row Esc leaves)
@@ -607,6 +597,7 @@ void TFormPrincipal::montaTela()
     montaAcoes();
     montaMenus();
     montaStatus();
+    ligaAcoes();
     Habilita_Campos(false);  // until the till check says otherwise
 }
 

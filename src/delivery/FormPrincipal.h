@@ -135,6 +135,15 @@ public:
     QAction *mniRetiradaCaixa = nullptr;
     QAction *mniSuprimentoCaixa = nullptr;
     QAction *A1 = nullptr;  // "ATUALIZAR CONFIGURAÇÕES"
+    QAction *mniFecharMovimento = nullptr;
+    QAction *mniIdentificacaoPaf = nullptr;
+
+    // The program's update button on the status bar: hidden, as the program does not update
+    // itself (README); XPAdAfterUpdate is what an update would run after installing.
+    QToolButton *SpeedButtonAtualizar = nullptr;
+    int iVersao = 0;
+    void SpeedButtonAtualizarClick();
+    void XPAdAfterUpdate(int versaoServidor);
 
 signals:
     // The gateway's answer is on the status bar.
@@ -160,6 +169,7 @@ private:
     void montaStatus();
     void montaAcoes();
     void montaMenus();
+    void ligaAcoes();
     void ligaUsuarios();
     QAction *acao(const char *nome, const QString &texto, const QKeySequence &tecla,
                   const QString &categoria);
@@ -173,7 +183,8 @@ private:
     void pesquisa();
     void atualizaQuadro(bool mantemMostrado);
 
-    // Handlers; those whose windows come later only check what they need.
+    // Handlers (FormPrincipalAcoes.cpp holds those of the till, payment, cancel, riders,
+    // fiscal menu, map and copies).
     void novaVenda();
     void fecharVenda();
     void editaPedido();
@@ -182,6 +193,51 @@ private:
     void cadastraCliente();
     bool recusaVenda();
     TDMEstoque &estoque();
+    // F2: opens the till (Tag 1) or closes it (Tag 2); elsewhere says that this is no till.
+    void abreFechaCaixa();
+    void abreCaixa();
+    void fechaCaixa();
+    // The supervisor gate of the till, cancel and cash movements (EMPRESA.EXCLUI_PDV 'S').
+    bool supervisorLibera();
+    // Receives the loaded open order or hands the loaded paid one to a rider.
+    void recebeOuEntrega();
+    // F7 and the cancel icon: the loaded order, read again by its CODIGO.
+    void cancelaVenda();
+    void resumoCaixa();
+    void movimentoCaixa(const QString &tipo);
+    void fechaMovimento();
+    void listaMotoboy();
+    void identificacaoPaf();
+    void abreMapa();
+    void mostraVias();
+    void alteraVias();
+
+    // The windows of the till, payment, riders and fiscal side, each opened in one place. A
+    // window not in the program yet says so in one line. Each returns when its window closes.
+    // The payment screen for the open order `codigo` (FValor_Fatura, FID_Venda, FID_Usuario,
+    // sControlarVias).
+    virtual void abreTelaPagamento(int codigo);
+    // The till opening (iTipo 1, Dados.tela "PDV").
+    virtual void abreCaixaJanela();
+    // The till summary of the user's batch; closing: true when the till may be closed
+    // (Dados.vPodeFecharCaixa), false otherwise and always when only looking.
+    virtual bool resumoCaixaJanela(bool fechando);
+    // Withdrawal ("1") or supply ("2").
+    virtual void sangriaSuprimentoJanela(const QString &tipo);
+    // Handing the paid order `codigo` to a rider.
+    virtual void confirmaMotoboyJanela(int codigo);
+    // The riders' order list (F11).
+    virtual void listaMotoboyJanela();
+    // The riders' settlements ("FECHAMENTO MOTOBOY").
+    virtual void fechamentoMotoboyJanela();
+    // A sales report's parameters ("4": sales identified by CPF/CNPJ).
+    virtual void parametrosJanela(const QString &tipo);
+    // The fiscal stock report's parameters.
+    virtual void estoqueFiscalJanela();
+    // The NFC-e reprint (Alt+F5).
+    virtual void reimprimeNFCeJanela();
+    // The one line a window not in the program yet shows.
+    void janelaAusente(const QString &nome);
 
     QList<QAction *> m_acoes;
     // Every menu item and the action it runs (none for the items with no key of their own).

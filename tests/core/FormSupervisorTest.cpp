@@ -70,6 +70,14 @@ TEST_F(Usuarios, SupervisorGate)
         }
     }
     EXPECT_TRUE(FormSupervisor.isNull());
+
+    // A supervisor logged on goes on without the window, whatever an earlier refusal left.
+    dialogs.clear();
+    dados->eSupervisor = true;
+    dados->vAutorizar = false;
+    EXPECT_TRUE(SupervisorAutoriza(true));
+    EXPECT_TRUE(dialogs.windowsShown().isEmpty());
+    dados->eSupervisor = false;
 }
 
 TEST_F(Usuarios, SupervisorGateShowsTheCallersHeading)

@@ -164,6 +164,7 @@ TEST_F(DMRotinasConfig, ServicesComeFromConfigIniOrTheirDefaults)
         const char *nome;
         std::vector<std::pair<const char *, const char *>> chaves;  // [CONSULTAS]
         QString cep, cnpj;
+        QString mapa = UrlMapaPadrao;
     };
     const QString cepProprio = QStringLiteral("http://cep.loja.local/ws/{CEP}/json/");
     const QString cnpjProprio = QStringLiteral("https://registro.exemplo.com.br/v1/cnpj");
@@ -172,7 +173,9 @@ TEST_F(DMRotinasConfig, ServicesComeFromConfigIniOrTheirDefaults)
         {"both keys", {{"URL_CEP", "http://cep.loja.local/ws/{CEP}/json/"},
                        {"URL_CNPJ", "https://registro.exemplo.com.br/v1/cnpj"}}, cepProprio, cnpjProprio},
         {"only the registry", {{"URL_CNPJ", "https://registro.exemplo.com.br/v1/cnpj"}}, UrlCepPadrao, cnpjProprio},
-        {"blank keys", {{"URL_CEP", "  "}, {"URL_CNPJ", ""}}, UrlCepPadrao, UrlCnpjPadrao},
+        {"blank keys", {{"URL_CEP", "  "}, {"URL_CNPJ", ""}, {"URL_MAPA", " "}}, UrlCepPadrao, UrlCnpjPadrao},
+        {"the map", {{"URL_MAPA", "https://mapas.loja.local/"}}, UrlCepPadrao, UrlCnpjPadrao,
+         QStringLiteral("https://mapas.loja.local/")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -184,8 +187,39 @@ TEST_F(DMRotinasConfig, ServicesComeFromConfigIniOrTheirDefaults)
         rotinas.DataModuleCreate();
         EXPECT_EQ(rotinas.UrlCep, c.cep);
         EXPECT_EQ(rotinas.UrlCnpj, c.cnpj);
+        EXPECT_EQ(rotinas.UrlMapa, c.mapa);
         EXPECT_EQ(ini.readSection(QStringLiteral("CONSULTAS")).size(), qsizetype(c.chaves.size()))
             << "reading writes no key";
+    }
+}
+
+// The map's page: the parts joined by single blanks, the query percent-encoded, the service's
+// trailing slashes dropped.
+TEST(DMRotinas, AnAddressGoesToTheMapEncoded)
+{
+    struct Caso
+    {
+        const char *nome;
+        QString servico;
+        QStringList partes;
+        QByteArray url;
+    };
+    const Caso casos[] = {
+        {"plain", QStringLiteral("https://www.google.com"), {"BELEM", "PA", "RUA A", "10", "CENTRO"},
+         "https://www.google.com/maps?q=BELEM%20PA%20RUA%20A%2010%20CENTRO"},
+        {"accents, & and #", QStringLiteral("https://www.google.com/"),
+         {QStringLiteral("SÃO JOÃO"), "PA", "TRAVESSA PAI & FILHO", "12 #3", QStringLiteral("CONCEIÇÃO")},
+         "https://www.google.com/maps?q=S%C3%83O%20JO%C3%83O%20PA%20TRAVESSA%20PAI%20%26%20FILHO%2012%20%233%20"
+         "CONCEI%C3%87%C3%83O"},
+        {"blank parts and blanks inside", QStringLiteral("http://mapas.local//"), {" BELEM ", "", "RUA  A", " ", "B"},
+         "http://mapas.local/maps?q=BELEM%20RUA%20A%20B"},
+        {"a plus and an equals sign", QStringLiteral("https://m.local"), {"A+B=C"}, "https://m.local/maps?q=A%2BB%3DC"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QUrl url = TDMRotinas::EnderecoNoMapa(c.servico, c.partes);
+        EXPECT_TRUE(url.isValid());
+        EXPECT_EQ(url.toEncoded(), c.url);
     }
 }
 

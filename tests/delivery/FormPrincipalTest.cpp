@@ -1,202 +1,7 @@
-#include "FormPrincipal.h"
-
-#include "DMEstoque.h"
-#include "FormConfiguracao.h"
-#include "ModulosFiscais.h"
-#include "FormConsultarVendedor.h"
-#include "FormPesquisaPrincipal.h"
-#include "FormSelecionarBairro.h"
-#include "FormSplash.h"
-#include "FormUserPerf.h"
-#include "FormPesquisaCliente.h"
-#include "FormVendas.h"
-#include "frmLoginWindow.h"
-
-#include "ModuloTest.h"
-#include "ServidorLocal.h"
-#include "ini/IniFile.h"
-#include "sys/Clock.h"
-#include "sys/Machine.h"
-#include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
-#include "usercontrol/UserControl.h"
-
-#include <QAction>
-#include <QComboBox>
-#include <QHelpEvent>
-#include <QPointer>
-#include <QSignalSpy>
-#include <QTimer>
-#include <QToolTip>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListView>
-#include <QMenu>
-#include <QPushButton>
-#include <QSpinBox>
-#include <QStatusBar>
-#include <QSignalSpy>
-#include <QScreen>
-#include <QApplication>
-#include <QListWidget>
-#include <QToolButton>
-#include <QTest>
-#include <gtest/gtest.h>
-
-#include <memory>
+#include "QuadroNoBanco.h"
 
 namespace tavo::test {
 namespace {
-
-const QDate Hoje(2026, 12, 12);
-
-class FormPrincipalTest : public ModuloTest
-{
-protected:
-    void SetUp() override
-    {
-        ModuloTest::SetUp();
-        Clock::setFixed(QDateTime(Hoje, QTime(19, 30)));
-        Machine::setComputerName(QStringLiteral("CAIXA01"));
-        sql(QStringLiteral("INSERT INTO EMPRESA (CODIGO, FANTASIA, RAZAO, CNPJ) VALUES "
-                           "(1, 'PIZZARIA DO PORTO', 'PORTO ALIMENTOS LTDA', '12345678000190')"));
-        sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (1, 'ANA', '91987654321')"));
-        sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (2, 'BRUNO', '48999990000')"));
-        pedido(7, 1, "ANA", "X");
-        pedido(8, 2, "BRUNO", "F");
-        dados->qryEmpresa.open();
-        dados->idUsuario = 5;
-        dados->vUsuario = QStringLiteral("MARIA CAIXA");
-        dados->vNomeTela = QStringLiteral("Liberado");
-        DMEstoque = &estoque;
-    }
-
-    void TearDown() override
-    {
-        DMEstoque = nullptr;
-        estado.reset();
-        janela.reset();
-        delete FormUserPerf;
-        delete UserPermis;
-        delete UserControl;
-        UserControl = nullptr;
-        Machine::setComputerName(QString());
-        Clock::setFixed(QDateTime());
-        ModuloTest::TearDown();
-    }
-
-    void pedido(int codigo, int cliente, const char *nome, const char *situacao)
-    {
-        sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, ID_CLIENTE, NOME, SITUACAO, TELA, "
-                           "FECHAR_MOTOBOY, TOTAL, FORMA_PAGAMENTO) VALUES (%1, %2, '%3', '%4', "
-                           "'DELIVERY', 'A', 10, 'PIX')")
-                .arg(codigo).arg(cliente).arg(QLatin1String(nome), QLatin1String(situacao)));
-    }
-
-    // What order entry needs: the default customer, BRUNO's taxed address, a menu product.
-    void vendaComProduto()
-    {
-        sql(QStringLiteral("INSERT INTO VENDAS_PARAMETROS (EMPRESA, CLIENTE_PADRAO, VENDEDOR_PADRAO) VALUES (1, 1, 1)"));
-        sql(QStringLiteral("INSERT INTO ENDERECO (CODIGO, FK_PESSOA, BAIRRO, MUNICIPIO) VALUES (30, 2, 'CENTRO', 'BELÉM')"));
-        sql(QStringLiteral("INSERT INTO BAIRRO (CODIGO, NOME, MUNICIPIO, TAXA) VALUES (1, 'CENTRO', 'BELÉM', 5)"));
-        sql(QStringLiteral("INSERT INTO PRODUTO (CODIGO, EMPRESA, DESCRICAO, ATIVO, RESTAUTANTE, PR_VENDA, QTD_ATUAL) "
-                           "VALUES (40, 1, 'PIZZA', 'S', 'S', 10, 100)"));
-    }
-
-    void terminal(const char *ehCaixa)
-    {
-        sql(QStringLiteral("INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, IP, DELIVERY) "
-                           "VALUES ('CAIXA01', '%1', '192.168.0.10', 'SIM')").arg(QLatin1String(ehCaixa)));
-    }
-
-    void caixa(const QDate &abertura)
-    {
-        sql(QStringLiteral("INSERT INTO CONTAS (CODIGO, DESCRICAO, DATA_ABERTURA, LOTE, SITUACAO, "
-                           "ID_USUARIO) VALUES (3, 'CAIXA 01', '%1', 41, 'A', 5)")
-                .arg(abertura.toString(Qt::ISODate)));
-    }
-
-    // The gateway answers every state request with `resposta`.
-    void gateway(ServidorLocal &servidor)
-    {
-        sql(QStringLiteral("DELETE FROM CONFIG"));
-        sql(QStringLiteral("INSERT INTO CONFIG (URL_API_EVOLUTION, APIKEY_EVOLUTION) VALUES ('%1', 'k1')")
-                .arg(servidor.base()));
-        sql(QStringLiteral("INSERT INTO CONFIGURACAO_WHATS (CODIGO, NOME_INSTANCIA) VALUES (1, 'loja')"));
-    }
-
-    TFormPrincipal &abre()
-    {
-        janela = std::make_unique<TFormPrincipal>();
-        estado = std::make_unique<QSignalSpy>(janela.get(), &TFormPrincipal::estadoWhatsAppMostrado);
-        janela->FormCreate();
-        return *janela;
-    }
-
-    // The gateway's answer on the status bar (it comes from the event loop).
-    bool esperaEstado() { return !estado->isEmpty() || estado->wait(10000); }
-
-    // As the window is shown: the terminal and till check, then the gateway's state.
-    TFormPrincipal &mostra()
-    {
-        TFormPrincipal &w = abre();
-        w.FormShow();
-        return w;
-    }
-
-    // A user of this program and his own rights.
-    int usuario(const char *login, const char *senha, const QStringList &direitos)
-    {
-        usercontrol::TUserControl uc(dados->Conexao);
-        usercontrol::UCUser u;
-        u.Login = u.Name = QLatin1String(login);
-        const int id = uc.AddUser(u, QLatin1String(senha));
-        for (const QString &d : direitos)
-            uc.AddRight(id, d);
-        return id;
-    }
-
-    // The start as the program runs it: splash, login (counted), then the board on show.
-    TFormPrincipal &entra(const char *login, const char *senha)
-    {
-        dialogos.onWindow(QStringLiteral("FormSplash"), [](QDialog &d) { d.accept(); });
-        dialogos.onWindow(QStringLiteral("frmLoginWindow"), [this, login, senha](QDialog &d) {
-            ++logins;
-            auto &janelaLogin = static_cast<TfrmLoginWindow &>(d);
-            janelaLogin.EditUsuario->setCurrentText(QLatin1String(login));
-            QTest::keyClicks(janelaLogin.EditSenha, QLatin1String(senha));
-            QTest::keyClick(janelaLogin.EditSenha, Qt::Key_Return);
-        });
-        TFormPrincipal &w = abre();
-        EXPECT_TRUE(w.Entra());
-        w.FormShow();
-        w.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
-        return w;
-    }
-
-    // The centre of a card's icon, in the card list's viewport.
-    static QPoint icone(const TFormPrincipal &w, int linha, TCartaoPedido::Icone i)
-    {
-        const QListView *lista = w.ControlListPedidos;
-        return TCartaoPedido::RetanguloIcone(lista->visualRect(lista->model()->index(linha, 0)), i).center();
-    }
-
-    bool vendaLigada(const TFormPrincipal &w) const
-    {
-        bool todos = w.BtnNovaVenda->isEnabled();
-        for (const QAction *a : {w.mniNovaVenda, w.mniFecharVenda, w.mniCancelarVenda, w.mniResumoCaixa,
-                                 w.mniRetiradaCaixa, w.mniSuprimentoCaixa})
-            todos = todos && a->isEnabled();
-        return todos;
-    }
-
-    ui::ScriptedDialogs dialogos;
-    TDMEstoque estoque;
-    std::unique_ptr<TFormPrincipal> janela;
-    int logins = 0;
-    std::unique_ptr<QSignalSpy> estado;
-};
 
 TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
 {
@@ -240,7 +45,7 @@ TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
         dialogos.queueAnswer(ui::Answer::No);  // the closing question, when it comes
         servidor.recebido.clear();
 
-        TFormPrincipal &w = mostra();
+        TFormPrincipalGravado &w = mostra();
         if (c.estadoConsultado) {
             ASSERT_TRUE(esperaEstado());
         }
@@ -270,13 +75,14 @@ TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
         dialogos.clear();
         w.Action_FecharVenda->trigger();
         EXPECT_TRUE(dialogos.messages().isEmpty());
+        EXPECT_EQ(w.janelas, (c.venda ? QStringList{"pagamento 7", "motoboy 8"} : QStringList{"motoboy 8"}));
     }
 }
 
 TEST_F(FormPrincipalTest, CaptionAndStatusBarShowTheTillOnlyWhenOpen)
 {
     terminal("S");
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     const QString inicio = QStringLiteral(" TAVO DELIVERY VERSÃO: 2.0.25.52 | PIZZARIA DO PORTO");
     EXPECT_EQ(w.windowTitle(), inicio + QStringLiteral(" | VORNE® DOVAZIZI"));
     EXPECT_EQ(dados->vConta, QString());
@@ -317,7 +123,7 @@ TEST_F(FormPrincipalTest, GatewayStateOnTheStatusBar)
         servidor.resposta = respostaHttp(c.status, c.corpo);
         servidor.recebido.clear();
         dialogos.clear();
-        TFormPrincipal &w = mostra();
+        TFormPrincipalGravado &w = mostra();
         ASSERT_TRUE(esperaEstado());
         EXPECT_EQ(w.LabelWhatsAppStatus->text(), c.texto);
         EXPECT_EQ(dialogos.messages().size(), c.erroMostrado ? 1 : 0);
@@ -332,7 +138,7 @@ TEST_F(FormPrincipalTest, AMuteGatewayLeavesTheWindowShownAndTakingKeys)
     pedido(9, 1, "ANA PAULA", "X");
     ServidorLocal mudo(QByteArray{}, true);
     gateway(mudo);
-    TFormPrincipal &w = abre();
+    TFormPrincipalGravado &w = abre();
     w.show();  // the show handler asks the gateway from the event loop
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     ASSERT_TRUE(QTest::qWaitFor([&mudo] { return mudo.recebido.contains("connectionState/loja"); }));
@@ -355,7 +161,7 @@ TEST_F(FormPrincipalTest, TheFrameSitsAtTheScreensCornerWithTheCaptionOnIt)
 {
     terminal("S");
     caixa(Hoje);
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect tela = w.screen()->geometry();
@@ -378,7 +184,7 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
         SCOPED_TRACE(nome);
         IniFile(dados->configPath())
             .writeString(QStringLiteral("DELIVERY"), QStringLiteral("PAINEL ENTREGA"), QString::number(largura));
-        TFormPrincipal &w = mostra();
+        TFormPrincipalGravado &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QApplication::processEvents();
@@ -401,7 +207,7 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
 TEST_F(FormPrincipalTest, ClosingAsksAndOnlyYesEnds)
 {
     terminal("N");
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     w.show();
     dialogos.queueAnswer(ui::Answer::No);
     QTest::keyClick(&w, Qt::Key_Escape);
@@ -418,7 +224,7 @@ TEST_F(FormPrincipalTest, ClosingAsksAndOnlyYesEnds)
 TEST_F(FormPrincipalTest, DeliverySettingsWithDefaultsAndReadAgainOnRequest)
 {
     terminal("N");
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     EXPECT_EQ(w.PanelEntrega->width(), 680);
     EXPECT_EQ(w.Configuracao.itens, 5);
     EXPECT_EQ(w.sControlarVias, QStringLiteral("Não"));
@@ -442,7 +248,7 @@ TEST_F(FormPrincipalTest, SearchNarrowsTheBoardAndLoadsTheNewestMatch)
 {
     terminal("N");
     pedido(9, 1, "ANA PAULA", "X");
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QLabel *numero = w.PainelPedido->Valor(QStringLiteral("N° PEDIDO"));
@@ -470,7 +276,7 @@ TEST_F(FormPrincipalTest, SearchNarrowsTheBoardAndLoadsTheNewestMatch)
 TEST_F(FormPrincipalTest, ClickingACardChoosesAndLoadsItsOrder)
 {
     terminal("N");
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.Quadro.PedidoSelecionado(), 8);  // the newest after a rebuild
@@ -504,7 +310,7 @@ TEST_F(FormPrincipalTest, NewOrderKeyOpensOrderEntryAndLoadsTheSavedOrder)
     terminal("S");
     caixa(Hoje);
     vendaComProduto();
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     ASSERT_TRUE(w.VendaLiberada());
     int salvo = 0;
     dialogos.clear();
@@ -534,6 +340,7 @@ TEST_F(FormPrincipalTest, NewOrderKeyOpensOrderEntryAndLoadsTheSavedOrder)
     EXPECT_EQ(w.Quadro.PedidoSelecionado(), salvo);
     EXPECT_EQ(w.PainelPedido->Valor(QStringLiteral("N° PEDIDO"))->text(), QStringLiteral("1"));
     EXPECT_EQ(w.Quadro.qryVendaGrid.recordCount(), 3);  // the board rebuilt with the new card
+    EXPECT_EQ(w.janelas, QStringList{"pagamento 1"});  // the payment of the saved order
 }
 
 // The edit icon opens order entry on an open order, with its CODIGO and address; a closed one
@@ -546,7 +353,7 @@ TEST_F(FormPrincipalTest, TheEditIconOpensAnOpenOrderInOrderEntry)
     sql(QStringLiteral("UPDATE VENDAS_MASTER SET ID_ENDERECO = 30, FKEMPRESA = 1 WHERE CODIGO = 7"));
     sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, DESCRICAO_SL, QTD, PRECO, "
                        "VALOR_ITEM, TOTAL) VALUES (900, 7, 1, 40, 'PIZZA', 1, 10, 10, 10)"));
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     dialogos.clear();
@@ -572,7 +379,7 @@ TEST_F(FormPrincipalTest, TillMovementsAreNumberedOnInsert)
     caixa(Hoje);
     // the back office numbered it 1, the key the generator gives first
     sql(QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, LOTE, ID_CONTA_CAIXA) VALUES (1, 41, 3)"));
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     db::Query &m = w.qryConta_Movimento;
     m.paramByName(QStringLiteral("lote")).setAsInteger(dados->Lote);
     m.paramByName(QStringLiteral("id")).setAsInteger(dados->idCaixa);
@@ -605,7 +412,7 @@ TEST_F(FormPrincipalTest, StartShowsTheSplashThenTheLoginThenTheBoard)
         QTest::keyClick(login.EditSenha, Qt::Key_Return);
     });
     dados->vUsuario.clear();
-    TFormPrincipal &w = abre();
+    TFormPrincipalGravado &w = abre();
     ASSERT_TRUE(w.Entra());
     EXPECT_EQ(dialogos.windowsShown(), (QStringList{QStringLiteral("FormSplash"), QStringLiteral("frmLoginWindow")}));
     EXPECT_EQ(dados->vNomeTela, QStringLiteral("Liberado"));
@@ -631,7 +438,7 @@ TEST_F(FormPrincipalTest, CancelledLoginEndsBeforeTheWindowShows)
     dialogos.onWindow(QStringLiteral("frmLoginWindow"), [](QDialog &d) {
         static_cast<TfrmLoginWindow &>(d).BtCancelaClick();
     });
-    TFormPrincipal &w = abre();
+    TFormPrincipalGravado &w = abre();
     EXPECT_FALSE(w.Entra());
     EXPECT_EQ(dados->vNomeTela, QStringLiteral("Cancelar"));
     w.FormShow();  // does nothing more
@@ -643,7 +450,7 @@ TEST_F(FormPrincipalTest, CancelledLoginEndsBeforeTheWindowShows)
 TEST_F(FormPrincipalTest, AColourSavedInTheSettingsShowsOnTheCardsAfterReloading)
 {
     terminal("N");
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     dialogos.onWindow(QStringLiteral("FormConfiguracao"), [](QDialog &d) {
         auto &config = static_cast<TFormConfiguracao &>(d);
         TFormConfiguracao::SelecionaCor(config.ColorBoxTopoFundo, QColor(0x12, 0x34, 0x56));
@@ -671,7 +478,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
 {
     terminal("N");
     pedido(9, 1, "ANA PAULA", "X");
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QListView *lista = w.ControlListPedidos;
@@ -717,7 +524,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
 TEST_F(FormPrincipalTest, CardIconsShowTheirHints)
 {
     terminal("N");
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QWidget *viewport = w.ControlListPedidos->viewport();
@@ -756,7 +563,7 @@ TEST_F(FormPrincipalTest, ADeniedActionIsDeniedOnEveryControlBoundToIt)
     // F4 (new order), F7 (cancel) and the settings are denied; F5 and printing are not.
     usuario("ANA", "A1", {QStringLiteral("Action_FecharVenda"), QStringLiteral("Action_ImprimirPedido"),
                           QStringLiteral("Action_Logoff")});
-    TFormPrincipal &w = entra("ANA", "A1");
+    TFormPrincipalGravado &w = entra("ANA", "A1");
     ASSERT_TRUE(w.VendaLiberada());  // selling is on: only the rights turn things off
     QSignalSpy novaVenda(w.Action_NovaVenda, &QAction::triggered);
     QSignalSpy cancelar(w.Action_Cancelar, &QAction::triggered);
@@ -830,7 +637,7 @@ TEST_F(FormPrincipalTest, LogoffEndsTheProgramAndClosesTheUsersAndRightsWindows)
 {
     terminal("N");
     const int suporte = usuario("SUPORTE", "TAVO2026", {});
-    TFormPrincipal &w = entra("SUPORTE", "TAVO2026");
+    TFormPrincipalGravado &w = entra("SUPORTE", "TAVO2026");
     ASSERT_EQ(logins, 1);
     QTest::keyClick(&w, Qt::Key_U, Qt::ControlModifier);
     ASSERT_NE(FormUserPerf, nullptr);
@@ -889,7 +696,7 @@ TEST_F(FormPrincipalTest, F3ChangesTheSellerOnlyForAChosenSellerAboveZero)
         if (c.caixaAberto)
             caixa(Hoje);
         sql(QStringLiteral("UPDATE VENDAS_MASTER SET FK_VENDEDOR = 3"));
-        TFormPrincipal &w = mostra();
+        TFormPrincipalGravado &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         ASSERT_EQ(w.Caixa.Caixa_Aberto, c.caixaAberto);
@@ -918,7 +725,7 @@ TEST_F(FormPrincipalTest, TheMenuLooksUpTheFeesAndRegistersACustomer)
 {
     terminal("N");
     sql(QStringLiteral("INSERT INTO BAIRRO (CODIGO, NOME, MUNICIPIO, TAXA) VALUES (1, 'CENTRO', 'PORTO', 6)"));
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     QStringList bairros;
     dialogos.onWindow(QStringLiteral("FormSelecionarBairro"), [&bairros](QDialog &d) {
         auto &b = static_cast<TFormSelecionarBairro &>(d);
@@ -947,7 +754,7 @@ TEST_F(FormPrincipalTest, F8OpensThePriceLookup)
     terminal("N");
     sql(QStringLiteral("INSERT INTO PRODUTO (CODIGO, DESCRICAO, ATIVO, PR_VENDA, QTD_ATUAL) "
                        "VALUES (1, 'PIZZA CALABRESA', 'S', 30, 2)"));
-    TFormPrincipal &w = mostra();
+    TFormPrincipalGravado &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QStringList listados;

@@ -1,18 +1,24 @@
 // Saves pictures of the main window on the demo database into the folder given as argument:
-// the board with an order loaded, and the empty board of a search that finds nothing (run it
-// under Xvfb: scripts/screenshots-quadro).
+// the board with an order loaded, the empty board of a search that finds nothing, the settings
+// windows, the fiscal identification box, and the whole screen with "MENU ▼", "MENU FISCAL ▼" (and its submenu) dropped below
+// their buttons (run it under Xvfb with a window manager: scripts/screenshots-quadro).
 
 #include "FormConfiguracao.h"
 #include "FormConfiguracaoBaseDados.h"
 #include "FormPrincipal.h"
+#include "ViewMensagem.h"
 
 #include "Fotografias.h"
 #include "SessaoDemo.h"
+#include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +54,63 @@ bool fotografaConfiguracoes(QWidget &principal, const QDir &pasta)
     return fotografar(base, pasta, "configuracao-base.png") && tudo;
 }
 
+// A popup menu as its button drops it, on the whole screen; `submenu` is opened in it.
+bool fotografaMenu(TFormPrincipal &principal, QPushButton *botao, QMenu *menu, const char *submenu,
+                   const QDir &pasta, const char *arquivo)
+{
+    botao->click();
+    QTest::qWait(300);
+    if (submenu) {
+        if (auto *sub = menu->findChild<QMenu *>(QLatin1String(submenu))) {
+            menu->setActiveAction(sub->menuAction());
+            QTest::keyClick(menu, Qt::Key_Right);
+            QTest::qWait(300);
+        }
+    }
+    const bool salvo = test::salvaTela(pasta, QString::fromLatin1(arquivo), principal.windowTitle());
+    menu->close();
+    QTest::qWait(100);
+    return salvo;
+}
+
+bool fotografaMenus(TFormPrincipal &janela, const QDir &pasta)
+{
+    janela.activateWindow();
+    bool tudo = test::esperaJanela(janela);
+    tudo = fotografaMenu(janela, janela.BtnMenu, janela.PopupMenu, nullptr, pasta, "tela-menu.png") && tudo;
+    tudo = fotografaMenu(janela, janela.BtnMenuFiscal, janela.PopupFiscal, nullptr, pasta, "tela-menu-fiscal.png")
+        && tudo;
+    return fotografaMenu(janela, janela.BtnMenuFiscal, janela.PopupFiscal, "mniRegistroPaf", pasta,
+                         "tela-menu-fiscal-registro.png")
+        && tudo;
+}
+
+// The box a menu item shows, drawn by the program's own message box.
+bool fotografaMensagem(QAction *item, const QDir &pasta, const char *arquivo)
+{
+    ui::MessageRequest pedido;
+    {
+        ui::ScriptedDialogs roteiro;
+        item->trigger();
+        if (roteiro.messages().isEmpty())
+            return false;
+        pedido = roteiro.messages().first();
+    }
+    auto *caixa = new TViewMensagem;
+    caixa->setAttribute(Qt::WA_DeleteOnClose);
+    caixa->sTituloJanela = pedido.caption;
+    caixa->sMensagem = pedido.text;
+    caixa->sCaminhoIcone = pedido.iconFile;
+    caixa->sTipo = pedido.kind;
+    caixa->show();
+    const bool exposta = QTest::qWaitForWindowExposed(caixa);
+    QApplication::processEvents();
+    const bool salva = exposta && test::salvaFoto(caixa->screen()->grabWindow(caixa->winId()), pasta,
+                                                  QString::fromLatin1(arquivo), caixa->windowTitle());
+    caixa->close();
+    return salva;
+}
+
 bool fotografaTudo(const QDir &pasta)
 {
     TFormPrincipal janela;
@@ -60,6 +123,10 @@ bool fotografaTudo(const QDir &pasta)
     const QModelIndex segundo = lista->model()->index(1, 0);
     QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(segundo).center());
     bool tudo = fotografar(janela, pasta, "quadro-pedidos.png");
+    tudo = fotografaMenus(janela, pasta) && tudo;
+    tudo = fotografaMensagem(janela.PopupFiscal->findChild<QAction *>(QStringLiteral("mniIdentificacaoPaf")), pasta,
+                             "mensagem-paf.png")
+        && tudo;
     janela.SearchBoxPesquisa->setText(QStringLiteral("ZZZ"));
     tudo = fotografar(janela, pasta, "quadro-vazio.png") && tudo;
     return fotografaConfiguracoes(janela, pasta) && tudo;

@@ -1,0 +1,93 @@
+#include "CancelaPedido.h"
+
+#include "DMEstoque.h"
+#include "Dados.h"
+#include "TotaisPedido.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+
+namespace tavo {
+
+namespace {
+
+const QString kSituacao = QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = :CODIGO");
+const QString kNfce = QStringLiteral("select NUMERO, SITUACAO from nfce_master where fk_venda=:venda");
+// The state is checked by the update itself, so that two terminals cannot both cancel.
+const QString kCancela = QStringLiteral(
+    "UPDATE VENDAS_MASTER SET SITUACAO = 'C', FECHAR_MOTOBOY = 'F' "
+    "WHERE CODIGO = :CODIGO AND SITUACAO IN ('X', 'F')");
+const QString kTaxas = QStringLiteral("SELECT TAXA_ENTREGA, TROCO FROM VENDAS_MASTER WHERE CODIGO = :CODIGO");
+const QString kLinhas = QStringLiteral(
+    "SELECT ID_PRODUTO, QTD, FK_GRADE FROM VENDAS_DETALHE "
+    "WHERE FKVENDA = :CODIGO AND COALESCE(OS, '') <> 'S' ORDER BY ITEM");
+
+} // namespace
+
+TCancelaPedido::TCancelaPedido(TDados &dados, TDMEstoque &estoque) : m_dados(dados), m_estoque(estoque) {}
+
+bool TCancelaPedido::Cancelavel(const QString &situacao)
+{
+    return situacao == QLatin1String("X") || situacao == QLatin1String("F");
+}
+
+QString TCancelaPedido::Situacao(int codigo)
+{
+    db::Query q(m_dados.Conexao);
+    q.setSql(kSituacao);
+    q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+    q.open();
+    return db::textOf(q, "SITUACAO");
+}
+
+QString TCancelaPedido::AvisoNFCe(int codigo)
+{
+    db::Query q(m_dados.Conexao);
+    q.setSql(kNfce);
+    q.paramByName(QStringLiteral("venda")).setAsInteger(codigo);
+    q.open();
+    if (q.isEmpty())
+        return QString();
+    const QString situacao = db::textOf(q, "SITUACAO");
+    if (situacao.isEmpty() || situacao == QLatin1String("C"))
+        return QString();
+    return QStringLiteral("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:") + db::textOf(q, "NUMERO");
+}
+
+bool TCancelaPedido::Cancela(int codigo)
+{
+    db::Connection &conexao = m_dados.Conexao;
+    bool cancelou = false;
+    db::inTransaction(conexao, [&] {
+        db::Query q(conexao);
+        q.setSql(kCancela);
+        q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+        if (q.execSql() == 0)
+            return;
+        m_dados.EstornaFinanceiro(codigo);
+
+        q.setSql(kTaxas);
+        q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+        q.open();
+        const Currency taxa = q.fieldByName(QStringLiteral("TAXA_ENTREGA")).asCurrency();
+        const Currency troco = q.fieldByName(QStringLiteral("TROCO")).asCurrency();
+        q.close();
+        AtualizaTotais(conexao, codigo, taxa, troco);
+
+        q.setSql(kLinhas);
+        q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+        q.open();
+        for (q.first(); !q.eof(); q.next()) {
+            const int produto = int(q.field(0).asInteger());
+            const Quantidade quantidade = q.field(1).asCurrency();
+            const int grade = int(q.field(2).asInteger());
+            m_estoque.AtualizaEstoque(produto, quantidade, Quantidade(), QStringLiteral("E"), QStringLiteral("R"));
+            m_estoque.AtualizaGrade(produto, grade, quantidade, QStringLiteral("E"), Currency());
+            m_estoque.AtualizaComposicao(produto, quantidade, Quantidade(), QStringLiteral("E"),
+                                         QStringLiteral("R"));
+        }
+        cancelou = true;
+    });
+    return cancelou;
+}
+
+} // namespace tavo
