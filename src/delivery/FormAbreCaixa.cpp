@@ -67,7 +67,7 @@ TFormAbreCaixa::TFormAbreCaixa(TDados &dados, QWidget *parent)
     tudo->addLayout(campos);
     tudo->addStretch();
     tudo->addLayout(ui::linhaDeBotoes(btn_Gravar, btn_Cancelar));
-    setFixedSize(420, 250);
+    setFixedSize(420, 226);
     setTabOrder(cbCaixa, edtValor);
     setTabOrder(edtValor, btn_Gravar);
     setTabOrder(btn_Gravar, btn_Cancelar);

@@ -105,6 +105,10 @@ void TFormSuprimentoSangria::prepara()
     setWindowTitle(m_regras->Titulo());
     lbTipo->setVisible(sangria);
     cbTipo->setVisible(sangria);
+    // No room kept for a destination a supply has not; centred where it was placed.
+    const int altura = sangria ? 300 : 236;
+    move(x(), y() + (height() - altura) / 2);
+    setFixedSize(520, altura);
     cbTipo->setCurrentIndex(TSuprimentoSangria::CaixaGeral);
     DBEditEh1->setStyleSheet(sangria ? QStringLiteral("color: rgb(200, 0, 0);") : QStringLiteral("color: rgb(0, 140, 0);"));
     DBEditEh1->setText(QStringLiteral("0,00"));
