@@ -1957,6 +1957,7 @@ SET TERM ; ^
    table's largest key when it connects and when a generated key is taken. */
 CREATE GENERATOR GEN_CAIXA;
 CREATE GENERATOR GEN_CONTAS_MOVIMENTO;
+CREATE GENERATOR GEN_GAVETA;
 CREATE GENERATOR GEN_VENDAS_FPG;
 CREATE GENERATOR GEN_CRECEBER;
 CREATE GENERATOR GEN_RESUMO_CAIXA;
@@ -1987,3 +1988,9 @@ CREATE GENERATOR GEN_SPED_C170;
 CREATE GENERATOR GEN_SPED_C190;
 CREATE GENERATOR GEN_CONFIGURA_PIX;
 CREATE GENERATOR GEN_UCTABUSERS;
+
+/* A till's batch (CONTAS_MOVIMENTO.LOTE, also CONTAS.LOTE, VENDAS_MASTER.LOTE,
+   RESUMO_CAIXA.LOTE and GAVETA.FLAG) from a generator of its own, moved past
+   the largest LOTE at each opening: two terminals opening at once never share
+   a batch, and the back office's largest-plus-one batches are skipped. */
+CREATE GENERATOR GEN_CONTAS_MOVIMENTO_LOTE;

@@ -4,6 +4,7 @@
 
 #include "db/Currency.h"
 
+class QLineEdit;
 class QObject;
 
 namespace tavo {
@@ -54,6 +55,12 @@ QString FormatarPorTipo(const QString &Texto, TTipoMascara Tipo, const QString &
 QString MascaraDinheiro(const QString &Texto);
 // The field's text read back: "." dropped, "," as the decimal point; unreadable text is 0.
 Currency LeMascaraDinheiro(const QString &Texto);
+
+// The money field on a line edit: typed characters other than the digits and "," are dropped
+// (Backspace, Tab, Enter and Esc pass), and the text is rebuilt by MascaraDinheiro, the caret at
+// the end, when a digit key is released (top row or keypad); with AsteriscoEMais also after the
+// keypad's "*" and "+" (the till windows).
+void LigaMascaraDinheiro(QLineEdit *Campo, bool AsteriscoEMais);
 
 // On entering a field: leaves only its digits. Acts on line edits (data-aware ones write the
 // field through their text) and labels; any other control is left alone.

@@ -3,6 +3,8 @@
 
 #include "Mascaras.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -30,7 +32,59 @@ void gravarNoControle(QObject *controle, const QString &texto)
         label->setText(texto);
 }
 
+// The money field's keys, watched on its line edit.
+class FiltroDinheiro : public QObject
+{
+public:
+    FiltroDinheiro(QLineEdit *campo, bool asteriscoEMais) : QObject(campo), m_campo(campo), m_extras(asteriscoEMais) {}
+
+protected:
+    bool eventFilter(QObject *alvo, QEvent *evento) override
+    {
+        if (alvo != m_campo)
+            return false;
+        if (evento->type() == QEvent::KeyPress)
+            return recusa(static_cast<QKeyEvent *>(evento));
+        if (evento->type() == QEvent::KeyRelease && reconstroi(static_cast<QKeyEvent *>(evento))) {
+            m_campo->setText(MascaraDinheiro(m_campo->text()));
+            m_campo->end(false);
+        }
+        return false;
+    }
+
+private:
+    // A typed character other than a digit or ",": control characters (Backspace, Tab, Enter,
+    // Esc) and keys that type nothing (arrows, Delete) pass.
+    static bool recusa(const QKeyEvent *e)
+    {
+        const QString texto = e->text();
+        if (texto.size() != 1 || !texto.at(0).isPrint() || (e->modifiers() & Qt::ControlModifier))
+            return false;
+        const QChar c = texto.at(0);
+        return !(c.isDigit() && c.unicode() < 128) && c != QLatin1Char(',');
+    }
+
+    bool reconstroi(const QKeyEvent *e) const
+    {
+        if (e->isAutoRepeat())
+            return false;
+        const int tecla = e->key();
+        if (tecla >= Qt::Key_0 && tecla <= Qt::Key_9)
+            return true;
+        return m_extras && (e->modifiers() & Qt::KeypadModifier)
+               && (tecla == Qt::Key_Asterisk || tecla == Qt::Key_Plus);
+    }
+
+    QLineEdit *m_campo;
+    bool m_extras;
+};
+
 } // namespace
+
+void LigaMascaraDinheiro(QLineEdit *Campo, bool AsteriscoEMais)
+{
+    Campo->installEventFilter(new FiltroDinheiro(Campo, AsteriscoEMais));
+}
 
 void LimparMascara(QObject *Controle)
 {

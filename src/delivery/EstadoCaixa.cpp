@@ -1,7 +1,6 @@
 #include "EstadoCaixa.h"
 
 #include "Dados.h"
-#include "sys/Clock.h"
 
 namespace tavo {
 
@@ -27,8 +26,11 @@ void TEstadoCaixa::ConfereCaixa(TDados &dados)
 {
     db::Query &q = dados.qryConsulta;
     q.close();
+    // Today is the database server's day, as the opening stamps it, not this computer's.
     q.setSql(QStringLiteral(
-        "select CODIGO, DATA_ABERTURA, LOTE, SITUACAO from contas where id_usuario = :id AND SITUACAO = 'A'"));
+        "select CODIGO, DATA_ABERTURA, LOTE, SITUACAO, "
+        "case when DATA_ABERTURA < CURRENT_DATE then 'S' else 'N' end as VENCIDO "
+        "from contas where id_usuario = :id AND SITUACAO = 'A'"));
     q.paramByName(QStringLiteral("id")).setAsInteger(dados.idUsuario);
     q.open();
     Caixa_Aberto = db::textOf(q, "SITUACAO") == QLatin1String("A");
@@ -40,7 +42,7 @@ void TEstadoCaixa::ConfereCaixa(TDados &dados)
     dados.idCaixa = int(q.fieldByName(QStringLiteral("CODIGO")).asInteger());
     dados.Lote = int(q.fieldByName(QStringLiteral("LOTE")).asInteger());
     Tag = 2;
-    CaixaVencido = q.fieldByName(QStringLiteral("DATA_ABERTURA")).asDate() < Clock::today();
+    CaixaVencido = db::textOf(q, "VENCIDO") == QLatin1String("S");
 }
 
 bool TEstadoCaixa::VendaLiberada(bool terminalCaixa) const

@@ -12,7 +12,8 @@ struct TEstadoCaixa
 {
     bool TerminalCadastrado = false;
     bool Caixa_Aberto = false;
-    // The user's till is open since before today: it must be closed and opened again.
+    // The user's till is open since before today (the database server's day): it must be
+    // closed and opened again.
     bool CaixaVencido = false;
     // Till mode: 0 not a cash terminal, 1 no open till (F2 opens one), 2 till open.
     int Tag = 0;

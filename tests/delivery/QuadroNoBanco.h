@@ -162,11 +162,13 @@ protected:
                            "VALUES ('CAIXA01', '%1', '192.168.0.10', 'SIM')").arg(QLatin1String(ehCaixa)));
     }
 
+    // The till opened `abertura`, counted from Hoje as the database server's day: the board
+    // compares with the server's date.
     void caixa(const QDate &abertura)
     {
         sql(QStringLiteral("INSERT INTO CONTAS (CODIGO, DESCRICAO, DATA_ABERTURA, LOTE, SITUACAO, "
-                           "ID_USUARIO) VALUES (3, 'CAIXA 01', '%1', 41, 'A', 5)")
-                .arg(abertura.toString(Qt::ISODate)));
+                           "ID_USUARIO) VALUES (3, 'CAIXA 01', CURRENT_DATE + %1, 41, 'A', 5)")
+                .arg(Hoje.daysTo(abertura)));
     }
 
     // The gateway answers every state request with `resposta`.

@@ -134,6 +134,10 @@ const QHash<QString, const char *> &checkedElsewhere()
         {QStringLiteral("select gen_id(%1, maxvalue(0, coalesce((select max(%2) from %3), 0) - gen_id(%1, 0))) "
                         "from rdb$database"),
          "the key numbering (its tests move generators past the back office's keys)"},
+        {QStringLiteral("select gen_id(%1, maxvalue(1, coalesce((select max(%2) from %3), 0) + 1 - gen_id(%1, 0))) "
+                        "from rdb$database "
+                        "where exists (select 1 from rdb$generators where rdb$generator_name = :G)"),
+         "the group numbering (its tests number batches)"},
         {QStringLiteral("select max(%1) from %2"), "the gapless numbering (its tests number series)"},
     };
     return elsewhere;

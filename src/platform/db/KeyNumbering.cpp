@@ -33,10 +33,21 @@ bool generatorExists(Connection &conn, const QString &generator)
     return !q.isEmpty();
 }
 
-// Made in a short transaction of its own, so that the session's pending work stays pending.
-void createGenerator(Connection &conn, const QString &table, const QString &column)
+// One step of the generator by the distance to the column's largest value: two terminals doing
+// this at once both add, so it may skip numbers but never goes back.
+void moveGeneratorPast(Connection &conn, const QString &generator, const QString &table, const QString &column)
 {
-    const QString generator = generatorName(table);
+    Query q(conn);
+    q.setSql(QStringLiteral("select gen_id(%1, maxvalue(0, coalesce((select max(%2) from %3), 0) - gen_id(%1, 0))) "
+                            "from rdb$database")
+                 .arg(generator, column, table));
+    q.open();
+}
+
+// Made in a short transaction of its own, so that the session's pending work stays pending;
+// then moved past the column's largest value.
+void createGenerator(Connection &conn, const QString &generator, const QString &table, const QString &column)
+{
     nextNumber(conn, table, column); // a table or column that does not exist fails here, before
     try {
         conn.inSeparateTransaction([&] { conn.executeImmediate(QStringLiteral("create sequence ") + generator); });
@@ -44,7 +55,33 @@ void createGenerator(Connection &conn, const QString &table, const QString &colu
         if (!generatorExists(conn, generator)) // else another terminal made it at the same moment
             throw;
     }
-    moveGeneratorPastKeys(conn, table, column);
+    moveGeneratorPast(conn, generator, table, column);
+}
+
+// Runs `take`, a statement of one value from the generator that gives no row while the
+// generator's making is not committed; a missing generator is made, and taken from again.
+std::int64_t takeFrom(Connection &conn, const QString &generator, const QString &take, const QString &table,
+                      const QString &column)
+{
+    // The engine resolves a generator another terminal is still making, and that terminal's
+    // commit sets it back to its start: numbers come only from one whose making is committed.
+    Query q(conn);
+    q.setSql(take);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            q.close();
+            q.paramByName(QStringLiteral("G")).setAsString(generator);
+            q.open();
+            if (!q.isEmpty())
+                return q.field(0).asInteger();
+        } catch (const DbError &) {
+            if (generatorExists(conn, generator))
+                throw;
+        }
+        if (attempt >= KeyAttempts)
+            throw DbError(QStringLiteral("Não foi possível criar a numeração %1.").arg(generator), DbError::Kind::Refused);
+        createGenerator(conn, generator, table, column);
+    }
 }
 
 } // namespace
@@ -59,40 +96,36 @@ std::int64_t nextKey(Connection &conn, const QString &table, const QString &colu
 {
     checkIdentifier(column);
     const QString generator = generatorName(table);
-    // The engine resolves a generator another terminal is still making, and that terminal's
-    // commit sets it back to its start: keys come only from one whose making is committed.
-    Query q(conn);
-    q.setSql(QStringLiteral("select next value for %1 from rdb$database "
-                            "where exists (select 1 from rdb$generators where rdb$generator_name = :G)")
-                 .arg(generator));
-    for (int attempt = 1;; ++attempt) {
-        try {
-            q.close();
-            q.paramByName(QStringLiteral("G")).setAsString(generator);
-            q.open();
-            if (!q.isEmpty())
-                return q.field(0).asInteger();
-        } catch (const DbError &) {
-            if (generatorExists(conn, generator))
-                throw;
-        }
-        if (attempt >= KeyAttempts)
-            throw DbError(QStringLiteral("Não foi possível criar a numeração %1.").arg(generator), DbError::Kind::Refused);
-        createGenerator(conn, table, column);
-    }
+    return takeFrom(conn, generator,
+                    QStringLiteral("select next value for %1 from rdb$database "
+                                   "where exists (select 1 from rdb$generators where rdb$generator_name = :G)")
+                        .arg(generator),
+                    table, column);
+}
+
+QString columnGeneratorName(const QString &table, const QString &column)
+{
+    checkIdentifier(column);
+    return (generatorName(table) + QLatin1Char('_') + column.trimmed().toUpper()).left(31);
+}
+
+std::int64_t nextGroupNumber(Connection &conn, const QString &table, const QString &column)
+{
+    const QString generator = columnGeneratorName(table, column);
+    // One step of at least one, to beyond the largest value: every step of a generator gives a
+    // value no other step gives, whatever the other terminals do at the same moment.
+    return takeFrom(conn, generator,
+                    QStringLiteral("select gen_id(%1, maxvalue(1, coalesce((select max(%2) from %3), 0) + 1 - gen_id(%1, 0))) "
+                                   "from rdb$database "
+                                   "where exists (select 1 from rdb$generators where rdb$generator_name = :G)")
+                        .arg(generator, column, table),
+                    table, column);
 }
 
 void moveGeneratorPastKeys(Connection &conn, const QString &table, const QString &column)
 {
     checkIdentifier(column);
-    const QString generator = generatorName(table);
-    // One step of the generator by the distance to the largest key: two terminals doing this
-    // at once both add, so it may skip numbers but never goes back.
-    Query q(conn);
-    q.setSql(QStringLiteral("select gen_id(%1, maxvalue(0, coalesce((select max(%2) from %3), 0) - gen_id(%1, 0))) "
-                            "from rdb$database")
-                 .arg(generator, column, table));
-    q.open();
+    moveGeneratorPast(conn, generatorName(table), table, column);
 }
 
 void moveGeneratorsPastKeys(Connection &conn)

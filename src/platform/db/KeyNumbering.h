@@ -44,6 +44,15 @@ std::int64_t insertWithNextKey(Connection &conn, const QString &table, const QSt
                                const std::function<void(std::int64_t key)> &insert,
                                std::int64_t proposed = 0);
 
+// A number that ties a group of rows together in a column that is not a key (a till's batch,
+// CONTAS_MOVIMENTO.LOTE): never the same for two terminals, from the column's own generator,
+// GEN_<TABLE>_<COLUMN> (cut to 31 characters), moved past the column's largest value at each
+// take, since the back office numbers the column by its largest value plus one. So it is that
+// largest value plus one (1 for an empty table) unless another terminal took it first. A
+// missing generator is made as for keys.
+QString columnGeneratorName(const QString &table, const QString &column);
+std::int64_t nextGroupNumber(Connection &conn, const QString &table, const QString &column);
+
 // Gapless numbers (a fiscal receipt's NUMERO in its series): the largest number among the
 // rows of the group plus one, 1 for none. The group's values are bound.
 using NumberGroup = QList<std::pair<QString, Value>>;

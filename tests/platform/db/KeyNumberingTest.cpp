@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -234,4 +235,37 @@ TEST(KeyNumberingProcesses, ThreeTerminalsPostingAtOnceAreNeverRefusedNorDuplica
     c.open(p);
     EXPECT_EQ(tavo::test::scalar(c, QStringLiteral("select count(distinct CODIGO) from CAIXA")), 300);
 #endif
+}
+
+// A number that groups rows (a till's batch) in a column that is not a key: the largest value
+// plus one, from a generator of its own that the first take makes; past what the back office
+// wrote by its largest plus one; never twice, also when nothing was written in between, and
+// never the same for two terminals taking at once.
+TEST_P(KeyNumberingTest, GroupNumbersFollowTheLargestValueAndAreNeverTakenTwice)
+{
+    const QString table = QStringLiteral("ITEM");
+    const QString column = QStringLiteral("FKPEDIDO");
+    EXPECT_EQ(columnGeneratorName(table, column), QStringLiteral("GEN_ITEM_FKPEDIDO"));
+    EXPECT_EQ(columnGeneratorName(QStringLiteral("CONTAS_MOVIMENTO"), QStringLiteral("lote")),
+              QStringLiteral("GEN_CONTAS_MOVIMENTO_LOTE"));
+    EXPECT_THROW(nextGroupNumber(conn, table, QStringLiteral("FKPEDIDO; drop table ITEM")), DbError);
+
+    EXPECT_EQ(nextGroupNumber(conn, table, column), 1) << "an empty table";
+    auto backOffice = openSecond();
+    backOffice->executeImmediate(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO) values (1, 41)"));
+    backOffice->commit();
+    EXPECT_EQ(nextGroupNumber(conn, table, column), 42) << "the back office's largest plus one";
+    EXPECT_EQ(nextGroupNumber(conn, table, column), 43) << "42 was handed out, though nobody wrote it";
+
+    std::mutex guard;
+    QSet<std::int64_t> numbers;
+    inTwoTerminals([&](Connection &c, const QString &) {
+        for (int i = 0; i < 20; ++i) {
+            const std::int64_t n = nextGroupNumber(c, table, column);
+            const std::lock_guard<std::mutex> lock(guard);
+            numbers.insert(n);
+        }
+    });
+    EXPECT_EQ(numbers.size(), 40);
+    EXPECT_GT(*std::min_element(numbers.begin(), numbers.end()), 43);
 }
