@@ -30,7 +30,7 @@ int NumeroOuPadrao(const QString &texto, int padrao)
 ImpressoraTerminal ImpressoraTerminal::Le()
 {
     ImpressoraTerminal t;
-    if (!Dados)
+    if (!Dados || Dados->nometerminal.isEmpty())  // not connected yet: no computer name
         return t;
     db::Query q(Dados->Conexao);
     q.setSql(QStringLiteral("select * from VENDAS_TERMINAIS where NOME = :nome"));
