@@ -133,7 +133,7 @@ TEST_F(ImpressaoPedidoTest, AnOnAccountOrderPrintsTheOrderNoteThenTheOnAccountNo
     ASSERT_EQ(p.size(), 4);
     for (int i : {0, 2}) {
         EXPECT_TRUE(p[i].contains(QStringLiteral("PEDIDO Nº 000001"))) << i;
-        EXPECT_TRUE(p[i].contains(QStringLiteral("A PRAZO (assinar nota)|R$ 1.200,00"))) << p[i].toStdString();
+        EXPECT_TRUE(p[i].contains(QStringLiteral("CREDIÁRIO|R$ 1.200,00"))) << p[i].toStdString();
         EXPECT_FALSE(p[i].contains(QStringLiteral("NOTA DE VENDA A PRAZO"))) << i;
     }
     for (int i : {1, 3}) {
