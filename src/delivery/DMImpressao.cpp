@@ -1,51 +1,14 @@
 #include "DMImpressao.h"
 
 #include "Dados.h"
-#include "escpos/Transporte.h"
 
 #include <QFileInfo>
 
 namespace tavo {
 
-ImpressoraNaoConfigurada::ImpressoraNaoConfigurada()
-    : ErroImpressora(QStringLiteral("IMPRESSORA NÃO CONFIGURADA NESTE TERMINAL."))
-{
-}
-
 TDMImpressao::TDMImpressao(QObject *parent) : TDataModule(QStringLiteral("DMImpressao"), parent) {}
 
 namespace {
-
-// The printer columns of this computer's terminal row, as text: the columns were written as
-// text by some screens and as numbers by others. Empty when there is no row or no column.
-struct Terminal
-{
-    QString tipo, modelo, porta, velocidade, colunas, linhas, espaco, l1, l2, l3, l4;
-};
-
-QString texto(db::Query &q, const char *coluna)
-{
-    db::Field *f = q.findField(QLatin1String(coluna));
-    return f && !f->isNull() ? f->asString() : QString();
-}
-
-Terminal leTerminal()
-{
-    Terminal t;
-    if (!Dados)
-        return t;
-    db::Query q(Dados->Conexao);
-    q.setSql(QStringLiteral("select * from VENDAS_TERMINAIS where NOME = :nome"));
-    q.paramByName(QStringLiteral("nome")).setAsString(Dados->nometerminal);
-    q.open();
-    if (q.isEmpty())
-        return t;
-    t = {texto(q, "TIPOIMPRESSORA"), texto(q, "MODELO"), texto(q, "PORTA"),  texto(q, "VELOCIDADE"),
-         texto(q, "COLUNAS"),        texto(q, "LINHAS_ENTRE_CUPOM"),       texto(q, "ESPACO_ENTRE_LINHAS"),
-         texto(q, "L1"),             texto(q, "L2"), texto(q, "L3"), texto(q, "L4")};
-    q.close();
-    return t;
-}
 
 QString logomarca()
 {
@@ -54,47 +17,30 @@ QString logomarca()
     db::Query q(Dados->Conexao);
     q.setSql(QStringLiteral("select LOGOMARCA from VENDAS_PARAMETROS where EMPRESA = 1"));
     q.open();
-    const QString caminho = q.isEmpty() ? QString() : texto(q, "LOGOMARCA");
+    const QString caminho = db::textOf(q, "LOGOMARCA");
     q.close();
     return caminho;
-}
-
-// A whole number, or the default when the text is empty or not a number.
-int numero(const QString &texto, int padrao)
-{
-    bool ok = false;
-    const int n = texto.trimmed().toInt(&ok);
-    return ok ? n : padrao;
 }
 
 } // namespace
 
 void TDMImpressao::ConfiguraImpressora(const QString &tipo)
 {
-    const Terminal t = leTerminal();
+    const ImpressoraTerminal t = ImpressoraTerminal::Le();
     m_habilitado = t.tipo == QLatin1String("2");
     if (!m_habilitado)
         return;
 
-    m_ativa = false;
-    escpos::Configuracao c;
-    c.protocolo = escpos::protocoloDoModelo(t.modelo);
-    c.colunas = numero(t.colunas, 42);
-    c.linhasEntreCupons = numero(t.linhas, 5);
-    c.logoChave1 = numero(t.l1, 32);
-    c.logoChave2 = numero(t.l2, 32);
-    c.logoEscalaX = numero(t.l3, 1);
-    c.logoEscalaY = numero(t.l4, 1);
-    m_config = c;
-    m_porta = tipo.isEmpty() ? t.porta.trimmed().toLower() : tipo;
-    m_baud = numero(t.velocidade, 0);
-    m_espacoEntreLinhas = numero(t.espaco, 0);
+    m_config = t.Configuracao();
+    m_porta = tipo.isEmpty() ? t.PortaEscPos() : tipo;
+    m_baud = t.Baud();
+    m_espacoEntreLinhas = t.EspacoEntreLinhas();
     m_ativa = true;
 }
 
 void TDMImpressao::ImprimeLogo()
 {
-    if (leTerminal().tipo != QLatin1String("2"))
+    if (ImpressoraTerminal::Le().tipo != QLatin1String("2"))
         return;
     const QString caminho = logomarca();
     if (caminho.isEmpty() || !QFileInfo(caminho).isFile())
@@ -120,9 +66,7 @@ void TDMImpressao::ImprimeTexto(const QString &linhas)
 
 void TDMImpressao::envia(const QByteArray &dados) const
 {
-    const QString erro = escpos::enviaParaImpressora(m_porta, dados, m_baud);
-    if (!erro.isEmpty())
-        throw ErroImpressora(erro);
+    EnviaParaImpressora(m_porta, dados, m_baud);
 }
 
 } // namespace tavo

@@ -1,28 +1,12 @@
 #pragma once
 
 #include "DataModule.h"
+#include "ImpressoraTerminal.h"
 #include "escpos/EscPos.h"
 
 #include <QString>
 
-#include <stdexcept>
-
 namespace tavo {
-
-// A receipt that could not be printed: the message to show.
-class ErroImpressora : public std::runtime_error
-{
-public:
-    explicit ErroImpressora(const QString &mensagem) : std::runtime_error(mensagem.toStdString()) {}
-};
-
-// Printing was asked of a terminal whose receipt printer is not configured (not a text
-// printer, or not configured since start-up). Callers decide what the user sees.
-class ImpressoraNaoConfigurada : public ErroImpressora
-{
-public:
-    ImpressoraNaoConfigurada();
-};
 
 // Tagged text receipts on this computer's ESC/POS printer, as its VENDAS_TERMINAIS row sets it
 // (TIPOIMPRESSORA '2' only). Writers call ConfiguraImpressora(""), ImprimeLogo(), ImprimeTexto().

@@ -779,6 +779,7 @@ void TFormPrincipal::montaAcoes()
     connect(Action_NovaVenda, &QAction::triggered, this, protegido([this] { novaVenda(); }));
     connect(Action_FecharVenda, &QAction::triggered, this, protegido([this] { fecharVenda(); }));
     connect(Action_Vendedor, &QAction::triggered, this, protegido([this] { vendedor(); }));
+    connect(Action_ImprimirPedido, &QAction::triggered, this, protegido([this] { Action_ImprimirPedidoExecute(); }));
     // F8: the price lookup, to look at (the product chosen there is not used here).
     connect(Action_BuscarPreco, &QAction::triggered, this, protegido([this] {
         TFormPesquisaPrincipal janela(*Dados, this);

@@ -25,6 +25,10 @@ class QToolButton;
 
 namespace tavo {
 
+namespace report {
+struct SinkImpressao;
+}
+
 class TDMEstoque;
 
 namespace ui {
@@ -71,6 +75,11 @@ public:
     QAction *AcaoDoIcone(TCartaoPedido::Icone icone) const;
     // Log-off (Ctrl+L): ends the program, closing every window the user opened.
     void Logoff();
+    // Alt+F4, the card's print icon, "REIMPRIMIR PEDIDO": the chosen order's notes on this
+    // terminal's printer, as many copies as the terminal or the hour says, after a question.
+    void Action_ImprimirPedidoExecute();
+    // Tests: the order notes go here instead of a printer.
+    report::SinkImpressao *SinkPedido = nullptr;
 
     // The terminal and the user's till, as AberturaPDV found them.
     TEstadoCaixa Caixa;

@@ -21,17 +21,6 @@ QString cortaObservacao(const QString &texto)
     return texto.left(kTamanhoObservacao);
 }
 
-// A plain number as the discount message shows it: "10", "12,5".
-QString numeroSimples(Currency valor)
-{
-    QString texto = valor.format(Currency::Decimals);
-    while (texto.endsWith(QLatin1Char('0')))
-        texto.chop(1);
-    if (texto.endsWith(QLatin1Char(',')))
-        texto.chop(1);
-    return texto;
-}
-
 QString mensagemNfce(const QString &rotulo, int numero)
 {
     return QStringLiteral("Operação não permitida, Já existe NFC-e gerada para esta venda!\n%1%2")
@@ -74,6 +63,45 @@ void AplicaSabor(Currency &preco, QString &observacao, const SaborEscolhido &sab
     observacao = cortaObservacao(observacao + QStringLiteral(" + ") + sabor.descricao);
     if (preco < sabor.prVenda)
         preco = sabor.prVenda;
+}
+
+QString NumeroSimples(Currency valor)
+{
+    QString texto = valor.format(Currency::Decimals);
+    while (texto.endsWith(QLatin1Char('0')))
+        texto.chop(1);
+    if (texto.endsWith(QLatin1Char(',')))
+        texto.chop(1);
+    return texto;
+}
+
+PartesObservacao SeparaObservacao(const QString &observacao)
+{
+    PartesObservacao partes;
+    QString resto = observacao;
+    const QString marcaNota = QStringLiteral(" OBS.: ");
+    const int nota = resto.indexOf(marcaNota);
+    if (nota >= 0) {
+        partes.nota = resto.mid(nota + marcaNota.size()).trimmed();
+        resto.truncate(nota);
+    }
+    QStringList adicionais;
+    for (int inicio = resto.indexOf(QLatin1Char('[')); inicio >= 0; inicio = resto.indexOf(QLatin1Char('['))) {
+        const int fim = resto.indexOf(QLatin1Char(']'), inicio);
+        const QString trecho = resto.mid(inicio + 1, fim < 0 ? -1 : fim - inicio - 1).trimmed();
+        if (!trecho.isEmpty())
+            adicionais.append(trecho);
+        resto.remove(inicio, fim < 0 ? resto.size() - inicio : fim - inicio + 1);
+    }
+    partes.adicionais = adicionais.join(QStringLiteral(" /"));
+    const QStringList pedacos = resto.split(QStringLiteral(" + "));
+    for (int i = 1; i < pedacos.size(); ++i)
+        if (!pedacos[i].trimmed().isEmpty())
+            partes.sabores.append(pedacos[i].trimmed());
+    const QString livre = pedacos.value(0).trimmed();
+    if (!livre.isEmpty())
+        partes.nota = partes.nota.isEmpty() ? livre : livre + QLatin1Char(' ') + partes.nota;
+    return partes;
 }
 
 QString DescricaoAdicionais(const QList<AdicionalEscolhido> &escolhidos)
@@ -261,7 +289,7 @@ std::optional<QString> TItensPedido::ValidaProduto(const Regras &r, int produto,
         const Currency pedido = Currency::fromInt(100) - preco / referencia * 100;
         if (pedido > descontoMaximo)
             return QStringLiteral("Desconto máximo para este produto é de%1%")
-                .arg(numeroSimples(descontoMaximo));
+                .arg(NumeroSimples(descontoMaximo));
     }
     return std::nullopt;
 }

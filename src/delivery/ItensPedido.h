@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -56,6 +57,20 @@ constexpr int kTamanhoObservacao = 150;
 // A flavour on a line being made: the price rises to the flavour's when higher, the
 // observation gets " + " and its description (cut to the column).
 void AplicaSabor(Currency &preco, QString &observacao, const SaborEscolhido &sabor);
+
+// A line's observation taken apart as AplicaSabor and AplicaAdicionais write it: flavours
+// after " + ", add-ons between "[" and "]" (an observation cut at the column's width may lose
+// the "]"), the note after " OBS.: "; text typed before the first flavour goes with the note.
+struct PartesObservacao
+{
+    QStringList sabores;
+    QString adicionais;
+    QString nota;
+};
+PartesObservacao SeparaObservacao(const QString &observacao);
+
+// A number without the zeros its decimals end in: "10", "12,5", "0,333".
+QString NumeroSimples(Currency valor);
 
 // The lines of an order (VENDAS_DETALHE) and their kit rows (VENDAS_COMPOSICAO), without the
 // window: finding a product by code or barcode, adding a line with every check, stock moved

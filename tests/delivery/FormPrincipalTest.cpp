@@ -1,5 +1,8 @@
 #include "QuadroNoBanco.h"
 
+#include "PedidosNoBanco.h"
+#include "report/Relatorio.h"
+
 namespace tavo::test {
 namespace {
 
@@ -769,6 +772,152 @@ TEST_F(FormPrincipalTest, F8OpensThePriceLookup)
     EXPECT_EQ(dialogos.windowsShown(), QStringList{QStringLiteral("FormPesquisaPrincipal")});
     EXPECT_EQ(listados, QStringList{QStringLiteral("PIZZA CALABRESA")});
     EXPECT_TRUE(dialogos.messages().isEmpty());
+}
+
+// ---- the order print ----------------------------------------------------------------------
+
+class ImprimePedidoTest : public FormPrincipalTest
+{
+protected:
+    void SetUp() override
+    {
+        FormPrincipalTest::SetUp();
+        dados->nometerminal = QStringLiteral("CAIXA01");  // as connecting sets it
+        copiaLayoutsPedido(pasta.path());
+        terminal("N");
+        for (int pedido : {7, 8})
+            sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, DESCRICAO_SL, QTD, TOTAL) "
+                               "VALUES (%1, %1, 1, 'PIZZA GRANDE', 1, 10)").arg(pedido));
+    }
+
+    void vias(const char *nvias) { sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET NVIAS = %1").arg(QLatin1String(nvias))); }
+
+    // The board shown, printing into the sink, with the card of `linha` chosen.
+    TFormPrincipal &quadro(int linha)
+    {
+        TFormPrincipal &w = mostra();
+        w.SinkPedido = &sink;
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        QListView *lista = w.ControlListPedidos;
+        QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(lista->model()->index(linha, 0)).center());
+        dialogos.clear();
+        return w;
+    }
+
+    // The order numbers on the pages printed.
+    QStringList impressos() const
+    {
+        QStringList numeros;
+        static const QRegularExpression numero(QStringLiteral("PEDIDO Nº (\\d+)"));
+        for (const report::Pagina &p : sink.paginas)
+            numeros << numero.match(p.linhas.join(QLatin1Char(' '))).captured(1);
+        return numeros;
+    }
+
+    report::SinkImpressao sink;
+};
+
+// Alt+F4, the card's print icon and the menu item ask first; "Não" prints nothing, "Sim" the
+// terminal's copies of the chosen card's order.
+TEST_F(ImprimePedidoTest, EveryWayToPrintAsksThenPrintsTheTerminalsCopies)
+{
+    vias("2");
+    TFormPrincipal &w = quadro(0);  // order 7
+    dialogos.queueAnswer(ui::Answer::No);
+    QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_TRUE(w.isVisible());
+    ASSERT_EQ(dialogos.messages().size(), 1);
+    EXPECT_EQ(dialogos.messages().front().text, QStringLiteral("TEM CERTEZA DE QUE DESEJA IMPRIMIR O PEDIDO?"));
+    EXPECT_EQ(dialogos.messages().front().kind, QStringLiteral("QUESTAO"));
+    EXPECT_TRUE(sink.paginas.isEmpty());
+
+    dialogos.queueAnswer(ui::Answer::Yes);
+    QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+    EXPECT_EQ(impressos(), (QStringList{QStringLiteral("000007"), QStringLiteral("000007")}));
+
+    // The print icon of the other card chooses it and prints it.
+    sink.paginas.clear();
+    dialogos.queueAnswer(ui::Answer::Yes);
+    QTest::mouseClick(w.ControlListPedidos->viewport(), Qt::LeftButton, {}, icone(w, 1, TCartaoPedido::Icone::Imprimir));
+    EXPECT_EQ(w.Quadro.PedidoSelecionado(), 8);
+    EXPECT_EQ(impressos(), (QStringList{QStringLiteral("000008"), QStringLiteral("000008")}));
+
+    sink.paginas.clear();
+    dialogos.queueAnswer(ui::Answer::Yes);
+    w.PopupMenu->findChild<QAction *>(QStringLiteral("mniReimprimirPedido"))->trigger();
+    EXPECT_EQ(impressos(), (QStringList{QStringLiteral("000008"), QStringLiteral("000008")}));
+}
+
+TEST_F(ImprimePedidoTest, RefusedOrdersAndTerminalsWithoutCopiesPrintNothing)
+{
+    const struct
+    {
+        const char *oque;
+        const char *preparo;  // SQL run before the board opens; none when empty
+        const char *nvias;
+        QStringList mensagens;
+    } casos[] = {
+        {"an order without a customer", "UPDATE VENDAS_MASTER SET ID_CLIENTE = 0 WHERE CODIGO = 7", "1",
+         {QStringLiteral("ESTÁ VENDA NÃO PODE SER IMPRESA EM SELECIONAR UM CLIENTE!")}},
+        {"an order without lines", "DELETE FROM VENDAS_DETALHE WHERE FKVENDA = 7", "1", {}},
+        {"no copies configured", "", "0",
+         {QStringLiteral("TEM CERTEZA DE QUE DESEJA IMPRIMIR O PEDIDO?"),
+          QStringLiteral("NENHUMA VIA DE IMPRESSÃO DO PEDIDO ESTÁ CONFIGURADA PARA ESTE TERMINAL.")}},
+        {"copies never set", "", "null",
+         {QStringLiteral("TEM CERTEZA DE QUE DESEJA IMPRIMIR O PEDIDO?"),
+          QStringLiteral("NENHUMA VIA DE IMPRESSÃO DO PEDIDO ESTÁ CONFIGURADA PARA ESTE TERMINAL.")}},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.oque);
+        if (*c.preparo)
+            sql(QString::fromUtf8(c.preparo));
+        vias(c.nvias);
+        TFormPrincipal &w = quadro(0);
+        dialogos.setDefaultAnswer(ui::Answer::Yes);
+        QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+        EXPECT_EQ(dialogos.texts(), c.mensagens);
+        EXPECT_TRUE(sink.paginas.isEmpty());
+        janela.reset();
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET ID_CLIENTE = 1 WHERE CODIGO = 7"));
+        sql(QStringLiteral("UPDATE OR INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, DESCRICAO_SL, QTD, TOTAL) "
+                           "VALUES (7, 7, 1, 'PIZZA GRANDE', 1, 10) MATCHING (CODIGO)"));
+    }
+}
+
+// With CONTROLAR VIAS "Sim" the hour decides: one copy in the day, two at night, whatever
+// the terminal's NVIAS.
+TEST_F(ImprimePedidoTest, ControlledCopiesFollowTheHour)
+{
+    vias("5");
+    IniFile ini(dados->configPath());
+    ini.writeString(QStringLiteral("DELIVERY"), QStringLiteral("CONTROLAR VIAS"), QStringLiteral("Sim"));
+    const std::pair<QTime, int> casos[] = {{QTime(9, 0), 1}, {QTime(19, 30), 2}};
+    for (const auto &[hora, copias] : casos) {
+        SCOPED_TRACE(hora.toString().toStdString());
+        Clock::setFixed(QDateTime(Hoje, hora));
+        TFormPrincipal &w = quadro(0);
+        sink.paginas.clear();
+        dialogos.queueAnswer(ui::Answer::Yes);
+        QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+        EXPECT_EQ(sink.paginas.size(), copias);
+        janela.reset();
+    }
+}
+
+TEST_F(ImprimePedidoTest, APrintFailureIsShownAndTheBoardGoesOn)
+{
+    vias("1");
+    QFile::remove(QDir(pasta.path()).filePath(LayoutNotaPedido + QStringLiteral(".html")));
+    TFormPrincipal &w = quadro(0);
+    dialogos.queueAnswer(ui::Answer::Yes);
+    QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+    ASSERT_EQ(dialogos.messages().size(), 2);
+    EXPECT_EQ(dialogos.messages().back().kind, QStringLiteral("ERRO"));
+    EXPECT_TRUE(dialogos.messages().back().text.contains(QStringLiteral("Report/Bubina/NotaVendaDeliveryCliente.html")))
+        << dialogos.texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(sink.paginas.isEmpty());
 }
 
 } // namespace

@@ -261,6 +261,41 @@ TEST(DescricaoAdicionais, JoinsTheClicksInOrder)
     EXPECT_EQ(txt(DescricaoAdicionais({a("BACON"), a("+QUEIJO"), a("OVO")})), txt(QStringLiteral("BACON +QUEIJO /OVO")));
 }
 
+// The observation as the flavour and add-on windows write it, taken apart for the order note.
+TEST(SeparaObservacao, FlavoursAddOnsAndNoteComeApart)
+{
+    const struct
+    {
+        const char *observacao;
+        QStringList sabores;
+        const char *adicionais, *nota;
+    } casos[] = {
+        {"", {}, "", ""},
+        {" SEM CEBOLA", {}, "", "SEM CEBOLA"},
+        {" + CALABRESA + FRANGO", {QStringLiteral("CALABRESA"), QStringLiteral("FRANGO")}, "", ""},
+        {" + CALABRESA[BACON /QUEIJO +EXTRA] OBS.: SEM SAL", {QStringLiteral("CALABRESA")}, "BACON /QUEIJO +EXTRA", "SEM SAL"},
+        {"[BORDA][BACON] OBS.: ", {}, "BORDA /BACON", ""},
+        {" + CALABRESA[BACON /QUEI", {QStringLiteral("CALABRESA")}, "BACON /QUEI", ""},  // cut at the column
+        {"MEIA + A + B OBS.: BEM ASSADA", {QStringLiteral("A"), QStringLiteral("B")}, "", "MEIA BEM ASSADA"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.observacao);
+        const PartesObservacao p = SeparaObservacao(QString::fromUtf8(c.observacao));
+        EXPECT_EQ(p.sabores, c.sabores);
+        EXPECT_EQ(txt(p.adicionais), txt(QString::fromUtf8(c.adicionais)));
+        EXPECT_EQ(txt(p.nota), txt(QString::fromUtf8(c.nota)));
+    }
+}
+
+TEST(NumeroSimples, DropsTheZerosTheDecimalsEndIn)
+{
+    const std::pair<const char *, const char *> casos[] = {
+        {"10", "10"}, {"12,5", "12,5"}, {"0,333", "0,333"}, {"1234", "1.234"}, {"0", "0"},
+    };
+    for (const auto &[valor, texto] : casos)
+        EXPECT_EQ(txt(NumeroSimples(din(valor))), txt(QString::fromUtf8(texto))) << valor;
+}
+
 TEST_F(ItensPedidoTest, LocalizaProdutoFindsByCodeOrBarcodeInTheOrdersCompany)
 {
     struct Caso {

@@ -4,7 +4,12 @@
 // price table, a product, delivery orders with lines (1 and 3), one without (2), one of
 // another screen (5), and helpers to add more and read the money columns back.
 
+#include "ImpressaoPedido.h"
 #include "ModuloTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace tavo::test {
 
@@ -12,6 +17,17 @@ namespace tavo::test {
 inline Currency din(const char *texto)
 {
     return *Currency::parse(QString::fromUtf8(texto));
+}
+
+// The program's order-note layouts (resources/Report/Bubina) copied into a program folder.
+inline void copiaLayoutsPedido(const QString &programa)
+{
+    const QDir recursos(QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../../resources")));
+    QDir().mkpath(programa + QStringLiteral("/Report/Bubina"));
+    for (const QString &layout : {LayoutNotaPedido, LayoutNotaPrazo}) {
+        const QString nome = layout + QStringLiteral(".html");
+        ASSERT_TRUE(QFile::copy(recursos.filePath(nome), QDir(programa).filePath(nome))) << nome.toStdString();
+    }
 }
 
 class PedidosNoBanco : public ModuloTest

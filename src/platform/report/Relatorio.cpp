@@ -19,6 +19,7 @@
 #include <QTextLayout>
 #include <memory>
 
+#include "db/Query.h"
 #include "dialog/DialogSeam.h"
 
 namespace tavo::report {
@@ -44,6 +45,38 @@ void Dados::variavel(const QString &nome, Valor valor)
 void Dados::fonteVariaveis(std::function<std::optional<Valor>(const QString &)> fonte)
 {
     m_fonte = std::move(fonte);
+}
+
+QList<Linha> linhasDe(db::Query &consulta)
+{
+    QList<Linha> linhas;
+    if (!consulta.isActive() || consulta.isEmpty())
+        return linhas;
+    const int atual = consulta.recNo();
+    for (int r = 1; r <= consulta.recordCount(); ++r) {
+        consulta.setRecNo(r);
+        Linha linha;
+        for (int i = 0; i < consulta.fieldCount(); ++i) {
+            const db::Field &f = consulta.field(i);
+            Valor v;
+            if (!f.isNull()) {
+                switch (f.dataType()) {
+                case db::FieldType::Integer: v = qint64(f.asInteger()); break;
+                case db::FieldType::Numeric: v = f.asCurrency(); break;
+                case db::FieldType::Date: v = f.asDate(); break;
+                case db::FieldType::DateTime: v = f.asDateTime(); break;
+                case db::FieldType::Time: v = f.asTime().toString(QStringLiteral("HH:mm")); break;
+                case db::FieldType::Blob:
+                case db::FieldType::Bytes: continue;
+                default: v = f.asString(); break;
+                }
+            }
+            linha.insert(f.fieldName(), v);
+        }
+        linhas.append(linha);
+    }
+    consulta.setRecNo(atual);
+    return linhas;
 }
 
 QString formata(const Valor &valor)
@@ -86,14 +119,22 @@ constexpr qreal PxPorMm = 96.0 / 25.4;
 
 std::string s(const QString &t) { return t.toStdString(); }
 
+// A value, or false when it is empty: a section over it is then skipped ({{#x}}) or shown
+// ({{^x}}), and {{x}} writes nothing either way.
+mu::data textoOuFalso(const QString &texto)
+{
+    return texto.isEmpty() ? mu::data(false) : mu::data(s(texto));
+}
+
 void poe(mu::data &obj, const QString &nome, const Valor &valor, QSet<QString> &nomes)
 {
-    obj.set(s(nome), s(formata(valor)));
+    obj.set(s(nome), textoOuFalso(formata(valor)));
     nomes.insert(nome);
     if (const auto *c = std::get_if<Currency>(&valor)) {
         obj.set(s(nome + QStringLiteral("_num")), s(c->format(2)));
         obj.set(s(nome + QStringLiteral("_qtd")), s(c->formatQuantity()));
-        nomes << nome + QStringLiteral("_num") << nome + QStringLiteral("_qtd");
+        obj.set(s(nome + QStringLiteral("_nao_zero")), textoOuFalso(c->isZero() ? QString() : formata(valor)));
+        nomes << nome + QStringLiteral("_num") << nome + QStringLiteral("_qtd") << nome + QStringLiteral("_nao_zero");
     }
 }
 

@@ -13,14 +13,25 @@
 
 class QWidget;
 
+namespace tavo::db {
+class Query;
+}
+
 namespace tavo::report {
 
 // A value of a dataset or a variable. Each kind is written in the Brazilian way when the layout
 // shows it: money "R$ 1.234,50", dates "31/12/2026", date and time "31/12/2026 18:05", whole
-// numbers as given. A money field "x" also gives "x_num" ("1.234,50") and "x_qtd" ("1,000", a
-// quantity). The layout only places values: the formats live here, once.
+// numbers as given. A money field "x" also gives "x_num" ("1.234,50"), "x_qtd" ("1,000", a
+// quantity) and "x_nao_zero" (the value, or empty when it is zero). An empty value is false in a
+// section: {{#x}}…{{/x}} is left out and {{^x}}…{{/x}} shown. The layout only places values:
+// the formats live here, once.
 using Valor = std::variant<std::monostate, QString, qint64, Currency, QDate, QDateTime>;
 using Linha = QMap<QString, Valor>;
+
+// Every row of an open query as a dataset's rows, under the columns' names, calculated fields
+// included: integers as whole numbers, NUMERIC as money, dates, timestamps, text; a time as
+// "HH:mm"; NULL as nothing; binary blobs are left out. The query's current row is kept.
+QList<Linha> linhasDe(db::Query &consulta);
 
 // The layout's data: named datasets (rows of name -> value), details nested under the rows of
 // their master by a key, static variables and a callback asked for the names the layout uses

@@ -96,6 +96,25 @@ TEST_F(RelatorioTest, FillsDatasetsDetailsAggregatesVariablesAndFormats)
     EXPECT_EQ(perguntados, (QStringList{QStringLiteral("empresa"), QStringLiteral("naoexiste")}));
 }
 
+// Sections over a value: an empty text or nothing leaves the section out (and shows its
+// inverse), a text shows it once; "x_nao_zero" of money is empty when the amount is zero.
+TEST_F(RelatorioTest, EmptyValuesAndZeroAmountsLeaveTheirSectionsOut)
+{
+    escreve(QStringLiteral("Secoes"),
+            QStringLiteral("<html><body>{{#linhas}}[{{nome}}:{{#obs}}obs={{obs}}{{/obs}}{{^obs}}sem obs{{/obs}}"
+                           "{{#desconto_nao_zero}} desc={{desconto_nao_zero}}{{/desconto_nao_zero}}"
+                           " d={{desconto}}]{{/linhas}}</body></html>"));
+    Relatorio r(pasta.path(), QStringLiteral("Secoes"));
+    r.dados().conjunto(QStringLiteral("linhas"),
+                       {{{"nome", QStringLiteral("a")}, {"obs", QStringLiteral("sem sal")}, {"desconto", Currency::fromInt(2)}},
+                        {{"nome", QStringLiteral("b")}, {"obs", QString()}, {"desconto", Currency()}},
+                        {{"nome", QStringLiteral("c")}, {"obs", std::monostate()}}});
+    const auto html = r.html();
+    ASSERT_TRUE(html) << r.erro().toStdString();
+    for (const char *esperado : {"[a:obs=sem sal desc=R$ 2,00 d=R$ 2,00]", "[b:sem obs d=R$ 0,00]", "[c:sem obs d=]"})
+        EXPECT_TRUE(html->contains(QString::fromUtf8(esperado))) << esperado << "\n" << html->toStdString();
+}
+
 QString linhasTabela(int n)
 {
     QString s = QStringLiteral("<table width=\"100%\">");
@@ -287,6 +306,49 @@ TEST_F(RelatorioTest, TextWrapsAtThePagesPrintableWidth)
     EXPECT_GT(linhas[0].size(), linhas[1].size());
     for (const QString &l : linhas[0])
         EXPECT_LT(l.size(), linhas[1].first().size()) << l.toStdString();
+}
+
+} // namespace
+
+#include "TestDatabase.h"
+#include "db/Query.h"
+
+namespace {
+
+using ConsultaEmLinhasTest = tavo::test::DbTest;
+
+// A query's rows become a dataset's: each column's kind as the layout formats it, calculated
+// fields too, NULL as nothing, binary blobs left out; the query stays on its row.
+TEST_F(ConsultaEmLinhasTest, AQueryBecomesRowsOfTheirKinds)
+{
+    tavo::db::Query q(conn);
+    q.setSql(QStringLiteral(
+        "select cast(7 as integer) I, cast(12.5 as numeric(18,2)) N, date '2026-03-04' D, "
+        "timestamp '2026-03-04 19:05:06' T, time '19:05:06' H, cast('AÇÃO' as varchar(10)) S, "
+        "cast(null as varchar(5)) Z, cast('ab' as blob sub_type binary) B from RDB$DATABASE "
+        "union all select 8, 0.25, null, null, null, 'B', 'Z', null from RDB$DATABASE"));
+    q.addCalculatedField(QStringLiteral("CALC"), tavo::db::FieldType::String, 20);
+    q.onCalcFields = [](tavo::db::Query &c) {
+        c.fieldByName(QStringLiteral("CALC")).setAsString(QStringLiteral("S=") + c.fieldByName(QStringLiteral("S")).asString());
+    };
+    q.open();
+    q.setRecNo(2);
+    const QList<Linha> linhas = linhasDe(q);
+    EXPECT_EQ(q.recNo(), 2);
+    ASSERT_EQ(linhas.size(), 2);
+    const Linha &a = linhas[0];
+    EXPECT_EQ(std::get<qint64>(a.value(QStringLiteral("I"))), 7);
+    EXPECT_EQ(formata(a.value(QStringLiteral("N"))), QStringLiteral("R$ 12,50"));
+    EXPECT_EQ(formata(a.value(QStringLiteral("D"))), QStringLiteral("04/03/2026"));
+    EXPECT_EQ(formata(a.value(QStringLiteral("T"))), QStringLiteral("04/03/2026 19:05"));
+    EXPECT_EQ(formata(a.value(QStringLiteral("H"))), QStringLiteral("19:05"));
+    EXPECT_EQ(formata(a.value(QStringLiteral("S"))), QStringLiteral("AÇÃO"));
+    EXPECT_TRUE(std::holds_alternative<std::monostate>(a.value(QStringLiteral("Z"))));
+    EXPECT_TRUE(a.contains(QStringLiteral("Z")));
+    EXPECT_FALSE(a.contains(QStringLiteral("B")));
+    EXPECT_EQ(formata(a.value(QStringLiteral("CALC"))), QStringLiteral("S=AÇÃO"));
+    EXPECT_EQ(formata(linhas[1].value(QStringLiteral("CALC"))), QStringLiteral("S=B"));
+    EXPECT_EQ(formata(linhas[1].value(QStringLiteral("N"))), QStringLiteral("R$ 0,25"));
 }
 
 } // namespace
