@@ -14,7 +14,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QPainter>
 #include <QShowEvent>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace tavo {
@@ -23,7 +25,40 @@ namespace {
 
 const QSize kCartaoMotoboy(140, 106);
 const QSize kCartaoForma(140, 100);
-constexpr int kLadoIcone = 48;
+constexpr int kLadoIcone = 32;
+
+// A card: its drawing above, the whole text below on as many lines as it needs; white on blue
+// when chosen.
+class CartaoDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const bool escolhido = option.state & QStyle::State_Selected;
+        const QRect r = option.rect.adjusted(1, 1, -1, -1);
+        p->save();
+        p->fillRect(r, escolhido ? QColor(0, 92, 185) : QColor(Qt::white));
+        p->setPen(QColor(200, 205, 210));
+        p->drawRect(r.adjusted(0, 0, -1, -1));
+        const QIcon icone = index.data(Qt::DecorationRole).value<QIcon>();
+        const QRect desenho(r.center().x() - kLadoIcone / 2, r.top() + 10, kLadoIcone, kLadoIcone);
+        icone.paint(p, desenho, Qt::AlignCenter, escolhido ? QIcon::Selected : QIcon::Normal);
+        QFont fonte = option.font;
+        fonte.setBold(true);
+        p->setFont(fonte);
+        p->setPen(escolhido ? QColor(Qt::white) : QColor(40, 40, 40));
+        p->drawText(r.adjusted(6, kLadoIcone + 16, -6, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                    index.data(Qt::DisplayRole).toString());
+        p->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
+    {
+        return index.data(Qt::SizeHintRole).toSize();
+    }
+};
 
 QListWidget *listaDeCartoes(QWidget *dono, const char *nome, QSize cartao)
 {
@@ -34,16 +69,19 @@ QListWidget *listaDeCartoes(QWidget *dono, const char *nome, QSize cartao)
     lista->setMovement(QListView::Static);
     lista->setResizeMode(QListView::Adjust);
     lista->setUniformItemSizes(true);
-    lista->setWordWrap(true);
+    lista->setItemDelegate(new CartaoDelegate(lista));
     lista->setGridSize(cartao + QSize(6, 6));
-    lista->setIconSize(QSize(kLadoIcone, kLadoIcone));
     lista->setSelectionMode(QAbstractItemView::SingleSelection);
-    lista->setStyleSheet(QStringLiteral(
-        "QListWidget { background: rgb(240, 243, 245); border: none; }"
-        "QListWidget::item { background: white; border: 1px solid rgb(200, 205, 210); "
-        "color: rgb(40, 40, 40); font-weight: bold; }"
-        "QListWidget::item:selected { background: rgb(0, 92, 185); color: white; }"));
+    lista->setStyleSheet(QStringLiteral("QListWidget { background: rgb(240, 243, 245); border: none; }"));
     return lista;
+}
+
+// The card's drawing in its colour, white on a chosen (blue) card.
+QIcon icone(const QString &arquivo, const QColor &cor)
+{
+    QIcon i(QPixmap::fromImage(CarregaIcone(ArquivoIcone(arquivo), cor, kLadoIcone)));
+    i.addPixmap(QPixmap::fromImage(CarregaIcone(ArquivoIcone(arquivo), Qt::white, kLadoIcone)), QIcon::Selected);
+    return i;
 }
 
 QLabel *titulo(QWidget *dono, const char *nome, const QString &texto)
@@ -135,12 +173,15 @@ TFormConfirmarFechamentoMotoboy::TFormConfirmarFechamentoMotoboy(TDados &dados, 
     teclas->onEscape = [this] { reject(); };
     connect(BitBtnVoltar, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnConfirmar, &QPushButton::clicked, this, [this] { ProtegeEvento([this] { BitBtnConfirmarClick(); }); });
-    // A card counts as chosen once it is selected (a click, the arrow keys), not when the list
-    // merely takes the focus.
-    connect(ControlListMotoboy, &QListWidget::itemSelectionChanged, this,
+    // The card the list stands on is the one chosen (a click, the arrow keys, or the first one
+    // when Tab enters the list), and it shows selected.
+    connect(ControlListMotoboy, &QListWidget::currentRowChanged, this,
             [this] { ProtegeEvento([this] { escolheMotoboy(); }); });
-    connect(ControlListFormaPgto, &QListWidget::itemSelectionChanged, this,
+    connect(ControlListFormaPgto, &QListWidget::currentRowChanged, this,
             [this] { ProtegeEvento([this] { escolheForma(); }); });
+    setTabOrder(ControlListMotoboy, ControlListFormaPgto);
+    setTabOrder(ControlListFormaPgto, BitBtnVoltar);
+    setTabOrder(BitBtnVoltar, BitBtnConfirmar);
 }
 
 void TFormConfirmarFechamentoMotoboy::CarregaPedido(int codigoVenda)
@@ -163,16 +204,15 @@ void TFormConfirmarFechamentoMotoboy::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     ProtegeEvento([this] { montaListas(); });
-    ControlListMotoboy->setFocus(Qt::OtherFocusReason);
+    // Nothing is chosen until the attendant moves into a list (Tab, a click).
+    BitBtnConfirmar->setFocus(Qt::OtherFocusReason);
 }
 
 // The open settlements as rider cards and the active forms as cards; nothing chosen.
 void TFormConfirmarFechamentoMotoboy::montaListas()
 {
-    const QIcon capacete(QPixmap::fromImage(
-        CarregaIcone(ArquivoIcone(QStringLiteral("helmet.svg")), QColor(0, 92, 185), kLadoIcone)));
-    const QIcon dinheiro(QPixmap::fromImage(
-        CarregaIcone(ArquivoIcone(QStringLiteral("money.svg")), QColor(0, 128, 0), kLadoIcone)));
+    const QIcon capacete = icone(QStringLiteral("helmet.svg"), QColor(0, 92, 185));
+    const QIcon dinheiro = icone(QStringLiteral("money.svg"), QColor(0, 128, 0));
     ControlListMotoboy->blockSignals(true);
     ControlListFormaPgto->blockSignals(true);
     ControlListMotoboy->clear();
@@ -202,14 +242,18 @@ void TFormConfirmarFechamentoMotoboy::montaListas()
 
 void TFormConfirmarFechamentoMotoboy::escolheMotoboy()
 {
-    QListWidgetItem *item = ControlListMotoboy->selectedItems().value(0);
+    QListWidgetItem *item = ControlListMotoboy->currentItem();
+    if (item)
+        item->setSelected(true);
     m_fechamento = item ? item->data(Qt::UserRole).toInt() : 0;
     DBTextNomeMotoboy->setText(item ? item->text() : QString());
 }
 
 void TFormConfirmarFechamentoMotoboy::escolheForma()
 {
-    QListWidgetItem *item = ControlListFormaPgto->selectedItems().value(0);
+    QListWidgetItem *item = ControlListFormaPgto->currentItem();
+    if (item)
+        item->setSelected(true);
     m_forma = item ? item->data(Qt::UserRole).toInt() : 0;
     DBTextFormaPgto->setText(item ? item->text() : QString());
 }

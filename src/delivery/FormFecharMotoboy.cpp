@@ -1,7 +1,6 @@
 #include "FormFecharMotoboy.h"
 
 #include "Abort.h"
-#include "Biblioteca.h"
 #include "Dados.h"
 #include "FormItensFechar.h"
 #include "GridRotinas.h"
@@ -14,7 +13,9 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+#include <vector>
 
 namespace tavo {
 
@@ -133,7 +136,6 @@ void TFormFecharMotoboy::showEvent(QShowEvent *event)
     scb_situacao->setCurrentIndex(0);
     m_mostrada = true;
     ProtegeEvento([this] { Recarrega(); });
-    TBiblioteca::pDimensionarGrid(*dbg_lista);
     dbg_lista->setFocus(Qt::OtherFocusReason);
 }
 
@@ -141,7 +143,7 @@ void TFormFecharMotoboy::resizeEvent(QResizeEvent *event)
 {
     TFormTraduzida::resizeEvent(event);
     if (m_mostrada)
-        EsticarColunasGrid(*dbg_lista);
+        ajustaColunas();
 }
 
 void TFormFecharMotoboy::Recarrega()
@@ -165,7 +167,49 @@ void TFormFecharMotoboy::titulos()
         if (coluna >= 0)
             dbg_lista->setColumnTitle(coluna, QString::fromUtf8(titulo));
     }
-    EsticarColunasGrid(*dbg_lista);
+    ajustaColunas();
+}
+
+// Each column as wide as its title and values; when that is wider than the grid, the customer,
+// the street and the form of payment give up the excess (down to 100 pixels each), else the
+// spare width is shared among all.
+void TFormFecharMotoboy::ajustaColunas()
+{
+    const QFontMetrics medida(dbg_lista->font());
+    QFont negrito = dbg_lista->horizontalHeader()->font();
+    negrito.setBold(true);  // the titles are drawn bold
+    const QFontMetrics medidaTitulo(negrito);
+    int total = 0;
+    for (int coluna : dbg_lista->columns()) {
+        int largura = medidaTitulo.horizontalAdvance(dbg_lista->columnTitle(coluna)) + 12;
+        for (int r = 0; r < Lista.qryVenda.recordCount(); ++r) {
+            const db::Value &v = Lista.qryVenda.valueAt(r, coluna);
+            const auto *dinheiro = std::get_if<Currency>(&v);
+            largura = std::max(largura, medida.horizontalAdvance(dinheiro ? dinheiro->formatMoney()
+                                                                          : db::valueToText(v)) + 16);
+        }
+        dbg_lista->setColumnWidth(coluna, largura);
+        total += largura;
+    }
+    int excesso = total + dbg_lista->columns().size() - dbg_lista->viewport()->width();
+    if (excesso <= 0) {
+        EsticarColunasGrid(*dbg_lista);
+        return;
+    }
+    // Shared in proportion to what each can give.
+    std::vector<std::pair<int, int>> folgas;  // column, width above 100
+    int folgaTotal = 0;
+    for (const char *campo : {"NOME", "VIRTUAL_ENDERECO", "FORMA_PAGAMENTO"}) {
+        const int coluna = dbg_lista->findColumn(QLatin1String(campo));
+        if (coluna >= 0 && dbg_lista->columnWidth(coluna) > 100) {
+            folgas.emplace_back(coluna, dbg_lista->columnWidth(coluna) - 100);
+            folgaTotal += folgas.back().second;
+        }
+    }
+    excesso = std::min(excesso, folgaTotal);
+    for (const auto &[coluna, folga] : folgas)
+        dbg_lista->setColumnWidth(coluna, dbg_lista->columnWidth(coluna)
+                                              - (folga * excesso + folgaTotal - 1) / folgaTotal);
 }
 
 // Settled rows green, cancelled ones red, striped; money as "R$ 1.234,56".

@@ -48,6 +48,7 @@ protected:
 
 private:
     void titulos();
+    void ajustaColunas();
     void desenhaCelula(QPainter &canvas, const ui::GridCell &celula);
 
     TDados &m_dados;

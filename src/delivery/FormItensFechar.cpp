@@ -19,11 +19,11 @@ namespace tavo {
 
 namespace {
 
-// The lines' columns and widths; DESCRICAO_OBS is calculated, so it comes last from the query
-// and is shown third.
+// The lines' columns and widths (wide enough for "R$ 1.234,56" in the program's font);
+// DESCRICAO_OBS is calculated, so it comes last from the query and is shown third.
 const std::tuple<const char *, const char *, int> kColunas[] = {
-    {"ITEM", "*", 20},         {"ID_PRODUTO", "Código", 44}, {"DESCRICAO_OBS", "Descrição", 325},
-    {"QTD", "Qtd.", 30},       {"PRECO", "Preço", 60},        {"TOTAL", "Total", 58},
+    {"ITEM", "*", 24},         {"ID_PRODUTO", "Código", 50}, {"DESCRICAO_OBS", "Descrição", 256},
+    {"QTD", "Qtd.", 50},       {"PRECO", "Preço", 82},        {"TOTAL", "Total", 82},
 };
 
 QLineEdit *campoLeitura(QWidget *dono, const char *nome)

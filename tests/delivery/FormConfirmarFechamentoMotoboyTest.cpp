@@ -32,16 +32,19 @@ protected:
         return *janela;
     }
 
-    // Chooses the card with that key by arrow keys, as the attendant does (0: none).
+    // Chooses the card with that key as the attendant does: Tab into the list (which stands
+    // on its first card), then the arrow keys (0: none).
     static void escolhe(QListWidget *lista, int codigo)
     {
         if (codigo == 0)
             return;
-        lista->setFocus(Qt::OtherFocusReason);
+        lista->setFocus(Qt::TabFocusReason);
         QTest::keyClick(lista, Qt::Key_Home);
-        for (int i = 0; i < lista->count() && lista->selectedItems().value(0)->data(Qt::UserRole).toInt() != codigo; ++i)
+        const auto atual = [lista] { return lista->currentItem() ? lista->currentItem()->data(Qt::UserRole).toInt() : 0; };
+        for (int i = 0; i < lista->count() && atual() != codigo; ++i)
             QTest::keyClick(lista, Qt::Key_Down);
-        ASSERT_EQ(lista->selectedItems().value(0)->data(Qt::UserRole).toInt(), codigo);
+        ASSERT_EQ(atual(), codigo);
+        ASSERT_EQ(lista->selectedItems(), QList<QListWidgetItem *>{lista->currentItem()});
     }
 
     static QStringList textos(const QListWidget *lista)
@@ -68,12 +71,16 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, ShowsTheOrderTheOpenRidersAndTheActiv
     EXPECT_EQ(textos(w.ControlListMotoboy), (QStringList{"RAFAEL", "DIEGO"}));  // not the closed one
     EXPECT_EQ(w.ControlListFormaPgto->count(), 9);                            // not the inactive one
     EXPECT_FALSE(textos(w.ControlListFormaPgto).contains(QStringLiteral("INATIVA")));
-    // Nothing chosen, also once the rider list has the focus.
-    EXPECT_EQ(QApplication::focusWidget(), w.ControlListMotoboy);
+    // Nothing chosen until the attendant moves into a list; Tab enters the riders on the first.
+    EXPECT_EQ(QApplication::focusWidget(), w.BitBtnConfirmar);
     EXPECT_TRUE(w.ControlListMotoboy->selectedItems().isEmpty());
     EXPECT_TRUE(w.ControlListFormaPgto->selectedItems().isEmpty());
     EXPECT_EQ(w.FechamentoEscolhido(), 0);
     EXPECT_EQ(w.FormaEscolhida(), 0);
+    QTest::keyClick(w.BitBtnConfirmar, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.ControlListMotoboy);
+    EXPECT_EQ(w.FechamentoEscolhido(), 1);
+    EXPECT_EQ(w.DBTextNomeMotoboy->text(), QStringLiteral("RAFAEL"));
 
     escolhe(w.ControlListMotoboy, 2);
     escolhe(w.ControlListFormaPgto, 4);
