@@ -18,6 +18,9 @@ const QString kVendas = QStringLiteral(
     "LEFT JOIN ENTREGADOR M ON M.CODIGO = V.FK_ENTREGADOR "
     "WHERE V.DATA_EMISSAO BETWEEN :PDATA_INICIO AND :PDATA_FINAL "
     "AND V.TELA = :TELA AND V.SITUACAO = :SITUACAO ORDER BY V.CODIGO");
+// The order as the database has it now, held until the settling commits.
+const QString kSituacaoAtual = QStringLiteral(
+    "SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = :CODIGO WITH LOCK");
 const QString kItens = QStringLiteral(
     "SELECT ITEM, ID_PRODUTO, QTD, PRECO, TOTAL, DESCRICAO_SL, OBSERVACAO, VALOR_ITEM "
     "FROM VENDAS_DETALHE WHERE FKVENDA = :CODIGO ORDER BY ITEM");
@@ -78,13 +81,21 @@ int TListaMotoboy::FechaMotoboy()
 {
     if (!qryVenda.isActive() || qryVenda.isEmpty())
         return 0;
-    const int atual = qryVenda.recNo();
+    const int linhaAtual = qryVenda.recNo();
     int quantos = 0;
     try {
         db::inTransaction(m_conexao, [&] {
+            db::Query atual(m_conexao);
+            atual.setSql(kSituacaoAtual);
             for (int r = 1; r <= qryVenda.recordCount(); ++r) {
                 qryVenda.setRecNo(r);
                 if (db::textOf(qryVenda, "SITUACAO") != QLatin1String("F"))
+                    continue;
+                // Cancelled or settled on another terminal since it was listed: left alone.
+                atual.close();
+                atual.paramByName(QStringLiteral("CODIGO")).setValue(qryVenda.fieldByName(QStringLiteral("CODIGO")).value());
+                atual.open();
+                if (db::textOf(atual, "SITUACAO") != QLatin1String("F"))
                     continue;
                 qryVenda.edit();
                 qryVenda.fieldByName(QStringLiteral("SITUACAO")).setAsString(QStringLiteral("M"));
@@ -104,7 +115,7 @@ int TListaMotoboy::FechaMotoboy()
         }
         throw;
     }
-    qryVenda.setRecNo(atual);
+    qryVenda.setRecNo(linhaAtual);
     return quantos;
 }
 

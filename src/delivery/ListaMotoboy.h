@@ -27,9 +27,9 @@ public:
     void ListaAbertos(const QDate &inicio, const QDate &fim) { Lista(inicio, fim, Situacao::Aberto); }
     void ListaFechados(const QDate &inicio, const QDate &fim) { Lista(inicio, fim, Situacao::Fechado); }
 
-    // "FECHAR MOTOBOY": every listed order still paid ('F') becomes settled ('M'), all in one
-    // transaction; the rows stay listed. Returns how many were settled. When the database
-    // refuses one, nothing is settled and the list is read again.
+    // "FECHAR MOTOBOY": every listed order still paid ('F'), in the list and in the database,
+    // becomes settled ('M'), all in one transaction; the rows stay listed. Returns how many were
+    // settled. When the database refuses one, nothing is settled and the list is read again.
     int FechaMotoboy();
 
     // The sum of the current order's VALOR_ITEM.

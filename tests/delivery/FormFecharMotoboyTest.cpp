@@ -134,6 +134,17 @@ TEST_F(FormFecharMotoboyTest, FecharMotoboySettlesTheListedPaidOrdersAndSaysHowM
     EXPECT_EQ(situacoes(), "FMMMFMXCF");
 }
 
+// An order cancelled on another terminal after the list was read is not settled.
+TEST_F(FormFecharMotoboyTest, AnOrderChangedMeanwhileIsLeftAlone)
+{
+    TFormFecharMotoboy &w = abre();
+    ASSERT_EQ(listados(), (QStringList{"202", "203"}));
+    sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'C' WHERE CODIGO = 203"));
+    QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Caixa dos motoboys fechados com sucesso!\n1 pedido fechado.")});
+    EXPECT_EQ(situacoes(), "FFMCFMXCF");
+}
+
 TEST_F(FormFecharMotoboyTest, ASettlingTheDatabaseRefusesLeavesEveryOrderPaid)
 {
     falhaEm("VENDAS_MASTER", "BEFORE UPDATE", QStringLiteral("NEW.CODIGO = 203"));
