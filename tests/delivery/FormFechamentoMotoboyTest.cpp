@@ -97,6 +97,12 @@ TEST_F(FormFechamentoMotoboyTest, CardsShowTheOpenSettlementsAndAClickListsTheir
     EXPECT_EQ(w.DBGridItens->columnTitle(coluna), QStringLiteral("N° DELIVERY"));
     QTest::keyClick(w.ControlListMotoboy, Qt::Key_Left);
     EXPECT_EQ(w.Fechamento.qryItens.recordCount(), 0);
+
+    // A click on one of a card's amounts chooses the card too.
+    QWidget *diego = w.ControlListMotoboy->itemWidget(w.ControlListMotoboy->item(1));
+    QTest::mouseClick(diego->findChild<QLabel *>(QStringLiteral("LabelPIX")), Qt::LeftButton);
+    EXPECT_EQ(w.ControlListMotoboy->currentRow(), 1);
+    EXPECT_EQ(w.Fechamento.qryItens.recordCount(), 1);
 }
 
 TEST_F(FormFechamentoMotoboyTest, ANewSettlementStartsOpenWithItsCashAndExpenses)
