@@ -1,0 +1,222 @@
+#include "FormConfirmarFechamentoMotoboy.h"
+
+#include "MotoboyNoBanco.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavo::test {
+namespace {
+
+class FormConfirmarFechamentoMotoboyTest : public MotoboyNoBanco
+{
+protected:
+    void TearDown() override
+    {
+        janela.reset();
+        MotoboyNoBanco::TearDown();
+    }
+
+    TFormConfirmarFechamentoMotoboy &abre(int venda)
+    {
+        janela = std::make_unique<TFormConfirmarFechamentoMotoboy>(*dados);
+        janela->CarregaPedido(venda);
+        janela->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        return *janela;
+    }
+
+    // Chooses the card with that key as the attendant does: Tab into the list (which stands
+    // on its first card), then the arrow keys (0: none).
+    static void escolhe(QListWidget *lista, int codigo)
+    {
+        if (codigo == 0)
+            return;
+        lista->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(lista, Qt::Key_Home);
+        const auto atual = [lista] { return lista->currentItem() ? lista->currentItem()->data(Qt::UserRole).toInt() : 0; };
+        for (int i = 0; i < lista->count() && atual() != codigo; ++i)
+            QTest::keyClick(lista, Qt::Key_Down);
+        ASSERT_EQ(atual(), codigo);
+        ASSERT_EQ(lista->selectedItems(), QList<QListWidgetItem *>{lista->currentItem()});
+    }
+
+    static QStringList textos(const QListWidget *lista)
+    {
+        QStringList out;
+        for (int i = 0; i < lista->count(); ++i)
+            out << lista->item(i)->text();
+        return out;
+    }
+
+    ui::ScriptedDialogs dialogos;
+    std::unique_ptr<TFormConfirmarFechamentoMotoboy> janela;
+};
+
+TEST_F(FormConfirmarFechamentoMotoboyTest, ShowsTheOrderTheOpenRidersAndTheActiveForms)
+{
+    pedido(100);
+    TFormConfirmarFechamentoMotoboy &w = abre(100);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("CONFIRMAR FECHAMENTO MOTOBOY"));
+    EXPECT_EQ(w.LabelValorLancar->text(), QStringLiteral("R$ 45,00"));
+    EXPECT_EQ(w.LabelNomeCliente->text(), QStringLiteral("00001 - JOÃO"));
+    EXPECT_EQ(w.LabelEndereco->text(), QStringLiteral("RUA DAS FLORES, 12B - CENTRO"));
+    EXPECT_EQ(w.LabelReferencia->text(), QStringLiteral("PERTO DA PRAÇA"));
+    EXPECT_EQ(textos(w.ControlListMotoboy), (QStringList{"RAFAEL", "DIEGO"}));  // not the closed one
+    EXPECT_EQ(w.ControlListFormaPgto->count(), 9);                            // not the inactive one
+    EXPECT_FALSE(textos(w.ControlListFormaPgto).contains(QStringLiteral("INATIVA")));
+    // Nothing chosen until the attendant moves into a list; Tab enters the riders on the first.
+    EXPECT_EQ(QApplication::focusWidget(), w.BitBtnConfirmar);
+    EXPECT_TRUE(w.ControlListMotoboy->selectedItems().isEmpty());
+    EXPECT_TRUE(w.ControlListFormaPgto->selectedItems().isEmpty());
+    EXPECT_EQ(w.FechamentoEscolhido(), 0);
+    EXPECT_EQ(w.FormaEscolhida(), 0);
+    QTest::keyClick(w.BitBtnConfirmar, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), w.ControlListMotoboy);
+    EXPECT_EQ(w.FechamentoEscolhido(), 1);
+    EXPECT_EQ(w.DBTextNomeMotoboy->text(), QStringLiteral("RAFAEL"));
+
+    escolhe(w.ControlListMotoboy, 2);
+    escolhe(w.ControlListFormaPgto, 4);
+    EXPECT_EQ(w.DBTextNomeMotoboy->text(), QStringLiteral("DIEGO"));
+    EXPECT_EQ(w.DBTextFormaPgto->text(), QStringLiteral("CARTÃO DE DÉBITO"));
+}
+
+// Each form of payment's total, an order of 45,00 handed (F5) to the settlement opened with
+// DINHEIRO 20,00 and DESPESAS 5,00.
+TEST_F(FormConfirmarFechamentoMotoboyTest, HandoverAddsTheOrderToTheTotalOfTheFormsKind)
+{
+    struct Caso {
+        int forma;
+        const char *descricao;
+        const char *totais;  // ENTREGAS|DINHEIRO|FIADO|CARTAO|PIX|DESPESAS|GERAL|SITUACAO
+    };
+    const Caso casos[] = {
+        {1, "DINHEIRO", "45,00|65,00|0,00|0,00|0,00|5,00|60,00|A"},
+        {2, "À PRAZO", "45,00|20,00|45,00|0,00|0,00|5,00|15,00|A"},
+        {3, "CARTÃO DE CRÉDITO", "45,00|20,00|0,00|45,00|0,00|5,00|15,00|A"},
+        {4, "CARTÃO DE DÉBITO", "45,00|20,00|0,00|45,00|0,00|5,00|15,00|A"},
+        {5, "PIX", "45,00|20,00|0,00|0,00|45,00|5,00|15,00|A"},
+        {6, "VALE REFEIÇÃO", "45,00|20,00|0,00|0,00|0,00|5,00|15,00|A"},      // a delivery only
+        {7, "Dinheiro", "45,00|65,00|0,00|0,00|0,00|5,00|60,00|A"},           // by its kind
+        {8, "PIX", "45,00|20,00|0,00|0,00|45,00|5,00|15,00|A"},               // no kind: the text
+        {9, "CARTAO CREDITO", "45,00|20,00|0,00|0,00|0,00|5,00|15,00|A"},     // neither
+    };
+    int venda = 100;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.forma);
+        sql(QStringLiteral("UPDATE FECHAMENTO_MOTOBOY SET ENTREGAS = 0, DINHEIRO = 20, FIADO = 0, "
+                           "CARTAO = 0, PIX = 0, DESPESAS = 5, GERAL = 15 WHERE CODIGO = 1"));
+        pedido(++venda);
+        TFormConfirmarFechamentoMotoboy &w = abre(venda);
+        escolhe(w.ControlListMotoboy, 1);
+        escolhe(w.ControlListFormaPgto, c.forma);
+        QTest::keyClick(w.ControlListFormaPgto, Qt::Key_F5);
+        EXPECT_TRUE(w.Gravou);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(dialogos.texts().isEmpty());
+        EXPECT_EQ(fechamento(1), c.totais);
+        EXPECT_EQ(linha(QStringLiteral("SELECT CODIGO_FECHAMENTO_MOTOBOY, NOME_MOTOBOY, FORMA_PAGAMENTO, "
+                                       "VALOR_ENTREGA, DESCONTO, TOTAL FROM FECHAMENTO_MOTOBOY_ITEM "
+                                       "WHERE CODIGO_VENDA = %1").arg(venda)),
+                  "1|RAFAEL|" + std::string(c.descricao) + "|45,00|0,00|45,00");
+        EXPECT_EQ(fecharMotoboy(venda), "F");
+        EXPECT_EQ(linha(QStringLiteral("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = %1").arg(venda)),
+                  "45,00");
+    }
+    // Every item has a key of its own, from the numbering routine.
+    EXPECT_EQ(scalar(conn, QStringLiteral("SELECT COUNT(DISTINCT CODIGO) FROM FECHAMENTO_MOTOBOY_ITEM")),
+              std::int64_t(std::size(casos)));
+}
+
+TEST_F(FormConfirmarFechamentoMotoboyTest, EmptyTotalsCountAsZero)
+{
+    pedido(100);
+    TFormConfirmarFechamentoMotoboy &w = abre(100);
+    escolhe(w.ControlListMotoboy, 2);
+    escolhe(w.ControlListFormaPgto, 1);
+    QTest::mouseClick(w.BitBtnConfirmar, Qt::LeftButton);
+    EXPECT_TRUE(w.Gravou);
+    EXPECT_EQ(fechamento(2), "45,00|45,00|0,00|0,00|0,00|<nulo>|45,00|A");
+}
+
+// Nothing is written and the order stays on the board unless the rider, the form and the
+// order are all there; Esc writes nothing either.
+TEST_F(FormConfirmarFechamentoMotoboyTest, RefusesWithoutRiderFormOrAnOrderStillWaiting)
+{
+    pedido(100);
+    pedido(101, "F", "F");  // handed over already
+    pedido(102, "X");       // not paid
+    struct Caso {
+        const char *nome;
+        int venda, motoboy, forma;
+        Qt::Key tecla;
+        QString mensagem;
+        bool continuaAberta;
+    };
+    const Caso casos[] = {
+        {"nothing chosen", 100, 0, 0, Qt::Key_F5, TFechamentoMotoboy::MsgSelecioneMotoboy(), true},
+        {"no rider", 100, 0, 1, Qt::Key_F5, TFechamentoMotoboy::MsgSelecioneMotoboy(), true},
+        {"no form", 100, 1, 0, Qt::Key_F5, TFechamentoMotoboy::MsgSelecioneForma(), true},
+        {"handed over already", 101, 1, 1, Qt::Key_F5, TFechamentoMotoboy::MsgPedidoIndisponivel(), false},
+        {"not paid", 102, 1, 1, Qt::Key_F5, TFechamentoMotoboy::MsgPedidoIndisponivel(), false},
+        {"Esc", 100, 1, 1, Qt::Key_Escape, QString(), false},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        dialogos.clear();
+        TFormConfirmarFechamentoMotoboy &w = abre(c.venda);
+        escolhe(w.ControlListMotoboy, c.motoboy);
+        escolhe(w.ControlListFormaPgto, c.forma);
+        QTest::keyClick(&w, c.tecla);
+        EXPECT_EQ(dialogos.texts(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+        EXPECT_EQ(w.isVisible(), c.continuaAberta);
+        EXPECT_FALSE(w.Gravou);
+        EXPECT_EQ(itens(), 0);
+        EXPECT_EQ(fechamento(1), "0,00|20,00|0,00|0,00|0,00|5,00|15,00|A");
+        EXPECT_EQ(fecharMotoboy(100), "A");
+    }
+}
+
+// A settlement closed on another terminal after the window listed it takes no more orders.
+TEST_F(FormConfirmarFechamentoMotoboyTest, ASettlementClosedMeanwhileIsRefused)
+{
+    pedido(100);
+    TFormConfirmarFechamentoMotoboy &w = abre(100);
+    escolhe(w.ControlListMotoboy, 1);
+    escolhe(w.ControlListFormaPgto, 1);
+    sql(QStringLiteral("UPDATE FECHAMENTO_MOTOBOY SET SITUACAO = 'F' WHERE CODIGO = 1"));
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(dialogos.texts(), QStringList{TFechamentoMotoboy::MsgSelecioneMotoboy()});
+    EXPECT_EQ(itens(), 0);
+    EXPECT_EQ(fechamento(1), "0,00|20,00|0,00|0,00|0,00|5,00|15,00|F");
+    EXPECT_EQ(fecharMotoboy(100), "A");
+}
+
+// The item is written last: when the database refuses it, the settlement's totals and the
+// order's flag written before it are undone too.
+TEST_F(FormConfirmarFechamentoMotoboyTest, AFailedHandoverLeavesNothingWritten)
+{
+    pedido(100);
+    falhaEm("FECHAMENTO_MOTOBOY_ITEM", "BEFORE INSERT");
+    TFormConfirmarFechamentoMotoboy &w = abre(100);
+    escolhe(w.ControlListMotoboy, 1);
+    escolhe(w.ControlListFormaPgto, 1);
+    QTest::keyClick(&w, Qt::Key_F5);
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts().first().contains(QStringLiteral("falha provocada pelo teste"))) << dialogos.texts().first().toStdString();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_FALSE(w.Gravou);
+    EXPECT_EQ(itens(), 0);
+    EXPECT_EQ(fechamento(1), "0,00|20,00|0,00|0,00|0,00|5,00|15,00|A");
+    EXPECT_EQ(fecharMotoboy(100), "A");
+}
+
+} // namespace
+} // namespace tavo::test
