@@ -60,5 +60,10 @@ Currency LeMascaraDinheiro(const QString &Texto);
 void LimparMascara(QObject *Controle);
 // On leaving a field: its digits formatted by Tipo, on the same controls as above.
 void FormatarCampo(QObject *Controle, TTipoMascara Tipo, const QString &Extra);
+// A line edit as the money field of the till windows: only digits and "," are typed (Backspace,
+// Tab, Enter, Esc and the keys without text work as usual, any other character is dropped), and
+// the text is rebuilt by MascaraDinheiro, the caret at its end, when a digit key (top row or
+// keypad) or the keypad's "*" or "+" is released. Right-aligned. Other objects are left alone.
+void CampoDinheiro(QObject *Campo);
 
 } // namespace tavo
