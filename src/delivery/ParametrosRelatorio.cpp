@@ -38,9 +38,10 @@ const QString kVendas = QStringLiteral(
     "and nm.DATA_EMISSAO >= :DATA1 and nm.DATA_EMISSAO <= :DATA2 "
     "and (:CLIENTE = 0 or nm.ID_CLIENTE = :CLIENTE) and (:VENDEDOR = 0 or nm.FK_VENDEDOR = :VENDEDOR))");
 
-// The details are read over the span of the listed numbers and kept for the listed ones only.
+// The details are read over the span of the listed numbers and kept for the listed ones only;
+// the first column is the number of the row they belong to.
 const QString kItensVenda = QStringLiteral(
-    "select D.*, P.DESCRICAO from VENDAS_DETALHE D left join PRODUTO P on P.CODIGO = D.ID_PRODUTO "
+    "select D.FKVENDA as NUMERO, D.*, P.DESCRICAO from VENDAS_DETALHE D left join PRODUTO P on P.CODIGO = D.ID_PRODUTO "
     "where D.FKVENDA between :DE and :ATE order by D.FKVENDA, D.ITEM");
 const QString kItensNFe = QStringLiteral(
     "select D.FKNFE, D.ITEM, D.ID_PRODUTO, P.DESCRICAO, D.QTD, D.PRECO, D.TOTAL from NFE_DETALHE D "
@@ -73,7 +74,7 @@ const QString kComprasDetalhe = QStringLiteral(
     "or (:ENTRADA = 1 and co.DTENTRADA >= :DATA1 and co.DTENTRADA <= :DATA2)) "
     "and (:FORNECEDOR = 0 or co.FORNECEDOR = :FORNECEDOR)");
 const QString kItensCompra = QStringLiteral(
-    "select I.*, P.DESCRICAO from COMPRA_ITENS I left join PRODUTO P on P.CODIGO = I.FK_PRODUTO "
+    "select I.FK_COMPRA as NUMERO, I.*, P.DESCRICAO from COMPRA_ITENS I left join PRODUTO P on P.CODIGO = I.FK_PRODUTO "
     "where I.FK_COMPRA between :DE and :ATE order by I.FK_COMPRA, I.ITEM");
 
 QString chave(const QString &tipo, std::int64_t numero)
@@ -315,8 +316,9 @@ int TParametrosRelatorio::PreencheCompras(const TFiltroRelatorio &f, report::Dad
     db::Query q(m_conexao);
     q.setSql(SqlCompras(resumido, f.ordem));
     q.paramByName(QStringLiteral("ENTRADA")).setAsInteger(f.ordem == 1 ? 1 : 0);
-    q.paramByName(QStringLiteral("DATA1")).setAsDate(inicio);
-    q.paramByName(QStringLiteral("DATA2")).setAsDate(fim);
+    // No finished purchase gives no period: the dates stay NULL and nothing is listed.
+    q.paramByName(QStringLiteral("DATA1")).setValue(inicio.isValid() ? db::Value(inicio) : db::Value());
+    q.paramByName(QStringLiteral("DATA2")).setValue(fim.isValid() ? db::Value(fim) : db::Value());
     q.paramByName(QStringLiteral("FORNECEDOR")).setAsInteger(f.fornecedor);
     q.open();
     QList<report::Linha> linhas;
