@@ -100,37 +100,48 @@ report::Valor valor(const db::Value &v)
     return db::valueToText(v);
 }
 
-// Every column of the current row, by its name in lower case.
-report::Linha linhaAtual(db::Query &q)
+// The columns' names as the layouts use them: in lower case.
+QStringList nomesDasColunas(db::Query &q)
+{
+    QStringList nomes;
+    for (int c = 0; c < q.fieldCount(); ++c)
+        nomes << q.field(c).fieldName().toLower();
+    return nomes;
+}
+
+// Every column of the current row, by its name in `nomes`.
+report::Linha linhaAtual(db::Query &q, const QStringList &nomes)
 {
     report::Linha l;
     for (int c = 0; c < q.fieldCount(); ++c)
-        l.insert(q.field(c).fieldName().toLower(), valor(q.field(c).value()));
+        l.insert(nomes[c], valor(q.field(c).value()));
     return l;
 }
 
-const Currency &moeda(const report::Linha &l, const char *campo)
+// A row with the keys it is sorted by.
+struct LinhaOrdenada
 {
-    static const Currency zero;
-    const auto it = l.constFind(QLatin1String(campo));
-    if (it == l.constEnd())
-        return zero;
-    const auto *c = std::get_if<Currency>(&*it);
-    return c ? *c : zero;
-}
+    QDate data;
+    qint64 numero = 0;
+    Currency total;
+    report::Linha linha;
+};
 
-QDate data(const report::Linha &l, const char *campo)
+QList<report::Linha> emOrdem(std::vector<LinhaOrdenada> &linhas, bool porValor, bool ordena)
 {
-    const auto it = l.constFind(QLatin1String(campo));
-    const auto *d = it == l.constEnd() ? nullptr : std::get_if<QDate>(&*it);
-    return d ? *d : QDate();
-}
-
-qint64 inteiro(const report::Linha &l, const char *campo)
-{
-    const auto it = l.constFind(QLatin1String(campo));
-    const auto *i = it == l.constEnd() ? nullptr : std::get_if<qint64>(&*it);
-    return i ? *i : 0;
+    if (ordena)
+        std::stable_sort(linhas.begin(), linhas.end(), [porValor](const LinhaOrdenada &a, const LinhaOrdenada &b) {
+            if (porValor && a.total != b.total)
+                return a.total > b.total;
+            if (!porValor && a.data != b.data)
+                return a.data < b.data;
+            return a.numero < b.numero;
+        });
+    QList<report::Linha> out;
+    out.reserve(qsizetype(linhas.size()));
+    for (LinhaOrdenada &l : linhas)
+        out.append(std::move(l.linha));
+    return out;
 }
 
 // The rows of `sql` over the numbers from `de` to `ate`, kept when `numeros` holds the value of
@@ -147,11 +158,12 @@ QList<report::Linha> detalhes(db::Connection &c, const QString &sql, const QStri
     q.paramByName(QStringLiteral("DE")).setAsInteger(*de);
     q.paramByName(QStringLiteral("ATE")).setAsInteger(*ate);
     q.open();
+    const QStringList nomes = nomesDasColunas(q);
     for (; !q.eof(); q.next()) {
         const qint64 numero = q.field(0).asInteger();
         if (!numeros.contains(numero))
             continue;
-        report::Linha l = linhaAtual(q);
+        report::Linha l = linhaAtual(q, nomes);
         l.insert(QStringLiteral("chave"), chave(tipo, numero));
         linhas.append(l);
     }
@@ -260,7 +272,7 @@ void TParametrosRelatorio::PreencheEmpresa(report::Dados &dados)
     q.open();
     QList<report::Linha> empresa;
     if (!q.isEmpty())
-        empresa.append(linhaAtual(q));
+        empresa.append(linhaAtual(q, nomesDasColunas(q)));
     dados.conjunto(QStringLiteral("empresa"), empresa);
 }
 
@@ -274,29 +286,20 @@ int TParametrosRelatorio::PreencheVendas(const TFiltroRelatorio &f, report::Dado
     q.paramByName(QStringLiteral("CLIENTE")).setAsInteger(f.cliente);
     q.paramByName(QStringLiteral("VENDEDOR")).setAsInteger(f.vendedor);
     q.open();
-    QList<report::Linha> linhas;
-    linhas.reserve(q.recordCount());
+    const QStringList nomes = nomesDasColunas(q);
+    std::vector<LinhaOrdenada> linhas;
+    linhas.reserve(size_t(q.recordCount()));
     QSet<qint64> pedidos, notas;
+    const QString tipoPedido = QStringLiteral("PDV"), campoChave = QStringLiteral("chave");
     for (; !q.eof(); q.next()) {
-        report::Linha l = linhaAtual(q);
+        LinhaOrdenada l{q.field(1).asDate(), q.field(2).asInteger(), q.field(9).asCurrency(), linhaAtual(q, nomes)};
         const QString tipo = q.field(0).asString();
-        const qint64 numero = q.field(2).asInteger();
-        l.insert(QStringLiteral("chave"), chave(tipo, numero));
-        (tipo == QLatin1String("PDV") ? pedidos : notas).insert(numero);
-        linhas.append(std::move(l));
+        l.linha.insert(campoChave, chave(tipo, l.numero));
+        (tipo == tipoPedido ? pedidos : notas).insert(l.numero);
+        linhas.push_back(std::move(l));
     }
-    if (f.ordem == 0)
-        std::stable_sort(linhas.begin(), linhas.end(), [](const report::Linha &a, const report::Linha &b) {
-            const QDate da = data(a, "emissao"), db_ = data(b, "emissao");
-            return da != db_ ? da < db_ : inteiro(a, "numero") < inteiro(b, "numero");
-        });
-    else if (f.ordem == 1)
-        std::stable_sort(linhas.begin(), linhas.end(), [](const report::Linha &a, const report::Linha &b) {
-            const Currency &ta = moeda(a, "total"), &tb = moeda(b, "total");
-            return ta != tb ? ta > tb : inteiro(a, "numero") < inteiro(b, "numero");
-        });
     const int n = int(linhas.size());
-    dados.conjunto(QStringLiteral("rel"), std::move(linhas));
+    dados.conjunto(QStringLiteral("rel"), emOrdem(linhas, f.ordem == 1, f.ordem == 0 || f.ordem == 1));
     if (comDetalhes) {
         const QString rel = QStringLiteral("rel"), c = QStringLiteral("chave");
         dados.detalhe(QStringLiteral("itensv"), detalhes(m_conexao, kItensVenda, QStringLiteral("PDV"), pedidos), rel, c, c);
@@ -321,26 +324,21 @@ int TParametrosRelatorio::PreencheCompras(const TFiltroRelatorio &f, report::Dad
     q.paramByName(QStringLiteral("DATA2")).setValue(fim.isValid() ? db::Value(fim) : db::Value());
     q.paramByName(QStringLiteral("FORNECEDOR")).setAsInteger(f.fornecedor);
     q.open();
-    QList<report::Linha> linhas;
+    const QStringList nomes = nomesDasColunas(q);
+    // Sorted by emission, or entry for item 1, or value for item 2.
+    const QString data = f.ordem == 1 ? QStringLiteral("DTENTRADA") : QStringLiteral("DTEMISSAO");
+    std::vector<LinhaOrdenada> linhas;
     QSet<qint64> compras;
     for (; !q.eof(); q.next()) {
-        report::Linha l = linhaAtual(q);
         const qint64 id = q.fieldByName(QStringLiteral("ID")).asInteger();
-        l.insert(QStringLiteral("chave"), chave(QStringLiteral("CO"), id));
+        LinhaOrdenada l{q.fieldByName(data).asDate(), 0, q.fieldByName(QStringLiteral("TOTAL")).asCurrency(),
+                        linhaAtual(q, nomes)};
+        l.linha.insert(QStringLiteral("chave"), chave(QStringLiteral("CO"), id));
         compras.insert(id);
-        linhas.append(std::move(l));
+        linhas.push_back(std::move(l));
     }
-    const char *coluna = f.ordem == 1 ? "dtentrada" : "dtemissao";
-    if (f.ordem == 2)
-        std::stable_sort(linhas.begin(), linhas.end(), [](const report::Linha &a, const report::Linha &b) {
-            return moeda(a, "total") > moeda(b, "total");
-        });
-    else
-        std::stable_sort(linhas.begin(), linhas.end(), [coluna](const report::Linha &a, const report::Linha &b) {
-            return data(a, coluna) < data(b, coluna);
-        });
     const int n = int(linhas.size());
-    dados.conjunto(QStringLiteral("compra"), std::move(linhas));
+    dados.conjunto(QStringLiteral("compra"), emOrdem(linhas, f.ordem == 2, true));
     if (!resumido)
         dados.detalhe(QStringLiteral("itensco"), detalhes(m_conexao, kItensCompra, QStringLiteral("CO"), compras),
                       QStringLiteral("compra"), QStringLiteral("chave"), QStringLiteral("chave"));

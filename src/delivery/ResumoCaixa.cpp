@@ -226,11 +226,14 @@ Currency TResumo::Dinheiro()
 QList<TProdutoVendido> TResumo::Produtos()
 {
     db::Query q(m_dados.Conexao);
+    // The outer join keeps the batch's orders first (by their LOTE index) and their lines
+    // by order, whatever the indexes' statistics say: with the statistics of indexes made on
+    // empty tables the inner join read every order line.
     q.setSql(QStringLiteral(
         "select D.ID_PRODUTO, P.DESCRICAO, sum(D.QTD) as QUANTIDADE, sum(D.TOTAL) as TOTAL "
-        "from VENDAS_MASTER V join VENDAS_DETALHE D on D.FKVENDA = V.CODIGO "
+        "from VENDAS_MASTER V left join VENDAS_DETALHE D on D.FKVENDA = V.CODIGO "
         "left join PRODUTO P on P.CODIGO = D.ID_PRODUTO "
-        "where V.LOTE = :LOTE and V.SITUACAO in ('F', 'M') "
+        "where V.LOTE = :LOTE and V.SITUACAO in ('F', 'M') and D.FKVENDA is not null "
         "group by D.ID_PRODUTO, P.DESCRICAO order by P.DESCRICAO"));
     q.paramByName(QStringLiteral("LOTE")).setAsInteger(m_lote);
     q.open();
