@@ -16,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tavo::test {
@@ -229,6 +230,42 @@ TEST_F(FormResumoCaixaTest, ClosingChecksTheCountedCashAsMoney)
         }
         janela.reset();
     }
+}
+
+TEST_F(FormResumoCaixaTest, TheCountedCashFieldRebuildsOnDigitsAndTheKeypadsStarAndPlus)
+{
+    TFormResumoCaixa &w = abre(false);
+    struct Caso
+    {
+        const char *oque;
+        std::function<void(QLineEdit *)> teclas;
+        const char *texto;
+    };
+    const Caso casos[] = {
+        {"keypad digits", [](QLineEdit *e) { for (Qt::Key k : {Qt::Key_1, Qt::Key_2, Qt::Key_3, Qt::Key_4})
+                                                 QTest::keyClick(e, k, Qt::KeypadModifier); },
+         "12,34"},
+        {"Backspace keeps the text as it is", [](QLineEdit *e) { QTest::keyClicks(e, "12345");
+                                                                  QTest::keyClick(e, Qt::Key_Backspace); },
+         "123,4"},
+        {"then the keypad's plus rebuilds it", [](QLineEdit *e) { QTest::keyClicks(e, "12345");
+                                                                   QTest::keyClick(e, Qt::Key_Backspace);
+                                                                   QTest::keyClick(e, Qt::Key_Plus, Qt::KeypadModifier); },
+         "12,34"},
+        {"and its star", [](QLineEdit *e) { QTest::keyClicks(e, "12345");
+                                             QTest::keyClick(e, Qt::Key_Backspace);
+                                             QTest::keyClick(e, Qt::Key_Asterisk, Qt::KeypadModifier); },
+         "12,34"},
+        {"a comma is typed, letters are not", [](QLineEdit *e) { QTest::keyClicks(e, "7x,"); }, "7,"},
+        {"thousands", [](QLineEdit *e) { QTest::keyClicks(e, "123456"); }, "1.234,56"},
+    };
+    for (const Caso &c : casos) {
+        w.edtValor->setFocus();
+        w.edtValor->selectAll();
+        c.teclas(w.edtValor);
+        EXPECT_EQ(w.edtValor->text(), QLatin1String(c.texto)) << c.oque;
+    }
+    EXPECT_EQ(w.edtValor->alignment() & Qt::AlignRight, Qt::AlignRight);
 }
 
 TEST_F(FormResumoCaixaTest, AFailureHalfWayLeavesTheTillOpenAndNothingWritten)
