@@ -14,7 +14,7 @@ namespace tavo::test {
 PastaPrograma::PastaPrograma()
 {
     const QDir construido(QCoreApplication::applicationDirPath());
-    for (const char *sub : {"Icones", "db"})
+    for (const char *sub : {"Icones", "db", "Report", "Relatorio"})
         QFile::link(construido.filePath(QLatin1String(sub)), QDir(m_pasta.path()).filePath(QLatin1String(sub)));
 }
 

@@ -9,8 +9,8 @@
 
 namespace tavo::test {
 
-// A program folder of its own for a picture program, with the build's icons and database
-// scripts linked into it, so the settings it writes touch no real Config.ini.
+// A program folder of its own for a picture program, with the build's icons, report layouts and
+// database scripts linked into it, so the settings it writes touch no real Config.ini.
 class PastaPrograma
 {
 public:
