@@ -381,43 +381,6 @@ void TFormPrincipal::abreTelaPagamento(int)
     janelaAusente(QStringLiteral("O RECEBIMENTO"));
 }
 
-void TFormPrincipal::abreCaixaJanela()
-{
-    janelaAusente(QStringLiteral("A ABERTURA DO CAIXA"));
-}
-
-bool TFormPrincipal::resumoCaixaJanela(bool)
-{
-    janelaAusente(QStringLiteral("O RESUMO DO CAIXA"));
-    return false;
-}
-
-void TFormPrincipal::sangriaSuprimentoJanela(const QString &tipo)
-{
-    janelaAusente(tipo == QLatin1String("1") ? QStringLiteral("A RETIRADA DO CAIXA")
-                                              : QStringLiteral("O SUPRIMENTO DO CAIXA"));
-}
-
-void TFormPrincipal::confirmaMotoboyJanela(int)
-{
-    janelaAusente(QStringLiteral("A ENTREGA AO MOTOBOY"));
-}
-
-void TFormPrincipal::listaMotoboyJanela()
-{
-    janelaAusente(QStringLiteral("A LISTA DE PEDIDOS DOS MOTOBOYS"));
-}
-
-void TFormPrincipal::fechamentoMotoboyJanela()
-{
-    janelaAusente(QStringLiteral("O FECHAMENTO DOS MOTOBOYS"));
-}
-
-void TFormPrincipal::parametrosJanela(const QString &)
-{
-    janelaAusente(QStringLiteral("O RELATÓRIO DE VENDAS"));
-}
-
 void TFormPrincipal::estoqueFiscalJanela()
 {
     janelaAusente(QStringLiteral("O RELATÓRIO DE ESTOQUE FISCAL"));

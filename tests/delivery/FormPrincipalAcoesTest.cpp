@@ -536,7 +536,9 @@ TEST_F(AcoesDoQuadro, RiderAndFiscalMenuOpenTheirWindows)
 
 // Until the windows of the till, payment and riders are in the program, each action that opens
 // one says so in one line and changes nothing.
-TEST_F(AcoesDoQuadro, AWindowNotInTheProgramYetSaysSoInOneLine)
+// Each action opens its window (the real one, closed at once by the script); the windows not in
+// the program yet say so in one line.
+TEST_F(AcoesDoQuadro, EachActionOpensItsWindowOrSaysItIsNotThereYet)
 {
     terminal("S");
     caixa(Hoje);
@@ -551,30 +553,38 @@ TEST_F(AcoesDoQuadro, AWindowNotInTheProgramYetSaysSoInOneLine)
     {
         const char *nome;
         std::function<void()> executa;
-        QString janela;
+        QString janela;  // the window's object name, or the text of the one-line notice
+        bool aviso = false;
     };
     const Caso casos[] = {
-        {"F5 on an open order", [&] { clicaCartao(w, 0); QTest::keyClick(&w, Qt::Key_F5); }, QStringLiteral("O RECEBIMENTO")},
-        {"F5 on a paid order", [&] { clicaCartao(w, 1); QTest::keyClick(&w, Qt::Key_F5); }, QStringLiteral("A ENTREGA AO MOTOBOY")},
-        {"F11", [&] { QTest::keyClick(&w, Qt::Key_F11); }, QStringLiteral("A LISTA DE PEDIDOS DOS MOTOBOYS")},
-        {"Alt+F5", [&] { QTest::keyClick(&w, Qt::Key_F5, Qt::AltModifier); }, QStringLiteral("A REIMPRESSÃO DE NFC-e")},
-        {"summary", [&] { w.mniResumoCaixa->trigger(); }, QStringLiteral("O RESUMO DO CAIXA")},
-        {"withdrawal", [&] { w.mniRetiradaCaixa->trigger(); }, QStringLiteral("A RETIRADA DO CAIXA")},
-        {"supply", [&] { w.mniSuprimentoCaixa->trigger(); }, QStringLiteral("O SUPRIMENTO DO CAIXA")},
-        {"settlements", [&] { itemDeMenu(w, "mniFechamentoMotoboy")->trigger(); }, QStringLiteral("O FECHAMENTO DOS MOTOBOYS")},
-        {"fiscal stock", [&] { itemDeMenu(w, "mniEstoqueTotal")->trigger(); }, QStringLiteral("O RELATÓRIO DE ESTOQUE FISCAL")},
-        {"sales by CPF", [&] { itemDeMenu(w, "mniVendasCpf")->trigger(); }, QStringLiteral("O RELATÓRIO DE VENDAS")},
+        {"F5 on an open order", [&] { clicaCartao(w, 0); QTest::keyClick(&w, Qt::Key_F5); }, QStringLiteral("O RECEBIMENTO"), true},
+        {"F5 on a paid order", [&] { clicaCartao(w, 1); QTest::keyClick(&w, Qt::Key_F5); }, QStringLiteral("FormConfirmarFechamentoMotoboy")},
+        {"F11", [&] { QTest::keyClick(&w, Qt::Key_F11); }, QStringLiteral("FormFecharMotoboy")},
+        {"Alt+F5", [&] { QTest::keyClick(&w, Qt::Key_F5, Qt::AltModifier); }, QStringLiteral("A REIMPRESSÃO DE NFC-e"), true},
+        {"summary", [&] { w.mniResumoCaixa->trigger(); }, QStringLiteral("FormResumoCaixa")},
+        {"withdrawal", [&] { w.mniRetiradaCaixa->trigger(); }, QStringLiteral("FormSuprimentoSangria")},
+        {"supply", [&] { w.mniSuprimentoCaixa->trigger(); }, QStringLiteral("FormSuprimentoSangria")},
+        {"settlements", [&] { itemDeMenu(w, "mniFechamentoMotoboy")->trigger(); }, QStringLiteral("FormFechamentoMotoboy")},
+        {"fiscal stock", [&] { itemDeMenu(w, "mniEstoqueTotal")->trigger(); }, QStringLiteral("O RELATÓRIO DE ESTOQUE FISCAL"), true},
+        {"sales by CPF", [&] { itemDeMenu(w, "mniVendasCpf")->trigger(); }, QStringLiteral("FormParametros")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         dialogos.clear();
+        if (!c.aviso)
+            dialogos.onWindow(c.janela, [](QDialog &d) { d.reject(); });
         c.executa();
-        EXPECT_EQ(dialogos.texts(), QStringList{c.janela + falta});
+        if (c.aviso)
+            EXPECT_EQ(dialogos.texts(), QStringList{c.janela + falta});
+        else
+            EXPECT_TRUE(dialogos.windowsShown().contains(c.janela)) << dialogos.windowsShown().join(QLatin1Char(' ')).toStdString();
     }
-    // Closing the till: the summary is not there, so the till stays open.
+    // Closing the till: the summary closed without a count leaves the till open.
     dialogos.clear();
+    dialogos.setDefaultAnswer(ui::Answer::Yes);
+    dialogos.onWindow(QStringLiteral("FormResumoCaixa"), [](QDialog &d) { d.reject(); });
     QTest::keyClick(&w, Qt::Key_F2);
-    EXPECT_EQ(dialogos.texts().value(1), QStringLiteral("O RESUMO DO CAIXA") + falta);
+    EXPECT_TRUE(dialogos.windowsShown().contains(QStringLiteral("FormResumoCaixa")));
     EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM CONTAS")), QStringLiteral("A"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER ORDER BY CODIGO")), (QStringList{"X", "F"}));
 }
