@@ -75,7 +75,7 @@ int ImpressoraTerminal::Baud() const { return NumeroOuPadrao(velocidade, 0); }
 
 int ImpressoraTerminal::EspacoEntreLinhas() const { return NumeroOuPadrao(espaco, 0); }
 
-QString ImpressoraTerminal::PortaEscPos() const { return porta.trimmed().toLower(); }
+QString ImpressoraTerminal::PortaEscPos() const { return porta.trimmed(); }
 
 void EnviaParaImpressora(const QString &porta, const QByteArray &dados, int baud)
 {

@@ -43,7 +43,8 @@ struct ImpressoraTerminal
     // VELOCIDADE, 0 (the transport's own) when missing; ESPACO_ENTRE_LINHAS, 0 when missing.
     int Baud() const;
     int EspacoEntreLinhas() const;
-    // PORTA trimmed and in lower case, as the ESC/POS transports take it.
+    // PORTA trimmed, as stored: device paths are case-sensitive on Linux, so it is never
+    // lower-cased (queue and host names do not care).
     QString PortaEscPos() const;
 };
 

@@ -171,15 +171,18 @@ TEST_F(DMImpressaoTest, SettingsKeptAsNumbersAreReadAsWell)
     EXPECT_EQ(c.logoEscalaY, 2);
 }
 
-TEST_F(DMImpressaoTest, ThePortIsTheCallersOrElseTheRowsInLowerCase)
+// Device paths are case-sensitive on Linux: the row's PORTA is taken as stored (trimmed), never
+// lower-cased ("/dev/ttyUSB0" must not become "/dev/ttyusb0").
+TEST_F(DMImpressaoTest, ThePortIsTheCallersOrElseTheRowsAsStored)
 {
     const struct
     {
         const char *porta, *tipo, *usada;
     } casos[] = {
-        {"'/DEV/USB/LP0'", "", "/dev/usb/lp0"},
-        {"'Impressora:9100'", "", "impressora:9100"},
-        {"'/DEV/USB/LP0'", "/tmp/Cupom.PRN", "/tmp/Cupom.PRN"},
+        {"'/dev/usb/lp0'", "", "/dev/usb/lp0"},
+        {"' /dev/ttyUSB0 '", "", "/dev/ttyUSB0"},
+        {"'Impressora:9100'", "", "Impressora:9100"},
+        {"'/dev/usb/lp0'", "/tmp/Cupom.PRN", "/tmp/Cupom.PRN"},
         {"null", "", ""},
     };
     for (const auto &caso : casos) {
@@ -259,7 +262,7 @@ TEST_F(DMImpressaoTest, ALogoFileThatIsNoImageIsAnErrorAndPrintsNothing)
 
 TEST_F(DMImpressaoTest, AMissingPrinterIsAClearErrorNotACrash)
 {
-    terminal("'2'", "'EPSON'", "'10'", "'2'", "'/DEV/USB/LP9'");
+    terminal("'2'", "'EPSON'", "'10'", "'2'", "'/dev/usb/lp9'");
     impressao.ConfiguraImpressora();
     try {
         impressao.ImprimeTexto(QStringLiteral("A"));

@@ -23,7 +23,7 @@ protected:
     {
         ModuloTest::SetUp();
         dados->nometerminal = QStringLiteral("CAIXA01");
-        // PORTA is used in lower case, so the capture file's whole path must be.
+        // PORTA is taken as stored: Linux paths are case-sensitive.
         pastaCaptura = QStringLiteral("/tmp/tavo-gaveta-%1").arg(QCoreApplication::applicationPid());
         QDir().mkpath(pastaCaptura);
         captura = pastaCaptura + QStringLiteral("/gaveta.prn");
@@ -46,7 +46,7 @@ protected:
                 .arg(tipo, modelo, porta, extra.isEmpty() ? QStringLiteral("null, null, null, null, null") : extra));
     }
 
-    QString portaMaiuscula() const { return QLatin1Char('\'') + captura.toUpper() + QLatin1Char('\''); }
+    QString portaDaLinha() const { return QLatin1Char('\'') + captura + QLatin1Char('\''); }
 
     QByteArray capturado() const
     {
@@ -65,7 +65,7 @@ TEST_F(DmNFeTest, TheRollPrinterIsConfiguredFromTheTerminalRow)
     // Whatever kind of printing the terminal does, the roll printer follows its row.
     for (const char *tipo : {"'1'", "'2'", "null"}) {
         SCOPED_TRACE(tipo);
-        terminal(QLatin1String(tipo), QStringLiteral("'BEMATECH'"), portaMaiuscula(),
+        terminal(QLatin1String(tipo), QStringLiteral("'BEMATECH'"), portaDaLinha(),
                  QStringLiteral("19200, '48', 'x', '7', ''"));
         nfe.ImpressoraBobina(QStringLiteral("NFCe"));
         ASSERT_TRUE(nfe.ImpressoraAtiva());
@@ -83,7 +83,7 @@ TEST_F(DmNFeTest, TheRollPrinterIsConfiguredFromTheTerminalRow)
 
 TEST_F(DmNFeTest, WithoutARowOrAPortThePrinterStaysInactiveAndTheDrawerIsLeftAlone)
 {
-    terminal(QStringLiteral("'2'"), QStringLiteral("'EPSON'"), portaMaiuscula());
+    terminal(QStringLiteral("'2'"), QStringLiteral("'EPSON'"), portaDaLinha());
     nfe.ImpressoraBobina(QStringLiteral("NFCe"));
     ASSERT_TRUE(nfe.ImpressoraAtiva());
     const char *portas[] = {"null", "''", "'   '", nullptr};  // nullptr: no row for this computer
@@ -120,7 +120,7 @@ TEST_F(DmNFeTest, TheDrawerPulseIsThePrinterFamilysCommand)
     for (const auto &caso : casos) {
         SCOPED_TRACE(std::string(caso.modelo) + " " + std::to_string(caso.gaveta));
         QFile::remove(captura);
-        terminal(QStringLiteral("'2'"), QLatin1String(caso.modelo), portaMaiuscula());
+        terminal(QStringLiteral("'2'"), QLatin1String(caso.modelo), portaDaLinha());
         nfe.ImpressoraBobina(QStringLiteral("NFCe"));
         nfe.AbrirGaveta(caso.gaveta);
         EXPECT_EQ(capturado().toHex(), caso.bytes.toHex());
