@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tavo::nfe {
+
+// Validation of XML against the authority's XSD schemas with libxml2. A schema is compiled
+// once per file for the whole run. Returns the problems found, each "linha N: message" in the
+// schema library's words; empty when the XML is valid. Throws ErroNFe when the schema file is
+// missing or cannot be compiled.
+QStringList validaContraSchema(const QByteArray &xml, const QString &arquivoXsd);
+
+// The schema of a signed NF-e / NFC-e (the <NFe> element): nfe_v4.00.xsd in `pasta`.
+QString arquivoSchemaNFe(const QString &pasta);
+
+} // namespace tavo::nfe
