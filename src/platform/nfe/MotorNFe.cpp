@@ -31,6 +31,8 @@ const CertificadoA1 &MotorNFe::certificado()
 
 DocumentoAssinado MotorNFe::gera(NotaFiscal &nota)
 {
+    if (m_config.versaoLeiaute != QLatin1String(VersaoLeiaute))
+        throw ErroNFe(QStringLiteral("Versão do leiaute da NF-e não suportada: %1").arg(m_config.versaoLeiaute));
     nota.ide.mod = m_config.modelo;
     nota.ide.tpAmb = m_config.ambiente;
     if (nota.ide.tpEmis == TipoEmissao::Normal)

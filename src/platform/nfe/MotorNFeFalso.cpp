@@ -1,6 +1,7 @@
 #include "nfe/MotorNFeFalso.h"
 
 #include "nfe/ChaveAcesso.h"
+#include "nfe/QrCodeNFCe.h"
 #include "nfe/XmlNFe.h"
 
 namespace tavo::nfe {
@@ -20,6 +21,13 @@ DocumentoAssinado MotorNFeFalso::gera(NotaFiscal &nota)
     DocumentoAssinado d;
     d.chave = nota.chave;
     d.xml = geraXmlNFe(nota);
+    // The online QR code needs no signature: the fake gives it when the settings have a CSC.
+    const bool offline = nota.ide.tpEmis == TipoEmissao::ContingenciaOffline;
+    if (nota.ide.mod == Modelo::NFCe && !offline && !m_config.csc.isEmpty()) {
+        const EnderecosConsulta end = enderecosConsulta(m_config.uf, nota.ide.tpAmb);
+        d.qrCode = montaQrCode(end.qrCode, dadosQrCode(nota, m_config.versaoQrCode, m_config.idCsc, m_config.csc, {}));
+        d.urlChave = end.urlChave;
+    }
     return d;
 }
 

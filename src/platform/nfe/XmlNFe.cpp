@@ -68,7 +68,7 @@ DocXml leXml(const QByteArray &xml, QString *erro)
     iniciaLibxml();
     xmlResetLastError();
     DocXml doc(xmlReadMemory(xml.constData(), int(xml.size()), "documento.xml", "UTF-8",
-                             XML_PARSE_NONET | XML_PARSE_NOBLANKS));
+                             XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
     if (!doc && erro) {
         const xmlError *e = xmlGetLastError();
         *erro = e && e->message ? QString::fromUtf8(e->message).trimmed()

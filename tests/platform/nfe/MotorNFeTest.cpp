@@ -129,6 +129,16 @@ TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
     EXPECT_EQ(n.ide.tpEmis, TipoEmissao::ContingenciaOffline);
 }
 
+TEST(MotorNFe, SoOLeiaute400EEscrito)
+{
+    MotorNFe motor;
+    ConfiguracaoNFe cfg = configuracaoTeste();
+    cfg.versaoLeiaute = "3.10";
+    motor.configura(cfg);
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Versão do leiaute da NF-e não suportada: 3.10");
+}
+
 TEST(MotorNFe, ServicosAindaNaoDisponiveisDizemQual)
 {
     MotorNFe motor;
@@ -166,6 +176,8 @@ TEST(MotorNFeFalso, RespondeOQueFoiRoteirizadoERegistraAsChamadas)
     EXPECT_EQ(r2.erroRede, ErroRede::TempoEsgotado);
     EXPECT_EQ(r3.cStat, 0);
     EXPECT_EQ(r3.xMotivo, "sem resposta");
+    EXPECT_TRUE(d.qrCode.startsWith("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+                                    "ConsultaQRCode.aspx?p=" + d.chave + "|2|2|1|")) << d.qrCode.toStdString();
     EXPECT_EQ(motor.chamadas, QStringList({"gera(" + d.chave + ")", "enviar(" + d.chave + ",1)",
                                            "consultar(" + d.chave + ")", "statusServico()"}));
     EXPECT_EQ(estados, QList<EstadoServico>({EstadoServico::Enviando, EstadoServico::Ocioso,
