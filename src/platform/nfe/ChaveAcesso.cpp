@@ -54,12 +54,12 @@ QString montaChave(const Identificacao &ide, const Emitente &emitente)
     QString documento = emitente.CNPJ.isEmpty() ? emitente.CPF : emitente.CNPJ;
     if (documento.isEmpty() || documento.size() > 14 || !soDigitos(documento))
         throw ErroNFe(QStringLiteral("CNPJ/CPF do emitente inválido para a chave de acesso: %1").arg(documento));
-    if (ide.cNF.size() != 8 || !soDigitos(ide.cNF))
+    if (ide.cNF.isEmpty() || ide.cNF.size() > 8 || !soDigitos(ide.cNF))
         throw ErroNFe(QStringLiteral("Código numérico (cNF) inválido: %1").arg(ide.cNF));
     const QString corpo = campo(ide.cUF, 2, "cUF") + ide.dhEmi.toString(QStringLiteral("yyMM"))
         + documento.rightJustified(14, QLatin1Char('0')) + campo(int(ide.mod), 2, "mod")
         + campo(ide.serie, 3, "serie") + campo(ide.nNF, 9, "nNF") + campo(int(ide.tpEmis), 1, "tpEmis")
-        + ide.cNF;
+        + ide.cNF.rightJustified(8, QLatin1Char('0'));
     return corpo + QString::number(digitoChave(corpo));
 }
 
@@ -95,6 +95,7 @@ void preencheChave(NotaFiscal &nota, const std::function<std::uint32_t()> &sorte
     if (nota.ide.cNF.isEmpty())
         nota.ide.cNF = sorteiaCNF(nota.ide.nNF, sorteio);
     nota.chave = montaChave(nota.ide, nota.emitente);
+    nota.ide.cNF = nota.chave.mid(35, 8);
     nota.ide.cDV = nota.chave.back().unicode() - '0';
 }
 

@@ -21,8 +21,9 @@ int digitoChave(QStringView digitos43);
 // True for 44 digits whose last one is the check digit of the others.
 bool chaveValida(QStringView chave);
 
-// The key of the document's identification and issuer, with ide.cNF as given (8 digits).
-// Throws ErroNFe when a part does not fit its width.
+// The key of the document's identification and issuer, with ide.cNF as given (up to 8
+// digits, zeros in front: a cNF kept without its leading zeros makes the same key). Throws
+// ErroNFe when a part does not fit its width.
 QString montaChave(const Identificacao &ide, const Emitente &emitente);
 
 // A random cNF for the number nNF: 8 digits, never nNF itself written with 8 digits, nor a
@@ -32,7 +33,8 @@ QString montaChave(const Identificacao &ide, const Emitente &emitente);
 QString sorteiaCNF(int nNF, const std::function<std::uint32_t()> &sorteio = {});
 bool cnfAceito(const QString &cNF, int nNF);
 
-// Makes the document's key: draws cNF when empty, fills ide.cDV and nota.chave.
+// Makes the document's key: draws cNF when empty, writes it with its 8 digits, fills ide.cDV
+// and nota.chave.
 void preencheChave(NotaFiscal &nota, const std::function<std::uint32_t()> &sorteio = {});
 
 } // namespace tavo::nfe

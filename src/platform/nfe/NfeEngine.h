@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tavo::nfe {
 
@@ -40,6 +41,18 @@ struct ConfiguracaoNFe
     bool salvarSoap = false;
     QString pastaSalvar;                               // where sent and received files go
 };
+
+// The environment of the settings' AMBIENTE code: 0 production, 1 homologation. Any other
+// code is no environment at all, for the caller to refuse: a stray value must never send real
+// documents.
+inline std::optional<Ambiente> ambienteDoAjuste(int codigo)
+{
+    if (codigo == 0)
+        return Ambiente::Producao;
+    if (codigo == 1)
+        return Ambiente::Homologacao;
+    return std::nullopt;
+}
 
 // A document made: the exact signed bytes (what is sent and stored; never made again from the
 // structures), its key and the parts of the NFC-e printout.

@@ -63,6 +63,22 @@ TEST(ChaveAcesso, MontadaDasPartesDoDocumento)
     EXPECT_EQ(chave.mid(34, 1), "9");
     EXPECT_TRUE(chaveValida(chave));
 
+    // A cNF kept without its leading zeros makes the same key, and the document gets all 8.
+    e.CNPJ = "12345678000195";
+    ide.tpEmis = TipoEmissao::Normal;
+    ide.cNF = "4521379";
+    EXPECT_EQ(montaChave(ide, e), "35261212345678000195650010000012341045213797");
+    NotaFiscal n;
+    n.ide = ide;
+    n.emitente = e;
+    preencheChave(n);
+    EXPECT_EQ(n.ide.cNF, "04521379");
+    EXPECT_EQ(n.ide.cDV, 7);
+    EXPECT_EQ(n.chave, "35261212345678000195650010000012341045213797");
+    ide.cNF = "123456789";
+    EXPECT_THROW(montaChave(ide, e), ErroNFe);
+    ide.cNF = "04521379";
+
     ide.nNF = 1000000000;  // ten digits do not fit
     EXPECT_THROW(montaChave(ide, e), ErroNFe);
 }

@@ -129,6 +129,14 @@ TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
     EXPECT_EQ(n.ide.tpEmis, TipoEmissao::ContingenciaOffline);
 }
 
+TEST(MotorNFe, AmbienteDoAjusteSoZeroOuUm)
+{
+    EXPECT_EQ(ambienteDoAjuste(0), Ambiente::Producao);
+    EXPECT_EQ(ambienteDoAjuste(1), Ambiente::Homologacao);
+    for (int codigo : {-1, 2, 9})
+        EXPECT_FALSE(ambienteDoAjuste(codigo)) << codigo;
+}
+
 TEST(MotorNFe, SoOLeiaute400EEscrito)
 {
     MotorNFe motor;

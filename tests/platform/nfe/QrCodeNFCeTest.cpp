@@ -137,7 +137,7 @@ TEST(QrCodeNFCe, VersaoDoAjusteEConsultaPorChave)
         {"SP", Ambiente::Producao, "https://www.nfce.fazenda.sp.gov.br/consulta"},
         {"SP", Ambiente::Homologacao, "https://www.homologacao.nfce.fazenda.sp.gov.br/consulta"},
         {"RS", Ambiente::Producao, "www.sefaz.rs.gov.br/nfce/consulta"},
-        {"PB", Ambiente::Homologacao, "www.sefaz.pb.gov.br/nfcehom"},
+        {"PB", Ambiente::Homologacao, "www.receita.pb.gov.br/nfcehom"},
         {"MG", Ambiente::Producao, "https://portalsped.fazenda.mg.gov.br/portalnfce"},
     };
     for (const Caso &c : casos)
