@@ -78,9 +78,8 @@ DocumentoAssinado MotorNFe::gera(NotaFiscal &nota)
 
 QStringList MotorNFe::valida(const QByteArray &xmlAssinado)
 {
-    if (m_config.pastaSchemas.trimmed().isEmpty())
-        throw ErroNFe(QStringLiteral("Informe a pasta dos schemas da NF-e."));
-    return validaContraSchema(xmlAssinado, arquivoSchemaNFe(m_config.pastaSchemas));
+    const QString pasta = m_config.pastaSchemas.trimmed().isEmpty() ? pastaSchemasPadrao() : m_config.pastaSchemas;
+    return validaContraSchema(xmlAssinado, arquivoSchemaNFe(pasta));
 }
 
 void MotorNFe::semServico(const char *servico) const

@@ -26,7 +26,7 @@ struct ConfiguracaoNFe
     QString certificado;                               // the A1 certificate's PFX file
     QString senhaCertificado;                          // secret: never logged
     QString numeroSerieCertificado;                    // read and shown, not used on this system
-    QString pastaSchemas;                              // the folder of nfe_v4.00.xsd and the others
+    QString pastaSchemas;                              // the folder of nfe_v4.00.xsd; empty: pastaSchemasPadrao()
     bool validarSchema = true;                         // validate each document made
     TipoEmissao tipoEmissao = TipoEmissao::Normal;
     // Web services (used by the services' implementation)
@@ -107,6 +107,10 @@ enum class EstadoServico {
     CartaCorrecao,
     Evento,
 };
+
+// The status window's text for a step ("Verificando Status do servico...", "Enviando dados da
+// NFe...", …); empty for Ocioso, when the window hides.
+QString textoDoEstado(EstadoServico estado);
 
 // The NF-e / NFC-e engine: makes, signs and validates documents and talks to the authority.
 // Errors are ErroNFe with the text for the user.

@@ -3,6 +3,7 @@
 #include "nfe/ErroNFe.h"
 #include "nfe/XmlInterno.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -73,6 +74,11 @@ QStringList validaContraSchema(const QByteArray &xml, const QString &arquivoXsd)
     if (r != 0 && erros.isEmpty())
         erros << QStringLiteral("XML não confere com o schema %1").arg(QFileInfo(arquivoXsd).fileName());
     return erros;
+}
+
+QString pastaSchemasPadrao()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Schemas/NFe"));
 }
 
 QString arquivoSchemaNFe(const QString &pasta)

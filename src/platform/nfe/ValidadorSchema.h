@@ -12,6 +12,9 @@ namespace tavo::nfe {
 // missing or cannot be compiled.
 QStringList validaContraSchema(const QByteArray &xml, const QString &arquivoXsd);
 
+// The schema folder the build puts beside the program: <program folder>/Schemas/NFe.
+QString pastaSchemasPadrao();
+
 // The schema of a signed NF-e / NFC-e (the <NFe> element): nfe_v4.00.xsd in `pasta`.
 QString arquivoSchemaNFe(const QString &pasta);
 

@@ -100,6 +100,15 @@ TEST(MotorNFe, PastaDeSchemasErradaEEstadoSemQrCode)
     motor.configura(cfg);
     EXPECT_FALSE(motor.gera(n).xml.isEmpty());
 
+    // No folder in the settings: the schemas beside the program.
+    cfg = configuracaoTeste();
+    cfg.pastaSchemas.clear();
+    motor.configura(cfg);
+    EXPECT_FALSE(motor.gera(n).xml.isEmpty());
+    n.det[0].prod.NCM = "1";
+    EXPECT_TRUE(erroDe([&] { motor.gera(n); }).contains("NCM"));
+    n = nota(Caso::NfceSimplesSemDestinatario);
+
     cfg = configuracaoTeste();
     cfg.uf = "XX";
     motor.configura(cfg);
@@ -135,6 +144,26 @@ TEST(MotorNFe, AmbienteDoAjusteSoZeroOuUm)
     EXPECT_EQ(ambienteDoAjuste(1), Ambiente::Homologacao);
     for (int codigo : {-1, 2, 9})
         EXPECT_FALSE(ambienteDoAjuste(codigo)) << codigo;
+}
+
+TEST(MotorNFe, TextoDeCadaEstadoDoServico)
+{
+    const std::pair<EstadoServico, const char *> casos[] = {
+        {EstadoServico::Ocioso, ""},
+        {EstadoServico::StatusServico, "Verificando Status do servico..."},
+        {EstadoServico::Enviando, "Enviando dados da NFe..."},
+        {EstadoServico::Recebendo, "Recebendo dados da NFe..."},
+        {EstadoServico::Consultando, "Consultando NFe..."},
+        {EstadoServico::Cancelando, "Enviando cancelamento de NFe..."},
+        {EstadoServico::Inutilizando, "Enviando pedido de Inutilização..."},
+        {EstadoServico::ConsultandoRecibo, "Consultando Recibo de Lote..."},
+        {EstadoServico::ConsultandoCadastro, "Consultando Cadastro..."},
+        {EstadoServico::EnviandoEmail, "Enviando Email..."},
+        {EstadoServico::CartaCorrecao, "Enviando Carta de Correção..."},
+        {EstadoServico::Evento, "Enviando Evento..."},
+    };
+    for (const auto &[estado, texto] : casos)
+        EXPECT_EQ(textoDoEstado(estado), QString::fromUtf8(texto));
 }
 
 TEST(MotorNFe, SoOLeiaute400EEscrito)
