@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <libxml/xmlschemas.h>
 
@@ -24,14 +25,83 @@ struct LiberaSchema
     void operator()(xmlSchemaPtr s) const { xmlSchemaFree(s); }
 };
 
-void junta(void *destino, const xmlError *e)
+// Where the problem is: the element's name and, inside an item, its number.
+QString lugar(xmlNodePtr no)
+{
+    if (!no || no->type != XML_ELEMENT_NODE)
+        return {};
+    QString nome = QString::fromUtf8(reinterpret_cast<const char *>(no->name));
+    for (xmlNodePtr p = no; p && p->type == XML_ELEMENT_NODE; p = p->parent)
+        if (xmlStrEqual(p->name, BAD_CAST "det")) {
+            xmlChar *n = xmlGetProp(p, BAD_CAST "nItem");
+            nome += QStringLiteral(" (item %1)").arg(QString::fromUtf8(reinterpret_cast<const char *>(n)));
+            xmlFree(n);
+            break;
+        }
+    return nome;
+}
+
+// Element names without their namespace: "{http://…}nNF" is "nNF"; "( a, b )" is "a ou b".
+QString nomes(QString lista)
+{
+    static const QRegularExpression ns(QStringLiteral("\\{[^}]*\\}"));
+    lista.remove(ns);
+    lista = lista.trimmed();
+    if (lista.startsWith(QLatin1Char('(')) && lista.endsWith(QLatin1Char(')')))
+        lista = lista.mid(1, lista.size() - 2).trimmed();
+    lista.replace(QStringLiteral(", "), QStringLiteral(" ou "));
+    return lista;
+}
+
+// The schema library's message in the program's words.
+QString traduz(const QString &campo, const QString &mensagem)
+{
+    static const QRegularExpression padrao(QStringLiteral("\\[facet 'pattern'\\] The value '(.*)' is not accepted"));
+    static const QRegularExpression maximo(QStringLiteral("\\[facet 'maxLength'\\] The value has a length of '(\\d+)'; this exceeds the allowed maximum length of '(\\d+)'"));
+    static const QRegularExpression minimo(QStringLiteral("\\[facet 'minLength'\\] The value has a length of '(\\d+)'; this underruns the allowed minimum length of '(\\d+)'"));
+    static const QRegularExpression lista(QStringLiteral("\\[facet 'enumeration'\\] The value '(.*)' is not an element of the set \\{(.*)\\}"));
+    static const QRegularExpression falta(QStringLiteral("Missing child element\\(s\\)\\. Expected is (?:one of )?(\\(.*\\))"));
+    static const QRegularExpression foraDeLugar(QStringLiteral("This element is not expected\\.(?: Expected is (?:one of )?(\\(.*\\)))?"));
+    static const QRegularExpression invalido(QStringLiteral("'(.*)' is not a valid value of the (?:atomic|local atomic|list) type"));
+    QRegularExpressionMatch m;
+    if ((m = padrao.match(mensagem)).hasMatch())
+        return QStringLiteral("Campo %1: valor \"%2\" fora do formato do leiaute.").arg(campo, m.captured(1));
+    if ((m = maximo.match(mensagem)).hasMatch())
+        return QStringLiteral("Campo %1: texto de %2 caracteres, o máximo é %3.").arg(campo, m.captured(1), m.captured(2));
+    if ((m = minimo.match(mensagem)).hasMatch())
+        return m.captured(1) == QLatin1String("0")
+            ? QStringLiteral("Campo %1 vazio.").arg(campo)
+            : QStringLiteral("Campo %1: texto de %2 caracteres, o mínimo é %3.").arg(campo, m.captured(1), m.captured(2));
+    if ((m = lista.match(mensagem)).hasMatch())
+        return QStringLiteral("Campo %1: valor \"%2\" não aceito (aceitos: %3).").arg(campo, m.captured(1), m.captured(2));
+    if ((m = falta.match(mensagem)).hasMatch())
+        return QStringLiteral("Grupo %1: falta %2.").arg(campo, nomes(m.captured(1)));
+    if ((m = foraDeLugar.match(mensagem)).hasMatch())
+        return m.captured(1).isEmpty()
+            ? QStringLiteral("Campo %1 não esperado neste lugar.").arg(campo)
+            : QStringLiteral("Campo %1 não esperado neste lugar; esperado: %2.").arg(campo, nomes(m.captured(1)));
+    if ((m = invalido.match(mensagem)).hasMatch())
+        return QStringLiteral("Campo %1: valor \"%2\" inválido.").arg(campo, m.captured(1));
+    QString original = mensagem;
+    static const QRegularExpression prefixo(QStringLiteral("^Element '[^']*': "));
+    original.remove(prefixo);
+    return campo.isEmpty() ? nomes(original) : QStringLiteral("Campo %1: %2").arg(campo, nomes(original));
+}
+
+void juntaErro(void *destino, xmlErrorPtr e)
 {
     auto *lista = static_cast<QStringList *>(destino);
     if (e && e->message)
-        lista->append(QStringLiteral("linha %1: %2").arg(e->line).arg(QString::fromUtf8(e->message).trimmed()));
+        lista->append(traduz(lugar(static_cast<xmlNodePtr>(e->node)), QString::fromUtf8(e->message).trimmed()));
 }
 
-void juntaErro(void *destino, xmlErrorPtr e) { junta(destino, e); }
+// Errors of the schema files themselves, as the library words them.
+void juntaErroDoSchema(void *destino, xmlErrorPtr e)
+{
+    auto *lista = static_cast<QStringList *>(destino);
+    if (e && e->message)
+        lista->append(QString::fromUtf8(e->message).trimmed());
+}
 
 // The compiled schemas by absolute path; a compiled schema is read-only and shared.
 xmlSchemaPtr schema(const QString &arquivo)
@@ -48,7 +118,7 @@ xmlSchemaPtr schema(const QString &arquivo)
     QStringList erros;
     const QByteArray c = QFile::encodeName(caminho);
     xmlSchemaParserCtxtPtr pc = xmlSchemaNewParserCtxt(c.constData());
-    xmlSchemaSetParserStructuredErrors(pc, juntaErro, &erros);
+    xmlSchemaSetParserStructuredErrors(pc, juntaErroDoSchema, &erros);
     xmlSchemaPtr s = xmlSchemaParse(pc);
     xmlSchemaFreeParserCtxt(pc);
     if (!s)

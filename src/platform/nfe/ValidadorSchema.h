@@ -7,8 +7,9 @@
 namespace tavo::nfe {
 
 // Validation of XML against the authority's XSD schemas with libxml2. A schema is compiled
-// once per file for the whole run. Returns the problems found, each "linha N: message" in the
-// schema library's words; empty when the XML is valid. Throws ErroNFe when the schema file is
+// once per file for the whole run. Returns the problems found, one sentence each naming the
+// field (and the item inside det), e.g. "Campo NCM (item 2): valor \"123\" fora do formato do
+// leiaute."; empty when the XML is valid. Throws ErroNFe when the schema file is
 // missing or cannot be compiled.
 QStringList validaContraSchema(const QByteArray &xml, const QString &arquivoXsd);
 

@@ -44,15 +44,46 @@ QString digitos(const QString &texto)
     return r;
 }
 
+namespace {
+
+// A character beyond the layout's range (U+0021 to U+00FF): typographic marks by their plain
+// form, a letter with a mark by its letter; nothing for the rest (emoji, other scripts).
+QString simples(QChar c)
+{
+    switch (c.unicode()) {
+    case 0x2018: case 0x2019: case 0x201A: case 0x2032: return QStringLiteral("'");
+    case 0x201C: case 0x201D: case 0x201E: case 0x2033: return QStringLiteral("\"");
+    case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2014: case 0x2212: case 0x2022: return QStringLiteral("-");
+    case 0x2026: return QStringLiteral("...");
+    case 0x20AC: return QStringLiteral("EUR");
+    default: break;
+    }
+    const QString d = c.decomposition();
+    QString r;
+    for (QChar p : d)
+        if (p.unicode() > 0x20 && p.unicode() <= 0xff)
+            r += p;
+    return r;
+}
+
+} // namespace
+
 QString textoLeiaute(const QString &texto)
 {
     static const QRegularExpression quebras(QStringLiteral("\\s*(\\r\\n|\\r|\\n)\\s*"));
     QString s = texto.trimmed();
     s.replace(quebras, QStringLiteral("; "));
-    for (QChar &c : s)
+    QString r;
+    r.reserve(s.size());
+    for (QChar c : s) {
         if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() < 0xa0))
-            c = QLatin1Char(' ');
-    return s.trimmed();
+            r += QLatin1Char(' ');
+        else if (c.unicode() > 0xff)
+            r += simples(c);
+        else
+            r += c;
+    }
+    return r.trimmed();
 }
 
 namespace interno {

@@ -17,8 +17,10 @@ QString decimal(Currency valor, int casas);
 QString dataHoraLeiaute(const QDateTime &momento);
 // The digits of a document, postal code or phone number, without its punctuation.
 QString digitos(const QString &texto);
-// Free text as the layout takes it: ends trimmed, each line break (CR LF, CR or LF) and tab
-// made "; " or a space, no other control character.
+// Free text as the layout takes it (Latin-1 without control characters): ends trimmed, each
+// line break (CR LF, CR or LF) made "; ", a tab a space; beyond Latin-1, quotes, dashes and
+// the ellipsis in their plain form, a letter with a mark by its letter ("ő" is "o"), anything
+// else (emoji, other scripts) left out.
 QString textoLeiaute(const QString &texto);
 
 // The <NFe> element of the document (infNFe, without infNFeSupl and signature) as UTF-8 XML

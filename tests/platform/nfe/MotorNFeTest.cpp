@@ -74,8 +74,7 @@ TEST(MotorNFe, DocumentoForaDoSchemaNaoSaiEDizOCampo)
     NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
     n.det[0].prod.NCM = "123";
     const QString erro = erroDe([&] { motor.gera(n); });
-    EXPECT_TRUE(erro.startsWith("Falha na validação dos dados da nota:\n")) << erro.toStdString();
-    EXPECT_TRUE(erro.contains("NCM")) << erro.toStdString();
+    EXPECT_EQ(erro, "Falha na validação dos dados da nota:\nCampo NCM (item 1): valor \"123\" fora do formato do leiaute.");
 
     // A recipient name of one letter, a wrong ICMS code, a missing item: each refused.
     n = nota(Caso::NfceNormalCpfDescontoTaxa);

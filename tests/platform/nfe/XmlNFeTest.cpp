@@ -158,6 +158,16 @@ TEST(DocumentoFiscal, NFeModelo55ComTransportadorEResponsavelTecnico)
     EXPECT_TRUE(d.xml.contains("<PISAliq><CST>01</CST><vBC>504.00</vBC><pPIS>0.65</pPIS><vPIS>3.28</vPIS></PISAliq>"));
 }
 
+TEST(DocumentoFiscal, NomeComTravessaoAspasEEmojiValidaNoSchema)
+{
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    n.det[0].prod.xProd = QString::fromUtf8("PIZZA ½ – “MEIO A MEIO” 🍕");
+    MotorNFe motor;
+    motor.configura(configuracaoTeste());
+    const DocumentoAssinado d = motor.gera(n);
+    EXPECT_EQ(valorXml(d.xml, "xProd"), QString::fromUtf8("PIZZA ½ - \"MEIO A MEIO\""));
+}
+
 TEST(DocumentoFiscal, QrCodeVersao3OnlineEOfflineValidamNoSchema)
 {
     for (Caso caso : {Caso::NfceNormalCpfDescontoTaxa, Caso::NfceContingenciaOffline}) {
@@ -182,4 +192,29 @@ TEST(DocumentoFiscal, FormatosDoLeiaute)
               "2026-01-02T03:04:05-04:00");
     EXPECT_EQ(dataHoraLeiaute(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), QTimeZone(0))), "2026-01-02T03:04:05+00:00");
     EXPECT_EQ(textoLeiaute("  linha 1 \r\n linha 2\nlinha 3\t fim  "), "linha 1; linha 2; linha 3  fim");
+    EXPECT_EQ(textoLeiaute(QString::fromUtf8("Pizza ½ – “Especial” ‘da casa’… Gödel Erdős 🍕")),
+              QString::fromUtf8("Pizza ½ - \"Especial\" 'da casa'... Gödel Erdos"));
+}
+
+TEST(DocumentoFiscal, ProblemasDoSchemaEmPalavrasDoPrograma)
+{
+    const QByteArray inicio = "<NFe xmlns=\"http://www.portalfiscal.inf.br/nfe\"><infNFe versao=\"4.00\" "
+                              "Id=\"NFe35261212345678000195650010000012341045213797\"><ide><cUF>35</cUF>";
+    struct Caso
+    {
+        QByteArray corpo;
+        QStringList esperado;
+    };
+    const Caso casos[] = {
+        {"<cNF>1234</cNF><natOp></natOp><mod>77</mod><serie>1</serie></ide></infNFe></NFe>",
+         {"Campo cNF: valor \"1234\" fora do formato do leiaute.", "Campo natOp vazio.",
+          "Campo natOp: valor \"\" fora do formato do leiaute.",
+          "Campo mod: valor \"77\" não aceito (aceitos: '55', '65').", "Grupo ide: falta nNF.",
+          "Grupo infNFe: falta emit.", "Grupo NFe: falta infNFeSupl ou Signature."}},
+        {"<cNF>12345678</cNF><natOp>" + QByteArray(61, 'V') + "</natOp><natOp>x</natOp></ide></infNFe></NFe>",
+         {"Campo natOp: texto de 61 caracteres, o máximo é 60.", "Campo natOp não esperado neste lugar; esperado: mod.",
+          "Grupo infNFe: falta emit.", "Grupo NFe: falta infNFeSupl ou Signature."}},
+    };
+    for (const Caso &c : casos)
+        EXPECT_EQ(validaContraSchema(inicio + c.corpo, arquivoSchemaNFe(TAVO_NFE_SCHEMAS)), c.esperado);
 }
