@@ -84,14 +84,14 @@ const Certificados &certificados()
     return c;
 }
 
-bool xmlsecVerifica(const QByteArray &xml, QByteArray *saida)
+bool xmlsecVerifica(const QByteArray &xml, QByteArray *saida, const QString &elemento)
 {
     QTemporaryFile f(QDir::temp().filePath("nfe-XXXXXX.xml"));
     f.open();
     f.write(xml);
     f.flush();
     return executa("xmlsec1", {"--verify", "--trusted-pem", certificados().ca, "--id-attr:Id",
-                               "http://www.portalfiscal.inf.br/nfe:infNFe", f.fileName()},
+                               "http://www.portalfiscal.inf.br/nfe:" + elemento, f.fileName()},
                    saida) == 0;
 }
 

@@ -39,8 +39,9 @@ const Certificados &certificados();
 int executa(const QString &programa, const QStringList &argumentos, QByteArray *saida = nullptr,
             bool soSaidaPadrao = false);
 
-// Verifies the signature of an NF-e with the xmlsec1 tool against the test authority.
-bool xmlsecVerifica(const QByteArray &xml, QByteArray *saida = nullptr);
+// Verifies the signature of an NF-e (or of the signed `elemento`) with the xmlsec1 tool
+// against the test authority.
+bool xmlsecVerifica(const QByteArray &xml, QByteArray *saida = nullptr, const QString &elemento = "infNFe");
 
 // The settings of an engine on the test certificate and the project's schemas.
 ConfiguracaoNFe configuracaoTeste(Modelo modelo = Modelo::NFCe);
