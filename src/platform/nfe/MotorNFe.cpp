@@ -7,6 +7,7 @@
 #include "nfe/ValidadorSchema.h"
 #include "nfe/XmlInterno.h"
 #include "nfe/XmlNFe.h"
+#include "sys/Clock.h"
 
 namespace tavo::nfe {
 
@@ -29,6 +30,21 @@ const CertificadoA1 &MotorNFe::certificado()
     return *m_certificado;
 }
 
+void MotorNFe::confereCertificado(const CertificadoA1 &cert, const Emitente &emitente)
+{
+    const QDateTime agora = Clock::now();
+    const QString formato = QStringLiteral("dd/MM/yyyy HH:mm");
+    if (cert.validoAte() < agora)
+        throw ErroNFe(QStringLiteral("Certificado digital vencido em %1.").arg(cert.validoAte().toLocalTime().toString(formato)));
+    if (cert.validoDe() > agora)
+        throw ErroNFe(QStringLiteral("Certificado digital válido somente a partir de %1.")
+                          .arg(cert.validoDe().toLocalTime().toString(formato)));
+    // The authority takes a document only when its issuer's CNPJ root is the certificate's.
+    const QString cnpj = digitos(emitente.CNPJ);
+    if (!cert.cnpj().isEmpty() && !cnpj.isEmpty() && cert.cnpj().left(8) != cnpj.left(8))
+        throw ErroNFe(QStringLiteral("O certificado digital é do CNPJ %1, não do emitente %2.").arg(cert.cnpj(), cnpj));
+}
+
 DocumentoAssinado MotorNFe::gera(NotaFiscal &nota)
 {
     if (m_config.versaoLeiaute != QLatin1String(VersaoLeiaute))
@@ -39,9 +55,10 @@ DocumentoAssinado MotorNFe::gera(NotaFiscal &nota)
         nota.ide.tpEmis = m_config.tipoEmissao;
     if (nota.ide.tpEmis != TipoEmissao::Normal && nota.ide.xJust.trimmed().size() < 15)
         throw ErroNFe(QStringLiteral("Informe a justificativa da contingência (mínimo de 15 caracteres)."));
+    const CertificadoA1 &cert = certificado();
+    confereCertificado(cert, nota.emitente);
     preencheChave(nota);
 
-    const CertificadoA1 &cert = certificado();
     DocXml doc = montaDocumento(nota);
     xmlNodePtr raiz = xmlDocGetRootElement(doc.get());
     xmlNodePtr infNFe = procura(raiz, "infNFe");

@@ -34,6 +34,9 @@ public:
     const CertificadoA1 &certificado();
 
 private:
+    // Refuses a certificate out of its validity (by the program's clock) or of another
+    // company than the issuer (the CNPJ root in its name).
+    static void confereCertificado(const CertificadoA1 &cert, const Emitente &emitente);
     [[noreturn]] void semServico(const char *servico) const;
 
     ConfiguracaoNFe m_config;

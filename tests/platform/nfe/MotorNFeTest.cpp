@@ -6,6 +6,7 @@
 #include "nfe/CertificadoA1.h"
 #include "nfe/ErroNFe.h"
 #include "nfe/MotorNFeFalso.h"
+#include "sys/Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,34 @@ TEST(MotorNFe, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
         NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
         EXPECT_EQ(erroDe([&] { motor.gera(n); }), c.mensagem);
     }
+}
+
+TEST(MotorNFe, CertificadoVencidoOuDeOutraEmpresaNaoAssina)
+{
+    const CertificadoA1 c = CertificadoA1::carrega(certificados().pfx, SenhaPfx);
+    MotorNFe motor;
+    motor.configura(configuracaoTeste());
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    const QString formato = "dd/MM/yyyy HH:mm";
+    struct Volta
+    {
+        ~Volta() { tavo::Clock::setFixed({}); }
+    } volta;
+    tavo::Clock::setFixed(c.validoAte().addSecs(1));
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }),
+              "Certificado digital vencido em " + c.validoAte().toLocalTime().toString(formato) + ".");
+    tavo::Clock::setFixed(c.validoDe().addSecs(-1));
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }),
+              "Certificado digital válido somente a partir de " + c.validoDe().toLocalTime().toString(formato) + ".");
+    tavo::Clock::setFixed(c.validoAte());
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), QString());
+
+    // Another branch of the same company signs; another company does not.
+    n.emitente.CNPJ = "12345678000276";
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), QString());
+    n.emitente.CNPJ = "11222333000181";
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }),
+              "O certificado digital é do CNPJ 12345678000195, não do emitente 11222333000181.");
 }
 
 TEST(MotorNFe, CertificadoLidoDaPfx)
