@@ -337,7 +337,12 @@ void pisCofins(Escritor &e, xmlNodePtr imposto, const PisCofins &p, bool pis)
     e.valor(c, vNome.constData(), p.valor);
 }
 
-void item(Escritor &e, xmlNodePtr inf, const Item &it)
+// The texts the authority asks in homologation in place of the recipient's name and, in an
+// NFC-e, of the first item's description.
+const QString NomeHomologacao = QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+const QString ItemHomologacao = QStringLiteral("NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL");
+
+void item(Escritor &e, xmlNodePtr inf, const Item &it, const QString &descricao)
 {
     xmlNodePtr det = e.grupo(inf, "det");
     xmlNewProp(det, BAD_CAST "nItem", BAD_CAST QByteArray::number(it.nItem).constData());
@@ -345,7 +350,7 @@ void item(Escritor &e, xmlNodePtr inf, const Item &it)
     xmlNodePtr prod = e.grupo(det, "prod");
     e.texto(prod, "cProd", p.cProd, true);
     e.campo(prod, "cEAN", p.cEAN);
-    e.texto(prod, "xProd", p.xProd, true);
+    e.texto(prod, "xProd", descricao, true);
     e.campo(prod, "NCM", p.NCM);
     e.opcional(prod, "CEST", p.CEST);
     e.opcional(prod, "cBenef", p.cBenef);
@@ -469,10 +474,7 @@ DocXml montaDocumento(const NotaFiscal &nota)
             e.campo(dest, "CPF", digitos(d.CPF));
         else
             e.campo(dest, "idEstrangeiro", d.idEstrangeiro.trimmed());
-        // Homologation documents carry the recipient name the authority asks for.
-        e.texto(dest, "xNome", i.tpAmb == Ambiente::Homologacao && !d.xNome.isEmpty()
-                                   ? QStringLiteral("NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL")
-                                   : d.xNome);
+        e.texto(dest, "xNome", i.tpAmb == Ambiente::Homologacao && !d.xNome.isEmpty() ? NomeHomologacao : d.xNome);
         if (d.enderDest)
             endereco(e, dest, "enderDest", *d.enderDest, false);
         e.numero(dest, "indIEDest", d.indIEDest);
@@ -480,8 +482,10 @@ DocXml montaDocumento(const NotaFiscal &nota)
         e.texto(dest, "email", d.email);
     }
 
+    const bool homologacao = i.tpAmb == Ambiente::Homologacao;
     for (const Item &it : nota.det)
-        item(e, inf, it);
+        item(e, inf, it,
+             homologacao && i.mod == Modelo::NFCe && &it == &nota.det.front() ? ItemHomologacao : it.prod.xProd);
 
     const TotalIcms &t = nota.total;
     xmlNodePtr tot = e.grupo(e.grupo(inf, "total"), "ICMSTot");

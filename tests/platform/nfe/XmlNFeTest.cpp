@@ -100,7 +100,7 @@ TEST(DocumentoFiscal, DescontoTaxaComoOutrasDespesasEPagamentosComTroco)
     EXPECT_TRUE(d.xml.contains("<ICMS60><orig>0</orig><CST>60</CST></ICMS60>"));
     EXPECT_TRUE(d.xml.contains("<PIS><PISNT><CST>04</CST></PISNT></PIS>"));
     EXPECT_TRUE(d.xml.contains("<qCom>2.0000</qCom><vUnCom>12.0000</vUnCom><vProd>24.00</vProd>"));
-    EXPECT_EQ(valorXml(d.xml, "xProd"), "PIZZA GRANDE CALABRESA");
+    EXPECT_TRUE(d.xml.contains("<xProd>REFRIGERANTE 2L</xProd>"));
     EXPECT_TRUE(d.xml.contains("PIZZA DOCE BANANA &amp; CANELA"));
     EXPECT_EQ(contaXml(d.xml, "infCpl"), 0);
     EXPECT_EQ(valorXml(d.xml, "enderDest").left(12), "Av. Paulista");
@@ -114,7 +114,7 @@ TEST(DocumentoFiscal, SimplesNacionalSemDestinatarioComObservacaoEmDuasLinhas)
     EXPECT_TRUE(d.xml.contains("<CRT>1</CRT>"));
     EXPECT_TRUE(d.xml.contains("<vPag>50.00</vPag></detPag><vTroco>3.00</vTroco>"));
     EXPECT_EQ(valorXml(d.xml, "infCpl"), "Pedido 8812; Entregar no portão lateral");
-    EXPECT_EQ(valorXml(d.xml, "xProd"), "PIZZA BROTO MUÇARELA");
+    EXPECT_TRUE(d.xml.contains("<xProd>LASANHA À BOLONHESA</xProd>"));
     EXPECT_EQ(valorXml(d.xml, "dhEmi"), "2026-12-12T20:15:00-03:00");
     EXPECT_EQ(valorXml(d.xml, "CEP"), "01001000");
     EXPECT_EQ(valorXml(d.xml, "IE"), "123456789110");
@@ -161,11 +161,42 @@ TEST(DocumentoFiscal, NFeModelo55ComTransportadorEResponsavelTecnico)
 TEST(DocumentoFiscal, NomeComTravessaoAspasEEmojiValidaNoSchema)
 {
     NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
-    n.det[0].prod.xProd = QString::fromUtf8("PIZZA ½ – “MEIO A MEIO” 🍕");
+    n.det[1].prod.xProd = QString::fromUtf8("PIZZA ½ – “MEIO A MEIO” 🍕");
     MotorNFe motor;
     motor.configura(configuracaoTeste());
     const DocumentoAssinado d = motor.gera(n);
-    EXPECT_EQ(valorXml(d.xml, "xProd"), QString::fromUtf8("PIZZA ½ - \"MEIO A MEIO\""));
+    EXPECT_TRUE(d.xml.contains(QString::fromUtf8("<xProd>PIZZA ½ - \"MEIO A MEIO\"</xProd>").toUtf8()));
+}
+
+TEST(DocumentoFiscal, HomologacaoTrocaNomeDoDestinatarioEPrimeiroItemDaNFCe)
+{
+    struct Caso_
+    {
+        Caso caso;
+        Ambiente ambiente;
+        const char *primeiroItem;
+        const char *destinatario;
+    };
+    const Caso_ casos[] = {
+        {Caso::NfceNormalCpfDescontoTaxa, Ambiente::Homologacao,
+         "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL",
+         "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
+        {Caso::NfceNormalCpfDescontoTaxa, Ambiente::Producao, "PIZZA GRANDE CALABRESA", "MARIA DA SILVA"},
+        {Caso::NfeNormalCnpj, Ambiente::Homologacao, "MASSA PRÉ-ASSADA 35CM CX 10",
+         "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
+    };
+    for (const Caso_ &c : casos) {
+        SCOPED_TRACE(nomeCaso(c.caso).toStdString() + (c.ambiente == Ambiente::Producao ? " produção" : " homologação"));
+        NotaFiscal n = nota(c.caso);
+        MotorNFe motor;
+        ConfiguracaoNFe cfg = configuracaoTeste(n.ide.mod);
+        cfg.ambiente = c.ambiente;
+        motor.configura(cfg);
+        const DocumentoAssinado d = motor.gera(n);
+        EXPECT_EQ(valorXml(d.xml, "xProd"), QString::fromUtf8(c.primeiroItem));
+        EXPECT_TRUE(d.xml.contains("<xNome>" + QByteArray(c.destinatario) + "</xNome><enderDest>"));
+        EXPECT_EQ(valorXml(d.xml, "tpAmb"), QString::number(int(c.ambiente)));
+    }
 }
 
 TEST(DocumentoFiscal, QrCodeVersao3OnlineEOfflineValidamNoSchema)
