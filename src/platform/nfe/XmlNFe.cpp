@@ -186,6 +186,19 @@ public:
         if (!v.isZero())
             valor(pai, nome, v, casas);
     }
+    // A rate: two to four decimals, as few as the value needs ("18.00", "2.5623").
+    void taxa(xmlNodePtr pai, const char *nome, Currency v)
+    {
+        QString t = decimal(v, 4);
+        while (t.endsWith(QLatin1Char('0')) && t.size() - t.indexOf(QLatin1Char('.')) > 3)
+            t.chop(1);
+        campo(pai, nome, t);
+    }
+    void taxaSeNaoZero(xmlNodePtr pai, const char *nome, Currency v)
+    {
+        if (!v.isZero())
+            taxa(pai, nome, v);
+    }
 
 private:
     xmlNsPtr m_ns;
@@ -236,17 +249,17 @@ void icms(Escritor &e, xmlNodePtr imposto, const Icms &i)
     auto proprio = [&](bool reducao) {
         e.numero(c, "modBC", i.modBC);
         if (reducao)
-            e.valor(c, "pRedBC", i.pRedBC);
+            e.taxa(c, "pRedBC", i.pRedBC);
         e.valor(c, "vBC", i.vBC);
-        e.valor(c, "pICMS", i.pICMS);
+        e.taxa(c, "pICMS", i.pICMS);
         e.valor(c, "vICMS", i.vICMS);
     };
     auto st = [&] {
         e.numero(c, "modBCST", i.modBCST);
-        e.valorSeNaoZero(c, "pMVAST", i.pMVAST);
-        e.valorSeNaoZero(c, "pRedBCST", i.pRedBCST);
+        e.taxaSeNaoZero(c, "pMVAST", i.pMVAST);
+        e.taxaSeNaoZero(c, "pRedBCST", i.pRedBCST);
         e.valor(c, "vBCST", i.vBCST);
-        e.valor(c, "pICMSST", i.pICMSST);
+        e.taxa(c, "pICMSST", i.pICMSST);
         e.valor(c, "vICMSST", i.vICMSST);
     };
     auto desoneracao = [&] {
@@ -256,7 +269,7 @@ void icms(Escritor &e, xmlNodePtr imposto, const Icms &i)
         }
     };
     auto credito = [&] {
-        e.valor(c, "pCredSN", i.pCredSN);
+        e.taxa(c, "pCredSN", i.pCredSN);
         e.valor(c, "vCredICMSSN", i.vCredICMSSN);
     };
 
@@ -276,9 +289,9 @@ void icms(Escritor &e, xmlNodePtr imposto, const Icms &i)
         desoneracao();
     } else if (k == "51") {
         e.numero(c, "modBC", i.modBC);
-        e.valorSeNaoZero(c, "pRedBC", i.pRedBC);
+        e.taxaSeNaoZero(c, "pRedBC", i.pRedBC);
         e.valor(c, "vBC", i.vBC);
-        e.valor(c, "pICMS", i.pICMS);
+        e.taxa(c, "pICMS", i.pICMS);
         e.valor(c, "vICMS", i.vICMS);
     } else if (k == "60" || k == "500") {
         // The tax was withheld before: nothing more is required.
@@ -290,8 +303,8 @@ void icms(Escritor &e, xmlNodePtr imposto, const Icms &i)
         if (!i.vBC.isZero() || !i.vICMS.isZero()) {
             e.numero(c, "modBC", i.modBC);
             e.valor(c, "vBC", i.vBC);
-            e.valorSeNaoZero(c, "pRedBC", i.pRedBC);
-            e.valor(c, "pICMS", i.pICMS);
+            e.taxaSeNaoZero(c, "pRedBC", i.pRedBC);
+            e.taxa(c, "pICMS", i.pICMS);
             e.valor(c, "vICMS", i.vICMS);
         }
         if (!i.vBCST.isZero() || !i.vICMSST.isZero())
@@ -333,7 +346,7 @@ void pisCofins(Escritor &e, xmlNodePtr imposto, const PisCofins &p, bool pis)
     }
     e.campo(c, "CST", cst);
     e.valor(c, "vBC", p.vBC);
-    e.valor(c, pNome.constData(), p.aliquota);
+    e.taxa(c, pNome.constData(), p.aliquota);
     e.valor(c, vNome.constData(), p.valor);
 }
 
@@ -374,9 +387,9 @@ void item(Escritor &e, xmlNodePtr inf, const Item &it, const QString &descricao)
         xmlNodePtr comb = e.grupo(prod, "comb");
         e.campo(comb, "cProdANP", c.cProdANP);
         e.texto(comb, "descANP", c.descANP, true);
-        if (c.pGLP) e.valor(comb, "pGLP", *c.pGLP, 4);
-        if (c.pGNn) e.valor(comb, "pGNn", *c.pGNn, 4);
-        if (c.pGNi) e.valor(comb, "pGNi", *c.pGNi, 4);
+        if (c.pGLP) e.taxa(comb, "pGLP", *c.pGLP);
+        if (c.pGNn) e.taxa(comb, "pGNn", *c.pGNn);
+        if (c.pGNi) e.taxa(comb, "pGNi", *c.pGNi);
         if (c.vPart) e.valor(comb, "vPart", *c.vPart);
         e.campo(comb, "UFCons", c.UFCons);
     }

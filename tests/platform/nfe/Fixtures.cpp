@@ -246,8 +246,8 @@ NotaFiscal nota(Caso caso)
               << item(3, "777", "MOLHO ESPECIAL 0,250KG", "0,250", "18,90");
         n.det[0].prod.vOutro = v("3,50");
         simples(n.det[0], "101");
-        n.det[0].icms.pCredSN = v("2,56");
-        n.det[0].icms.vCredICMSSN = ((n.det[0].prod.vProd * v("2,56")) / v("100")).rounded(2);
+        n.det[0].icms.pCredSN = v("2,5623");
+        n.det[0].icms.vCredICMSSN = ((n.det[0].prod.vProd * n.det[0].icms.pCredSN) / v("100")).rounded(2);
         simples(n.det[1], "500");
         simples(n.det[2], "900");
         n.dest = Destinatario{};

@@ -6,6 +6,7 @@
 
 #include "nfe/AssinaturaXml.h"
 #include "nfe/ChaveAcesso.h"
+#include "nfe/LeitorNFe.h"
 #include "nfe/ValidadorSchema.h"
 #include "nfe/XmlNFe.h"
 
@@ -124,13 +125,33 @@ TEST(DocumentoFiscal, SimplesComCreditoAcrescimoDestinatarioCnpjEPix)
 {
     const DocumentoAssinado d = gera(Caso::NfceSimplesCnpjAcrescimo);
     EXPECT_TRUE(d.xml.contains("<dest><CNPJ>11222333000181</CNPJ>"));
-    EXPECT_TRUE(d.xml.contains("<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>2.56</pCredSN><vCredICMSSN>0.65</vCredICMSSN></ICMSSN101>"));
+    EXPECT_TRUE(d.xml.contains("<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>2.5623</pCredSN><vCredICMSSN>0.65</vCredICMSSN></ICMSSN101>"));
     EXPECT_TRUE(d.xml.contains("<ICMSSN500><orig>0</orig><CSOSN>500</CSOSN></ICMSSN500>"));
     EXPECT_TRUE(d.xml.contains("<ICMSSN900><orig>0</orig><CSOSN>900</CSOSN></ICMSSN900>"));
     EXPECT_TRUE(d.xml.contains("<qCom>0.2500</qCom><vUnCom>18.9000</vUnCom><vProd>4.73</vProd>"));
     EXPECT_TRUE(d.xml.contains("<vOutro>3.50</vOutro><vNF>45.73</vNF>"));
     EXPECT_TRUE(d.xml.contains("<detPag><indPag>0</indPag><tPag>17</tPag><vPag>20.00</vPag></detPag>"
                                "<detPag><tPag>99</tPag><xPag>VALE FUNCIONARIO</xPag><vPag>25.73</vPag></detPag></pag>"));
+}
+
+TEST(DocumentoFiscal, BotijaoDeGasComGrupoDeCombustivel)
+{
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    Produto &p = n.det[1].prod;
+    p.xProd = "GAS LIQUEFEITO DE PETROLEO P13";
+    p.NCM = "27111910";
+    p.CFOP = "5656";
+    p.CEST = "0600100";
+    p.comb = Combustivel{"210203001", "GLP", *Currency::parse(u"100"), *Currency::parse(u"0"),
+                         *Currency::parse(u"0"), *Currency::parse(u"95,5"), "SP"};
+    n.det[1].icms.cst = "500";
+    MotorNFe motor;
+    motor.configura(configuracaoTeste());
+    const DocumentoAssinado d = motor.gera(n);
+    EXPECT_TRUE(d.xml.contains("<indTot>1</indTot><comb><cProdANP>210203001</cProdANP><descANP>GLP</descANP>"
+                               "<pGLP>100.00</pGLP><pGNn>0.00</pGNn><pGNi>0.00</pGNi><vPart>95.50</vPart>"
+                               "<UFCons>SP</UFCons></comb></prod>"));
+    EXPECT_EQ(leXmlNFe(d.xml).nota.det[1].prod.comb->vPart, *Currency::parse(u"95,5"));
 }
 
 TEST(DocumentoFiscal, ContingenciaOfflineLevaDataJustificativaEQrCodeComDigest)
