@@ -1,0 +1,46 @@
+#pragma once
+
+#include "nfe/CertificadoA1.h"
+#include "nfe/NfeEngine.h"
+
+#include <optional>
+
+namespace tavo::nfe {
+
+// The engine on this system's own stack: libxml2 for the XML and the schemas, xmlsec on
+// OpenSSL for the signature with the A1 certificate, libqrencode for the QR image. The web
+// services come with their own implementation; until then they throw ErroNFe.
+class MotorNFe : public NfeEngine
+{
+public:
+    void configura(const ConfiguracaoNFe &configuracao) override;
+    const ConfiguracaoNFe &configuracao() const override { return m_config; }
+
+    DocumentoAssinado gera(NotaFiscal &nota) override;
+    QStringList valida(const QByteArray &xmlAssinado) override;
+
+    RetornoServico statusServico() override;
+    RetornoServico enviar(const DocumentoAssinado &documento, int lote) override;
+    RetornoServico consultar(const QString &chave) override;
+    RetornoServico cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
+                            int sequencia) override;
+    RetornoServico cartaCorrecao(const QString &chave, const QString &correcao, int sequencia) override;
+    RetornoServico inutilizar(const QString &cnpj, int ano, int serie, int numeroInicial, int numeroFinal,
+                              const QString &justificativa) override;
+    RetornoServico consultaCadastro(const QString &uf, const QString &documento) override;
+
+    // The certificate of the settings, read on first use ("Configure o certificado digital."
+    // when the settings name none).
+    const CertificadoA1 &certificado();
+
+private:
+    // Refuses a certificate out of its validity (by the program's clock) or of another
+    // company than the issuer (the CNPJ root in its name).
+    static void confereCertificado(const CertificadoA1 &cert, const Emitente &emitente);
+    [[noreturn]] void semServico(const char *servico) const;
+
+    ConfiguracaoNFe m_config;
+    std::optional<CertificadoA1> m_certificado;
+};
+
+} // namespace tavo::nfe

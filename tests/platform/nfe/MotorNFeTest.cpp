@@ -1,0 +1,252 @@
+// The engine's settings and failures: the certificate, the schemas, the QR code's state; the
+// services not yet on this engine; the fake its callers are tested with.
+
+#include "Fixtures.h"
+
+#include "nfe/CertificadoA1.h"
+#include "nfe/ErroNFe.h"
+#include "nfe/MotorNFeFalso.h"
+#include "sys/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+using namespace tavo;
+using namespace tavo::nfe;
+using namespace tavo::nfe::teste;
+
+namespace {
+
+// The message of the ErroNFe the call throws; empty when it throws none.
+template<typename F>
+QString erroDe(F &&chamada)
+{
+    try {
+        chamada();
+    } catch (const ErroNFe &e) {
+        return e.mensagem();
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(MotorNFe, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
+{
+    const QString faltando = QDir(certificados().pasta).filePath("nao-existe.pfx");
+    struct Tentativa
+    {
+        QString arquivo;
+        QString senha;
+        QString mensagem;
+    };
+    const Tentativa casos[] = {
+        {"", "", "Configure o certificado digital."},
+        {faltando, SenhaPfx, "Certificado digital não encontrado: " + faltando},
+        {certificados().pfx, "errada", "Senha do certificado digital incorreta ou arquivo inválido."},
+        {certificados().ca, SenhaPfx, "Senha do certificado digital incorreta ou arquivo inválido."},
+    };
+    for (const Tentativa &c : casos) {
+        SCOPED_TRACE(c.mensagem.toStdString());
+        MotorNFe motor;
+        ConfiguracaoNFe cfg = configuracaoTeste();
+        cfg.certificado = c.arquivo;
+        cfg.senhaCertificado = c.senha;
+        motor.configura(cfg);
+        NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+        EXPECT_EQ(erroDe([&] { motor.gera(n); }), c.mensagem);
+    }
+}
+
+TEST(MotorNFe, CertificadoVencidoOuDeOutraEmpresaNaoAssina)
+{
+    const CertificadoA1 c = CertificadoA1::carrega(certificados().pfx, SenhaPfx);
+    MotorNFe motor;
+    motor.configura(configuracaoTeste());
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    const QString formato = "dd/MM/yyyy HH:mm";
+    struct Volta
+    {
+        ~Volta() { tavo::Clock::setFixed({}); }
+    } volta;
+    tavo::Clock::setFixed(c.validoAte().addSecs(1));
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }),
+              "Certificado digital vencido em " + c.validoAte().toLocalTime().toString(formato) + ".");
+    tavo::Clock::setFixed(c.validoDe().addSecs(-1));
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }),
+              "Certificado digital válido somente a partir de " + c.validoDe().toLocalTime().toString(formato) + ".");
+    tavo::Clock::setFixed(c.validoAte());
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), QString());
+
+    // Another branch of the same company signs; another company does not.
+    n.emitente.CNPJ = "12345678000276";
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), QString());
+    n.emitente.CNPJ = "11222333000181";
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }),
+              "O certificado digital é do CNPJ 12345678000195, não do emitente 11222333000181.");
+}
+
+TEST(MotorNFe, CertificadoLidoDaPfx)
+{
+    const CertificadoA1 c = CertificadoA1::carrega(certificados().pfx, SenhaPfx);
+    EXPECT_EQ(c.titular(), "PIZZARIA TESTE LTDA:12345678000195");
+    EXPECT_EQ(c.cnpj(), "12345678000195");
+    EXPECT_LT(c.validoDe(), c.validoAte());
+    EXPECT_FALSE(c.der().isEmpty());
+}
+
+TEST(MotorNFe, DocumentoForaDoSchemaNaoSaiEDizOCampo)
+{
+    MotorNFe motor;
+    motor.configura(configuracaoTeste());
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    n.det[0].prod.NCM = "123";
+    const QString erro = erroDe([&] { motor.gera(n); });
+    EXPECT_EQ(erro, "Falha na validação dos dados da nota:\nCampo NCM (item 1): valor \"123\" fora do formato do leiaute.");
+
+    // A recipient name of one letter, a wrong ICMS code, a missing item: each refused.
+    n = nota(Caso::NfceNormalCpfDescontoTaxa);
+    n.det[0].icms.cst = "45";
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), "CST/CSOSN de ICMS não aceito: 45");
+    n = nota(Caso::NfceNormalCpfDescontoTaxa);
+    n.det.clear();
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), "O documento fiscal não tem itens.");
+}
+
+TEST(MotorNFe, PastaDeSchemasErradaEEstadoSemQrCode)
+{
+    MotorNFe motor;
+    ConfiguracaoNFe cfg = configuracaoTeste();
+    cfg.pastaSchemas = QDir(certificados().pasta).filePath("schemas");
+    motor.configura(cfg);
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }),
+              "Schema não encontrado: " + QDir(cfg.pastaSchemas).filePath("nfe_v4.00.xsd"));
+    // Without validation the same settings make the document.
+    cfg.validarSchema = false;
+    motor.configura(cfg);
+    EXPECT_FALSE(motor.gera(n).xml.isEmpty());
+
+    // No folder in the settings: the schemas beside the program.
+    cfg = configuracaoTeste();
+    cfg.pastaSchemas.clear();
+    motor.configura(cfg);
+    EXPECT_FALSE(motor.gera(n).xml.isEmpty());
+    n.det[0].prod.NCM = "1";
+    EXPECT_TRUE(erroDe([&] { motor.gera(n); }).contains("NCM"));
+    n = nota(Caso::NfceSimplesSemDestinatario);
+
+    cfg = configuracaoTeste();
+    cfg.uf = "XX";
+    motor.configura(cfg);
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), "UF sem endereço de consulta da NFC-e: XX");
+
+    cfg = configuracaoTeste();
+    cfg.csc.clear();
+    motor.configura(cfg);
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Informe o CSC e o seu identificador para o QR Code da NFC-e.");
+}
+
+TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
+{
+    MotorNFe motor;
+    ConfiguracaoNFe cfg = configuracaoTeste();
+    cfg.tipoEmissao = TipoEmissao::ContingenciaOffline;
+    motor.configura(cfg);
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    n.ide.tpAmb = Ambiente::Producao;
+    // Offline without a justification is refused before anything is made.
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Informe a justificativa da contingência (mínimo de 15 caracteres).");
+    n.ide.xJust = "Problema de conexão Internet";
+    n.ide.dhCont = n.ide.dhEmi;
+    const DocumentoAssinado d = motor.gera(n);
+    EXPECT_EQ(valorXml(d.xml, "tpAmb"), "2");
+    EXPECT_EQ(valorXml(d.xml, "tpEmis"), "9");
+    EXPECT_EQ(n.ide.tpEmis, TipoEmissao::ContingenciaOffline);
+}
+
+TEST(MotorNFe, AmbienteDoAjusteSoZeroOuUm)
+{
+    EXPECT_EQ(ambienteDoAjuste(0), Ambiente::Producao);
+    EXPECT_EQ(ambienteDoAjuste(1), Ambiente::Homologacao);
+    for (int codigo : {-1, 2, 9})
+        EXPECT_FALSE(ambienteDoAjuste(codigo)) << codigo;
+}
+
+TEST(MotorNFe, TextoDeCadaEstadoDoServico)
+{
+    const std::pair<EstadoServico, const char *> casos[] = {
+        {EstadoServico::Ocioso, ""},
+        {EstadoServico::StatusServico, "Verificando Status do servico..."},
+        {EstadoServico::Enviando, "Enviando dados da NFe..."},
+        {EstadoServico::Recebendo, "Recebendo dados da NFe..."},
+        {EstadoServico::Consultando, "Consultando NFe..."},
+        {EstadoServico::Cancelando, "Enviando cancelamento de NFe..."},
+        {EstadoServico::Inutilizando, "Enviando pedido de Inutilização..."},
+        {EstadoServico::ConsultandoRecibo, "Consultando Recibo de Lote..."},
+        {EstadoServico::ConsultandoCadastro, "Consultando Cadastro..."},
+        {EstadoServico::EnviandoEmail, "Enviando Email..."},
+        {EstadoServico::CartaCorrecao, "Enviando Carta de Correção..."},
+        {EstadoServico::Evento, "Enviando Evento..."},
+    };
+    for (const auto &[estado, texto] : casos)
+        EXPECT_EQ(textoDoEstado(estado), QString::fromUtf8(texto));
+}
+
+TEST(MotorNFe, SoOLeiaute400EEscrito)
+{
+    MotorNFe motor;
+    ConfiguracaoNFe cfg = configuracaoTeste();
+    cfg.versaoLeiaute = "3.10";
+    motor.configura(cfg);
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Versão do leiaute da NF-e não suportada: 3.10");
+}
+
+TEST(MotorNFe, ServicosAindaNaoDisponiveisDizemQual)
+{
+    MotorNFe motor;
+    motor.configura(configuracaoTeste());
+    EXPECT_EQ(erroDe([&] { motor.statusServico(); }),
+              "Serviço da SEFAZ ainda não disponível neste sistema: status do serviço");
+    EXPECT_EQ(erroDe([&] { motor.consultar("1"); }),
+              "Serviço da SEFAZ ainda não disponível neste sistema: consulta de protocolo");
+}
+
+TEST(MotorNFeFalso, RespondeOQueFoiRoteirizadoERegistraAsChamadas)
+{
+    MotorNFeFalso motor;
+    motor.configura(configuracaoTeste());
+    QList<EstadoServico> estados;
+    motor.aoMudarEstado([&](EstadoServico e) { estados << e; });
+    RetornoServico autorizada;
+    autorizada.cStat = 100;
+    autorizada.xMotivo = "Autorizado o uso da NF-e";
+    autorizada.protocolo = "135260000000001";
+    RetornoServico semRede;
+    semRede.erroRede = ErroRede::TempoEsgotado;
+    semRede.mensagemRede = "Timeout was reached";
+    motor.respostas = {autorizada, semRede};
+
+    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    const DocumentoAssinado d = motor.gera(n);
+    EXPECT_EQ(d.chave, n.chave);
+    EXPECT_EQ(valorXml(d.xml, "cNF"), n.ide.cNF);
+    const RetornoServico r1 = motor.enviar(d, 1);
+    const RetornoServico r2 = motor.consultar(d.chave);
+    const RetornoServico r3 = motor.statusServico();
+    EXPECT_EQ(r1.cStat, 100);
+    EXPECT_EQ(r1.protocolo, "135260000000001");
+    EXPECT_EQ(r2.erroRede, ErroRede::TempoEsgotado);
+    EXPECT_EQ(r3.cStat, 0);
+    EXPECT_EQ(r3.xMotivo, "sem resposta");
+    EXPECT_TRUE(d.qrCode.startsWith("https://www.homologacao.nfce.fazenda.sp.gov.br/NFCeConsultaPublica/Paginas/"
+                                    "ConsultaQRCode.aspx?p=" + d.chave + "|2|2|1|")) << d.qrCode.toStdString();
+    EXPECT_EQ(motor.chamadas, QStringList({"gera(" + d.chave + ")", "enviar(" + d.chave + ",1)",
+                                           "consultar(" + d.chave + ")", "statusServico()"}));
+    EXPECT_EQ(estados, QList<EstadoServico>({EstadoServico::Enviando, EstadoServico::Ocioso,
+                                             EstadoServico::Consultando, EstadoServico::Ocioso,
+                                             EstadoServico::StatusServico, EstadoServico::Ocioso}));
+    EXPECT_FALSE(motor.chamadas.join(' ').contains(configuracaoTeste().csc));
+}
