@@ -141,8 +141,10 @@ Ttela_receber_pagamento::Ttela_receber_pagamento(TDados &dados, IEfeitosPagament
     auto *preview = new ui::KeyPreview(this);
     preview->keyDown = [this](QKeyEvent *e) { return teclas(e); };
     preview->onEscape = [this] {
-        if (m_acoes)
+        if (m_acoes && pnl_valor->isVisible()) {
             pnl_valor->hide();
+            dbg_formas_pagamento->setFocus();
+        }
     };
     edt_valor_recebido->installEventFilter(this);
     connect(dbeNome, &QLineEdit::textEdited, this, [this](const QString &texto) {
