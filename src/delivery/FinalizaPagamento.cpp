@@ -43,9 +43,11 @@ const QString kFechaVenda = QStringLiteral(
     "PERCENTUAL = :PERCENTUAL, ACRESCIMO = :ACRESCIMO, PERCENTUAL_ACRESCIMO = :PACRESCIMO, TOTAL = :TOTAL, "
     "TROCO = :TROCO, QRCODE_PIX = COALESCE(:QR, QRCODE_PIX), FORMA_PAGAMENTO = :FORMAS, SITUACAO = 'F', "
     "FLAG_NFCE = 'N', TIPO = 'V', LOTE = :LOTE, NECF = COALESCE((SELECT FIRST 1 NUMERO FROM NFCE_MASTER "
-    "WHERE FK_VENDA = :CODIGO ORDER BY CODIGO), 0) WHERE CODIGO = :CODIGO");
+    "WHERE FK_VENDA = :CODIGO ORDER BY CODIGO + 0), 0) WHERE CODIGO = :CODIGO");
+// "+ 0" everywhere a sale's first row is looked for: ordered by the bare key, the engine walks
+// the key's index over the whole table instead of the sale's few rows.
 const QString kFpgExistente = QStringLiteral(
-    "SELECT FIRST 1 CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = :VENDA AND FORMA = :FORMA ORDER BY CODIGO");
+    "SELECT FIRST 1 CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = :VENDA AND FORMA = :FORMA ORDER BY CODIGO + 0");
 const QString kFpgAltera = QStringLiteral(
     "UPDATE VENDAS_FPG SET ID_FORMA = :FORMA, VALOR = :VALOR, FK_USUARIO = :USUARIO, SITUACAO = 'F', "
     "TIPO = :TIPO, TROCO = 0, FEZ_TEF = 'N' WHERE CODIGO = :CODIGO");
@@ -65,7 +67,7 @@ const QString kReceber = QStringLiteral(
 const QString kCreditoUsado = QStringLiteral(
     "UPDATE PESSOA SET CREDITO_USADO = COALESCE(CREDITO_USADO, 0) + :VALOR WHERE CODIGO = :CLIENTE");
 const QString kMovimentoExistente = QStringLiteral(
-    "SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = :VENDA ORDER BY CODIGO");
+    "SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = :VENDA ORDER BY CODIGO + 0");
 const QString kMovimentoAltera = QStringLiteral(
     "UPDATE CONTAS_MOVIMENTO SET ID_CONTA_CAIXA = :CONTA, ID_USUARIO = :USUARIO, HISTORICO = :HISTORICO, "
     "DATA = :DATA, HORA = :HORA, ENTRADA = :ENTRADA, TROCA = :TROCA, SAIDA = 0, LOTE = :LOTE "
@@ -89,14 +91,6 @@ struct ERecusa : std::runtime_error
     explicit ERecusa(const QString &m) : std::runtime_error(m.toStdString()) {}
 };
 
-Query &prepara(Query &q, const QString &sql)
-{
-    q.close();
-    if (q.sql() != sql)
-        q.setSql(sql);
-    return q;
-}
-
 void param(Query &q, const char *nome, const db::Value &v)
 {
     q.paramByName(QLatin1String(nome)).setValue(v);
@@ -110,19 +104,6 @@ db::Value inteiroOuNulo(int v)
 db::Value textoOuNulo(const QString &s)
 {
     return s.isEmpty() ? db::Value{} : db::Value{s};
-}
-
-// The first column of the first row; NULL when there is none.
-db::Value umValor(db::Connection &c, const QString &sql, std::initializer_list<std::pair<const char *, db::Value>> ps)
-{
-    Query q(c);
-    q.setSql(sql);
-    for (const auto &[n, v] : ps)
-        param(q, n, v);
-    q.open();
-    db::Value r = q.isEmpty() ? db::Value{} : q.field(0).value();
-    q.close();
-    return r;
 }
 
 int comoInteiro(const db::Value &v)
@@ -149,9 +130,33 @@ struct TFinalizaPagamento::Empresa
 };
 
 TFinalizaPagamento::TFinalizaPagamento(TDados &dados, IEfeitosPagamento &efeitos)
-    : m_dados(dados), m_efeitos(efeitos), m_caixa(dados.Conexao)
+    : m_dados(dados), m_efeitos(efeitos)
 {
-    m_caixa.setSql(kCaixa);
+}
+
+TFinalizaPagamento::~TFinalizaPagamento() = default;
+
+// Each statement prepared once for the life of the object: a payment runs about fifteen.
+db::Query &TFinalizaPagamento::consulta(const QString &sql)
+{
+    std::unique_ptr<Query> &q = m_consultas[sql];
+    if (!q) {
+        q = std::make_unique<Query>(m_dados.Conexao);
+        q->setSql(sql);
+    }
+    q->close();
+    return *q;
+}
+
+db::Value TFinalizaPagamento::umValor(const QString &sql, std::initializer_list<std::pair<const char *, db::Value>> ps)
+{
+    Query &q = consulta(sql);
+    for (const auto &[n, v] : ps)
+        param(q, n, v);
+    q.open();
+    db::Value r = q.isEmpty() ? db::Value{} : q.field(0).value();
+    q.close();
+    return r;
 }
 
 // ---- messages ------------------------------------------------------------------------------
@@ -215,9 +220,8 @@ TFinalizaPagamento::Empresa TFinalizaPagamento::leEmpresa()
     Query &e = m_dados.qryEmpresa;
     int codigo = e.isActive() && !e.isEmpty() ? int(e.fieldByName(QStringLiteral("CODIGO")).asInteger()) : 0;
     if (codigo == 0)
-        codigo = comoInteiro(umValor(m_dados.Conexao, kPrimeiraEmpresa, {}));
-    Query q(m_dados.Conexao);
-    q.setSql(kEmpresa);
+        codigo = comoInteiro(umValor(kPrimeiraEmpresa, {}));
+    Query &q = consulta(kEmpresa);
     param(q, "CODIGO", std::int64_t(codigo));
     q.open();
     Empresa r;
@@ -242,12 +246,12 @@ TFinalizaPagamento::Empresa TFinalizaPagamento::leEmpresa()
 
 int TFinalizaPagamento::clientePadrao()
 {
-    return comoInteiro(umValor(m_dados.Conexao, kClientePadrao, {{"EMPRESA", std::int64_t(leEmpresa().codigo)}}));
+    return comoInteiro(umValor(kClientePadrao, {{"EMPRESA", std::int64_t(leEmpresa().codigo)}}));
 }
 
 Currency TFinalizaPagamento::Exposicao(int cliente, Currency valor)
 {
-    const db::Value v = umValor(m_dados.Conexao, kAbertas, {{"CLIENTE", std::int64_t(cliente)}});
+    const db::Value v = umValor(kAbertas, {{"CLIENTE", std::int64_t(cliente)}});
     return (db::isNull(v) ? Currency() : std::get<Currency>(v)) + valor;
 }
 
@@ -293,7 +297,7 @@ bool TFinalizaPagamento::Portoes(const TVendaPagamento &venda, const TPagamentos
         }
     }
     if (!aPrazo.isZero() && leEmpresa().checaLimite) {
-        const db::Value limite = umValor(m_dados.Conexao, kLimite, {{"CLIENTE", std::int64_t(venda.idCliente)}});
+        const db::Value limite = umValor(kLimite, {{"CLIENTE", std::int64_t(venda.idCliente)}});
         const Currency lim = db::isNull(limite) ? Currency() : std::get<Currency>(limite);
         if (Exposicao(venda.idCliente, aPrazo) >= lim && !m_efeitos.supervisorAutoriza(MsgClienteBloqueado()))
             return false;
@@ -307,8 +311,7 @@ bool TFinalizaPagamento::Portoes(const TVendaPagamento &venda, const TPagamentos
         if (!recebido) {
             // The code shown is kept on the order, as it always was, and nothing else.
             db::inTransaction(m_dados.Conexao, [&] {
-                Query q(m_dados.Conexao);
-                q.setSql(kQrCode);
+                Query &q = consulta(kQrCode);
                 param(q, "QR", textoOuNulo(payload));
                 param(q, "CODIGO", std::int64_t(venda.codigo));
                 q.execSql();
@@ -326,7 +329,7 @@ void TFinalizaPagamento::insereCaixa(const QString &tipo, const QDate &emissao, 
                                      int conta, const QString &cartao, int usuario, int empresa, int venda,
                                      int fpg, int fkCartao)
 {
-    Query &q = m_caixa;
+    Query &q = consulta(kCaixa);
     param(q, "EMPRESA", std::int64_t(empresa));
     param(q, "VENDA", std::int64_t(venda));
     param(q, "FPG", std::int64_t(fpg));
@@ -400,49 +403,48 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
     const QDate hoje = Clock::today();
     const QString ref = QStringLiteral("REF.VENDA Nº") + QString::number(codigo);
     db::inTransaction(c, [&] {
-        Query q(c);
         // The order is taken for this terminal: another one finishing it waits, then finds it paid.
-        prepara(q, kTrava);
-        param(q, "CODIGO", std::int64_t(codigo));
-        q.open();
-        if (q.isEmpty() || db::textOf(q, "SITUACAO").trimmed() != QLatin1String("X"))
+        Query *q = &consulta(kTrava);
+        param(*q, "CODIGO", std::int64_t(codigo));
+        q->open();
+        if (q->isEmpty() || db::textOf(*q, "SITUACAO").trimmed() != QLatin1String("X"))
             throw ERecusa(MsgPedidoFechado());
         TVendaPagamento lida = venda;
-        lida.subtotal = q.fieldByName(QStringLiteral("SUBTOTAL")).asCurrency();
-        lida.taxaEntrega = q.fieldByName(QStringLiteral("TAXA_ENTREGA")).asCurrency();
+        lida.subtotal = q->fieldByName(QStringLiteral("SUBTOTAL")).asCurrency();
+        lida.taxaEntrega = q->fieldByName(QStringLiteral("TAXA_ENTREGA")).asCurrency();
         if (lida.devido() != pagamentos.fatura())
             throw ERecusa(MsgValorMudou());
         const Currency total = lida.devido();
 
         QString cpf = venda.cpfNota;
         if (venda.idCliente != padrao) {
-            const db::Value doc = umValor(c, kDocumento, {{"CLIENTE", std::int64_t(venda.idCliente)}});
+            const db::Value doc = umValor(kDocumento, {{"CLIENTE", std::int64_t(venda.idCliente)}});
             if (const auto d = DocumentoDaNota(db::isNull(doc) ? QString() : std::get<QString>(doc)))
                 cpf = *d;
         }
-        prepara(q, kFechaVenda);
-        param(q, "NOME", venda.nome);
-        param(q, "CPF", cpf);
-        param(q, "CLIENTE", inteiroOuNulo(venda.idCliente));
-        param(q, "DESCONTO", venda.desconto);
-        param(q, "PERCENTUAL", venda.percentual);
-        param(q, "ACRESCIMO", venda.acrescimo);
-        param(q, "PACRESCIMO", venda.percentualAcrescimo);
-        param(q, "TOTAL", total);
-        param(q, "TROCO", pagamentos.troco());
-        param(q, "QR", textoOuNulo(qrcode));
-        param(q, "FORMAS", TextoFormas(pagamentos));
-        param(q, "LOTE", std::int64_t(m_dados.Lote));
-        param(q, "CODIGO", std::int64_t(codigo));
-        q.execSql();
+        q = &consulta(kFechaVenda);
+        param(*q, "NOME", venda.nome);
+        param(*q, "CPF", cpf);
+        param(*q, "CLIENTE", inteiroOuNulo(venda.idCliente));
+        param(*q, "DESCONTO", venda.desconto);
+        param(*q, "PERCENTUAL", venda.percentual);
+        param(*q, "ACRESCIMO", venda.acrescimo);
+        param(*q, "PACRESCIMO", venda.percentualAcrescimo);
+        param(*q, "TOTAL", total);
+        param(*q, "TROCO", pagamentos.troco());
+        param(*q, "QR", textoOuNulo(qrcode));
+        param(*q, "FORMAS", TextoFormas(pagamentos));
+        param(*q, "LOTE", std::int64_t(m_dados.Lote));
+        param(*q, "CODIGO", std::int64_t(codigo));
+        q->execSql();
 
         for (const TPagamentoSelecionado &p : pagamentos.porForma()) {
-            prepara(q, kFpgExistente);
-            param(q, "VENDA", std::int64_t(codigo));
-            param(q, "FORMA", p.forma.descricao);
-            q.open();
-            const int existente = q.isEmpty() ? 0 : int(q.field(0).asInteger());
-            Query &grava = prepara(q, existente ? kFpgAltera : kFpgInsere);
+            q = &consulta(kFpgExistente);
+            param(*q, "VENDA", std::int64_t(codigo));
+            param(*q, "FORMA", p.forma.descricao);
+            q->open();
+            const int existente = q->isEmpty() ? 0 : int(q->field(0).asInteger());
+            Query &grava = consulta(existente ? kFpgAltera : kFpgInsere);
             param(grava, "FORMA", std::int64_t(p.forma.codigo));
             param(grava, "VALOR", p.VALOR);
             param(grava, "USUARIO", std::int64_t(FID_Usuario));
@@ -462,34 +464,34 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
             lancaCaixa(e, codigo, p);
 
             if (p.forma.tipo == kPrazo || p.forma.tipo == kCheque) {
-                prepara(q, kReceber);
-                param(q, "DATA", hoje);
-                param(q, "CLIENTE", std::int64_t(venda.idCliente));
-                param(q, "DOC", QString::number(codigo) + QStringLiteral("/1"));
-                param(q, "VALOR", p.VALOR);
-                param(q, "VENCIMENTO", hoje.addDays(30));
-                param(q, "HISTORICO", p.forma.tipo == kCheque ? ref + QStringLiteral(" RECEBIDO C/ CHEQUE") : ref);
-                param(q, "EMPRESA", std::int64_t(e.codigo));
-                param(q, "VENDA", std::int64_t(codigo));
-                param(q, "VENDEDOR", inteiroOuNulo(venda.fkVendedor));
-                param(q, "FPG", std::int64_t(p.forma.codigo));
+                q = &consulta(kReceber);
+                param(*q, "DATA", hoje);
+                param(*q, "CLIENTE", std::int64_t(venda.idCliente));
+                param(*q, "DOC", QString::number(codigo) + QStringLiteral("/1"));
+                param(*q, "VALOR", p.VALOR);
+                param(*q, "VENCIMENTO", hoje.addDays(30));
+                param(*q, "HISTORICO", p.forma.tipo == kCheque ? ref + QStringLiteral(" RECEBIDO C/ CHEQUE") : ref);
+                param(*q, "EMPRESA", std::int64_t(e.codigo));
+                param(*q, "VENDA", std::int64_t(codigo));
+                param(*q, "VENDEDOR", inteiroOuNulo(venda.fkVendedor));
+                param(*q, "FPG", std::int64_t(p.forma.codigo));
                 db::insertWithNextKey(c, QStringLiteral("CRECEBER"), QStringLiteral("CODIGO"), [&](std::int64_t k) {
-                    param(q, "CODIGO", k);
-                    q.execSql();
+                    param(*q, "CODIGO", k);
+                    q->execSql();
                 });
-                prepara(q, kCreditoUsado);
-                param(q, "VALOR", p.VALOR);
-                param(q, "CLIENTE", std::int64_t(venda.idCliente));
-                q.execSql();
+                q = &consulta(kCreditoUsado);
+                param(*q, "VALOR", p.VALOR);
+                param(*q, "CLIENTE", std::int64_t(venda.idCliente));
+                q->execSql();
             }
         }
 
         // The sale's till movement: one row, an existing one rewritten.
-        prepara(q, kMovimentoExistente);
-        param(q, "VENDA", std::int64_t(codigo));
-        q.open();
-        const int movimento = q.isEmpty() ? 0 : int(q.field(0).asInteger());
-        Query &m = prepara(q, movimento ? kMovimentoAltera : kMovimentoInsere);
+        q = &consulta(kMovimentoExistente);
+        param(*q, "VENDA", std::int64_t(codigo));
+        q->open();
+        const int movimento = q->isEmpty() ? 0 : int(q->field(0).asInteger());
+        Query &m = consulta(movimento ? kMovimentoAltera : kMovimentoInsere);
         param(m, "CONTA", std::int64_t(m_dados.idCaixa));
         param(m, "USUARIO", std::int64_t(m_dados.idUsuario));
         param(m, "HISTORICO", ref);
@@ -519,8 +521,7 @@ void TFinalizaPagamento::Abrir_Gaveta()
         return;
     m_efeitos.abreGaveta();
     db::inTransaction(m_dados.Conexao, [&] {
-        Query q(m_dados.Conexao);
-        q.setSql(kGaveta);
+        Query &q = consulta(kGaveta);
         param(q, "LOTE", std::int64_t(m_dados.Lote));
         q.execSql();
     });
@@ -531,7 +532,7 @@ void TFinalizaPagamento::Imprimir_Pedido(int venda, bool aPrazo)
     const int vias = aPrazo ? 1
                             : ViasDoPedido(sControlarVias,
                                            [&] {
-                                               const db::Value v = umValor(m_dados.Conexao, kVias, {{"NOME", m_dados.nometerminal}});
+                                               const db::Value v = umValor(kVias, {{"NOME", m_dados.nometerminal}});
                                                return db::isNull(v) ? QVariant() : QVariant(qlonglong(std::get<std::int64_t>(v)));
                                            }(),
                                            Clock::time());
@@ -562,8 +563,7 @@ void TFinalizaPagamento::EnviarWhatsApp(int venda)
 {
     if (!leEmpresa().enviaWhats)
         return;
-    Query q(m_dados.Conexao);
-    q.setSql(kMensagem);
+    Query &q = consulta(kMensagem);
     param(q, "CODIGO", std::int64_t(venda));
     q.open();
     if (q.isEmpty())

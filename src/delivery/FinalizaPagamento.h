@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace tavo {
@@ -56,6 +58,7 @@ class TFinalizaPagamento
 {
 public:
     TFinalizaPagamento(TDados &dados, IEfeitosPagamento &efeitos);
+    ~TFinalizaPagamento();
 
     // Who receives (FK_USUARIO of the payment rows and of the cash row) and the copies rule
     // ([DELIVERY] CONTROLAR VIAS).
@@ -110,10 +113,12 @@ private:
                      Currency entrada, Currency saida, int plano, int conta, const QString &cartao,
                      int usuario, int empresa, int venda, int fpg, int fkCartao);
     void passo(const char *nome, const std::function<void()> &f);
+    db::Query &consulta(const QString &sql);
+    db::Value umValor(const QString &sql, std::initializer_list<std::pair<const char *, db::Value>> params);
 
     TDados &m_dados;
     IEfeitosPagamento &m_efeitos;
-    db::Query m_caixa;
+    std::map<QString, std::unique_ptr<db::Query>> m_consultas;
 };
 
 } // namespace tavo
