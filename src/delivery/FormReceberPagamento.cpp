@@ -37,8 +37,8 @@ const QString kAviso = QStringLiteral("AVISO");
 const QString kPrazo = QStringLiteral("F");
 const QString kPessoas = QStringLiteral(
     "SELECT FIRST 100 CODIGO, RAZAO, CNPJ FROM PESSOA WHERE (CLI = 'S' OR PARC = 'S') AND COALESCE(CCF, 'N') <> 'S' "
-    "AND (UPPER(RAZAO) LIKE CAST(:RAZAO AS VARCHAR(202))") + db::LikeEscape
-    + QStringLiteral(" OR CNPJ LIKE CAST(:CNPJ AS VARCHAR(42))") + db::LikeEscape + QStringLiteral(") ORDER BY RAZAO");
+    "AND (UPPER(RAZAO) LIKE CAST(:RAZAO AS VARCHAR(202)) ESCAPE '\\' OR CNPJ LIKE CAST(:CNPJ AS VARCHAR(42)) "
+    "ESCAPE '\\') ORDER BY RAZAO");
 const QString kPorParte = QStringLiteral("SELECT FIRST 1 PESQUISA_POR_PARTE FROM EMPRESA ORDER BY CODIGO");
 const QString kClientePadrao = QStringLiteral(
     "SELECT FIRST 1 CLIENTE_PADRAO FROM VENDAS_PARAMETROS ORDER BY EMPRESA");
