@@ -405,5 +405,55 @@ TEST_F(FinalizaPagamentoServidorTest, TwoTerminalsFinishingAtOnceTakeEveryKeyOnc
     EXPECT_EQ(credito().toStdString(), "30.00");
 }
 
+TEST_F(FinalizaPagamentoTest, NoInstalmentsCountsAsOne)
+{
+    for (const char *parcelas : {"0", "-2", "NULL"}) {
+        SCOPED_TRACE(parcelas);
+        sql(QStringLiteral("DELETE FROM CAIXA"));
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'X' WHERE CODIGO = 100"));
+        sql(QStringLiteral("UPDATE FORMA_PAGAMENTO SET PARCELAS = %1 WHERE CODIGO = 3").arg(QLatin1String(parcelas)));
+        formas = FormasPagamentoAtivas(*dados);
+        ASSERT_TRUE(finaliza({{"C", "50"}}));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT TIPO_MOVIMENTO || ' ' || EMISSAO || ' ' || DOC || ' ' || ENTRADA || ' ' || SAIDA "
+                                        "FROM CAIXA ORDER BY CODIGO")).join(QLatin1Char('|')).toStdString(),
+                  "CC 2026-04-03 100/1 50.00 0.00|TD 2026-04-03 100 0.00 1.50");
+    }
+}
+
+// Two terminals on the private server finishing the same order: the second passed its gates
+// while the order was open; when it writes, the first has paid it, and it writes nothing.
+TEST_F(FinalizaPagamentoServidorTest, TheSameOrderFinishedOnTwoTerminalsIsPaidOnce)
+{
+    QTemporaryDir pasta2;
+    ASSERT_TRUE(pasta2.isValid());
+    std::unique_ptr<TDados> dados2 = moduloNoBanco(pasta2.path(), database->params());
+    Dados = dados.get();
+    dados2->qryEmpresa.open();
+    EfeitosGravados efeitos2;
+    const TVendaPagamento v = venda(100);
+    const TPagamentosEscolhidos p1 = escolhe(v, {{"A", "50"}});
+    const TPagamentosEscolhidos p2 = escolhe(v, {{"C", "50"}});
+    TFinalizaPagamento f2(*dados2, efeitos2);
+
+    QString qrcode;
+    ASSERT_TRUE(f2.Portoes(v, p2, qrcode));
+    bool segundo = true;
+    {
+        db::TransactionScope primeiro(dados->Conexao);
+        TFinalizaPagamento f1(*dados, efeitos);
+        f1.GravaRegistros(v, p1, QString());
+        primeiro.commit();
+    }
+    try {
+        f2.GravaRegistros(v, p2, QString());
+    } catch (const std::exception &e) {
+        segundo = false;
+        EXPECT_EQ(QString::fromUtf8(e.what()).toStdString(), TFinalizaPagamento::MsgPedidoFechado().toStdString());
+    }
+    EXPECT_FALSE(segundo);
+    EXPECT_EQ(contagens().toStdString(), "1 1 0 1");
+    EXPECT_EQ(fin(fpg()), "100|1|50.00|0|F|D|0.0000|N|DINHEIRO");
+}
+
 } // namespace
 } // namespace tavo::test

@@ -275,5 +275,23 @@ TEST_F(FormReceberPagamentoTest, VisitingTheNameWithoutTypingChoosesNobody)
     EXPECT_TRUE(tela->AcoesHabilitadas());
 }
 
+TEST_F(FormReceberPagamentoTest, TheAmountDueIsTheOrdersOwnAndASurchargeCountsOnce)
+{
+    // A surcharge kept from an earlier visit, and a TOTAL that does not follow the row.
+    sql(QStringLiteral("UPDATE VENDAS_MASTER SET ACRESCIMO = 4.5, PERCENTUAL_ACRESCIMO = 10, TOTAL = 999 WHERE CODIGO = 100"));
+    abre();
+    EXPECT_EQ(tela->lbl_valor_venda->text().toStdString(), "54,50");
+    // The same 10 % typed again and left: computed once on SUBTOTAL.
+    tecla(Qt::Key_F11);
+    tela->edtPercentualAcrescimo->clear();
+    digita("10");
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), tela->dbg_formas_pagamento);
+    EXPECT_EQ(tela->edtAcrescimo->text().toStdString(), "4,50");
+    EXPECT_EQ(tela->lbl_valor_venda->text().toStdString(), "54,50");
+    EXPECT_EQ(tela->lbl_valor_restante->text().toStdString(), "54,50");
+}
+
 } // namespace
 } // namespace tavo::test
