@@ -1893,6 +1893,11 @@ CREATE INDEX IDX_NFE_MASTER_EMISSAO ON NFE_MASTER (DATA_EMISSAO);
 
 /* products sold in a till's batch */
 CREATE INDEX IDX_VENDAS_MASTER_LOTE ON VENDAS_MASTER (LOTE);
+/* a sale's till movement, rewritten when the sale is paid again */
+CREATE INDEX IDX_CONTAS_MOV_FKVENDA ON CONTAS_MOVIMENTO (FKVENDA);
+
+/* a customer's open receivables, summed at the credit limit of a payment */
+CREATE INDEX IDX_CRECEBER_FKCLIENTE ON CRECEBER (FKCLIENTE, SITUACAO);
 
 /* customer search by name and by mobile */
 CREATE INDEX IDX_PESSOA_RAZAO ON PESSOA (RAZAO);

@@ -29,6 +29,13 @@ public:
     // cannot be reached.
     void ImprimeTexto(const QString &linhas);
 
+    // Kitchen tickets of order `idVenda`: for each line (in ITEM order), as many tickets as its
+    // whole quantity, each with the company, the ticket number (the line's code), the order's
+    // date, the time, the seller and the product. Each ticket is also written to ticket.txt in
+    // the program folder (Windows-1252); the printer takes them when it is active. Throws
+    // ErroImpressora when the file cannot be written or the printer cannot be reached.
+    void Imprime_Ticket(int idVenda);
+
     bool Habilitado() const { return m_habilitado; }
     bool Ativa() const { return m_ativa; }
     const escpos::Configuracao &Configuracao() const { return m_config; }

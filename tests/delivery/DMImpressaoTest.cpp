@@ -3,7 +3,10 @@
 #include "DMImpressao.h"
 
 #include "ModuloTest.h"
+#include "sys/Clock.h"
+#include "sys/Cp1252.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -272,6 +275,43 @@ TEST_F(DMImpressaoTest, AMissingPrinterIsAClearErrorNotACrash)
     } catch (const ErroImpressora &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("/dev/usb/lp9"))) << e.what();
     }
+}
+
+TEST_F(DMImpressaoTest, KitchenTicketsOnePerUnitOfEachLine)
+{
+    Clock::setFixed(QDateTime(QDate(2026, 3, 4), QTime(19, 5, 6)));
+    const char *linhas[] = {
+        "insert into EMPRESA (CODIGO, FANTASIA) values (1, 'PIZZARIA')",
+        "insert into VENDEDORES (CODIGO, NOME) values (3, 'ANA')",
+        "insert into PRODUTO (CODIGO, DESCRICAO) values (50, 'PIZZA')",
+        "insert into PRODUTO (CODIGO, DESCRICAO) values (51, 'AÇAÍ')",
+        "insert into VENDAS_MASTER (CODIGO, FK_VENDEDOR, DATA_EMISSAO) values (100, 3, '2026-03-03')",
+        "insert into VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD) values (7, 100, 2, 51, 1)",
+        "insert into VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD) values (6, 100, 1, 50, 2.5)",
+    };
+    for (const char *l : linhas)
+        sql(QString::fromUtf8(l));
+    // The terminal row's port is read in lower case (as Windows names its ports).
+    const QString pastaMinuscula = QStringLiteral("/tmp/tavo-ticket-%1").arg(QCoreApplication::applicationPid());
+    QDir().mkpath(pastaMinuscula);
+    captura = pastaMinuscula + QStringLiteral("/cupom.prn");
+    terminal("'2'", "'EPSON'", "'20'", "'2'", QStringLiteral("'%1'").arg(captura).toUtf8().constData());
+
+    impressao.Imprime_Ticket(100);
+
+    // Two tickets of the first line, one of the second; the file holds the last one.
+    const QString ultimo = QStringLiteral("<n>PIZZARIA</n>\n</linha_simples>\n<n>**TICKET No. 0007***</n>\n"
+                                          "DATA:03/03/2026\nHora:19:05:06\nVendedor:ANA\n</linha_simples>\n"
+                                          "<n>AÇAÍ</n>\n</linha_simples>\n</corte>\n");
+    QFile f(QDir(pasta.path()).filePath(QStringLiteral("ticket.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cp1252::decode(f.readAll()).toStdString(), ultimo.toStdString());
+    const QByteArray impresso = capturado();
+    EXPECT_EQ(impresso.count("TICKET No. 0006"), 2);
+    EXPECT_EQ(impresso.count("TICKET No. 0007"), 1);
+    EXPECT_EQ(impresso.count(QByteArray::fromHex("1d5601")), 3);  // one cut after each
+    QDir(pastaMinuscula).removeRecursively();
+    Clock::setFixed({});
 }
 
 } // namespace
