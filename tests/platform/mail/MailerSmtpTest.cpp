@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 using namespace tavo::mail;
@@ -193,6 +194,16 @@ TEST(MailerSmtp, FailuresGiveTheirMessage)
     for (const QByteArray &c : servidor.comandos())
         EXPECT_FALSE(c.toUpper().startsWith("AUTH") && c.contains(QByteArray("s3nh@Secreta").toBase64()));
     EXPECT_TRUE(servidor.mensagens().isEmpty());
+
+    // A server that takes the connection and never greets: the wait ends it.
+    QTcpServer mudo;
+    ASSERT_TRUE(mudo.listen(QHostAddress::LocalHost, 0));
+    ConfiguracaoSmtp curto = configuracao(mudo.serverPort());
+    curto.esperaTotalMs = 300;
+    MailerSmtp semResposta(curto);
+    const ErroEmail tempo = erroAoEnviar(semResposta, m);
+    EXPECT_EQ(tempo.motivo(), ErroEmail::Motivo::TempoEsgotado);
+    EXPECT_EQ(tempo.mensagem(), QStringLiteral("O servidor de e-mail 127.0.0.1 não respondeu a tempo."));
 
     // No server configured: refused before any connection.
     MailerSmtp vazio(configuracao(servidor.porta()));
