@@ -1,8 +1,11 @@
 #include "ServidorSmtp.h"
 
+#include <QFile>
 #include <QMutexLocker>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 namespace tavo::test {
 
@@ -17,15 +20,22 @@ struct ServidorSmtp::Estado
 namespace {
 
 // One connection's conversation.
+using Seguranca = ServidorSmtp::Opcoes::Seguranca;
+
 class Sessao : public QObject
 {
 public:
-    Sessao(QTcpSocket *s, std::shared_ptr<ServidorSmtp::Estado> estado)
+    Sessao(QSslSocket *s, std::shared_ptr<ServidorSmtp::Estado> estado)
         : QObject(s), m_s(s), m_estado(std::move(estado))
     {
-        connect(s, &QTcpSocket::readyRead, this, [this] { recebe(); });
-        connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-        responde("220 sink.test ESMTP pronto");
+        connect(s, &QSslSocket::readyRead, this, [this] { recebe(); });
+        connect(s, &QSslSocket::disconnected, s, &QObject::deleteLater);
+        if (m_estado->opcoes.seguranca == Seguranca::Implicita) {
+            connect(s, &QSslSocket::encrypted, this, [this] { responde("220 sink.test ESMTP pronto"); });
+            s->startServerEncryption();
+        } else {
+            responde("220 sink.test ESMTP pronto");
+        }
     }
 
 private:
@@ -51,6 +61,7 @@ private:
     {
         if (linha == ".") {
             m_atual.dados = m_dados;
+            m_atual.cifrada = m_s->isEncrypted();
             {
                 QMutexLocker trava(&m_estado->mutex);
                 m_estado->mensagens.append(m_atual);
@@ -116,11 +127,21 @@ private:
         const QByteArray verbo = maiusculo.split(' ').first();
         if (verbo == "EHLO") {
             QList<QByteArray> linhas{"250-sink.test"};
+            if (op.seguranca == Seguranca::StartTls && !m_s->isEncrypted())
+                linhas += "250-STARTTLS";
             if (!op.usuario.isEmpty() && !op.mecanismos.isEmpty())
                 linhas += "250-AUTH " + op.mecanismos.join(' ');
             linhas += "250 8BITMIME";
             for (const QByteArray &l : linhas)
                 responde(l);
+        } else if (verbo == "STARTTLS" && op.seguranca == Seguranca::StartTls && !m_s->isEncrypted()) {
+            // RFC 3207: the conversation starts again over TLS, nothing learnt before kept.
+            responde("220 2.0.0 Pronto para TLS");
+            m_usuario.clear();
+            m_mecanismo.clear();
+            m_atual = {};
+            m_buffer.clear();
+            m_s->startServerEncryption();
         } else if (verbo == "HELO") {
             responde("250 sink.test");
         } else if (verbo == "AUTH") {
@@ -177,7 +198,7 @@ private:
         return a >= 0 && b > a ? linha.mid(a + 1, b - a - 1) : QByteArray();
     }
 
-    QTcpSocket *m_s;
+    QSslSocket *m_s;
     std::shared_ptr<ServidorSmtp::Estado> m_estado;
     QByteArray m_buffer;
     Espera m_espera = Espera::Comando;
@@ -186,6 +207,43 @@ private:
     QByteArray m_mecanismo;
     MensagemRecebida m_atual;
     QByteArray m_dados;
+};
+
+// Every connection is a TLS-capable socket, plain until the session asks for TLS.
+class ServidorTcp : public QTcpServer
+{
+public:
+    explicit ServidorTcp(std::shared_ptr<ServidorSmtp::Estado> estado)
+        : m_estado(std::move(estado))
+    {
+        const ServidorSmtp::Opcoes &op = m_estado->opcoes;
+        if (op.seguranca == Seguranca::Nenhuma)
+            return;
+        const QList<QSslCertificate> certificados = QSslCertificate::fromPath(op.certificado);
+        if (!certificados.isEmpty())
+            m_certificado = certificados.first();
+        QFile arquivo(op.chave);
+        if (arquivo.open(QIODevice::ReadOnly))
+            m_chave = QSslKey(arquivo.readAll(), QSsl::Rsa, QSsl::Pem);
+    }
+
+protected:
+    void incomingConnection(qintptr descritor) override
+    {
+        auto *s = new QSslSocket(this);
+        if (!s->setSocketDescriptor(descritor)) {
+            delete s;
+            return;
+        }
+        s->setLocalCertificate(m_certificado);
+        s->setPrivateKey(m_chave);
+        new Sessao(s, m_estado);
+    }
+
+private:
+    std::shared_ptr<ServidorSmtp::Estado> m_estado;
+    QSslCertificate m_certificado;
+    QSslKey m_chave;
 };
 
 // Headers until the blank line, unfolded, by lower-case name; the rest is the body.
@@ -273,20 +331,15 @@ ServidorSmtp::ServidorSmtp(Opcoes opcoes)
     : m_estado(std::make_shared<Estado>())
 {
     m_estado->opcoes = std::move(opcoes);
-    auto *servidor = new QTcpServer;
+    auto *servidor = new ServidorTcp(m_estado);
     servidor->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, servidor, &QObject::deleteLater);
     m_thread.start();
-    std::shared_ptr<Estado> estado = m_estado;
     QMetaObject::invokeMethod(
         servidor,
-        [servidor, estado, this] {
+        [servidor, this] {
             servidor->listen(QHostAddress::LocalHost, 0);
             m_porta = servidor->serverPort();
-            QObject::connect(servidor, &QTcpServer::newConnection, servidor, [servidor, estado] {
-                while (QTcpSocket *s = servidor->nextPendingConnection())
-                    new Sessao(s, estado);
-            });
         },
         Qt::BlockingQueuedConnection);
 }

@@ -30,6 +30,7 @@ struct MensagemRecebida
     QByteArray mecanismo;         // the AUTH mechanism used ("PLAIN", "LOGIN"), empty without AUTH
     QByteArray usuario;           // the user that authenticated
     QByteArray dados;             // the message, dot-stuffing undone
+    bool cifrada = false;         // it came over TLS
 
     // The top-level headers (unfolded) and the parts: the body alone for a single-part message,
     // every part of a multipart one, in order.
@@ -39,8 +40,9 @@ struct MensagemRecebida
 
 // A real SMTP server on 127.0.0.1 for the tests, in a thread of its own (a synchronous sender
 // blocks the test's thread). It speaks what a sender needs: EHLO/HELO, AUTH PLAIN and LOGIN
-// (only the mechanisms offered), MAIL, RCPT, DATA, RSET, NOOP, QUIT; with a user set, MAIL
-// before a successful AUTH is refused. Each message is recorded before the server answers 250,
+// (only the mechanisms offered), MAIL, RCPT, DATA, RSET, NOOP, QUIT, and STARTTLS or TLS from
+// the first byte with the certificate and key given; with a user set, MAIL before a successful
+// AUTH is refused. Each message is recorded before the server answers 250,
 // so it is there when the sender returns.
 class ServidorSmtp
 {
@@ -50,6 +52,9 @@ public:
         QByteArray usuario;                 // empty: no AUTH offered nor required
         QByteArray senha;
         QList<QByteArray> mecanismos{"PLAIN", "LOGIN"};
+        enum class Seguranca { Nenhuma, StartTls, Implicita } seguranca = Seguranca::Nenhuma;
+        QString certificado;                // PEM files, for StartTls and Implicita
+        QString chave;
     };
 
     ServidorSmtp();

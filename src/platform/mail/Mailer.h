@@ -46,6 +46,7 @@ struct ConfiguracaoSmtp
     QString senha;
     bool ssl = false;   // implicit TLS from the first byte (smtps)
     bool tls = false;   // STARTTLS on a plain connection, required
+    QString arquivoCa;  // PEM file of the authorities to trust instead of the system's; empty: the system's
     int esperaConexaoMs = 30000;
     int esperaTotalMs = 300000;
 

@@ -124,6 +124,7 @@ void MailerSmtp::envia(const Mensagem &mensagem, const Progresso &progresso)
     const QByteArray de = '<' + mensagem.remetente.toLatin1() + '>';
     const QByteArray usuario = m_config.usuario.toUtf8();
     const QByteArray senha = m_config.senha.toUtf8();
+    const QByteArray arquivoCa = m_config.arquivoCa.toLocal8Bit();
     for (const QString &d : mensagem.destinatarios)
         easy.destinatarios = curl_slist_append(easy.destinatarios, ('<' + d.toLatin1() + '>').constData());
 
@@ -137,6 +138,8 @@ void MailerSmtp::envia(const Mensagem &mensagem, const Progresso &progresso)
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(m_config.esperaTotalMs));
     if (m_config.tls && !m_config.ssl)
         curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    if (!arquivoCa.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, arquivoCa.constData());
     if (!usuario.isEmpty()) {
         curl_easy_setopt(h, CURLOPT_USERNAME, usuario.constData());
         curl_easy_setopt(h, CURLOPT_PASSWORD, senha.constData());

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -69,13 +70,38 @@ ErroEmail erroAoEnviar(Mailer &mailer, const Mensagem &m)
     return ErroEmail(ErroEmail::Motivo::Outro, {});
 }
 
+ServidorSmtp::Opcoes opcoes(const QByteArray &usuario, const QByteArray &senha, const QList<QByteArray> &mecanismos,
+                            ServidorSmtp::Opcoes::Seguranca seguranca = ServidorSmtp::Opcoes::Seguranca::Nenhuma,
+                            const QString &certificado = {}, const QString &chave = {})
+{
+    ServidorSmtp::Opcoes o;
+    o.usuario = usuario;
+    o.senha = senha;
+    o.mecanismos = mecanismos;
+    o.seguranca = seguranca;
+    o.certificado = certificado;
+    o.chave = chave;
+    return o;
+}
+
+// A self-signed certificate for 127.0.0.1 and its key, made now by the openssl tool.
+bool certificadoDeTeste(const QTemporaryDir &dir, QString *certificado, QString *chave)
+{
+    *certificado = dir.filePath("smtp.pem");
+    *chave = dir.filePath("smtp.key");
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+                              "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", *chave, "-out", *certificado});
+    return openssl.waitForFinished(60000) && openssl.exitCode() == 0;
+}
+
 } // namespace
 
 TEST(MailerSmtp, TheMessageArrivesWithHeadersBodyAndBothAttachments)
 {
     for (const char *mecanismo : {"PLAIN", "LOGIN"}) {
         SCOPED_TRACE(mecanismo);
-        ServidorSmtp servidor({"loja@exemplo.com.br", "s3nh@Secreta", {QByteArray(mecanismo)}});
+        ServidorSmtp servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {QByteArray(mecanismo)}));
         QTemporaryDir dir;
         QByteArray pdf;
         const Mensagem m = mensagemComAnexos(pdfDeTeste(dir, &pdf));
@@ -128,7 +154,7 @@ TEST(MailerSmtp, TheMessageArrivesWithHeadersBodyAndBothAttachments)
 
 TEST(MailerSmtp, EveryRecipientGetsItsRcpt)
 {
-    ServidorSmtp servidor({"u@exemplo.com", "p", {"PLAIN"}});
+    ServidorSmtp servidor(opcoes("u@exemplo.com", "p", {"PLAIN"}));
     Mensagem m;
     m.remetente = "u@exemplo.com";
     m.destinatarios = {"a@exemplo.com", "b@exemplo.com"};
@@ -172,7 +198,7 @@ TEST(MailerSmtp, FailuresGiveTheirMessage)
               QStringLiteral("O servidor de e-mail 127.0.0.1 recusou a conexão na porta %1.").arg(fechada));
 
     // A wrong password: refused by the server, nothing delivered, the password in no message.
-    ServidorSmtp servidor({"loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN", "LOGIN"}});
+    ServidorSmtp servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN", "LOGIN"}));
     MailerSmtp senhaErrada(configuracao(servidor.porta(), "loja@exemplo.com.br", "errada123"));
     const ErroEmail autenticacao = erroAoEnviar(senhaErrada, m);
     EXPECT_EQ(autenticacao.motivo(), ErroEmail::Motivo::Autenticacao);
@@ -227,4 +253,46 @@ TEST(MailerSmtp, DefaultPortsFollowTheSecurityMode)
         cfg.porta = c.porta;
         EXPECT_EQ(cfg.portaEfetiva(), c.efetiva);
     }
+}
+
+TEST(MailerSmtp, SecureConnectionsCarryTheMessageAndTheLogin)
+{
+    QTemporaryDir dir;
+    QString certificado, chave;
+    ASSERT_TRUE(certificadoDeTeste(dir, &certificado, &chave));
+    QByteArray pdf;
+    const Mensagem m = mensagemComAnexos(pdfDeTeste(dir, &pdf));
+    using Seguranca = ServidorSmtp::Opcoes::Seguranca;
+
+    const struct { const char *nome; Seguranca seguranca; bool ssl; bool tls; } casos[] = {
+        {"TLS from the first byte", Seguranca::Implicita, true, false},
+        {"STARTTLS", Seguranca::StartTls, false, true},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        ServidorSmtp servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN", "LOGIN"}, c.seguranca, certificado, chave));
+        ConfiguracaoSmtp cfg = configuracao(servidor.porta());
+        cfg.ssl = c.ssl;
+        cfg.tls = c.tls;
+        cfg.arquivoCa = certificado;
+        MailerSmtp(cfg).envia(m);
+        ASSERT_EQ(servidor.mensagens().size(), 1);
+        const auto recebida = servidor.mensagens().first();
+        EXPECT_TRUE(recebida.cifrada);
+        EXPECT_EQ(recebida.usuario, "loja@exemplo.com.br");
+        ASSERT_EQ(recebida.partes().size(), 3);
+        EXPECT_EQ(recebida.partes()[2].conteudo, pdf);
+    }
+
+    // A certificate nobody vouches for: refused, nothing sent.
+    ServidorSmtp estranho(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}, Seguranca::Implicita, certificado, chave));
+    ConfiguracaoSmtp cfg = configuracao(estranho.porta());
+    cfg.ssl = true;
+    MailerSmtp semConfianca(cfg);
+    const ErroEmail erro = erroAoEnviar(semConfianca, m);
+    EXPECT_EQ(erro.motivo(), ErroEmail::Motivo::ConexaoSegura);
+    EXPECT_TRUE(erro.mensagem().startsWith("Não foi possível estabelecer a conexão segura com o servidor de e-mail 127.0.0.1: "))
+        << erro.mensagem().toStdString();
+    EXPECT_TRUE(estranho.mensagens().isEmpty());
+    EXPECT_TRUE(estranho.comandos().isEmpty());
 }
