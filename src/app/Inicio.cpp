@@ -5,6 +5,7 @@
 #include "Dados.h"
 #include "DataModule.h"
 #include "FormPrincipal.h"
+#include "FormStatus.h"
 #include "ModulosDelivery.h"
 #include "ModulosFiscais.h"
 #include "ui/Dialogs.h"
@@ -31,6 +32,7 @@ std::unique_ptr<TFormPrincipal> IniciaPrograma(const QString &pastaPrograma, QOb
 
         auto janela = std::make_unique<TFormPrincipal>();
         janela->FormCreate();
+        instalaJanelaStatus(janela.get());
         if (!janela->Entra())
             return nullptr;
         return janela;

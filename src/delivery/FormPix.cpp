@@ -1,6 +1,7 @@
 #include "FormPix.h"
 
 #include "Mensagem.h"
+#include "barras/QrCode.h"
 #include "ui/Componentes.h"
 #include "ui/Dialogs.h"
 
@@ -15,10 +16,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <qrencode.h>
-
 #include <algorithm>
-#include <memory>
 
 namespace tavo {
 
@@ -26,30 +24,12 @@ namespace {
 
 constexpr int LarguraPix = 534;
 constexpr int AlturaPix = 448;
-constexpr int ZonaDeSilencio = 4;
 
 } // namespace
 
 QImage ImagemQRCode(const QByteArray &dados)
 {
-    if (dados.isEmpty())
-        return {};
-    // The automatic modes: digits and capitals packed, every other byte written as it is.
-    const std::unique_ptr<QRcode, decltype(&QRcode_free)> codigo(
-        QRcode_encodeString(dados.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1), &QRcode_free);
-    if (!codigo)
-        return {};
-    const int modulos = codigo->width;
-    const int lado = modulos + 2 * ZonaDeSilencio;
-    QImage imagem(lado, lado, QImage::Format_RGB32);
-    imagem.fill(qRgb(255, 255, 255));
-    for (int y = 0; y < modulos; ++y) {
-        for (int x = 0; x < modulos; ++x) {
-            if (codigo->data[y * modulos + x] & 1)  // bit 0: a dark module
-                imagem.setPixel(x + ZonaDeSilencio, y + ZonaDeSilencio, qRgb(0, 0, 0));
-        }
-    }
-    return imagem;
+    return barras::imagemQrCode(dados, barras::NivelCorrecao::M);
 }
 
 TFormPix::TFormPix(QWidget *parent) : QDialog(parent)

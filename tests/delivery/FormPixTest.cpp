@@ -4,6 +4,7 @@
 
 #include "FormPix.h"
 
+#include "LeitorCodigos.h"
 #include "TestDatabase.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -11,7 +12,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,11 +49,7 @@ protected:
         const QString arquivo = pasta.filePath(QStringLiteral("qr.png"));
         if (!imagem.save(arquivo, "PNG"))
             return QStringLiteral("<não gravou>");
-        QProcess zbar;
-        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), arquivo});
-        if (!zbar.waitForFinished(30000) || zbar.exitCode() != 0)
-            return QStringLiteral("<não leu: %1>").arg(QString::fromLocal8Bit(zbar.readAllStandardError()));
-        return QString::fromLatin1(zbar.readAllStandardOutput()).trimmed();
+        return leCodigos(arquivo);
     }
 
     ui::ScriptedDialogs dialogos;

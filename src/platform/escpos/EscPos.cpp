@@ -1,5 +1,7 @@
 #include "escpos/EscPos.h"
 
+#include "barras/Code128.h"
+
 #include <QFileInfo>
 #include <QStringList>
 
@@ -24,6 +26,7 @@ enum class Corte { GsV_1, EscM, GsV_66 };      // GS V 1 | ESC m | GS V 66 0 (fe
 enum class Gaveta { EscP, EscV };              // ESC p m t1 t2 | ESC v n
 enum class Pagina { EscT, Nenhuma };           // ESC t n | the printer's fixed page
 enum class Logo { GsParenL, FsP, Nenhum };     // GS ( L fn 69 | FS p n m | none
+enum class Simbolo { GsK, Raster };            // GS ( k QR and GS k bar codes | GS v 0 images
 
 struct Familia
 {
@@ -34,18 +37,19 @@ struct Familia
     Gaveta gaveta;
     Pagina pagina;
     Logo logo;
+    Simbolo simbolo;
 };
 
 constexpr std::array<Familia, 9> kFamilias{{
-    {Protocolo::EscPosEpson, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::GsParenL},
-    {Protocolo::EscEpsonP2, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::GsParenL},
-    {Protocolo::EscBematech, Negrito::EscE_EscF, Centro::EscA_n, Corte::EscM, Gaveta::EscV, Pagina::EscT, Logo::Nenhum},
-    {Protocolo::EscDaruma, Negrito::EscE_EscF, Centro::EscJ_n, Corte::EscM, Gaveta::EscP, Pagina::Nenhuma, Logo::Nenhum},
-    {Protocolo::EscDiebold, Negrito::EscE_n, Centro::EscA_n, Corte::EscM, Gaveta::EscP, Pagina::EscT, Logo::FsP},
-    {Protocolo::EscVox, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::FsP},
-    {Protocolo::EscPosStar, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::FsP},
-    {Protocolo::EscZJiang, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_66, Gaveta::EscP, Pagina::EscT, Logo::FsP},
-    {Protocolo::EscGPrinter, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_66, Gaveta::EscP, Pagina::EscT, Logo::FsP},
+    {Protocolo::EscPosEpson, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::GsParenL, Simbolo::GsK},
+    {Protocolo::EscEpsonP2, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::GsParenL, Simbolo::GsK},
+    {Protocolo::EscBematech, Negrito::EscE_EscF, Centro::EscA_n, Corte::EscM, Gaveta::EscV, Pagina::EscT, Logo::Nenhum, Simbolo::Raster},
+    {Protocolo::EscDaruma, Negrito::EscE_EscF, Centro::EscJ_n, Corte::EscM, Gaveta::EscP, Pagina::Nenhuma, Logo::Nenhum, Simbolo::Raster},
+    {Protocolo::EscDiebold, Negrito::EscE_n, Centro::EscA_n, Corte::EscM, Gaveta::EscP, Pagina::EscT, Logo::FsP, Simbolo::Raster},
+    {Protocolo::EscVox, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::FsP, Simbolo::Raster},
+    {Protocolo::EscPosStar, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::FsP, Simbolo::GsK},
+    {Protocolo::EscZJiang, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_66, Gaveta::EscP, Pagina::EscT, Logo::FsP, Simbolo::GsK},
+    {Protocolo::EscGPrinter, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_66, Gaveta::EscP, Pagina::EscT, Logo::FsP, Simbolo::GsK},
 }};
 
 const Familia *familia(Protocolo p)
@@ -79,7 +83,8 @@ int numeroPagina(PaginaCodigo p)
 struct Tag
 {
     const char *nome;
-    enum Tipo { NegritoLiga, NegritoDesliga, CentroLiga, CentroDesliga, LinhaSimples, LinhaDupla, Corta } tipo;
+    enum Tipo { NegritoLiga, NegritoDesliga, CentroLiga, CentroDesliga, LinhaSimples, LinhaDupla, Corta, QrCode, Barras } tipo;
+    const char *fecha = nullptr;  // a tag with content: its closing tag, on the same line
 };
 
 constexpr Tag kTags[] = {
@@ -87,7 +92,26 @@ constexpr Tag kTags[] = {
     {"<ce>", Tag::CentroLiga},           {"</ce>", Tag::CentroDesliga},
     {"</linha_simples>", Tag::LinhaSimples}, {"</linha_dupla>", Tag::LinhaDupla},
     {"</corte>", Tag::Corta},
+    {"<qrcode>", Tag::QrCode, "</qrcode>"}, {"<code128>", Tag::Barras, "</code128>"},
 };
+
+// GS ( k pL pH cn fn …: a QR code function (cn 49), pL pH the length of what follows them.
+QByteArray funcaoQr(int fn, const QByteArray &parametros)
+{
+    const int tamanho = int(parametros.size()) + 2;
+    return bytes({GS, '(', 'k', tamanho & 0xFF, tamanho >> 8, 49, fn}) + parametros;
+}
+
+int nivelQr(barras::NivelCorrecao n)
+{
+    switch (n) {
+    case barras::NivelCorrecao::L: return 48;
+    case barras::NivelCorrecao::M: return 49;
+    case barras::NivelCorrecao::Q: return 50;
+    case barras::NivelCorrecao::H: return 51;
+    }
+    return 49;
+}
 
 // Text to one code page through iconv, the converter opened once for all the text it is given.
 class Conversor
@@ -302,6 +326,60 @@ QByteArray EscPosWriter::imagemArquivo(const QString &caminho, QString *erro) co
     return imagem(img);
 }
 
+QByteArray EscPosWriter::qrCode(const QByteArray &dados) const
+{
+    if (dados.isEmpty())
+        return {};
+    const Familia *f = familia(m_config.protocolo);
+    if (!f)
+        return converte(QString::fromUtf8(dados)) + LF;
+    const int modulo = qBound(1, m_config.qrModulo, 16);
+    if (f->simbolo == Simbolo::Raster) {
+        const QImage qr = barras::imagemQrCode(dados, m_config.qrNivel);
+        if (qr.isNull())
+            return {};
+        return imagem(qr.scaled(qr.width() * modulo, qr.height() * modulo, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    }
+    return funcaoQr(65, bytes({50, 0}))                              // fn 165: model 2
+           + funcaoQr(67, bytes({modulo}))                           // fn 167: module size in dots
+           + funcaoQr(69, bytes({nivelQr(m_config.qrNivel)}))        // fn 169: error correction
+           + funcaoQr(80, QByteArray(1, '0') + dados)                // fn 180: store the data (m 48)
+           + funcaoQr(81, QByteArray(1, '0'));                       // fn 181: print it (m 48)
+}
+
+QByteArray EscPosWriter::codigoBarras(const QString &dados) const
+{
+    const QList<int> simbolos = barras::simbolosCode128(dados);
+    if (simbolos.isEmpty())
+        return {};
+    const Familia *f = familia(m_config.protocolo);
+    if (!f)
+        return converte(dados) + LF;
+    const int modulos = int(simbolos.size()) * 11 + 2;  // the stop has two modules more
+    const int altura = qBound(1, m_config.barrasAltura, 255);
+    if (f->simbolo == Simbolo::Raster) {
+        const int largura = qMax(1, m_config.larguraPontos / (modulos + 20));  // with quiet zones
+        return imagem(barras::imagemCode128(dados, largura, altura));
+    }
+    // GS k 73 takes the code set and the data, not the check character nor the stop: "{C" and
+    // one byte per pair of digits, or "{B" and the characters ("{" doubled).
+    const bool conjuntoC = simbolos.first() == 105;
+    QByteArray d = conjuntoC ? QByteArray("{C") : QByteArray("{B");
+    for (qsizetype i = 1; i < simbolos.size() - 2; ++i) {
+        const char c = char(conjuntoC ? simbolos.at(i) : simbolos.at(i) + 32);
+        d += c;
+        if (!conjuntoC && c == '{')
+            d += '{';
+    }
+    if (d.size() > 255)
+        return {};
+    const int largura = qBound(1, m_config.larguraPontos / modulos, 6);
+    return bytes({GS, 'h', altura})         // GS h n: height in dots
+           + bytes({GS, 'w', largura})      // GS w n: module width
+           + bytes({GS, 'H', 0})            // GS H 0: no human-readable text
+           + bytes({GS, 'k', 73, int(d.size())}) + d;  // GS k m n d1…dn, m 73: CODE128
+}
+
 QByteArray EscPosWriter::converte(const QString &texto) const
 {
     return Conversor(m_config.pagina).converte(texto);
@@ -325,20 +403,31 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
         int pos = 0;
         while (pos < linha.size()) {
             const Tag *achada = nullptr;
+            QString conteudo;  // a symbol's text
+            qsizetype depois = 0;
             if (linha.at(pos) == QLatin1Char('<')) {
                 for (const Tag &tag : kTags) {
                     const QLatin1String nome(tag.nome);
-                    if (QStringView(linha).mid(pos, nome.size()).compare(nome, Qt::CaseInsensitive) == 0) {
-                        achada = &tag;
-                        break;
+                    if (QStringView(linha).mid(pos, nome.size()).compare(nome, Qt::CaseInsensitive) != 0)
+                        continue;
+                    depois = pos + nome.size();
+                    if (tag.fecha) {
+                        const QLatin1String fecha(tag.fecha);
+                        const qsizetype fim = linha.indexOf(fecha, depois, Qt::CaseInsensitive);
+                        if (fim < 0)
+                            break;  // left open: text
+                        conteudo = linha.mid(depois, fim - depois);
+                        depois = fim + fecha.size();
                     }
+                    achada = &tag;
+                    break;
                 }
             }
             if (!achada) {
                 pendente.append(linha.at(pos++));
                 continue;
             }
-            pos += int(qstrlen(achada->nome));
+            pos = int(depois);
             saida += conversor.converte(pendente);
             escreveu = escreveu || !pendente.isEmpty();
             pendente.clear();
@@ -356,11 +445,21 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
                 escreveu = false;
                 cortou = true;
                 break;
+            case Tag::QrCode:
+            case Tag::Barras:
+                // A symbol starts on a line of its own and leaves the position at the next one.
+                if (escreveu)
+                    saida += LF;
+                saida += achada->tipo == Tag::QrCode ? qrCode(conteudo.toUtf8()) : codigoBarras(conteudo);
+                escreveu = false;
+                cortou = true;
+                break;
             }
         }
         saida += conversor.converte(pendente);
         escreveu = escreveu || !pendente.isEmpty();
-        // A line that only cut feeds nothing more; any other line ends with a line feed.
+        // A line that only cut or printed symbols feeds nothing more; any other line ends with a
+        // line feed.
         if (escreveu || !cortou)
             saida += LF;
     }

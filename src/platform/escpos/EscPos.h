@@ -1,5 +1,7 @@
 #pragma once
 
+#include "barras/QrCode.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -37,11 +39,17 @@ struct Configuracao
     int logoChave2 = 32;
     int logoEscalaX = 1;
     int logoEscalaY = 1;
+    int qrModulo = 4;           // dots per QR module (1 to 16)
+    barras::NivelCorrecao qrNivel = barras::NivelCorrecao::M;
+    int barrasAltura = 80;      // bar code height in dots (1 to 255)
 };
 
 // Turns tagged receipt text into the bytes of one printer family. The tags: <n>…</n> bold,
 // <ce>…</ce> centred, </linha_simples> and </linha_dupla> a line of "-" or "=" across the
-// columns, </corte> a partial cut; tags in either case; any other tag stays as text.
+// columns, </corte> a partial cut; <qrcode>…</qrcode> the QR code of the text between them and
+// <code128>…</code128> its Code 128 bar code, each opened and closed on the same line (qrCode,
+// codigoBarras; a line holding only symbols feeds nothing more); tags in either case; any other
+// tag, or a symbol tag left open, stays as text.
 class EscPosWriter
 {
 public:
@@ -69,6 +77,17 @@ public:
     QByteArray imagem(const QImage &imagem) const;
     // imagem() of an image file; an empty result and *erro set when it cannot be read.
     QByteArray imagemArquivo(const QString &caminho, QString *erro) const;
+
+    // The QR code of the bytes (model 2, qrModulo, qrNivel). The families that have the
+    // printer's own QR command get GS ( k: model, module size, error correction, store, print;
+    // the others the symbol as a raster (imagem); plain text the data as a line of text.
+    QByteArray qrCode(const QByteArray &dados) const;
+    // The Code 128 bar code of the text (code set C for digits in even number, else set B), no
+    // human-readable line, `barrasAltura` dots tall, the widest module that fits the paper:
+    // GS h, GS w, GS H 0, GS k 73 on the families with that command, a raster on the others,
+    // the text itself on plain text. Empty for text without a Code 128 symbol (outside
+    // printable ASCII) or too long for GS k (more than 253 data bytes).
+    QByteArray codigoBarras(const QString &dados) const;
 
     // Text in the configured code page; a character the page lacks becomes "?".
     QByteArray converte(const QString &texto) const;

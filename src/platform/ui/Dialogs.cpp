@@ -116,9 +116,9 @@ void preparaJanela(QWidget &janela, const QWidget *sobre)
     if (!janela.testAttribute(Qt::WA_Resized))
         janela.adjustSize();
     // The frame is not known before the window is shown: the one around its base is the
-    // best guess (none over the bare screen).
+    // best guess (none over the bare screen, none for a frameless window).
     QMargins moldura;
-    if (base) {
+    if (base && !(janela.windowFlags() & Qt::FramelessWindowHint)) {
         const QRect f = base->frameGeometry(), g = base->geometry();
         moldura = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
     }

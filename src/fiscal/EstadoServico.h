@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace tavo {
+
+// The step a fiscal web-service call is in, as the NF-e/NFC-e engine reports it.
+enum class EstadoServico {
+    Ocioso,
+    StatusServico,
+    Enviando,
+    Recebendo,
+    Consultando,
+    Cancelando,
+    Inutilizando,
+    ConsultandoRecibo,
+    ConsultandoCadastro,
+    EnviandoEmail,
+    CartaCorrecao,
+    Evento,
+};
+
+// The text the status window shows for a step; empty for Ocioso (the window hides).
+QString textoEstado(EstadoServico estado);
+
+// What the screen does with each step (the status window, installed by the program with
+// windows); none by default.
+using ObservadorEstado = std::function<void(EstadoServico)>;
+void setObservadorEstado(ObservadorEstado observador);
+
+// The engine's status change: tells the observer, then lets the application process its
+// pending events, so the windows paint while the request runs. Every step, Ocioso included.
+void AvisaEstadoServico(EstadoServico estado);
+
+} // namespace tavo

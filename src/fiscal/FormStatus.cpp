@@ -1,0 +1,77 @@
+#include "FormStatus.h"
+
+#include "ui/Dialogs.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace tavo {
+
+QPointer<TFormStatus> FormStatus;
+
+namespace {
+
+QPointer<QWidget> &janelaPrincipal()
+{
+    static QPointer<QWidget> principal;
+    return principal;
+}
+
+} // namespace
+
+TFormStatus::TFormStatus(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("FormStatus"));
+    setWindowTitle(QStringLiteral("Status"));
+    setFixedSize(635, 80);
+    setAutoFillBackground(true);
+    QPalette fundo = palette();
+    fundo.setColor(QPalette::Window, Qt::white);
+    fundo.setColor(QPalette::WindowText, Qt::black);
+    setPalette(fundo);
+
+    lblstatus = new QLabel(this);
+    lblstatus->setObjectName(QStringLiteral("lblstatus"));
+    lblstatus->setAlignment(Qt::AlignCenter);
+    QFont fonte(QStringLiteral("Courier New"));
+    fonte.setStyleHint(QFont::TypeWriter);
+    fonte.setBold(true);
+    lblstatus->setFont(fonte);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(lblstatus);
+}
+
+void MostraStatus(const QString &texto)
+{
+    QWidget *principal = janelaPrincipal();
+    if (!FormStatus)
+        FormStatus = new TFormStatus(principal);
+    FormStatus->lblstatus->setText(texto);
+    ui::preparaJanela(*FormStatus, principal);  // centred each time it appears
+    FormStatus->show();
+    FormStatus->raise();
+}
+
+void EscondeStatus()
+{
+    if (FormStatus)
+        FormStatus->hide();
+}
+
+void MostraEstadoServico(EstadoServico estado)
+{
+    if (estado == EstadoServico::Ocioso)
+        EscondeStatus();
+    else
+        MostraStatus(textoEstado(estado));
+}
+
+void instalaJanelaStatus(QWidget *principal)
+{
+    janelaPrincipal() = principal;
+    setObservadorEstado(MostraEstadoServico);
+}
+
+} // namespace tavo

@@ -1,0 +1,85 @@
+// The status window over a main window: created on the first step, centred, each step's text,
+// hidden (not destroyed) on idle, and the same window again on the next step.
+
+#include "FormStatus.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+using namespace tavo;
+
+namespace {
+
+class FormStatusTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Inside the offscreen screen (800 × 600), so the centre is not pushed back onto it.
+        principal.setGeometry(20, 30, 700, 300);
+        principal.show();
+        instalaJanelaStatus(&principal);
+    }
+    void TearDown() override
+    {
+        setObservadorEstado({});
+        delete FormStatus.data();
+    }
+
+    QWidget principal;
+};
+
+} // namespace
+
+TEST_F(FormStatusTest, ShowsEachStepAndHidesOnIdle)
+{
+    EXPECT_TRUE(FormStatus.isNull());
+    AvisaEstadoServico(EstadoServico::Ocioso);  // nothing to hide yet, nothing created
+    EXPECT_TRUE(FormStatus.isNull());
+
+    AvisaEstadoServico(EstadoServico::Enviando);
+    ASSERT_FALSE(FormStatus.isNull());
+    TFormStatus *janela = FormStatus;
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(janela->objectName(), QStringLiteral("FormStatus"));
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Status"));
+    EXPECT_EQ(janela->size(), QSize(635, 80));
+    EXPECT_TRUE(janela->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(janela->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(janela->autoFillBackground());
+    QLabel *painel = janela->findChild<QLabel *>(QStringLiteral("lblstatus"));
+    ASSERT_EQ(painel, janela->lblstatus);
+    EXPECT_EQ(painel->text(), QStringLiteral("Enviando dados da NFe..."));
+    EXPECT_EQ(painel->geometry(), janela->rect());  // the panel fills the window
+    EXPECT_TRUE(painel->font().bold());
+    EXPECT_EQ(painel->font().family(), QStringLiteral("Courier New"));
+    EXPECT_EQ(painel->alignment(), Qt::AlignCenter);
+    // Centred on the main window.
+    EXPECT_LE((janela->geometry().center() - principal.geometry().center()).manhattanLength(), 2);
+
+    const EstadoServico passos[] = {
+        EstadoServico::StatusServico, EstadoServico::Recebendo, EstadoServico::Consultando,
+        EstadoServico::Cancelando, EstadoServico::Inutilizando, EstadoServico::ConsultandoRecibo,
+        EstadoServico::ConsultandoCadastro, EstadoServico::EnviandoEmail, EstadoServico::CartaCorrecao,
+        EstadoServico::Evento,
+    };
+    for (EstadoServico e : passos) {
+        AvisaEstadoServico(e);
+        EXPECT_EQ(FormStatus.data(), janela);
+        EXPECT_TRUE(janela->isVisible());
+        EXPECT_EQ(janela->lblstatus->text(), textoEstado(e));
+    }
+
+    AvisaEstadoServico(EstadoServico::Ocioso);
+    EXPECT_EQ(FormStatus.data(), janela);  // only hidden
+    EXPECT_FALSE(janela->isVisible());
+
+    // Shown again where the main window now is.
+    principal.move(60, 250);
+    AvisaEstadoServico(EstadoServico::ConsultandoCadastro);
+    EXPECT_EQ(FormStatus.data(), janela);
+    EXPECT_TRUE(janela->isVisible());
+    EXPECT_EQ(janela->lblstatus->text(), QStringLiteral("Consultando Cadastro..."));
+    EXPECT_LE((janela->geometry().center() - principal.geometry().center()).manhattanLength(), 2);
+}
