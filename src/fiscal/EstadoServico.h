@@ -1,29 +1,18 @@
 #pragma once
 
+#include "nfe/NfeEngine.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace tavo {
 
-// The step a fiscal web-service call is in, as the NF-e/NFC-e engine reports it.
-enum class EstadoServico {
-    Ocioso,
-    StatusServico,
-    Enviando,
-    Recebendo,
-    Consultando,
-    Cancelando,
-    Inutilizando,
-    ConsultandoRecibo,
-    ConsultandoCadastro,
-    EnviandoEmail,
-    CartaCorrecao,
-    Evento,
-};
+// The step a fiscal web-service call is in: the engine's own steps and texts.
+using EstadoServico = nfe::EstadoServico;
 
 // The text the status window shows for a step; empty for Ocioso (the window hides).
-QString textoEstado(EstadoServico estado);
+inline QString textoEstado(EstadoServico estado) { return nfe::textoDoEstado(estado); }
 
 // What the screen does with each step (the status window, installed by the program with
 // windows); none by default.

@@ -1,11 +1,13 @@
 #include "nfe/QrCodeNFCe.h"
 
+#include "barras/QrCode.h"
+
 #include "nfe/ErroNFe.h"
 #include "nfe/XmlNFe.h"
 
 #include <QCryptographicHash>
 
-#include <qrencode.h>
+#include "barras/QrCode.h"
 
 namespace tavo::nfe {
 
@@ -173,24 +175,10 @@ DadosQrCode dadosQrCode(const NotaFiscal &nota, int versao, const QString &idCsc
 
 QImage imagemQrCode(const QString &texto, int modulo)
 {
-    const QByteArray t = texto.toUtf8();
-    QRcode *qr = QRcode_encodeString(t.constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
-    if (!qr)
-        return {};
-    const int margem = 4;
-    const int lado = (qr->width + 2 * margem) * modulo;
-    QImage img(lado, lado, QImage::Format_Mono);
-    img.fill(1);
-    img.setColor(0, qRgb(0, 0, 0));
-    img.setColor(1, qRgb(255, 255, 255));
-    for (int y = 0; y < qr->width; ++y)
-        for (int x = 0; x < qr->width; ++x)
-            if (qr->data[y * qr->width + x] & 1)
-                for (int dy = 0; dy < modulo; ++dy)
-                    for (int dx = 0; dx < modulo; ++dx)
-                        img.setPixel((x + margem) * modulo + dx, (y + margem) * modulo + dy, 0);
-    QRcode_free(qr);
-    return img;
+    const QImage qr = barras::imagemQrCode(texto.toUtf8(), barras::NivelCorrecao::M);
+    if (qr.isNull() || modulo <= 1)
+        return qr;
+    return qr.scaled(qr.size() * modulo, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 } // namespace tavo::nfe
