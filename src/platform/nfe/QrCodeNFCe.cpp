@@ -1,13 +1,10 @@
 #include "nfe/QrCodeNFCe.h"
 
 #include "barras/QrCode.h"
-
 #include "nfe/ErroNFe.h"
 #include "nfe/XmlNFe.h"
 
 #include <QCryptographicHash>
-
-#include "barras/QrCode.h"
 
 namespace tavo::nfe {
 
