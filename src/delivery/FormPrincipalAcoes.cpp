@@ -376,11 +376,6 @@ void TFormPrincipal::janelaAusente(const QString &nome)
     ExibirAviso(nome + QStringLiteral(" AINDA NÃO ESTÁ DISPONÍVEL NESTA VERSÃO."));
 }
 
-void TFormPrincipal::abreTelaPagamento(int)
-{
-    janelaAusente(QStringLiteral("O RECEBIMENTO"));
-}
-
 void TFormPrincipal::estoqueFiscalJanela()
 {
     janelaAusente(QStringLiteral("O RELATÓRIO DE ESTOQUE FISCAL"));

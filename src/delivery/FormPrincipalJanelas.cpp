@@ -9,11 +9,22 @@
 #include "FormFechamentoMotoboy.h"
 #include "FormFecharMotoboy.h"
 #include "FormParametros.h"
+#include "FormReceberPagamento.h"
 #include "FormResumoCaixa.h"
 #include "FormSuprimentoSangria.h"
 #include "ui/Dialogs.h"
 
 namespace tavo {
+
+// The payment screen of an open order; the caller reads the order again and rebuilds the board.
+void TFormPrincipal::abreTelaPagamento(int codigo)
+{
+    Ttela_receber_pagamento tela(*Dados, nullptr, this);
+    tela.FID_Usuario = Dados->idUsuario;
+    tela.sControlarVias = sControlarVias;
+    if (tela.AbreVenda(codigo))  // false: no longer open, and the user was told
+        ui::execModal(tela);
+}
 
 void TFormPrincipal::abreCaixaJanela()
 {
