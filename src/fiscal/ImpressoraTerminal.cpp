@@ -64,6 +64,7 @@ escpos::Configuracao ImpressoraTerminal::Configuracao() const
     c.pagina = escpos::PaginaCodigo::Cp860;
     c.colunas = NumeroOuPadrao(colunas, 42);
     c.linhasEntreCupons = NumeroOuPadrao(linhas, 5);
+    c.espacoEntreLinhas = NumeroOuPadrao(espaco, 0);
     c.logoChave1 = NumeroOuPadrao(l1, 32);
     c.logoChave2 = NumeroOuPadrao(l2, 32);
     c.logoEscalaX = NumeroOuPadrao(l3, 1);

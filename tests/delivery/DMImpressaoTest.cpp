@@ -151,6 +151,7 @@ TEST_F(DMImpressaoTest, SettingsTakeTheirDefaultsWhenEmptyOrNotANumber)
         EXPECT_EQ(c.colunas, caso.colunas);
         EXPECT_EQ(c.linhasEntreCupons, caso.linhas);
         EXPECT_EQ(impressao.EspacoEntreLinhas(), caso.espaco);
+        EXPECT_EQ(impressao.Configuracao().espacoEntreLinhas, caso.espaco);  // sent as ESC 3 n
         EXPECT_EQ(c.logoChave1, caso.l1);
         EXPECT_EQ(c.logoChave2, caso.l2);
         EXPECT_EQ(c.logoEscalaX, caso.l3);

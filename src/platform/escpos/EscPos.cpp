@@ -217,6 +217,8 @@ QByteArray EscPosWriter::inicio() const
     QByteArray b = bytes({ESC, '@'});  // ESC @: initialise
     if (f->pagina == Pagina::EscT)
         b += bytes({ESC, 't', numeroPagina(m_config.pagina)});
+    if (m_config.espacoEntreLinhas > 0)
+        b += bytes({ESC, '3', std::min(m_config.espacoEntreLinhas, 255)});
     return b;
 }
 

@@ -34,6 +34,7 @@ struct Configuracao
     PaginaCodigo pagina = PaginaCodigo::Cp860;
     int colunas = 42;
     int linhasEntreCupons = 5;  // line feeds before a cut, so the text passes the blade
+    int espacoEntreLinhas = 0;  // line spacing in dots (ESC 3 n, at most 255); 0 keeps the printer's own
     int larguraPontos = 512;    // the widest image the printer takes, in dots
     int logoChave1 = 32;        // key codes of the logo stored in the printer
     int logoChave2 = 32;

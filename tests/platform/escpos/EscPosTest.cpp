@@ -262,3 +262,25 @@ TEST(EscPosWriter, ALogoFileIsReadOrReported)
     EXPECT_TRUE(w.imagemArquivo(texto.fileName(), &erro).isEmpty());
     EXPECT_FALSE(erro.isEmpty());
 }
+
+namespace tavo::escpos {
+namespace {
+
+// The terminal's line spacing goes after the initialisation as ESC 3 n (n dots, at most 255);
+// 0 leaves the printer's own spacing.
+TEST(EscPosWriter, LineSpacingFollowsTheInitialisation)
+{
+    const struct { int espaco; const char *inicio; } casos[] = {
+        {0, "1b40" "1b7403"}, {30, "1b40" "1b7403" "1b331e"}, {400, "1b40" "1b7403" "1b33ff"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.espaco);
+        Configuracao c;
+        c.protocolo = Protocolo::EscPosEpson;
+        c.espacoEntreLinhas = caso.espaco;
+        EXPECT_EQ(EscPosWriter(c).inicio().toHex(), QByteArray(caso.inicio));
+    }
+}
+
+} // namespace
+} // namespace tavo::escpos
