@@ -3,6 +3,8 @@
 #include "sat/BibliotecaSat.h"
 #include "sat/EmuladorSat.h"
 #include "sat/ErroSat.h"
+#include "sat/IntegradorPastas.h"
+#include "sat/SatIntegrador.h"
 #include "sys/Clock.h"
 
 #include <QDir>
@@ -37,7 +39,7 @@ std::unique_ptr<DispositivoSat> criaDispositivo(const ConfiguracaoSat &configura
         return std::make_unique<EmuladorSat>(dados);
     }
     case ModeloSat::Integrador:
-        throw ErroSat(QStringLiteral("O MF-e pelo Integrador ainda não é atendido por este sistema."));
+        return std::make_unique<SatIntegrador>(std::make_unique<IntegradorPastas>(configuracao.integrador));
     case ModeloSat::Nenhum:
         break;
     }

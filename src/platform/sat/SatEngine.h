@@ -2,6 +2,7 @@
 
 #include "sat/CupomCFe.h"
 #include "sat/DispositivoSat.h"
+#include "sat/Integrador.h"
 #include "sat/RespostaSat.h"
 
 #include <QString>
@@ -33,6 +34,7 @@ struct ConfiguracaoSat
     QString pastaVendas;                // accepted CF-e: <pasta>/<issuer CNPJ>/<yyyyMM>/AD<key>.xml
     QString pastaCancelamentos;         // cancellations: the same with ADC
     QString pastaEnvios;                // sale data sent: <pasta>/<issuer CNPJ>/<yyyyMM>/ENV<session>.xml
+    ConfiguracaoIntegrador integrador;  // ModeloSat::Integrador: its folders and time-out
 };
 
 // The SAT / MF-e engine: a device behind DispositivoSat, the session numbers (each call its
@@ -94,9 +96,9 @@ private:
     RespostaSat m_resposta;
 };
 
-// The device of the settings: the library for ModeloSat::Biblioteca, the emulator for
-// ModeloSat::Emulador; throws ErroSat for none and for the integrator (not reached by this
-// engine yet).
+// The device of the settings: the library for ModeloSat::Biblioteca, the MF-e through the
+// integrator's folders for ModeloSat::Integrador, the emulator for ModeloSat::Emulador; throws
+// ErroSat for none.
 std::unique_ptr<DispositivoSat> criaDispositivo(const ConfiguracaoSat &configuracao);
 
 } // namespace tavo::sat
