@@ -1,5 +1,6 @@
 #include "sat/SatEngine.h"
 
+#include "dfe/PastaArquivos.h"
 #include "sat/BibliotecaSat.h"
 #include "sat/EmuladorSat.h"
 #include "sat/ErroSat.h"
@@ -171,11 +172,7 @@ void SatEngine::guarda(const QString &pasta, const QString &nome, const QByteArr
 {
     if (pasta.trimmed().isEmpty())
         return;
-    QString cnpj;
-    for (QChar c : m_config.identificacao.cnpjEmitente)
-        if (c.isDigit())
-            cnpj += c;
-    const QString destino = QDir(pasta).filePath(cnpj + QLatin1Char('/') + Clock::today().toString(QStringLiteral("yyyyMM")));
+    const QString destino = dfe::pastaArquivos(pasta, m_config.identificacao.cnpjEmitente, Clock::today());
     if (!QDir().mkpath(destino))
         throw ErroSat(QStringLiteral("Não foi possível criar a pasta %1.").arg(destino));
     QSaveFile arquivo(QDir(destino).filePath(nome));
