@@ -13,14 +13,7 @@ const QStringList kOrigens = {QStringLiteral("0"), QStringLiteral("1"), QStringL
                               QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"),
                               QStringLiteral("6"), QStringLiteral("7"), QStringLiteral("8")};
 
-QString digitos(const QString &texto)
-{
-    QString s;
-    for (QChar c : texto)
-        if (c.isDigit())
-            s += c;
-    return s;
-}
+using nfe::digitos;
 
 class Escritor
 {
