@@ -5,6 +5,7 @@
 #include "ParametrosRelatorio.h"
 
 #include "VendasNoBanco.h"
+#include "db/Query.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,19 @@ TEST_F(ParametrosRelatorioTest, PurchasesByEmissionEntryOrValue)
     sql(QStringLiteral("UPDATE COMPRA SET STATUS = 'A'"));
     report::Dados vazio;
     EXPECT_EQ(regras.PreencheCompras(filtro("3"), vazio), 0);
+}
+
+// The sales report reads a period of a large history: both halves must reach their rows by the
+// emission date's index, whatever the order chosen.
+TEST_F(ParametrosRelatorioTest, SalesPeriodIsReadThroughTheEmissionIndexes)
+{
+    for (int ordem : {0, 1, 2}) {
+        db::Query q(dados->Conexao);
+        q.setSql(TParametrosRelatorio::SqlVendas(ordem));
+        const QString plano = q.plan();
+        EXPECT_TRUE(plano.contains(QLatin1String("IDX_VENDAS_MASTER_EMISSAO"))) << ordem << ": " << plano.toStdString();
+        EXPECT_TRUE(plano.contains(QLatin1String("IDX_NFE_MASTER_EMISSAO"))) << ordem << ": " << plano.toStdString();
+    }
 }
 
 } // namespace

@@ -166,6 +166,11 @@ void Query::prepare()
     cachedStatement(QString());
 }
 
+QString Query::plan()
+{
+    return cachedStatement(QString()).plan();
+}
+
 void Query::open()
 {
     if (isActive())

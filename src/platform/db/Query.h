@@ -43,6 +43,8 @@ public:
     // Prepares the statement now (open and execSql prepare on demand); a missing table or
     // column fails here.
     void prepare();
+    // The engine's access plan of the statement (prepared if it is not yet).
+    QString plan();
     void open();
     void close();
     // Reopens with the same parameters and goes back to the row with the same key, if any.

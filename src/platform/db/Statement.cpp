@@ -482,6 +482,18 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
     return in;
 }
 
+QString Statement::plan() const
+{
+    checkValid();
+    QString texto;
+    m_conn->run([&] {
+        fb::Status st;
+        const char *p = m_h->stmt->getPlan(&st, false);
+        texto = QString::fromUtf8(p ? p : "").trimmed();
+    }, m_sql);
+    return texto;
+}
+
 void Statement::fetchAll(const std::vector<Value> &params, std::vector<std::vector<Value>> &rows,
                          int extraColumns)
 {

@@ -56,6 +56,10 @@ public:
     // the number of rows affected.
     std::uint64_t execute(const std::vector<Value> &params, std::vector<Value> *out);
 
+    // The engine's access plan ("PLAN (VENDAS_MASTER INDEX (...))"), to check that a statement
+    // uses its indexes.
+    QString plan() const;
+
     bool isValid() const;
     // The connection is closing: free the handle now.
     void invalidate();
