@@ -19,7 +19,7 @@ namespace {
 // 5, which one line of 3 fits and two do not; substitutes 20, 21, 22 (and 30) above 1.
 // Sale 1: two short lines. Sale 2: three short lines. Sale 3: two lines of product 30 around a
 // covered one. Sale 4: every line covered.
-const char *const Fixture[] = {
+const char *const VendasCurtas[] = {
     "INSERT INTO EMPRESA (CODIGO, RAZAO, EXIBE_ESTOQUE_FISCAL) VALUES (1, 'MATRIZ', 'S')",
     "INSERT INTO PRODUTO (CODIGO, DESCRICAO, QTD_FISCAL) VALUES (10, 'PIZZA', 0)",
     "INSERT INTO PRODUTO (CODIGO, DESCRICAO, QTD_FISCAL) VALUES (11, 'REFRIGERANTE', 0)",
@@ -46,7 +46,7 @@ protected:
     void SetUp() override
     {
         ModuloTest::SetUp();
-        for (const char *s : Fixture)
+        for (const char *s : VendasCurtas)
             sql(QLatin1String(s));
         dados->qryEmpresa.open();
     }

@@ -17,7 +17,7 @@ namespace {
 // adjustment of 0, receipts refused ('D'), cancelled ('C'), denied ('X') or of the other
 // company, a blocked receipt line, an NF-e not issued ('1'). NF-e 1's line says CFOP 1102 (in):
 // the header's 5102 decides.
-const char *const Fixture[] = {
+const char *const MovimentosFiscais[] = {
     "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, EXIBE_ESTOQUE_FISCAL) VALUES (1, 'MATRIZ LTDA', 'MATRIZ', 'S')",
     "INSERT INTO EMPRESA (CODIGO, RAZAO, FANTASIA, EXIBE_ESTOQUE_FISCAL) VALUES (2, 'FILIAL LTDA', 'FILIAL', 'S')",
     "INSERT INTO PRODUTO (CODIGO, DESCRICAO, REFERENCIA) VALUES (1, 'ARROZ', 'R-20')",
@@ -91,7 +91,7 @@ protected:
     void SetUp() override
     {
         ModuloTest::SetUp();
-        for (const char *s : Fixture)
+        for (const char *s : MovimentosFiscais)
             sql(QLatin1String(s));
         dados->qryEmpresa.open();  // the first company's row
     }
