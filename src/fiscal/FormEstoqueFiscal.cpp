@@ -27,7 +27,7 @@ namespace {
 
 // The grid's columns: field, title, width; the numbers from QTD on are right-aligned.
 const std::tuple<const char *, const char *, int> kColunas[] = {
-    {"ITEM", "Item", 40},         {"ID_PRODUTO", "Código", 60}, {"DESCRICAO", "Descrição", 250},
+    {"ITEM", "Item", 40},         {"ID_PRODUTO", "Código", 60}, {"DESCRICAO", "Descrição", 280},
     {"QTD", "Qtd", 70},           {"QTD_FISCAL", "Qtd.Fiscal", 80}, {"PRECO", "Preço", 80},
     {"TOTAL", "Total", 80},
 };
@@ -89,13 +89,14 @@ TFormEstoqueFiscal::TFormEstoqueFiscal(TDados &dados, QWidget *parent)
     btnCorrigir->setMinimumWidth(260);
 
     auto *direita = new QVBoxLayout;
+    direita->setContentsMargins(6, 6, 8, 8);
     direita->addWidget(DBGrid1, 1);
     auto *botoes = new QHBoxLayout;
     botoes->addStretch();
     botoes->addWidget(btnCorrigir);
     direita->addLayout(botoes);
     auto *tudo = new QHBoxLayout(this);
-    tudo->setContentsMargins(0, 0, 8, 8);
+    tudo->setContentsMargins(0, 0, 0, 0);
     tudo->addWidget(Image1);
     tudo->addLayout(direita, 1);
     setFixedSize(894, 395);
