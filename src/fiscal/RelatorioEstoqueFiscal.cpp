@@ -10,13 +10,15 @@ namespace tavo {
 namespace {
 
 // Every fiscal movement of the company, one row per document line: TIPO, FK_PRODUTO, NUMERO,
-// CHAVE, DTENTRADA, QTDE (in), QTDS (out). An NF-e goes the way of its header's CFOP.
+// CHAVE, DTENTRADA, QTDE (in), QTDS (out). An NF-e goes the way of its header's CFOP; a
+// purchase that names no company is the first company's, as the stock module moved it.
 const QString kMovimentos = QStringLiteral(
     "select cast('COMPRA' as varchar(20)) as TIPO, i.FK_PRODUTO, cast(c.NR_NOTA as varchar(20)) as NUMERO, "
     "cast(c.CHAVE as varchar(50)) as CHAVE, c.DTENTRADA, cast(i.E_MEDIO as numeric(18,3)) as QTDE, "
     "cast(0 as numeric(18,3)) as QTDS "
     "from COMPRA_ITENS i join COMPRA c on c.ID = i.FK_COMPRA "
-    "where c.STATUS = 'F' and c.EHFISCAL = 'S' and i.BLOQUEADO is null and c.EMPRESA = :EMPRESA "
+    "where c.STATUS = 'F' and c.EHFISCAL = 'S' and i.BLOQUEADO is null "
+    "and coalesce(c.EMPRESA, (select min(e.CODIGO) from EMPRESA e)) = :EMPRESA "
     "and (:PRODUTO = 0 or i.FK_PRODUTO = :PRODUTO) "
     "union all "
     "select case a.E_S when 'E' then 'AJUSTE ENTRADA' else 'AJUSTE SAIDA' end, a.FKPRODUTO, "

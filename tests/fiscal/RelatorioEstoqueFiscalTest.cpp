@@ -11,7 +11,8 @@
 namespace tavo::test {
 namespace {
 
-// ARROZ: purchase in 10; receipts 'T' and 'O' out 1 each; NF-e 5102 out 3 -> 5.
+// ARROZ: purchases in 10 and 2 (the latter naming no company: the first one's); receipts 'T'
+// and 'O' out 1 each; NF-e 5102 out 3 -> 7.
 // FEIJAO: adjustment in 3; NF-e '7' out 7 -> -4. OLEO: NF-e 1202 in 5; adjustment out 5 -> 0.
 // Left out: a blocked purchase line, a non-fiscal, an open and another company's purchase, an
 // adjustment of 0, receipts refused ('D'), cancelled ('C'), denied ('X') or of the other
@@ -35,6 +36,8 @@ const char *const MovimentosFiscais[] = {
     "INSERT INTO COMPRA_ITENS (FK_COMPRA, ITEM, FK_PRODUTO, E_MEDIO) VALUES (2, 1, 1, 100)",
     "INSERT INTO COMPRA_ITENS (FK_COMPRA, ITEM, FK_PRODUTO, E_MEDIO) VALUES (3, 1, 1, 100)",
     "INSERT INTO COMPRA_ITENS (FK_COMPRA, ITEM, FK_PRODUTO, E_MEDIO) VALUES (4, 1, 1, 100)",
+    "INSERT INTO COMPRA (ID, STATUS, EHFISCAL, NR_NOTA, DTENTRADA) VALUES (5, 'F', 'S', '1005', '2026-03-01')",
+    "INSERT INTO COMPRA_ITENS (FK_COMPRA, ITEM, FK_PRODUTO, E_MEDIO) VALUES (5, 1, 1, 2)",
     "INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F) VALUES (1, 2, '2026-03-02', 'E', 3)",
     "INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F) VALUES (2, 3, '2026-03-06', 'S', 5)",
     "INSERT INTO ACERTA_ESTOQUE (CODIGO, FKPRODUTO, DATA, E_S, QTD_F) VALUES (3, 1, '2026-03-02', 'S', 0)",
@@ -114,10 +117,10 @@ TEST_F(RelatorioEstoqueFiscalTest, TheSummaryBalancesEachProductAndFiltersBySign
         int opcao;
         QStringList linhas;
     } casos[] = {
-        {0, {" FEIJAO|3|7|-4", "ARROZ|10|5|5", "OLEO|5|5|0"}},
+        {0, {" FEIJAO|3|7|-4", "ARROZ|12|5|7", "OLEO|5|5|0"}},
         {1, {" FEIJAO|3|7|-4"}},
         {2, {"OLEO|5|5|0"}},
-        {3, {"ARROZ|10|5|5"}},
+        {3, {"ARROZ|12|5|7"}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.opcao);
@@ -135,12 +138,13 @@ TEST_F(RelatorioEstoqueFiscalTest, TheDetailedReportListsEachMovementUnderItsPro
     f.detalhado = true;
     f.opcao = 1;
     report::Dados d;
-    EXPECT_EQ(TRelatorioEstoqueFiscal(*dados).Preenche(f, d), 8);
+    EXPECT_EQ(TRelatorioEstoqueFiscal(*dados).Preenche(f, d), 9);
     EXPECT_EQ(linhas(d, QStringLiteral("produtos"), {"FK_PRODUTO", "DESCRICAO", "QTDE", "QTDS", "SALDO"}),
-              (QStringList{"2| FEIJAO|3|7|-4", "1|ARROZ|10|5|5", "3|OLEO|5|5|0"}));
+              (QStringList{"2| FEIJAO|3|7|-4", "1|ARROZ|12|5|7", "3|OLEO|5|5|0"}));
     EXPECT_EQ(linhas(d, QStringLiteral("inventario"), {"FK_PRODUTO", "TIPO", "NUMERO", "CHAVE", "DTENTRADA", "QTDE", "QTDS", "SALDO"}),
               (QStringList{"2|AJUSTE ENTRADA|1||02/03/2026|3|0|3", "2|NFE SAIDA|24||07/03/2026|0|7|-7",
-                           "1|COMPRA|1001|K1001|01/03/2026|10|0|10", "1|NFCE/SAT|11|KT|03/03/2026|0|1|-1",
+                           "1|COMPRA|1001|K1001|01/03/2026|10|0|10", "1|COMPRA|1005||01/03/2026|2|0|2",
+                           "1|NFCE/SAT|11|KT|03/03/2026|0|1|-1",
                            "1|NFCE/SAT|12||04/03/2026|0|1|-1", "1|NFE SAIDA|21||05/03/2026|0|3|-3",
                            "3|NFE ENTRADA|22||05/03/2026|5|0|5", "3|AJUSTE SAIDA|2||06/03/2026|0|5|-5"}));
     const auto detalhe = std::find_if(d.conjuntos().cbegin(), d.conjuntos().cend(),
