@@ -8,6 +8,7 @@
 #include "CancelaPedido.h"
 #include "Dados.h"
 #include "FormAtualizacao.h"
+#include "FormParametroEstoqueFiscal.h"
 #include "FormSupervisor.h"
 #include "Mensagem.h"
 #include "ModulosDelivery.h"
@@ -378,7 +379,8 @@ void TFormPrincipal::janelaAusente(const QString &nome)
 
 void TFormPrincipal::estoqueFiscalJanela()
 {
-    janelaAusente(QStringLiteral("O RELATÓRIO DE ESTOQUE FISCAL"));
+    TFormParametroEstoqueFiscal janela(*Dados, this);
+    ui::execModal(janela);
 }
 
 void TFormPrincipal::reimprimeNFCeJanela()

@@ -567,7 +567,8 @@ TEST_F(AcoesDoQuadro, EachActionOpensItsWindowOrSaysItIsNotThereYet)
         {"withdrawal", [&] { w.mniRetiradaCaixa->trigger(); }, QStringLiteral("FormSuprimentoSangria")},
         {"supply", [&] { w.mniSuprimentoCaixa->trigger(); }, QStringLiteral("FormSuprimentoSangria")},
         {"settlements", [&] { itemDeMenu(w, "mniFechamentoMotoboy")->trigger(); }, QStringLiteral("FormFechamentoMotoboy")},
-        {"fiscal stock", [&] { itemDeMenu(w, "mniEstoqueTotal")->trigger(); }, QStringLiteral("O RELATÓRIO DE ESTOQUE FISCAL"), true},
+        {"fiscal stock", [&] { itemDeMenu(w, "mniEstoqueTotal")->trigger(); }, QStringLiteral("FormParametroEstoqueFiscal")},
+        {"partial fiscal stock", [&] { itemDeMenu(w, "mniEstoqueParcial")->trigger(); }, QStringLiteral("FormParametroEstoqueFiscal")},
         {"sales by CPF", [&] { itemDeMenu(w, "mniVendasCpf")->trigger(); }, QStringLiteral("FormParametros")},
     };
     for (const Caso &c : casos) {

@@ -5,6 +5,7 @@
 #include "TestDatabase.h"
 
 #include "QuadroPedidos.h"
+#include "RelatorioEstoqueFiscal.h"
 #include "db/Query.h"
 #include "usercontrol/UserControl.h"
 #include "usercontrol/UserTables.h"
@@ -118,6 +119,19 @@ const QHash<QString, std::function<QStringList()>> &builtByTheCode()
              return QStringList{usercontrol::TUserControl::SqlChangeUser(false),
                                 usercontrol::TUserControl::SqlChangeUser(true)};
          }},
+        {QStringLiteral("select m.FK_PRODUTO, p.DESCRICAO, sum(m.QTDE) as QTDE, sum(m.QTDS) as QTDS, "
+                        "sum(m.QTDE) - sum(m.QTDS) as SALDO from (%1) m left join PRODUTO p on p.CODIGO = m.FK_PRODUTO "
+                        "group by m.FK_PRODUTO, p.DESCRICAO "
+                        "having :OPCAO = 0 or (:OPCAO = 1 and sum(m.QTDE) - sum(m.QTDS) < 0) "
+                        "or (:OPCAO = 2 and sum(m.QTDE) - sum(m.QTDS) = 0) or (:OPCAO = 3 and sum(m.QTDE) - sum(m.QTDS) > 0) "
+                        "order by p.DESCRICAO, m.FK_PRODUTO"),
+         [] { return QStringList{TRelatorioEstoqueFiscal::SqlResumido()}; }},
+        {QStringLiteral("select m.TIPO, m.FK_PRODUTO, p.DESCRICAO, m.NUMERO, m.CHAVE, m.DTENTRADA, sum(m.QTDE) as QTDE, "
+                        "sum(m.QTDS) as QTDS, sum(m.QTDE) - sum(m.QTDS) as SALDO "
+                        "from (%1) m left join PRODUTO p on p.CODIGO = m.FK_PRODUTO "
+                        "group by m.TIPO, m.FK_PRODUTO, p.DESCRICAO, m.NUMERO, m.CHAVE, m.DTENTRADA "
+                        "order by p.DESCRICAO, m.FK_PRODUTO, m.DTENTRADA, m.TIPO, m.NUMERO"),
+         [] { return QStringList{TRelatorioEstoqueFiscal::SqlDetalhado()}; }},
     };
     return built;
 }

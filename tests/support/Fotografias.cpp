@@ -1,5 +1,7 @@
 #include "Fotografias.h"
 
+#include "ui/Dialogs.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QProcess>
@@ -43,6 +45,13 @@ bool esperaJanela(QWidget &janela)
     const bool ativa = QTest::qWaitForWindowActive(&janela);
     QTest::qWait(400);
     return ativa;
+}
+
+bool mostraJanela(QWidget &janela)
+{
+    ui::preparaJanela(janela);
+    janela.show();
+    return esperaJanela(janela);
 }
 
 bool salvaTela(const QDir &pasta, const QString &arquivo, const QString &titulo)

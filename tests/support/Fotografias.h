@@ -21,6 +21,9 @@ bool salvaFoto(const QPixmap &foto, const QDir &pasta, const QString &arquivo, c
 // Waits for the window to be active, then lets the window manager frame and draw it (a picture,
 // not a test); false when it never became active.
 bool esperaJanela(QWidget &janela);
+// Places the window as the program does (over the active one, or centred), shows it and waits
+// as esperaJanela does.
+bool mostraJanela(QWidget &janela);
 
 // Saves the whole screen as the window manager shows it (frames, title bars, placement and
 // open popups included), through ImageMagick's `import -window root`; false when it failed.
