@@ -50,6 +50,13 @@ ImpressoraTerminal ImpressoraTerminal::Le()
     t.l2 = texto(q, "L2");
     t.l3 = texto(q, "L3");
     t.l4 = texto(q, "L4");
+    t.pagina = texto(q, "PAGINA_CODIGO");
+    t.largura = texto(q, "LARGURA_BOBINA");
+    t.margemDireita = texto(q, "MARGEM_DIREITA");
+    t.margemEsquerda = texto(q, "MARGEM_ESQUERDA");
+    t.margemInferior = texto(q, "MARGEM_INFERIOR");
+    t.margemSuperior = texto(q, "MARGEM_SUPERIOR");
+    t.qrLateral = texto(q, "QRCODE_LATERAL");
     db::Field &vias = q.fieldByName(QStringLiteral("NVIAS"));
     if (!vias.isNull())
         t.nvias = qlonglong(vias.asInteger());

@@ -32,6 +32,8 @@ struct ImpressoraTerminal
 {
     bool existe = false;  // the computer has a row
     QString tipo, modelo, porta, velocidade, colunas, linhas, espaco, l1, l2, l3, l4;
+    // the roll printout's: code page name, roll width, margins, QR beside the text ('S')
+    QString pagina, largura, margemDireita, margemEsquerda, margemInferior, margemSuperior, qrLateral;
     QVariant nvias;       // copies of the order note; null when the column is
 
     static ImpressoraTerminal Le();
