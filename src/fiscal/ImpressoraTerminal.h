@@ -45,8 +45,10 @@ struct ImpressoraTerminal
     // VELOCIDADE, 0 (the transport's own) when missing; ESPACO_ENTRE_LINHAS, 0 when missing.
     int Baud() const;
     int EspacoEntreLinhas() const;
-    // PORTA trimmed, as stored: device paths are case-sensitive on Linux, so it is never
-    // lower-cased (queue and host names do not care).
+    // PORTA for this system's transports: the Windows names the shared database may hold,
+    // in any case, mapped ("COM3" the serial port /dev/ttyS2, "LPT1" the parallel port
+    // /dev/lp0, "\\host\queue" the CUPS queue "queue"); anything else trimmed, as stored:
+    // device paths are case-sensitive on Linux, so it is never lower-cased.
     QString PortaEscPos() const;
 };
 
