@@ -6,6 +6,7 @@
 #include "mail/MailerSmtp.h"
 #include "nfe/ErroNFe.h"
 #include "nfe/MotorNFe.h"
+#include "nfe/XmlNFe.h"
 
 namespace tavo {
 
@@ -194,10 +195,7 @@ void TdmNFe::AbrirGaveta(int gaveta)
 
 QString CnpjDoAutor(const QString &cnpj, const QString &tipoEmpresa)
 {
-    QString digitos;
-    for (const QChar c : cnpj)
-        if (c.isDigit())
-            digitos += c;
+    const QString digitos = nfe::digitos(cnpj);
     if (tipoEmpresa.trimmed().toUpper() == QStringLiteral("FÍSICA"))
         return QStringLiteral("000") + digitos;
     return digitos;

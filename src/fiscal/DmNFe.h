@@ -121,6 +121,8 @@ private:
                      const QString &situacao);
     void atualizaNFCe(int codigo, const QString &chave, const QString &protocolo, const QString &xml,
                       const QString &situacao);
+    void gravaMestre(const QString &sql, int codigo, const QString &chave, const QString &protocolo,
+                     const QString &xml, const QString &situacao);
 
     std::unique_ptr<nfe::NfeEngine> m_motor;
     std::unique_ptr<ImpressaoFiscal> m_impressao;

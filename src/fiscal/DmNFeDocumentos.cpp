@@ -9,6 +9,7 @@
 #include "dfe/PastaArquivos.h"
 #include "nfe/ErroNFe.h"
 #include "nfe/LeitorNFe.h"
+#include "nfe/XmlNFe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -23,15 +24,6 @@ namespace {
 const QString kQuebra = QStringLiteral("\n");
 
 bool eNFCe(const QString &tipo) { return tipo == QLatin1String("NFCe"); }
-
-QString somenteDigitos(const QString &texto)
-{
-    QString d;
-    for (const QChar c : texto)
-        if (c.isDigit())
-            d += c;
-    return d;
-}
 
 QString campoEmpresa(const char *coluna)
 {
@@ -79,7 +71,7 @@ std::optional<CadastroContribuinte> primeiroCadastro(const QByteArray &xml)
             if (r.name() == QLatin1String("infCad"))
                 dentro = true;
             else if (dentro && r.name() == QLatin1String("IE"))
-                c.ie = somenteDigitos(r.readElementText());
+                c.ie = nfe::digitos(r.readElementText());
             else if (dentro && r.name() == QLatin1String("xRegApur"))
                 c.regime = r.readElementText().trimmed().toUpper();
         } else if (dentro && r.isEndElement() && r.name() == QLatin1String("infCad")) {
@@ -220,7 +212,7 @@ bool TdmNFe::Inutilizar(const QString &Justificativa, const QString &CNPJ, const
         m_motor->configura(m_ajustes.motor);
     }
     const nfe::RetornoServico r =
-        m_motor->inutilizar(somenteDigitos(CNPJ), ano, serie, nInicial, nFinal, Justificativa);
+        m_motor->inutilizar(nfe::digitos(CNPJ), ano, serie, nInicial, nFinal, Justificativa);
     if (r.erroRede != nfe::ErroRede::Nenhum)
         throw nfe::ErroNFe(r.mensagemRede);
     if (r.cStat == 102)
@@ -241,7 +233,7 @@ TdmNFe::RespostaCadastro TdmNFe::consultaCadastro(const QString &documento, cons
     try {
         ConfiguraNFe(QStringLiteral("NFe"));
         // By its digits: a CPF written with its dots and dash is still a CPF.
-        const nfe::RetornoServico r = m_motor->consultaCadastro(uf.trimmed().toUpper(), somenteDigitos(documento));
+        const nfe::RetornoServico r = m_motor->consultaCadastro(uf.trimmed().toUpper(), nfe::digitos(documento));
         resposta.motivo = motivoDe(r);
         if (r.erroRede == nfe::ErroRede::Nenhum && (r.cStat == 111 || r.cStat == 112))
             resposta.cadastro = primeiroCadastro(r.xmlRetorno);
@@ -282,27 +274,26 @@ void TdmNFe::salvaXml(const QString &chave, const QByteArray &xml)
 void TdmNFe::atualizaNFe(int codigo, const QString &chave, const QString &protocolo, const QString &xml,
                          const QString &situacao)
 {
-    db::Query &q = Dados->qryExecute;
-    q.close();
-    q.setSql(QStringLiteral("UPDATE NFE_MASTER SET CHAVE=:CHAVE, PROTOCOLO=:PROTOCOLO, XML=:XML, "
-                            "SITUACAO=:SITUACAO, FLAG=:FLAG WHERE CODIGO=:CODIGO"));
-    q.paramByName(QStringLiteral("CHAVE")).setAsString(chave);
-    q.paramByName(QStringLiteral("PROTOCOLO")).setAsString(protocolo);
-    q.paramByName(QStringLiteral("XML")).setAsString(xml);
-    q.paramByName(QStringLiteral("SITUACAO")).setAsString(situacao);
-    q.paramByName(QStringLiteral("FLAG")).setAsString(QStringLiteral("N"));
-    q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
-    q.execSql();
-    Dados->Conexao.commit();
+    gravaMestre(QStringLiteral("UPDATE NFE_MASTER SET CHAVE=:CHAVE, PROTOCOLO=:PROTOCOLO, XML=:XML, "
+                               "SITUACAO=:SITUACAO, FLAG=:FLAG WHERE CODIGO=:CODIGO"),
+                codigo, chave, protocolo, xml, situacao);
 }
 
 void TdmNFe::atualizaNFCe(int codigo, const QString &chave, const QString &protocolo, const QString &xml,
                           const QString &situacao)
 {
+    gravaMestre(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE=:CHAVE, PROTOCOLO=:PROTOCOLO, XML=:XML, "
+                               "SITUACAO=:SITUACAO, FLAG=:FLAG WHERE CODIGO=:CODIGO"),
+                codigo, chave, protocolo, xml, situacao);
+}
+
+// One master row's update through Dados.qryExecute, committed at once.
+void TdmNFe::gravaMestre(const QString &sql, int codigo, const QString &chave, const QString &protocolo,
+                         const QString &xml, const QString &situacao)
+{
     db::Query &q = Dados->qryExecute;
     q.close();
-    q.setSql(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE=:CHAVE, PROTOCOLO=:PROTOCOLO, XML=:XML, "
-                            "SITUACAO=:SITUACAO, FLAG=:FLAG WHERE CODIGO=:CODIGO"));
+    q.setSql(sql);
     q.paramByName(QStringLiteral("CHAVE")).setAsString(chave);
     q.paramByName(QStringLiteral("PROTOCOLO")).setAsString(protocolo);
     q.paramByName(QStringLiteral("XML")).setAsString(xml);
