@@ -58,7 +58,11 @@ TdmNFe::TdmNFe(QObject *parent)
     setMotor(std::make_unique<nfe::MotorNFe>());
 }
 
-TdmNFe::~TdmNFe() = default;
+TdmNFe::~TdmNFe()
+{
+    if (&tavo::consultaCadastro() == m_consulta.get())  // installed at start-up: not past its life
+        setConsultaCadastro(nullptr);
+}
 
 void TdmNFe::setMotor(std::unique_ptr<nfe::NfeEngine> motor)
 {

@@ -242,6 +242,14 @@ TEST_F(DmNFeDocumentos, TheCustomerRecordsConsultAnswersTheFirstEntry)
     EXPECT_EQ(c->regime, QStringLiteral("SIMPLES"));
     // 259: not registered in the state.
     EXPECT_FALSE(dm.ConsultaCadastro().ConsultaIE(QStringLiteral("11222333000181"), QStringLiteral("SP")));
+
+    // Installed for the customer record while the module lives, and taken out with it.
+    {
+        TdmNFe outro;
+        setConsultaCadastro(&outro.ConsultaCadastro());
+        EXPECT_EQ(&consultaCadastro(), &outro.ConsultaCadastro());
+    }
+    EXPECT_FALSE(consultaCadastro().ConsultaIE(QStringLiteral("11222333000181"), QStringLiteral("SP")));
 }
 
 class DmNFeEmail : public DmNFeDocumentos
