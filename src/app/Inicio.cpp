@@ -2,6 +2,7 @@
 
 #include "Abort.h"
 #include "AvisoConexao.h"
+#include "ConsultaCadastro.h"
 #include "Dados.h"
 #include "DataModule.h"
 #include "FormPrincipal.h"
@@ -24,6 +25,8 @@ std::unique_ptr<TFormPrincipal> IniciaPrograma(const QString &pastaPrograma, QOb
         criaModulo(dtmCBR, dono);
         criaModulo(DMImpressao, dono);
         criaModulo(dmNFe, dono);
+        if (dmNFe)
+            setConsultaCadastro(&dmNFe->ConsultaCadastro());
         criaModulo(DMSat, dono);
         criaModulo(DmMDFe, dono);
         criaModulo(dmCTe, dono);

@@ -3,6 +3,8 @@
 #include "Dados.h"
 #include "escpos/Transporte.h"
 
+#include <QRegularExpression>
+
 namespace tavo {
 
 ImpressoraNaoConfigurada::ImpressoraNaoConfigurada()
@@ -50,6 +52,13 @@ ImpressoraTerminal ImpressoraTerminal::Le()
     t.l2 = texto(q, "L2");
     t.l3 = texto(q, "L3");
     t.l4 = texto(q, "L4");
+    t.pagina = texto(q, "PAGINA_CODIGO");
+    t.largura = texto(q, "LARGURA_BOBINA");
+    t.margemDireita = texto(q, "MARGEM_DIREITA");
+    t.margemEsquerda = texto(q, "MARGEM_ESQUERDA");
+    t.margemInferior = texto(q, "MARGEM_INFERIOR");
+    t.margemSuperior = texto(q, "MARGEM_SUPERIOR");
+    t.qrLateral = texto(q, "QRCODE_LATERAL");
     db::Field &vias = q.fieldByName(QStringLiteral("NVIAS"));
     if (!vias.isNull())
         t.nvias = qlonglong(vias.asInteger());
@@ -76,7 +85,21 @@ int ImpressoraTerminal::Baud() const { return NumeroOuPadrao(velocidade, 0); }
 
 int ImpressoraTerminal::EspacoEntreLinhas() const { return NumeroOuPadrao(espaco, 0); }
 
-QString ImpressoraTerminal::PortaEscPos() const { return porta.trimmed(); }
+QString ImpressoraTerminal::PortaEscPos() const
+{
+    const QString p = porta.trimmed();
+    static const QRegularExpression windows(QStringLiteral(R"(^(COM|LPT)([1-9]\d?):?$)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = windows.match(p); m.hasMatch()) {
+        const int n = m.captured(2).toInt() - 1;
+        const bool serial = m.captured(1).compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0;
+        return (serial ? QStringLiteral("/dev/ttyS") : QStringLiteral("/dev/lp")) + QString::number(n);
+    }
+    static const QRegularExpression compartilhada(QStringLiteral(R"(^\\\\[^\\]+\\([^\\]+)$)"));
+    if (const QRegularExpressionMatch m = compartilhada.match(p); m.hasMatch())
+        return QStringLiteral("cups:") + m.captured(1);
+    return p;
+}
 
 void EnviaParaImpressora(const QString &porta, const QByteArray &dados, int baud)
 {

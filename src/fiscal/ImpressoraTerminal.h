@@ -32,6 +32,8 @@ struct ImpressoraTerminal
 {
     bool existe = false;  // the computer has a row
     QString tipo, modelo, porta, velocidade, colunas, linhas, espaco, l1, l2, l3, l4;
+    // the roll printout's: code page name, roll width, margins, QR beside the text ('S')
+    QString pagina, largura, margemDireita, margemEsquerda, margemInferior, margemSuperior, qrLateral;
     QVariant nvias;       // copies of the order note; null when the column is
 
     static ImpressoraTerminal Le();
@@ -43,8 +45,10 @@ struct ImpressoraTerminal
     // VELOCIDADE, 0 (the transport's own) when missing; ESPACO_ENTRE_LINHAS, 0 when missing.
     int Baud() const;
     int EspacoEntreLinhas() const;
-    // PORTA trimmed, as stored: device paths are case-sensitive on Linux, so it is never
-    // lower-cased (queue and host names do not care).
+    // PORTA for this system's transports: the Windows names the shared database may hold,
+    // in any case, mapped ("COM3" the serial port /dev/ttyS2, "LPT1" the parallel port
+    // /dev/lp0, "\\host\queue" the CUPS queue "queue"); anything else trimmed, as stored:
+    // device paths are case-sensitive on Linux, so it is never lower-cased.
     QString PortaEscPos() const;
 };
 

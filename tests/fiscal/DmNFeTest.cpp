@@ -1,9 +1,11 @@
-// The fiscal module's roll printer and cash drawer on a real database, printing into a
-// capture file.
+// The fiscal module on a real database: the roll printer and cash drawer printing into a
+// capture file, the printouts' settings, the reprint and the status of the engine's steps.
 
 #include "DmNFe.h"
 
 #include "ModuloTest.h"
+#include "NFeNoBanco.h"
+#include "EstadoServico.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -138,6 +140,168 @@ TEST_F(DmNFeTest, ADrawerThatCannotBeReachedIsReportedNotIgnored)
     } catch (const ErroImpressora &e) {
         EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
     }
+}
+
+
+using DmNFePrintouts = NFeNoBanco;
+
+TEST_F(DmNFePrintouts, TheRollTakesTheTerminalsColumnsWithTheirDefaults)
+{
+    const struct
+    {
+        const char *colunas, *valores;
+        Protocolo protocolo;
+        PaginaCodigoImpressora pagina;
+        escpos::PaginaCodigo escrita;
+        int colunasTexto, chave1, escala1, espaco, linhas;
+    } casos[] = {
+        {"MODELO, PAGINA_CODIGO, COLUNAS, L1, L3, ESPACO_ENTRE_LINHAS, LINHAS_ENTRE_CUPOM",
+         "'ELGIN', 'PC860', '', '', '', '', ''", Protocolo::EscPosEpson, PaginaCodigoImpressora::Cp860,
+         escpos::PaginaCodigo::Cp860, 42, 32, 1, 0, 5},
+        {"MODELO, PAGINA_CODIGO, COLUNAS, L1, L3, ESPACO_ENTRE_LINHAS, LINHAS_ENTRE_CUPOM",
+         "'IMPRESSORA X', 'pc1252', 'abc', 'x', 'y', null, null", Protocolo::Texto, PaginaCodigoImpressora::Cp1252,
+         escpos::PaginaCodigo::Cp1252, 42, 32, 1, 0, 5},
+        {"MODELO, PAGINA_CODIGO, COLUNAS, L1, L3, ESPACO_ENTRE_LINHAS, LINHAS_ENTRE_CUPOM",
+         "'BEMATECH', 'pc437', '48', '7', '2', '30', '3'", Protocolo::EscBematech, PaginaCodigoImpressora::Cp437,
+         escpos::PaginaCodigo::Cp860, 48, 7, 2, 30, 3},
+        {"MODELO, PAGINA_CODIGO", "'EPSON', null", Protocolo::EscPosEpson, PaginaCodigoImpressora::Cp860,
+         escpos::PaginaCodigo::Cp860, 42, 32, 1, 0, 5},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.valores);
+        sql(QStringLiteral("delete from VENDAS_TERMINAIS"));
+        sql(QStringLiteral("insert into VENDAS_TERMINAIS (NOME, PORTA, %1) values ('CAIXA01', '/tmp/x.prn', %2)")
+                .arg(QLatin1String(c.colunas), QLatin1String(c.valores)));
+        dm.ImpressoraBobina(QStringLiteral("NFCe"));
+        ASSERT_TRUE(dm.ImpressoraAtiva());
+        const AjustesImpresso &a = dm.Impresso();
+        EXPECT_EQ(a.impressora.protocolo, c.protocolo);
+        EXPECT_EQ(a.pagina, c.pagina);
+        EXPECT_EQ(a.impressora.pagina, c.escrita);
+        EXPECT_EQ(a.impressora.colunas, c.colunasTexto);
+        EXPECT_EQ(a.impressora.logoChave1, c.chave1);
+        EXPECT_EQ(a.impressora.logoEscalaX, c.escala1);
+        EXPECT_EQ(a.impressora.espacoEntreLinhas, c.espaco);
+        EXPECT_EQ(a.impressora.linhasEntreCupons, c.linhas);
+    }
+}
+
+TEST_F(DmNFePrintouts, AnUnknownCodePageIsRefusedAndLeavesThePrinterInactive)
+{
+    terminal(QStringLiteral("'2'"), QStringLiteral("PAGINA_CODIGO"), QStringLiteral("'pc999'"));
+    try {
+        dm.ImpressoraBobina(QStringLiteral("NFCe"));
+        ADD_FAILURE() << "an unknown code page was taken";
+    } catch (const ErroImpressora &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("\"pc999\" desconhecida")));
+    }
+    EXPECT_FALSE(dm.ImpressoraAtiva());
+}
+
+TEST_F(DmNFePrintouts, TheRollsTextsLogoAndQrComeFromTheSettingsAndNothingIsPrinted)
+{
+    for (const char *lateral : {"'S'", "'N'", "null"}) {
+        SCOPED_TRACE(lateral);
+        terminal(QStringLiteral("'2'"), QStringLiteral("QRCODE_LATERAL"), QLatin1String(lateral));
+        dm.ImpressoraBobina(QStringLiteral("NFCe"));
+        const AjustesImpresso &a = dm.Impresso();
+        EXPECT_EQ(a.tipo, TipoImpresso::Bobina);
+        EXPECT_EQ(a.textoSistema, QStringLiteral("Tavo Delivery | (11) 4000-1000 (11) 99999-0000"));
+        EXPECT_EQ(a.site, QStringLiteral("www.tavo.com.br"));
+        EXPECT_EQ(a.logomarca, QStringLiteral("/logos/loja.png"));
+        EXPECT_EQ(a.pastaPdf, pasta.filePath(QStringLiteral("pdf-nfe")));
+        EXPECT_EQ(a.qrLateral, QByteArray(lateral) == "'S'");
+        EXPECT_EQ(a.larguraBobina, 302);
+        EXPECT_DOUBLE_EQ(a.margemEsquerda, 0.7);
+        EXPECT_TRUE(a.viaConsumidor);
+        EXPECT_FALSE(a.descontoPorItem);
+    }
+    // Configuring is not printing: the stored logo is set up, never sent.
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("impressora.prn"))));
+}
+
+TEST_F(DmNFePrintouts, TheA4PrintoutsTakeTheirPdfFolders)
+{
+    dm.ImpressoraA4NFe();
+    EXPECT_EQ(dm.Impresso().tipo, TipoImpresso::A4NFe);
+    EXPECT_EQ(dm.Impresso().pastaPdf, pasta.filePath(QStringLiteral("pdf-nfe")));
+    EXPECT_TRUE(dm.Impresso().imprimeTributos);
+    dm.ImpressoraA4NFCe();
+    EXPECT_EQ(dm.Impresso().tipo, TipoImpresso::A4NFCe);
+    EXPECT_EQ(dm.Impresso().pastaPdf, pasta.filePath(QStringLiteral("pdf-nfce")));
+    EXPECT_FALSE(dm.Impresso().imprimeTributos);
+    EXPECT_EQ(dm.Impresso().textoSistema, QStringLiteral("Tavo Delivery | (11) 4000-1000 (11) 99999-0000"));
+    EXPECT_EQ(dm.Impresso().logomarca, QStringLiteral("/logos/loja.png"));
+}
+
+TEST_F(DmNFePrintouts, AReprintIsStampedAndSavedAsTheSituationAndThePrinterSay)
+{
+    const struct
+    {
+        const char *situacao, *tipoImpressora;
+        TipoImpresso impresso;
+        bool cancelada, pdf;
+    } casos[] = {
+        {"C", "'1'", TipoImpresso::A4NFCe, true, false},
+        {"C", "'2'", TipoImpresso::Bobina, true, false},
+        {"T", "'1'", TipoImpresso::A4NFCe, false, true},
+        {"T", "'2'", TipoImpresso::Bobina, false, false},
+        {"T", "null", TipoImpresso::Bobina, false, false},
+        {"O", "'1'", TipoImpresso::A4NFCe, false, false},
+        {"O", "'2'", TipoImpresso::Bobina, false, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.situacao) + " " + c.tipoImpressora);
+        pedidos.clear();
+        terminal(QLatin1String(c.tipoImpressora));
+        dm.ImprimirNFe(xmlNota(), QLatin1String(c.situacao), QStringLiteral("NFCe"), money("1,00"), money("2,00"),
+                       money("3,00"));
+        ASSERT_EQ(pedidos.size(), c.pdf ? 2 : 1);
+        EXPECT_EQ(pedidos[0].operacao, QStringLiteral("imprime"));
+        EXPECT_EQ(pedidos[0].xml, xmlNota().toUtf8());
+        EXPECT_EQ(pedidos[0].ajustes.tipo, c.impresso);
+        EXPECT_EQ(pedidos[0].ajustes.cancelada, c.cancelada);
+        if (c.pdf) {
+            EXPECT_EQ(pedidos[1].operacao, QStringLiteral("salvaPdf"));
+        }
+        // configured for the NFC-e after the printer was chosen
+        EXPECT_EQ(engine->configuracao().modelo, nfe::Modelo::NFCe);
+    }
+}
+
+TEST_F(DmNFePrintouts, TheReprintsTaxTotalsGoWhereTheirArgumentsSay)
+{
+    // ImprimirNFe(…, TRIBF, TRIBM, TRIBE): federal, municipal, state.
+    dm.ImprimirNFe(xmlNota(), QStringLiteral("3"), QStringLiteral("NFe"), money("1,11"), money("2,22"),
+                   money("3,33"));
+    ASSERT_EQ(pedidos.size(), 1);
+    const AjustesImpresso &a = pedidos[0].ajustes;
+    EXPECT_EQ(a.tipo, TipoImpresso::A4NFe);
+    EXPECT_TRUE(a.cancelada);
+    EXPECT_EQ(a.tributosFederais, money("1,11"));
+    EXPECT_EQ(a.tributosMunicipais, money("2,22"));
+    EXPECT_EQ(a.tributosEstaduais, money("3,33"));
+}
+
+TEST_F(DmNFePrintouts, WithoutThePrintoutsTheReprintSaysSo)
+{
+    dm.setImpressao(std::make_unique<ImpressaoIndisponivel>());
+    try {
+        dm.ImprimirNFe(xmlNota(), QStringLiteral("T"), QStringLiteral("NFCe"), {}, {}, {});
+        ADD_FAILURE() << "printed without printouts";
+    } catch (const ErroImpressora &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Impressão do DANFE ainda não disponível"));
+    }
+}
+
+TEST_F(DmNFePrintouts, TheEnginesStepsReachTheStatusObserver)
+{
+    QList<EstadoServico> vistos;
+    setObservadorEstado([&](EstadoServico e) { vistos += e; });
+    engine->respostas << resposta(100);
+    dm.Motor().consultar(QStringLiteral("chave"));
+    setObservadorEstado({});
+    EXPECT_EQ(vistos, (QList<EstadoServico>{EstadoServico::Consultando, EstadoServico::Ocioso}));
 }
 
 } // namespace

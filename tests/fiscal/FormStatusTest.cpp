@@ -1,7 +1,10 @@
 // The status window over a main window: created on the first step, centred, each step's text,
-// hidden (not destroyed) on idle, and the same window again on the next step.
+// hidden (not destroyed) on idle, and the same window again on the next step; the fiscal
+// module's engine showing its steps there.
 
+#include "DmNFe.h"
 #include "FormStatus.h"
+#include "nfe/MotorNFeFalso.h"
 
 #include <gtest/gtest.h>
 
@@ -82,4 +85,34 @@ TEST_F(FormStatusTest, ShowsEachStepAndHidesOnIdle)
     EXPECT_TRUE(janela->isVisible());
     EXPECT_EQ(janela->lblstatus->text(), QStringLiteral("Consultando Cadastro..."));
     EXPECT_LE((janela->geometry().center() - principal.geometry().center()).manhattanLength(), 2);
+}
+
+namespace {
+
+// An engine that looks at the status window while its registry call runs.
+class MotorQueOlhaAJanela : public nfe::MotorNFeFalso
+{
+public:
+    nfe::RetornoServico consultaCadastro(const QString &, const QString &) override
+    {
+        avisa(nfe::EstadoServico::ConsultandoCadastro);
+        durante = FormStatus && FormStatus->isVisible() ? FormStatus->lblstatus->text() : QStringLiteral("<oculta>");
+        avisa(nfe::EstadoServico::Ocioso);
+        return {};
+    }
+    QString durante;
+};
+
+} // namespace
+
+TEST_F(FormStatusTest, TheFiscalModulesEngineDrivesTheWindow)
+{
+    TdmNFe modulo;
+    auto motor = std::make_unique<MotorQueOlhaAJanela>();
+    MotorQueOlhaAJanela *visto = motor.get();
+    modulo.setMotor(std::move(motor));
+    modulo.Motor().consultaCadastro(QStringLiteral("SP"), QStringLiteral("11222333000181"));
+    EXPECT_EQ(visto->durante, QStringLiteral("Consultando Cadastro..."));
+    ASSERT_FALSE(FormStatus.isNull());
+    EXPECT_FALSE(FormStatus->isVisible());
 }
