@@ -8,6 +8,7 @@
 #include "CancelaPedido.h"
 #include "Dados.h"
 #include "FormAtualizacao.h"
+#include "FormReimprimir.h"
 #include "FormSupervisor.h"
 #include "Mensagem.h"
 #include "ModulosDelivery.h"
@@ -383,7 +384,8 @@ void TFormPrincipal::estoqueFiscalJanela()
 
 void TFormPrincipal::reimprimeNFCeJanela()
 {
-    janelaAusente(QStringLiteral("A REIMPRESSÃO DE NFC-e"));
+    TFormReimprimir janela(*Dados, nullptr, this);
+    ui::execModal(janela);
 }
 
 } // namespace tavo
