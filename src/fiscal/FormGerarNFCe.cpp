@@ -152,6 +152,11 @@ void TFormGerarNFCe::monta()
     g->setColumnStretch(1, 2);
     g->setColumnStretch(2, 3);
     g->setColumnStretch(3, 1);
+    // Closed, the panel still reads well: the recipient is what the receipt will carry.
+    pnlDestinatario->setStyleSheet(QStringLiteral(
+        "QGroupBox { font-weight: bold; }"
+        "QLineEdit:disabled, QComboBox:disabled { color: rgb(40, 40, 40); background-color: rgb(236, 236, 236); }"
+        "QLabel:disabled { color: rgb(90, 90, 90); }"));
     for (QWidget *w : pnlDestinatario->findChildren<QWidget *>())
         if (qobject_cast<QLineEdit *>(w) || w == DBLookupComboBoxCidade)
             w->setMinimumHeight(30);
@@ -163,7 +168,8 @@ void TFormGerarNFCe::monta()
     btnFinalizarTransmitir->setStyleSheet(
         QStringLiteral("QPushButton { background-color: rgb(0, 151, 230); color: white; font-weight: bold; font-size: 15px; }"
                        "QPushButton:disabled { background-color: rgb(170, 170, 170); }"));
-    btn_gravar->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    btn_gravar->setStyleSheet(QStringLiteral("font-weight: bold; padding: 0 18px;"));
+    btn_gravar->setMinimumWidth(260);
     for (QPushButton *b : {btn_gravar, btnFinalizarTransmitir})
         b->setFocusPolicy(Qt::NoFocus);
 
@@ -195,7 +201,7 @@ void TFormGerarNFCe::monta()
     rodape->addStretch();
     tudo->addLayout(rodape);
     tudo->addWidget(btnFinalizarTransmitir);
-    setFixedSize(780, 470);
+    setFixedSize(780, 430);
 
     // Esc closes only from the window itself, not from a field being typed in.
     auto *teclas = new ui::KeyPreview(this);

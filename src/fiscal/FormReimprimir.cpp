@@ -51,6 +51,7 @@ TFormReimprimir::TFormReimprimir(TDados &dados, IPassosNFCe *passos, QWidget *pa
     maskInicio = campoData(filtro, "maskInicio");
     maskFim = campoData(filtro, "maskFim");
     btnFiltrar = ui::botaoComando(filtro, "btnFiltrar", QStringLiteral("PESQUISAR NFC-e | F2"), 34);
+    btnFiltrar->setMinimumWidth(210);
     auto *linha = new QHBoxLayout(filtro);
     linha->addWidget(ui::rotulo(filtro, "lbPeriodo", QStringLiteral("Período")));
     linha->addWidget(maskInicio);
@@ -66,6 +67,7 @@ TFormReimprimir::TFormReimprimir(TDados &dados, IPassosNFCe *passos, QWidget *pa
     DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid2->setQuery(&m_regras.qryVenda);
+    DBGrid2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     DBGrid2->setOnDrawColumnCell([this](QPainter &canvas, const ui::GridCell &c) { desenhaCelula(canvas, c); });
 
     btnPedido = ui::botaoComando(this, "btnPedido", QStringLiteral("IMPRIMIR NFC-e | F3"), 40);
@@ -137,16 +139,19 @@ void TFormReimprimir::colunas()
     }
     const int cliente = DBGrid2->findColumn(QStringLiteral("RAZAO"));
     if (cliente >= 0)
-        DBGrid2->setColumnWidth(cliente, std::max(120, DBGrid2->clientWidth() - fixas - 4));
+        DBGrid2->setColumnWidth(cliente, std::max(120, DBGrid2->viewport()->width() - fixas));
 }
 
 // The selected row in blue with bold white letters; money with two decimals to the right.
 void TFormReimprimir::desenhaCelula(QPainter &canvas, const ui::GridCell &celula)
 {
+    const db::Query &q = m_regras.qryVenda;
+    const int linha = celula.index.row();
+    if (linha < 0 || linha >= q.recordCount())
+        return;
+    const auto *dinheiro = std::get_if<Currency>(&q.valueAt(linha, celula.index.column()));
     const bool valor = celula.field && celula.field->fieldName() == QLatin1String("TOTAL");
-    QString texto = celula.text;
-    if (valor && celula.field)
-        texto = celula.field->asCurrency().format(2);
+    const QString texto = dinheiro ? dinheiro->format(2) : celula.text;
     QFont fonte = celula.option.font;
     if (celula.selected) {
         canvas.fillRect(celula.rect, QColor(0, 75, 173));
