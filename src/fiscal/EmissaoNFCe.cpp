@@ -12,9 +12,6 @@ const QString kParametros = QStringLiteral(
     "left join VENDAS_PARAMETROS vp on vp.EMPRESA = vm.FKEMPRESA "
     "left join EMPRESA e on e.CODIGO = vm.FKEMPRESA where vm.CODIGO = :VENDA");
 const QString kImpressora = QStringLiteral("select TIPOIMPRESSORA from VENDAS_TERMINAIS where NOME = :NOME");
-const QString kNota = QStringLiteral(
-    "select m.NUMERO, (select count(*) from NFCE_DETALHE d where d.FKVENDA = m.CODIGO) as ITENS "
-    "from NFCE_MASTER m where m.CODIGO = :NFCE");
 
 } // namespace
 
@@ -131,6 +128,24 @@ TEmissaoNFCe::Resultado TEmissaoNFCe::Emite(int venda, const TDestinatarioNFCe &
     return r;
 }
 
+// The sale's receipt row and its lines in the shared datasets the fiscal steps read: the row
+// `nfce` (the sale's first one when 0, none yet on a first emission).
+void TEmissaoNFCe::reabreNota(int venda, int nfce)
+{
+    db::Query &m = m_dados.qryNFCE_M;
+    m.close();
+    m.paramByName(QStringLiteral("ID")).setAsInteger(venda);
+    m.open();
+    if (nfce != 0 && !m.locate(QStringLiteral("CODIGO"), db::Value(std::int64_t(nfce))))
+        nfce = 0;
+    else if (nfce == 0 && !m.isEmpty())
+        nfce = int(m.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    db::Query &d = m_dados.QRYNFCE_D;
+    d.close();
+    d.paramByName(QStringLiteral("NFE")).setAsInteger(nfce);
+    d.open();
+}
+
 // The fiscal stock gate: the review shown when a line is short; the emission goes on when the
 // review corrected it or nothing is short any more. The flag is cleared first, so a correction
 // of an earlier sale never lets this one through.
@@ -147,6 +162,7 @@ TEmissaoNFCe::Resultado TEmissaoNFCe::corre(const Parametros &p, int venda, cons
                                              const TPagamentoNfce &pagamento)
 {
     TipoEmissao = QStringLiteral("ON");
+    reabreNota(venda, 0);
     if (p.estoqueFiscal && estoqueFiscalFalta(venda)) {
         aviso(MsgSemEstoque());
         return Resultado::Parada;
@@ -157,15 +173,12 @@ TEmissaoNFCe::Resultado TEmissaoNFCe::corre(const Parametros &p, int venda, cons
     // The numbered row stays for the next F6 whatever happens after.
     if (!m_dados.Conexao.inScope())
         m_dados.Conexao.commit();
-    db::Query q(m_dados.Conexao);
-    q.setSql(kNota);
-    q.paramByName(QStringLiteral("NFCE")).setAsInteger(e.nfce);
-    q.open();
-    if (q.isEmpty() || q.fieldByName(QStringLiteral("ITENS")).asInteger() == 0) {
+    reabreNota(venda, e.nfce);
+    if (m_dados.QRYNFCE_D.isEmpty()) {
         aviso(MsgSemItens());
         return Resultado::Parada;
     }
-    e.numero = int(q.fieldByName(QStringLiteral("NUMERO")).asInteger());
+    e.numero = int(m_dados.qryNFCE_M.fieldByName(QStringLiteral("NUMERO")).asInteger());
     e.aplicativo = p.aplicativo.at(0);
     e.tipoEmissao = TipoEmissao;
     e.destinatario = destinatario;

@@ -53,6 +53,7 @@ private:
     Resultado corre(const Parametros &p, int venda, const TDestinatarioNFCe &destinatario,
                     const TPagamentoNfce &pagamento);
     bool estoqueFiscalFalta(int venda);
+    void reabreNota(int venda, int nfce);
     void habilita(bool sim);
     void aviso(const QString &texto);
 

@@ -42,7 +42,7 @@ public:
     bool comItens = true;
     bool terminou = true;
     TEmissaoPedida emissao;
-    QStringList impressao;
+    QString vistoPeloEnvio;  // the shared receipt datasets as the sending step finds them
 
     void configuraNFe(bool a4) override { passo(a4 ? "nfe a4" : "nfe bobina"); }
     void configuraSat() override { passo("sat"); }
@@ -77,12 +77,14 @@ public:
     bool emiteNFCe(const TEmissaoPedida &e) override
     {
         emissao = e;
+        vistoPeloEnvio = abertos();
         passo("nfce");
         return terminou;
     }
     bool emiteCFe(const TEmissaoPedida &e) override
     {
         emissao = e;
+        vistoPeloEnvio = abertos();
         passo("cfe");
         return terminou;
     }
@@ -92,6 +94,11 @@ public:
     }
 
 private:
+    QString abertos()
+    {
+        return QStringLiteral("%1/%2").arg(m_dados.qryNFCE_M.fieldByName(QStringLiteral("CODIGO")).asInteger())
+            .arg(m_dados.QRYNFCE_D.recordCount());
+    }
     void passo(const QByteArray &nome)
     {
         chamadas << QString::fromUtf8(nome) + (m_f6() ? QString() : QStringLiteral(" (F6 off)"));
@@ -401,6 +408,7 @@ TEST_F(FormGerarNFCeTest, F6EmitsByTheKindOfReceiptAndCloses)
         EXPECT_EQ(e.destinatario.RAZAO, QStringLiteral("MARIA SOUZA"));
         EXPECT_EQ(e.pagamento.troco, money("1,50"));
         EXPECT_EQ(notas().toStdString(), "1/1");
+        EXPECT_EQ(passos->vistoPeloEnvio.toStdString(), "1/1");
         janela.reset();
     }
 }
