@@ -114,7 +114,7 @@ public:
     bool impressoraBobina() override { return false; }
     void abreGaveta() override {}
     void imprimePedido(int, int) override {}
-    bool janelaNfce(const TPagamentoNfce &) override { return true; }
+    void janelaNfce(const TPagamentoNfce &) override {}
     void enviaMensagem(const QString &, const QString &, const QString &) override {}
 };
 

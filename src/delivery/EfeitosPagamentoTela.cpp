@@ -2,10 +2,12 @@
 
 #include "Dados.h"
 #include "DmNFe.h"
+#include "FormGerarNFCe.h"
 #include "FormPix.h"
 #include "FormSupervisor.h"
 #include "ImpressaoPedido.h"
 #include "ModulosFiscais.h"
+#include "ui/Dialogs.h"
 
 namespace tavo {
 
@@ -45,9 +47,14 @@ void TEfeitosPagamentoTela::imprimePedido(int venda, int vias)
     TImpressaoPedido().ImprimePedido(venda, vias);
 }
 
-bool TEfeitosPagamentoTela::janelaNfce(const TPagamentoNfce &)
+void TEfeitosPagamentoTela::janelaNfce(const TPagamentoNfce &pagamento)
 {
-    return false;
+    if (!Dados)
+        return;
+    TFormGerarNFCe janela(*Dados, pagamento, nullptr, m_janela);
+    janela.setWindowTitle(QStringLiteral("Pagamento - Venda N°:") + QStringLiteral("%1").arg(pagamento.venda, 6, 10, QLatin1Char('0')));
+    janela.vPessoa = pagamento.nome;
+    ui::execModal(janela);
 }
 
 void TEfeitosPagamentoTela::enviaMensagem(const QString &texto, const QString &nome, const QString &telefone)

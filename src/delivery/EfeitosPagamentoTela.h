@@ -22,8 +22,8 @@ public:
     bool impressoraBobina() override;
     void abreGaveta() override;
     void imprimePedido(int venda, int vias) override;
-    // The NFC-e window is not in the program yet.
-    bool janelaNfce(const TPagamentoNfce &pagamento) override;
+    // The NFC-e window, captioned with the sale, over the payment screen.
+    void janelaNfce(const TPagamentoNfce &pagamento) override;
     void enviaMensagem(const QString &texto, const QString &nome, const QString &telefone) override;
 
 private:

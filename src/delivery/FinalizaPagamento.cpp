@@ -186,12 +186,6 @@ QString TFinalizaPagamento::MsgValorMudou()
                           "FECHE ESTA TELA E RECEBA O PEDIDO NOVAMENTE.");
 }
 
-QString TFinalizaPagamento::MsgNfceIndisponivel()
-{
-    return QStringLiteral("A EMISSÃO DE NFC-e AINDA NÃO ESTÁ DISPONÍVEL NESTE PROGRAMA.\n"
-                          "O PEDIDO FOI FINALIZADO SEM O CUPOM FISCAL.");
-}
-
 QString TFinalizaPagamento::MsgWhatsApp()
 {
     return QStringLiteral("Mensagem de finalização não enviada, verifique o numero do WHATSAPP do cliente!");
@@ -551,12 +545,7 @@ void TFinalizaPagamento::Finalizar_NFCe(const TVendaPagamento &venda, const TPag
         p.formas.push_back({l.forma.codigo, l.forma.descricao, l.forma.tipo, l.VALOR,
                             l.forma.parcelas <= 0 ? 1 : l.forma.parcelas});
     m_dados.vEnviarSefa = false;
-    if (m_efeitos.janelaNfce(p))
-        return;
-    // Until the fiscal receipt comes, the key finishes as the printed order does.
-    passos << QStringLiteral("gaveta");
-    Abrir_Gaveta();
-    aviso(MsgNfceIndisponivel(), "aviso.png");
+    m_efeitos.janelaNfce(p);
 }
 
 void TFinalizaPagamento::EnviarWhatsApp(int venda)

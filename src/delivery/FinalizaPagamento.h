@@ -39,8 +39,8 @@ public:
     virtual void abreGaveta() = 0;
     // Prints `vias` copies of the order note (with the on-account note when it has one).
     virtual void imprimePedido(int venda, int vias) = 0;
-    // The fiscal receipt window over the payment: false when the program has none yet.
-    virtual bool janelaNfce(const TPagamentoNfce &pagamento) = 0;
+    // The fiscal receipt window over the payment, until it closes.
+    virtual void janelaNfce(const TPagamentoNfce &pagamento) = 0;
     // Hands the closing message to the gateway.
     virtual void enviaMensagem(const QString &texto, const QString &nome, const QString &telefone) = 0;
 };
@@ -99,7 +99,6 @@ public:
     static QString MsgSemPix();
     static QString MsgPedidoFechado();
     static QString MsgValorMudou();
-    static QString MsgNfceIndisponivel();
     static QString MsgWhatsApp();
     static QString MsgEscolhaForma(TTeclaFinalizar tecla);
     static QString MsgNaoGravado();

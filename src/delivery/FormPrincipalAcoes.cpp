@@ -9,6 +9,7 @@
 #include "Dados.h"
 #include "FormAtualizacao.h"
 #include "FormParametroEstoqueFiscal.h"
+#include "FormReimprimir.h"
 #include "FormSupervisor.h"
 #include "Mensagem.h"
 #include "ModulosDelivery.h"
@@ -385,7 +386,8 @@ void TFormPrincipal::estoqueFiscalJanela()
 
 void TFormPrincipal::reimprimeNFCeJanela()
 {
-    janelaAusente(QStringLiteral("A REIMPRESSÃO DE NFC-e"));
+    TFormReimprimir janela(*Dados, nullptr, this);
+    ui::execModal(janela);
 }
 
 } // namespace tavo

@@ -212,8 +212,8 @@ TEST_F(FinalizaPagamentoTest, EachKeyRunsItsStepsInOrder)
         {"F6 with the printer inactive", TTeclaFinalizar::Finalizar, false, true, "impressora", "gaveta|whatsapp", "3"},
         {"F6 without the batch's row", TTeclaFinalizar::Finalizar, true, false, "impressora|gaveta", "gaveta|whatsapp", "-"},
         {"F5", TTeclaFinalizar::Dav, true, true, "impressora|gaveta|pedido 100 x2", "gaveta|pedido|whatsapp", "4"},
-        {"F4 without the fiscal window", TTeclaFinalizar::NFCe, true, true, "pedido 100 x2|nfce 100|impressora|gaveta",
-         "pedido|nfce|gaveta|whatsapp", "4"},
+        {"F4: the drawer is the fiscal receipt's", TTeclaFinalizar::NFCe, true, true, "pedido 100 x2|nfce 100",
+         "pedido|nfce|whatsapp", "3"},
     };
     sql(QStringLiteral("UPDATE EMPRESA SET ENVIAR_WHATSAPP = 'S'"));
     for (const Caso &c : casos) {
@@ -234,8 +234,7 @@ TEST_F(FinalizaPagamentoTest, EachKeyRunsItsStepsInOrder)
         EXPECT_EQ(coluna(QStringLiteral("SELECT COALESCE((SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 12), '-') || '/' || "
                                         "(SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 11) FROM RDB$DATABASE")).value(0).toStdString(),
                   std::string(c.gaveta) + "/0");
-        EXPECT_EQ(fin(mensagens.texts()),
-                  c.tecla == TTeclaFinalizar::NFCe ? fin({TFinalizaPagamento::MsgNfceIndisponivel()}) : "");
+        EXPECT_EQ(fin(mensagens.texts()), "");
     }
     // Paid five times over (the test opened it again each time): the payment row and the till
     // movement found and rewritten, one cash row each time.
@@ -343,7 +342,6 @@ TEST_F(FinalizaPagamentoTest, ThePaymentTextIsAssignedAndCut)
 
 TEST_F(FinalizaPagamentoTest, TheNfceWindowGetsTheFormsAndTheChange)
 {
-    efeitos.temNfce = true;
     ASSERT_TRUE(finaliza({{"A", "20"}, {"D", "10"}, {"A", "30"}}, TTeclaFinalizar::NFCe));
     EXPECT_EQ(efeitos.nfce.venda, 100);
     EXPECT_EQ(efeitos.nfce.troco, finDin("10"));

@@ -562,7 +562,7 @@ TEST_F(AcoesDoQuadro, EachActionOpensItsWindowOrSaysItIsNotThereYet)
         {"F5 on an open order", [&] { clicaCartao(w, 0); QTest::keyClick(&w, Qt::Key_F5); }, QStringLiteral("tela_receber_pagamento")},
         {"F5 on a paid order", [&] { clicaCartao(w, 1); QTest::keyClick(&w, Qt::Key_F5); }, QStringLiteral("FormConfirmarFechamentoMotoboy")},
         {"F11", [&] { QTest::keyClick(&w, Qt::Key_F11); }, QStringLiteral("FormFecharMotoboy")},
-        {"Alt+F5", [&] { QTest::keyClick(&w, Qt::Key_F5, Qt::AltModifier); }, QStringLiteral("A REIMPRESSÃO DE NFC-e"), true},
+        {"Alt+F5", [&] { QTest::keyClick(&w, Qt::Key_F5, Qt::AltModifier); }, QStringLiteral("FormReimprimir")},
         {"summary", [&] { w.mniResumoCaixa->trigger(); }, QStringLiteral("FormResumoCaixa")},
         {"withdrawal", [&] { w.mniRetiradaCaixa->trigger(); }, QStringLiteral("FormSuprimentoSangria")},
         {"supply", [&] { w.mniSuprimentoCaixa->trigger(); }, QStringLiteral("FormSuprimentoSangria")},

@@ -213,7 +213,7 @@ TEST_F(FormReceberPagamentoTest, EachFinishingKeyPaysAndCloses)
     const Caso casos[] = {
         {Qt::Key_F6, "impressora|gaveta"},
         {Qt::Key_F5, "impressora|gaveta|pedido %1 x2"},
-        {Qt::Key_F4, "pedido %1 x2|nfce %1|impressora|gaveta"},
+        {Qt::Key_F4, "pedido %1 x2|nfce %1"},
     };
     int venda = 500;
     for (const Caso &c : casos) {

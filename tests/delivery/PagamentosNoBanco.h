@@ -35,7 +35,6 @@ public:
     bool pixConfirmado = true;
     bool temPix = true;
     bool impressoraAtiva = true;
-    bool temNfce = false;
     std::function<void()> aoImprimir;
     TPagamentoNfce nfce;
 
@@ -70,11 +69,10 @@ public:
         if (aoImprimir)
             aoImprimir();
     }
-    bool janelaNfce(const TPagamentoNfce &p) override
+    void janelaNfce(const TPagamentoNfce &p) override
     {
         nfce = p;
         chamadas << QStringLiteral("nfce %1").arg(p.venda);
-        return temNfce;
     }
     void enviaMensagem(const QString &texto, const QString &nome, const QString &telefone) override
     {
