@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <vector>
 
 namespace tavo {
@@ -455,6 +456,27 @@ TDocumentoDestinatario documentoDestinatario(const QString &cnpjCpf)
         throw ErroNFCe(QStringLiteral("Documento do destinatário: %1").arg(problema));
     (cpf ? r.cpf : r.cnpj) = d;
     return r;
+}
+
+TPagamentoNfce pagamentoDaVenda(db::Connection &conn, int venda)
+{
+    TPagamentoNfce p;
+    p.venda = venda;
+    Query q(conn);
+    abre(q, QStringLiteral("SELECT F.ID_FORMA, COALESCE(P.DESCRICAO, F.FORMA) AS DESCRICAO, COALESCE(P.TIPO, F.TIPO) "
+                           "AS TIPO, F.VALOR, F.PARCELAS FROM VENDAS_FPG F LEFT JOIN FORMA_PAGAMENTO P ON P.CODIGO = "
+                           "F.ID_FORMA WHERE F.VENDAS_MASTER = :V ORDER BY F.CODIGO"),
+         "V", std::int64_t(venda));
+    for (; !q.eof(); q.next())
+        p.formas.push_back({inteiro(q, "ID_FORMA"), texto(q, "DESCRICAO"), texto(q, "TIPO"), valor(q, "VALOR"),
+                            std::max(1, inteiro(q, "PARCELAS"))});
+    Query v(conn);
+    abre(v, QStringLiteral("SELECT NOME, TROCO FROM VENDAS_MASTER WHERE CODIGO = :V"), "V", std::int64_t(venda));
+    if (!v.isEmpty()) {
+        p.nome = texto(v, "NOME");
+        p.troco = valor(v, "TROCO");
+    }
+    return p;
 }
 
 TNFCeMontada MontarNFCe(db::Connection &conn, const TEntradaMontagem &entrada)

@@ -59,6 +59,11 @@ struct TEntradaMontagem
     std::function<Currency(const QString &ufOrigem, const QString &ufDestino)> aliquotaIcms;
 };
 
+// The payment as the sale keeps it, for a build without the payment screen: each VENDAS_FPG
+// row (what the form paid, change excluded) with its form's TIPO, in the order they were
+// written, and the sale's TROCO.
+TPagamentoNfce pagamentoDaVenda(db::Connection &conn, int venda);
+
 // The document made, and the consumer notice's tax-burden totals for the printout.
 struct TNFCeMontada
 {

@@ -57,7 +57,8 @@ struct TNfceNumerada
 // (rateiaProporcional), so the lines add up to the header exactly; a line's TOTAL is
 // VALOR_ITEM − VDESCONTO + OUTROS. A product whose NCM has no IBPT row stops with
 // "NCM do produto <código>-<descrição>" and "Não foi encontrado!". Throws ErroNFCe with the
-// message to show, or the data layer's DbError.
+// message to show, or the data layer's DbError. A stop rolls the connection's transaction
+// back: the caller has no pending work of its own when it calls.
 TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada);
 
 } // namespace tavo

@@ -197,6 +197,20 @@ TEST_F(MontagemNFCeTest, PagamentosComTrocoSomamOTotal)
     }
 }
 
+// Without the payment screen the sale's own payment rows are the payments.
+TEST_F(MontagemNFCeTest, PagamentoLidoDaVenda)
+{
+    const int nfce = numerada();
+    sql("insert into FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO) values (1, 'DINHEIRO', 'D')");
+    sql("insert into FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO) values (2, 'PIX', 'B')");
+    sql("insert into VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR) values (12, 1, 2, 12.50)");
+    sql("insert into VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR) values (11, 1, 1, 17.50)");
+    sql("update VENDAS_MASTER set TROCO = 2.50 where CODIGO = 1");
+    TEntradaMontagem e = entrada(nfce);
+    e.pagamento = pagamentoDaVenda(conn, 1);
+    EXPECT_EQ(pagamentos(MontarNFCe(conn, e).nota), "01 20,00 | 17 12,50 cartão troco 2,50");
+}
+
 TEST_F(MontagemNFCeTest, DestinatarioAmbienteERecusas)
 {
     const int nfce = numerada();
