@@ -77,7 +77,7 @@ struct TNFCeMontada
 // (EMPRESA of the receipt's company), recipient, one item per NFCE_DETALHE line with its taxes
 // by the company's regime (CSOSN under Simples Nacional, CST otherwise), totals from the
 // header with the delivery fee as freight (its item shares in proportion to the items'
-// values, the last taking what rounding leaves), transport, payments, additional information
+// values, rateiaProporcional), transport, payments, additional information
 // and the technical responsible when the company says so. The cash payment is the amount
 // tendered and the change is vTroco, so the payments less the change are the document's
 // total. Every failure is an ErroNFCe whose text begins "Erro:" (an unknown tax code names the

@@ -33,13 +33,20 @@ std::vector<Currency> rateiaProporcional(Currency valor, const std::vector<Curre
     std::int64_t soma = 0;
     for (Currency p : pesos)
         soma += centavos(p);
-    std::int64_t distribuido = 0;
-    for (size_t i = 0; i + 1 < pesos.size(); ++i) {
-        const std::int64_t parte = soma == 0 ? 0 : proporcao(total, centavos(pesos[i]), soma);
-        partes[i] = Currency::fromScaled(parte, 2);
-        distribuido += parte;
+    if (soma == 0) {
+        partes.back() = Currency::fromScaled(total, 2);
+        return partes;
     }
-    partes.back() = Currency::fromScaled(total - distribuido, 2);
+    // Each line's share is its running total's share, rounded, less what the lines before it
+    // took: so no share strays a cent from its exact proportion, none turns negative, and the
+    // last one closes the sum exactly.
+    std::int64_t acumulado = 0, distribuido = 0;
+    for (size_t i = 0; i < pesos.size(); ++i) {
+        acumulado += centavos(pesos[i]);
+        const std::int64_t ate = i + 1 == pesos.size() ? total : proporcao(total, acumulado, soma);
+        partes[i] = Currency::fromScaled(ate - distribuido, 2);
+        distribuido = ate;
+    }
     return partes;
 }
 

@@ -28,10 +28,10 @@ TEST(Rateio, PartesProporcionaisSomamOValorExato)
         const char *esperado;
     };
     const Caso casos[] = {
-        {"10,00", {"10,00", "10,00", "10,00"}, "3,33 3,33 3,34"},      // the equal split lost a cent
+        {"10,00", {"10,00", "10,00", "10,00"}, "3,33 3,34 3,33"},      // the equal split lost a cent
         {"10,00", {"50,00", "30,00", "20,00"}, "5,00 3,00 2,00"},
         {"1,00", {"0,50", "99,50"}, "0,01 0,99"},                    // a cheap line gets a cheap share
-        {"0,05", {"1,00", "1,00", "1,00"}, "0,02 0,02 0,01"},          // halves away from zero
+        {"0,05", {"1,00", "1,00", "1,00"}, "0,02 0,01 0,02"},          // halves away from zero
         {"7,00", {"0,00", "0,00"}, "0,00 7,00"},                       // no weight: all on the last
         {"0,00", {"3,00", "4,00"}, "0,00 0,00"},
         {"5,00", {"12,34"}, "5,00"},
@@ -49,6 +49,15 @@ TEST(Rateio, PartesProporcionaisSomamOValorExato)
         EXPECT_EQ(soma, money(c.valor)) << c.valor;
     }
     EXPECT_TRUE(rateiaProporcional(money("1,00"), {}).empty());
+
+    // Many equal lines: every share within a cent of 2,00 ÷ 30, none negative.
+    const std::vector<Currency> r = rateiaProporcional(money("2,00"), std::vector<Currency>(30, money("45,90")));
+    Currency soma;
+    for (Currency x : r) {
+        EXPECT_TRUE(x == money("0,06") || x == money("0,07")) << x.format(2).toStdString();
+        soma += x;
+    }
+    EXPECT_EQ(soma, money("2,00"));
 }
 
 TEST(Rateio, PercentualArredondadoDoProdutoExato)
