@@ -53,10 +53,13 @@ struct Somas
     int linhas = 0;
 };
 
+// Opens q on sql with the parameters; a query opened on the same text before keeps its prepared
+// statement.
 Query &abre(Query &q, const QString &sql, const QList<std::pair<QString, db::Value>> &params)
 {
     q.close();
-    q.setSql(sql);
+    if (q.sql() != sql)
+        q.setSql(sql);
     for (const auto &[nome, valor] : params)
         q.paramByName(nome).setValue(valor);
     q.open();
@@ -265,7 +268,8 @@ Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &ven
     const std::vector<Currency> descontos = rateiaProporcional(venda.desconto, valores);
     const std::vector<Currency> acrescimos = rateiaProporcional(venda.acrescimo, valores);
 
-    Query consulta(conn);
+    Query produto(conn);
+    Query ibpt(conn);
     Query ins(conn);
     ins.setSql(QStringLiteral(
         "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, COD_BARRA, NCM, CFOP, CST, CSOSN, TIPO, "
@@ -285,8 +289,8 @@ Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &ven
         // one unit of that product, at the line's value.
         const bool substituido = estoqueFiscal && !db::isNull(l.similar);
         const int codigoProduto = substituido ? int(std::get<std::int64_t>(l.similar)) : l.produto;
-        const Produto prod = leProduto(consulta, codigoProduto);
-        const CargaTributaria carga = leIbpt(consulta, codigoProduto, prod);
+        const Produto prod = leProduto(produto, codigoProduto);
+        const CargaTributaria carga = leIbpt(ibpt, codigoProduto, prod);
 
         const Currency aliqIcms = simples ? Currency() : prod.aliqIcms;
         auto imposto = [&](Currency aliquota, const char *base, const char *aliq, const char *val) {

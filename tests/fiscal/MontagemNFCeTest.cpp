@@ -197,6 +197,23 @@ TEST_F(MontagemNFCeTest, PagamentosComTrocoSomamOTotal)
     }
 }
 
+// The offline contingency form, for a receipt the authority could not be reached for.
+TEST_F(MontagemNFCeTest, FormaDeContingenciaOffline)
+{
+    TEntradaMontagem e = entrada(numerada());
+    e.contingencia = QDateTime::currentDateTime().addSecs(-60);
+    TNFCeMontada m = MontarNFCe(conn, e);
+    EXPECT_EQ(m.nota.ide.tpEmis, nfe::TipoEmissao::ContingenciaOffline);
+    EXPECT_EQ(m.nota.ide.xJust, "Problema de conexão Internet");
+    EXPECT_EQ(m.nota.infAdic.infCpl, "NFCe EMITIDA EM MODO DE CONTINGÊNCIA - MOTIVO:SEM INTERNET\r\nSem cebola");
+    nfe::MotorNFe motor;
+    motor.configura(nfe::teste::configuracaoTeste());
+    const nfe::DocumentoAssinado d = GerarNFCe(motor, m);
+    EXPECT_EQ(d.chave.mid(34, 1), "9") << "the key carries the emission type";
+    EXPECT_EQ(nfe::teste::valorXml(d.xml, "tpEmis"), "9");
+    EXPECT_TRUE(motor.valida(d.xml).isEmpty());
+}
+
 // Without the payment screen the sale's own payment rows are the payments.
 TEST_F(MontagemNFCeTest, PagamentoLidoDaVenda)
 {
