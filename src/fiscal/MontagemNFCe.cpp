@@ -354,7 +354,9 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
     TNFCeMontada r;
     nfe::NotaFiscal &nota = r.nota;
     nfe::Identificacao &ide = nota.ide;
-    ide.cNF = texto(m, "CNF").rightJustified(8, QLatin1Char('0'));
+    // A row numbered elsewhere without the code: the engine draws one.
+    const QString cnf = texto(m, "CNF");
+    ide.cNF = cnf.isEmpty() ? QString() : cnf.rightJustified(8, QLatin1Char('0'));
     ide.natOp = QStringLiteral("VENDA");
     ide.mod = nfe::Modelo::NFCe;
     ide.serie = texto(m, "SERIE").toInt();
@@ -489,6 +491,8 @@ TNFCeMontada MontarNFCe(db::Connection &conn, const TEntradaMontagem &entrada)
         throw ErroNFCe(QStringLiteral("Erro:") + e.mensagem());
     } catch (const db::DbError &e) {
         throw ErroNFCe(QStringLiteral("Erro:") + e.message());
+    } catch (const std::exception &e) {
+        throw ErroNFCe(QStringLiteral("Erro:") + QString::fromStdString(e.what()));
     }
 }
 
