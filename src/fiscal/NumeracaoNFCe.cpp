@@ -407,11 +407,13 @@ TEntradaNumeracao TEntradaNumeracao::doTerminal(db::Connection &conn, int venda,
     Query q(conn);
     abre(q, QStringLiteral("SELECT SERIE, NUMERACAO_INICIAL FROM VENDAS_TERMINAIS WHERE NOME = :NOME"),
          {{QStringLiteral("NOME"), terminal}});
-    if (!q.isEmpty()) {
-        e.serie = texto(q, "SERIE");
-        if (!q.fieldByName(QStringLiteral("NUMERACAO_INICIAL")).isNull())
-            e.numeracaoInicial = int(q.fieldByName(QStringLiteral("NUMERACAO_INICIAL")).asInteger());
-    }
+    if (q.isEmpty())
+        throw ErroNFCe(QStringLiteral("Este computador (%1) não está cadastrado como terminal: cadastre-o em "
+                                      "Configurações > Terminais.")
+                           .arg(terminal));
+    e.serie = texto(q, "SERIE");
+    if (!q.fieldByName(QStringLiteral("NUMERACAO_INICIAL")).isNull())
+        e.numeracaoInicial = int(q.fieldByName(QStringLiteral("NUMERACAO_INICIAL")).asInteger());
     abre(q, QStringLiteral("SELECT FIRST 1 P.TIPO_APLICATIVO FROM VENDAS_PARAMETROS P "
                            "JOIN VENDAS_MASTER V ON V.FKEMPRESA = P.EMPRESA WHERE V.CODIGO = :V"),
          {{QStringLiteral("V"), std::int64_t(venda)}});

@@ -25,7 +25,8 @@ struct TEntradaNumeracao
     // The random source of the access key's code (tests); empty: the system's secure one.
     std::function<std::uint32_t()> sorteio;
 
-    // This computer's row (VENDAS_TERMINAIS by NOME) and the company's fiscal settings.
+    // This computer's row (VENDAS_TERMINAIS by NOME; none is refused) and the fiscal settings
+    // of the sale's company.
     static TEntradaNumeracao doTerminal(db::Connection &conn, int venda, const QString &terminal);
 };
 

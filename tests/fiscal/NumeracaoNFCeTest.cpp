@@ -98,6 +98,8 @@ TEST_F(NumeracaoNFCeTest, RecusasNaoGravamNadaNemGastamNumero)
     EXPECT_FALSE(erroDe([&] { numera(2, QStringLiteral("CAIXA03")); }).isEmpty());
     sql(QStringLiteral("update VENDAS_TERMINAIS set SERIE = 'A1' where NOME = 'CAIXA02'"));
     EXPECT_TRUE(erroDe([&] { numera(2, QStringLiteral("CAIXA02")); }).startsWith("A série da NFC-e deste terminal (\"A1\")"));
+    EXPECT_EQ(erroDe([&] { numera(2, QStringLiteral("OUTRO")); }),
+              "Este computador (OUTRO) não está cadastrado como terminal: cadastre-o em Configurações > Terminais.");
     nadaGravado();
 
     // Once the table has the NCM the sale takes the first number: none was spent.
