@@ -235,7 +235,7 @@ nfe::Emitente emitente(Query &e)
     m.xFant = texto(e, "FANTASIA");
     m.IM = texto(e, "IM");
     const int crt = inteiro(e, "CRT");
-    if (crt < 1 || crt > 4)
+    if (crt < 1 || crt > 3)
         erro(QStringLiteral("Regime tributário (CRT) da empresa inválido: %1. Corrija o cadastro da empresa.").arg(crt));
     m.CRT = crt;
     m.enderEmit.xLgr = texto(e, "ENDERECO");

@@ -197,6 +197,50 @@ TEST_F(MontagemNFCeTest, PagamentosComTrocoSomamOTotal)
     }
 }
 
+// What the item takes from the product row, case by case on the same receipt.
+TEST_F(MontagemNFCeTest, CodigoDeBarrasOrigemCombustivelERegime)
+{
+    const TEntradaMontagem e = entrada(numerada());
+    auto item = [&] { return MontarNFCe(conn, e).nota.det[0]; };
+
+    const std::pair<const char *, const char *> barras[] = {
+        {"7891000100103", "7891000100103"}, {"012345678905", "0012345678905"}, {"96385074", "0000096385074"},
+        {"777", "SEM GTIN"}, {"SEM GTIN", "SEM GTIN"}, {"", "SEM GTIN"}, {"ABC123", "SEM GTIN"}, {"0000", "SEM GTIN"},
+    };
+    for (const auto &[codigo, cEAN] : barras) {
+        sql(QStringLiteral("update NFCE_DETALHE set COD_BARRA = '%1' where ID_PRODUTO = 1").arg(QLatin1String(codigo)));
+        const nfe::Item it = item();
+        EXPECT_EQ(it.prod.cEAN, QLatin1String(cEAN)) << codigo;
+        EXPECT_EQ(it.prod.cEANTrib, QLatin1String(cEAN)) << codigo;
+    }
+    sql("update EMPRESA set INFORMAR_GTIN = 'N' where CODIGO = 1");
+    EXPECT_EQ(item().prod.cEAN, "SEM GTIN") << "the company does not declare GTINs";
+
+    const std::pair<const char *, int> origens[] = {{"NULL", 0}, {"0", 0}, {"1", 1}, {"6", 6}, {"7", 8}, {"8", 0}, {"9", 0}};
+    for (const auto &[origem, orig] : origens) {
+        sql(QStringLiteral("update PRODUTO set ORIGEM = %1 where CODIGO = 1").arg(QLatin1String(origem)));
+        EXPECT_EQ(item().icms.orig, orig) << origem;
+    }
+
+    EXPECT_FALSE(item().prod.comb);
+    sql("update PRODUTO set COMBUSTIVEL = 'S', ANP = '210203001', GLP = 50, PESO_LIQ = 13 where CODIGO = 1");
+    const nfe::Item combustivel = item();
+    ASSERT_TRUE(combustivel.prod.comb);
+    EXPECT_EQ(combustivel.prod.comb->cProdANP, "210203001");
+    EXPECT_EQ(combustivel.prod.comb->UFCons, "SP");
+    EXPECT_EQ(combustivel.prod.comb->pGLP, money("50"));
+    EXPECT_FALSE(combustivel.prod.comb->pGNn);
+
+    sql("update EMPRESA set RESPONSAVEL_TECNICO = 'N', CRT = 2 where CODIGO = 1");
+    const nfe::NotaFiscal n = MontarNFCe(conn, e).nota;
+    EXPECT_FALSE(n.infRespTec);
+    EXPECT_EQ(n.emitente.CRT, 2);
+    EXPECT_EQ(n.det[0].icms.cst, "00") << "CRT 2 is not Simples Nacional";
+    sql("update EMPRESA set CRT = 0 where CODIGO = 1");
+    EXPECT_EQ(erroDe([&] { MontarNFCe(conn, e); }),
+              "Erro:Regime tributário (CRT) da empresa inválido: 0. Corrija o cadastro da empresa.");
+}
+
 // The offline contingency form, for a receipt the authority could not be reached for.
 TEST_F(MontagemNFCeTest, FormaDeContingenciaOffline)
 {
