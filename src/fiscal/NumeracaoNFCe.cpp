@@ -247,7 +247,7 @@ TNfceNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const V
 }
 
 // Rebuilds the row's lines; returns their sums.
-Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &venda, int venda_codigo)
+Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &venda, int codigoVenda)
 {
     Query empresa(conn);
     abre(empresa, QStringLiteral("SELECT CRT, EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = :E"),
@@ -261,7 +261,7 @@ Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &ven
     apaga.paramByName(QStringLiteral("FK")).setAsInteger(r.codigo);
     apaga.execSql();
 
-    const std::vector<LinhaPedido> linhas = leLinhas(conn, venda_codigo);
+    const std::vector<LinhaPedido> linhas = leLinhas(conn, codigoVenda);
     std::vector<Currency> valores;
     for (const LinhaPedido &l : linhas)
         valores.push_back(l.valorItem);
@@ -293,12 +293,15 @@ Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &ven
         const CargaTributaria carga = leIbpt(ibpt, codigoProduto, prod);
 
         const Currency aliqIcms = simples ? Currency() : prod.aliqIcms;
+        // A tax of the line: its base (the line's TOTAL when the rate is above zero), its rate
+        // and its value.
         auto imposto = [&](Currency aliquota, const char *base, const char *aliq, const char *val) {
-            const bool tributa = aliquota > Currency();
-            p(base).setAsCurrency(tributa ? l.total : Currency());
+            const std::pair baseValor{aliquota > Currency() ? l.total : Currency(),
+                                      percentualArredondado(l.total, aliquota)};
+            p(base).setAsCurrency(baseValor.first);
             p(aliq).setAsCurrency(aliquota);
-            p(val).setAsCurrency(percentualArredondado(l.total, aliquota));
-            return std::pair{tributa ? l.total : Currency(), percentualArredondado(l.total, aliquota)};
+            p(val).setAsCurrency(baseValor.second);
+            return baseValor;
         };
         p("FKVENDA").setAsInteger(r.codigo);
         p("ID_PRODUTO").setAsInteger(codigoProduto);
