@@ -257,5 +257,319 @@ TEST_F(TransmissaoNFCeTest, EachAnswerEndsTheReceiptItsWay)
     }
 }
 
+TEST_F(TransmissaoNFCeTest, TheAuthorisedReceiptIsCommittedBeforeTheDrawerAndThePrinter)
+{
+    RetornoServico r = resposta(100, "Autorizado o uso da NF-e", "135260000000001");
+    r.xmlProcessado = QByteArray("<nfeProc versao=\"4.00\"><NFe>çã</NFe></nfeProc>");
+    motor.respostas = {r};
+    // Another terminal looks while the receipt prints: everything is there, and the printer
+    // failing then changes none of it.
+    std::string visto;
+    saida.aoImprimir = [&] { visto = receipt() + " " + sale() + " " + stock(); };
+    saida.impressoraFalha = true;
+
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(visto, "T|135260000000001|1|xml F|S|V|12|15 8.0\n3.5");
+    EXPECT_EQ(receipt(), "T|135260000000001|1|xml");
+    EXPECT_EQ(xml(), QString::fromUtf8(r.xmlProcessado));
+    EXPECT_EQ(fin(mensagens.texts()), "IMPRESSORA DESLIGADA");
+    EXPECT_EQ(drawerCount(), "5\n4");
+    EXPECT_EQ(coluna(QStringLiteral("SELECT DATA_EMISSAO || ' ' || DATA_SAIDA FROM NFCE_MASTER WHERE CODIGO = 7")).value(0),
+              Clock::today().toString(Qt::ISODate) + QLatin1Char(' ') + Clock::today().toString(Qt::ISODate));
+    // The processed document in the issuer's folder of the month.
+    QFile arquivo(QDir(pastaXml()).filePath(QStringLiteral("12345678000195/%1/%2-nfe.xml")
+                                                 .arg(Clock::today().toString(QStringLiteral("yyyyMM")), chave())));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << arquivo.fileName().toStdString();
+    EXPECT_EQ(arquivo.readAll(), r.xmlProcessado);
+    EXPECT_EQ(saida.impressa.xml, r.xmlProcessado);
+}
+
+TEST_F(TransmissaoNFCeTest, TheTerminalDecidesTheDrawerAndTheQuestion)
+{
+    struct Caso {
+        const char *gaveta;
+        const char *imprime;
+        ui::Answer resposta;
+        const char *saida;
+        const char *contagem;
+        const char *pergunta;
+    };
+    const Caso casos[] = {
+        {"S", "N", ui::Answer::None, "gaveta\nimprime 7 T fed 1,50 mun 0,00 est 2,00", "5\n4", ""},
+        {"N", "S", ui::Answer::Yes, "imprime 7 T fed 1,50 mun 0,00 est 2,00", "5\n3", "Deseja Imprimir NFC-e?"},
+        {"S", "S", ui::Answer::No, "gaveta", "5\n4", "Deseja Imprimir NFC-e?"},
+        {"N", "X", ui::Answer::None, "imprime 7 T fed 1,50 mun 0,00 est 2,00", "5\n3", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.gaveta) + c.imprime);
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL"));
+        sql(QStringLiteral("UPDATE GAVETA SET QTD_ABERTO = IIF(FLAG = 11, 5, 3)"));
+        sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET USAGAVETA = '%1', IMPRIME = '%2'").arg(c.gaveta, c.imprime));
+        motor.respostas = {resposta(100, "Autorizado o uso da NF-e", "1")};
+        mensagens.clear();
+        saida.chamadas.clear();
+        if (c.resposta != ui::Answer::None)
+            mensagens.queueAnswer(c.resposta);
+        transmite();
+        EXPECT_EQ(fin(saida.chamadas), c.saida);
+        EXPECT_EQ(drawerCount(), c.contagem);
+        EXPECT_EQ(fin(mensagens.texts()), c.pergunta);
+        if (!mensagens.messages().isEmpty()) {
+            EXPECT_EQ(mensagens.messages().first().caption.toStdString(), "Confirmação");
+        }
+    }
+}
+
+TEST_F(TransmissaoNFCeTest, TheKeyIsStoredBeforeSendingOnlyWhenTheRowHasNone)
+{
+    motor.respostas = {resposta(610, "Rejeição: Total da NF difere")};
+    transmite();
+    const QString primeira = chave();
+    EXPECT_EQ(primeira, nota.chave);
+    EXPECT_TRUE(xml().contains(QStringLiteral("<nNF>1234</nNF>")));
+
+    // Another try makes another cNF, hence another key: the first attempt's stays.
+    motor.respostas = {resposta(610, "Rejeição: Total da NF difere")};
+    transmite();
+    EXPECT_NE(nota.chave, primeira);
+    EXPECT_EQ(chave(), primeira);
+    EXPECT_EQ(sale(), "A|N|P|11|0");
+}
+
+TEST_F(TransmissaoNFCeTest, AReceiptAlreadyAnsweredOrIssuedOfflineIsNeverIssuedAgain)
+{
+    for (const char *linha : {"SITUACAO = 'T'", "SITUACAO = 'D'",
+                              "SITUACAO = 'O', CHAVE = '35261212345678000195650010000000159123456780'"}) {
+        SCOPED_TRACE(linha);
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET %1").arg(QLatin1String(linha)));
+        motor.chamadas.clear();
+        mensagens.clear();
+        EXPECT_EQ(transmite().desfecho, DesfechoNFCe::NaoEnviada);
+        EXPECT_EQ(motor.chamadas.size(), 1) << fin(motor.chamadas);  // made, never sent
+        EXPECT_EQ(mensagens.texts().size(), 1);
+        EXPECT_EQ(stock(), "10.0\n5.0");
+    }
+}
+
+TEST_F(TransmissaoNFCeTest, EveryFailedConnectionIssuesAnOfflineReceipt)
+{
+    const RetornoServico falhas[] = {
+        semRede(ErroRede::NomeNaoResolvido, "Could not resolve host"),
+        semRede(ErroRede::TempoEsgotado, "Timeout was reached"),
+        semRede(ErroRede::ConexaoRecusada, "Connection refused"),
+        semRede(ErroRede::TempoSocketEsgotado, "Socket timed out"),
+        semRede(ErroRede::Outro, "Operation TIMED OUT"),
+        semRede(ErroRede::Outro, "erro 12029"),
+    };
+    sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET IMPRIME = 'S'"));
+    for (const RetornoServico &falha : falhas) {
+        SCOPED_TRACE(falha.mensagemRede.toStdString());
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL, XML = NULL, CNF = NULL"));
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'A', FLAG_NFCE = 'N', TIPO = 'P', LOTE = 11"));
+        motor.respostas = {falha};
+        mensagens.clear();
+        saida.chamadas.clear();
+
+        const ResultadoNFCe r = transmite();
+        EXPECT_EQ(r.desfecho, DesfechoNFCe::Contingencia);
+        EXPECT_TRUE(r.finalizou());
+        EXPECT_EQ(receipt(), "O|-|9|xml");
+        EXPECT_EQ(sale(), "F|S|V|12|15");
+        // No fiscal stock and no drawer count; printed without a question.
+        EXPECT_EQ(stock(), "10.0\n5.0");
+        EXPECT_EQ(drawerCount(), "5\n3");
+        EXPECT_EQ(fin(saida.chamadas), "gaveta\nimprime 7 O fed 1,50 mun 0,00 est 2,00");
+        EXPECT_EQ(fin(mensagens.texts()), "Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!");
+        EXPECT_EQ(payments(), "1\n3");
+    }
+    // The offline document: its own key and cNF, the time and reason of the contingency.
+    const QString k = chave();
+    EXPECT_TRUE(nfe::chaveValida(k)) << k.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT CNF FROM NFCE_MASTER WHERE CODIGO = 7")).value(0), k.mid(35, 8));
+    const QByteArray doc = xml().toUtf8();
+    EXPECT_EQ(nfe::teste::valorXml(doc, QStringLiteral("tpEmis")), QStringLiteral("9"));
+    EXPECT_EQ(nfe::teste::valorXml(doc, QStringLiteral("xJust")), QStringLiteral("Problema de conexão Internet"));
+    EXPECT_FALSE(nfe::teste::valorXml(doc, QStringLiteral("dhCont")).isEmpty());
+    EXPECT_EQ(nfe::teste::valorXml(doc, QStringLiteral("infCpl")),
+              QStringLiteral("NFCe EMITIDA EM MODO DE CONTINGÊNCIA - MOTIVO:SEM INTERNET; Pedido 100"));
+    EXPECT_EQ(saida.impressa.xml, doc);
+}
+
+TEST_F(TransmissaoNFCeTest, AnOfflineReceiptThatFailsItsCheckIsNeitherRecordedNorPrinted)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    motor.problemasSchema = {QStringLiteral("Element 'vNF': [facet 'pattern'] is not accepted")};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::NaoEnviada);
+    EXPECT_EQ(receipt(), "O|-|1|xml");
+    EXPECT_EQ(sale(), "A|N|P|11|0");
+    EXPECT_EQ(fin(saida.chamadas), "");
+    ASSERT_EQ(mensagens.texts().size(), 2);
+    EXPECT_TRUE(mensagens.texts()[1].startsWith(
+        QStringLiteral("Erros encontrados\rElement 'vNF': [facet 'pattern'] is not accepted\r\r\n\rTempo: 00:00:")))
+        << mensagens.texts()[1].toStdString();
+}
+
+TEST_F(TransmissaoNFCeTest, OfflineReceiptsNeedACashTerminalAndPrintEvenWhenTheDrawerFails)
+{
+    dados->TerminalCaixa = false;
+    motor.respostas = {semRede(ErroRede::ConexaoRecusada)};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::NaoEnviada);
+    EXPECT_EQ(receipt(), "O|-|1|xml");
+    EXPECT_EQ(sale(), "A|N|P|11|0");
+
+    dados->TerminalCaixa = true;
+    saida.gavetaFalha = true;
+    mensagens.clear();
+    motor.respostas = {semRede(ErroRede::ConexaoRecusada)};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Contingencia);
+    EXPECT_EQ(fin(saida.chamadas), "gaveta\nimprime 7 O fed 1,50 mun 0,00 est 2,00");
+    EXPECT_EQ(fin(mensagens.texts()),
+              "Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!\nGAVETA NÃO RESPONDE");
+}
+
+TEST_F(TransmissaoNFCeTest, AnOfflineReceiptIsSentLaterAndMovesTheFiscalStockThen)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    const QString offline = chave();
+    const QString emitida = coluna(QStringLiteral("SELECT DATA_EMISSAO || ' ' || HORA_EMISSAO FROM NFCE_MASTER")).value(0);
+    // The next till and another day: the receipt keeps its own.
+    dados->Lote = 13;
+    Clock::setFixed(Clock::now().addDays(1));
+    motor.respostas = {resposta(100, "Autorizado o uso da NF-e", "135260000000009")};
+    motor.chamadas.clear();
+    saida.chamadas.clear();
+
+    const ResumoPendentes r = transmissao->TransmitirPendentes(1);
+    Clock::setFixed({});
+    EXPECT_EQ(r.autorizadas, 1);
+    EXPECT_EQ(r.pendentes, 0);
+    EXPECT_EQ(fin(motor.chamadas), "enviar(" + offline.toStdString() + ",1)");
+    EXPECT_EQ(receipt(), "T|135260000000009|9|xml");
+    EXPECT_EQ(stock(), "8.0\n3.5");
+    EXPECT_EQ(sale(), "F|S|V|12|15");
+    EXPECT_EQ(coluna(QStringLiteral("SELECT DATA_EMISSAO || ' ' || HORA_EMISSAO FROM NFCE_MASTER")).value(0), emitida);
+    EXPECT_EQ(fin(saida.chamadas), "");
+
+    // Nothing waits any more: nothing is sent, nothing moves.
+    motor.chamadas.clear();
+    mensagens.clear();
+    const ResumoPendentes outra = transmissao->TransmitirPendentesComAviso(1);
+    EXPECT_EQ(outra.enviadas, 0);
+    EXPECT_EQ(fin(motor.chamadas), "");
+    EXPECT_EQ(stock(), "8.0\n3.5");
+    EXPECT_EQ(fin(mensagens.texts()), "Nenhuma NFC-e emitida em contingência aguarda transmissão.");
+}
+
+TEST_F(TransmissaoNFCeTest, TheNextEmissionSendsTheReceiptsWaiting)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    outraVenda();
+    // Receipt 8 answered: then receipt 7, issued offline, goes too.
+    motor.respostas = {resposta(100, "Autorizado o uso da NF-e", "1"), resposta(100, "Autorizado o uso da NF-e", "2")};
+    mensagens.clear();
+    EXPECT_EQ(transmite(8).desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(receipt(8), "T|1|1|xml");
+    EXPECT_EQ(receipt(7), "T|2|9|xml");
+    EXPECT_EQ(stock(), "7.0\n3.5");
+    EXPECT_EQ(fin(mensagens.texts()), "");
+}
+
+TEST_F(TransmissaoNFCeTest, TheLaterTransmissionRecordsEachAnswerAndStopsWithoutConnection)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    outraVenda();
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite(8);
+    ASSERT_EQ(receipt(8), "O|-|9|xml");
+
+    // No answer for the first: both wait.
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    motor.chamadas.clear();
+    ResumoPendentes r = transmissao->TransmitirPendentes(1);
+    EXPECT_TRUE(r.semConexao);
+    EXPECT_EQ(r.pendentes, 2);
+    EXPECT_EQ(motor.chamadas.size(), 1);
+
+    // The first refused (it waits, told), the second denied.
+    motor.respostas = {resposta(610, "Rejeição: Total da NF difere"), resposta(110, "Uso Denegado")};
+    mensagens.clear();
+    r = transmissao->TransmitirPendentesComAviso(1);
+    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.pendentes, 1);
+    EXPECT_EQ(receipt(7), "O|-|9|xml");
+    EXPECT_EQ(receipt(8), "X|-|9|xml");
+    EXPECT_EQ(stock(), "10.0\n5.0");
+    EXPECT_EQ(fin(mensagens.texts()),
+              "NFC-e emitidas em contingência: 0 autorizada(s), 1 transmitida(s), 1 aguardando.\n"
+              "NFC-e 15: Retorno:610 - Rejeição: Total da NF difere\n"
+              "NFC-e 16: Retorno:110 - Uso Denegado");
+}
+
+// The fake authority, with something another terminal does while the answer is on its way.
+class MotorComOutroTerminal : public nfe::MotorNFeFalso
+{
+public:
+    std::function<void()> enquantoEnvia;
+    RetornoServico enviar(const nfe::DocumentoAssinado &documento, int lote) override
+    {
+        if (enquantoEnvia)
+            enquantoEnvia();
+        return MotorNFeFalso::enviar(documento, lote);
+    }
+};
+
+TEST_F(TransmissaoNFCeTest, AReceiptAuthorisedByAnotherTerminalMeanwhileIsLeftAsItIs)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    // Two terminals send the receipt waiting; the other records its answer and stock first.
+    MotorComOutroTerminal outro;
+    outro.enquantoEnvia = [this] {
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T', PROTOCOLO = 'DO OUTRO' WHERE CODIGO = 7"));
+        sql(QStringLiteral("UPDATE PRODUTO SET QTD_FISCAL = QTD_FISCAL - 1"));
+    };
+    outro.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), resposta(100, "Autorizado o uso da NF-e", "MEU")};
+    TransmissaoNFCe t(*dados, outro, estoque, saida);
+    const ResumoPendentes r = t.TransmitirPendentes(1);
+    EXPECT_EQ(r.autorizadas, 1);
+    EXPECT_EQ(receipt(), "T|DO OUTRO|9|xml");
+    EXPECT_EQ(stock(), "9.0\n4.0");
+}
+
+// The engine whose authority never answers: the real document, signature and QR code.
+class MotorSemRede : public nfe::MotorNFe
+{
+public:
+    RetornoServico enviar(const nfe::DocumentoAssinado &, int) override
+    {
+        return semRede(ErroRede::TempoEsgotado, "Timeout was reached");
+    }
+};
+
+TEST_F(TransmissaoNFCeTest, TheOfflineDocumentIsValidAndSignedByTheRealEngine)
+{
+    MotorSemRede real;
+    real.configura(nfe::teste::configuracaoTeste());
+    TransmissaoNFCe t(*dados, real, estoque, saida);
+    nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+    nota.ide.dhEmi = Clock::now();
+    const nfe::DocumentoAssinado online = real.gera(nota);
+
+    EXPECT_EQ(t.TransmitirNFCe(7, nota, online).desfecho, DesfechoNFCe::Contingencia);
+    const QByteArray doc = xml().toUtf8();
+    EXPECT_EQ(fin(real.valida(doc)), "");
+    QByteArray saidaXmlsec;
+    EXPECT_TRUE(nfe::teste::xmlsecVerifica(doc, &saidaXmlsec)) << saidaXmlsec.toStdString();
+    EXPECT_EQ(nfe::teste::valorXml(doc, QStringLiteral("tpEmis")), QStringLiteral("9"));
+    const QString qr = nfe::teste::valorXml(doc, QStringLiteral("qrCode"));
+    EXPECT_FALSE(qr.isEmpty());
+    EXPECT_NE(qr, online.qrCode);
+    EXPECT_NE(chave(), online.chave);
+    EXPECT_TRUE(qr.contains(chave())) << qr.toStdString();
+}
+
 } // namespace
 } // namespace tavo::test
