@@ -284,6 +284,25 @@ TEST_F(TransmissaoNFCeTest, TheAuthorisedReceiptIsCommittedBeforeTheDrawerAndThe
     EXPECT_EQ(saida.impressa.xml, r.xmlProcessado);
 }
 
+TEST_F(TransmissaoNFCeTest, ADuplicityConfirmedByTheConsultStoresTheSignedDocumentWithItsProtocol)
+{
+    RetornoServico consulta = resposta(100, "Autorizado o uso da NF-e", "135260000000007");
+    consulta.xmlProcessado.clear();
+    consulta.xmlRetorno = "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><cStat>100</cStat>"
+                          "<protNFe versao=\"4.00\"><infProt><nProt>135260000000007</nProt></infProt></protNFe>"
+                          "</retConsSitNFe>";
+    motor.respostas = {resposta(539, "Rejeição: Duplicidade de NF-e"), consulta};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(fin(motor.chamadas).substr(fin(motor.chamadas).rfind('\n') + 1), "consultar(" + chave().toStdString() + ")");
+    const QByteArray guardado = xml().toUtf8();
+    EXPECT_TRUE(guardado.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal."
+                                    "inf.br/nfe\" versao=\"4.00\"><NFe"))
+        << guardado.left(200).toStdString();
+    EXPECT_TRUE(guardado.endsWith("<protNFe versao=\"4.00\"><infProt><nProt>135260000000007</nProt></infProt></protNFe>"
+                                  "</nfeProc>"));
+    EXPECT_EQ(nfe::teste::valorXml(guardado, QStringLiteral("nNF")), QStringLiteral("1234"));
+}
+
 TEST_F(TransmissaoNFCeTest, TheTerminalDecidesTheDrawerAndTheQuestion)
 {
     struct Caso {
