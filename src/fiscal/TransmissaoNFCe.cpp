@@ -169,10 +169,9 @@ TransmissaoNFCe::TransmissaoNFCe(TDados &dados, nfe::NfeEngine &motor, TDMEstoqu
 
 db::Connection &TransmissaoNFCe::conexao() { return m_dados.Conexao; }
 
-QString TransmissaoNFCe::MsgConexao()
-{
-    return QStringLiteral("Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!");
-}
+QString TransmissaoNFCe::MsgSemConexao() { return QStringLiteral("Falha na conexão com o servidor SEFAZ!"); }
+
+QString TransmissaoNFCe::MsgConexao() { return MsgSemConexao() + QStringLiteral("\r\nNFCe será emitido em contingência!"); }
 
 QString TransmissaoNFCe::MsgRetorno(int cStat, const QString &xMotivo)
 {
@@ -286,6 +285,11 @@ ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const
     const Desfecho d = decide(n, documento, envio);
     switch (d.tipo) {
     case DesfechoNFCe::Contingencia:
+        // Only a cash terminal issues offline receipts; elsewhere the sale waits for another try.
+        if (!m_dados.TerminalCaixa) {
+            ExibirAviso(MsgSemConexao());
+            return {DesfechoNFCe::NaoEnviada, 0, {}, MsgSemConexao()};
+        }
         ExibirAviso(MsgConexao());
         return emiteContingencia(n, nota);
     case DesfechoNFCe::NaoEnviada: {
@@ -409,9 +413,6 @@ void TransmissaoNFCe::limpaPagamentosZerados(int venda)
 
 ResultadoNFCe TransmissaoNFCe::emiteContingencia(const Nota &n, nfe::NotaFiscal &nota)
 {
-    if (!m_dados.TerminalCaixa)
-        return {DesfechoNFCe::NaoEnviada, 0, {}, MsgConexao()};
-
     // The offline document: its own key (tpEmis 9 and a new cNF), signed again, its QR code.
     const QDateTime agora = Clock::now();
     nota.ide.tpEmis = nfe::TipoEmissao::ContingenciaOffline;
@@ -560,7 +561,7 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentesComAviso(int empresa)
         linhas << QStringLiteral("NFC-e emitidas em contingência: %1 autorizada(s), %2 transmitida(s), %3 aguardando.")
                       .arg(r.autorizadas).arg(r.enviadas).arg(r.pendentes);
     if (r.semConexao)
-        linhas << QStringLiteral("Falha na conexão com o servidor SEFAZ!");
+        linhas << MsgSemConexao();
     linhas << r.problemas;
     ExibirAviso(linhas.join(QLatin1Char('\n')));
     return r;

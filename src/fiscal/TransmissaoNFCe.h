@@ -82,6 +82,7 @@ public:
     // The same for the menu: shows what happened, also when nothing was waiting.
     ResumoPendentes TransmitirPendentesComAviso(int empresa);
 
+    static QString MsgSemConexao();
     static QString MsgConexao();
     static QString MsgRetorno(int cStat, const QString &xMotivo);
     static QString JustificativaContingencia();

@@ -435,6 +435,8 @@ TEST_F(TransmissaoNFCeTest, OfflineReceiptsNeedACashTerminalAndPrintEvenWhenTheD
     EXPECT_EQ(transmite().desfecho, DesfechoNFCe::NaoEnviada);
     EXPECT_EQ(receipt(), "O|-|1|xml");
     EXPECT_EQ(sale(), "A|N|P|11|0");
+    EXPECT_EQ(fin(mensagens.texts()), "Falha na conexão com o servidor SEFAZ!");
+    EXPECT_EQ(fin(saida.chamadas), "");
 
     dados->TerminalCaixa = true;
     saida.gavetaFalha = true;
