@@ -239,6 +239,13 @@ TransmissaoNFCe::Terminal TransmissaoNFCe::leTerminal()
 
 ResultadoNFCe TransmissaoNFCe::TransmitirNFCe(int codigo, nfe::NotaFiscal &nota)
 {
+    const Nota n = leNota(codigo);
+    if (auto r = recusa(n))
+        return *r;
+    // Another try of the same receipt keeps the key of the first: should the authority have
+    // taken that one after all, it answers with a duplicity of this very key.
+    if (nota.ide.cNF.isEmpty() && n.chave.size() == 44 && !n.contingencia())
+        nota.ide.cNF = n.chave.mid(35, 8);
     nfe::DocumentoAssinado documento;
     try {
         documento = m_motor.gera(nota);
@@ -246,24 +253,30 @@ ResultadoNFCe TransmissaoNFCe::TransmitirNFCe(int codigo, nfe::NotaFiscal &nota)
         ExibirErro(e.mensagem());
         return {DesfechoNFCe::NaoEnviada, 0, {}, e.mensagem()};
     }
-    return TransmitirNFCe(codigo, nota, documento);
+    return envia(n, nota, documento);
 }
 
 ResultadoNFCe TransmissaoNFCe::TransmitirNFCe(int codigo, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento)
 {
     const Nota n = leNota(codigo);
+    if (auto r = recusa(n))
+        return *r;
+    return envia(n, nota, documento);
+}
+
+std::optional<ResultadoNFCe> TransmissaoNFCe::recusa(const Nota &n)
+{
     // A receipt already answered, or already issued offline, is never issued again under
     // its number: that would be a second document for one sale.
-    QString recusa;
+    QString msg;
     if (n.transmitida())
-        recusa = QStringLiteral("Esta NFC-e já foi transmitida (situação %1).").arg(n.situacao);
+        msg = QStringLiteral("Esta NFC-e já foi transmitida (situação %1).").arg(n.situacao);
     else if (n.contingencia())
-        recusa = QStringLiteral("Esta NFC-e foi emitida em contingência e aguarda a transmissão das pendentes.");
-    if (!recusa.isEmpty()) {
-        ExibirAviso(recusa);
-        return {DesfechoNFCe::NaoEnviada, 0, {}, recusa};
-    }
-    return envia(n, nota, documento);
+        msg = QStringLiteral("Esta NFC-e foi emitida em contingência e aguarda a transmissão das pendentes.");
+    if (msg.isEmpty())
+        return std::nullopt;
+    ExibirAviso(msg);
+    return ResultadoNFCe{DesfechoNFCe::NaoEnviada, 0, {}, msg};
 }
 
 ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento)
@@ -282,7 +295,7 @@ ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const
         ExibirErro(e.mensagem());
         return {DesfechoNFCe::NaoEnviada, 0, {}, e.mensagem()};
     }
-    const Desfecho d = decide(n, documento, envio);
+    const Desfecho d = decide(documento, envio);
     switch (d.tipo) {
     case DesfechoNFCe::Contingencia:
         // Only a cash terminal issues offline receipts; elsewhere the sale waits for another try.
@@ -314,8 +327,7 @@ ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const
     return {d.tipo, d.cStat, d.xMotivo, msg};
 }
 
-TransmissaoNFCe::Desfecho TransmissaoNFCe::decide(const Nota &, const nfe::DocumentoAssinado &documento,
-                                                  const RetornoServico &envio)
+TransmissaoNFCe::Desfecho TransmissaoNFCe::decide(const nfe::DocumentoAssinado &documento, const RetornoServico &envio)
 {
     Desfecho d{desfechoDoRetorno(envio), envio.cStat, envio.xMotivo, {}, documento.chave, envio.protocolo, {}};
     if (d.tipo == DesfechoNFCe::NaoEnviada && envio.cStat == 0)
@@ -526,7 +538,7 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
             r.problemas << nome + e.mensagem();
             continue;
         }
-        const Desfecho d = decide(n, doc, envio);
+        const Desfecho d = decide(doc, envio);
         if (d.tipo == DesfechoNFCe::Contingencia) {
             // Still no answer: the rest wait for the next time.
             r.semConexao = true;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tavo {
 
 class TDados;
@@ -70,8 +72,8 @@ public:
     TransmissaoNFCe(TDados &dados, nfe::NfeEngine &motor, TDMEstoque &estoque, ISaidaNFCe &saida);
 
     // Sends receipt `codigo` (NFCE_MASTER.CODIGO, numbered) made from `nota`, signing it here
-    // or taking the signed `documento`. The key and signed XML are stored first when the row
-    // has no key. After an answer the contingency receipts of the company still waiting are
+    // (another try keeps the cNF, hence the key, of the first) or taking the signed
+    // `documento`. The key and signed XML are stored first when the row has no key. After an answer the contingency receipts of the company still waiting are
     // sent too.
     ResultadoNFCe TransmitirNFCe(int codigo, nfe::NotaFiscal &nota);
     ResultadoNFCe TransmitirNFCe(int codigo, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento);
@@ -96,7 +98,8 @@ private:
     Nota leNota(int codigo);
     Terminal leTerminal();
     ResultadoNFCe envia(const Nota &n, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento);
-    Desfecho decide(const Nota &n, const nfe::DocumentoAssinado &documento, const nfe::RetornoServico &envio);
+    std::optional<ResultadoNFCe> recusa(const Nota &n);
+    Desfecho decide(const nfe::DocumentoAssinado &documento, const nfe::RetornoServico &envio);
     // Records an answered outcome in one transaction; false when the row was authorised before.
     bool grava(const Nota &n, const Desfecho &d, const QDateTime &quando, bool atualizaVenda);
     ResultadoNFCe emiteContingencia(const Nota &n, nfe::NotaFiscal &nota);

@@ -339,20 +339,27 @@ TEST_F(TransmissaoNFCeTest, TheTerminalDecidesTheDrawerAndTheQuestion)
     }
 }
 
-TEST_F(TransmissaoNFCeTest, TheKeyIsStoredBeforeSendingOnlyWhenTheRowHasNone)
+TEST_F(TransmissaoNFCeTest, TheKeyIsStoredBeforeSendingAndKeptByAnotherTry)
 {
     motor.respostas = {resposta(610, "Rejeição: Total da NF difere")};
     transmite();
     const QString primeira = chave();
+    const QString xmlPrimeiro = xml();
     EXPECT_EQ(primeira, nota.chave);
-    EXPECT_TRUE(xml().contains(QStringLiteral("<nNF>1234</nNF>")));
+    EXPECT_TRUE(xmlPrimeiro.contains(QStringLiteral("<nNF>1234</nNF>")));
 
-    // Another try makes another cNF, hence another key: the first attempt's stays.
-    motor.respostas = {resposta(610, "Rejeição: Total da NF difere")};
-    transmite();
-    EXPECT_NE(nota.chave, primeira);
-    EXPECT_EQ(chave(), primeira);
-    EXPECT_EQ(sale(), "A|N|P|11|0");
+    // Another try, the document made again a minute later: the same key, so an authority
+    // that took the first answers with a duplicity of it; the first attempt's XML stays.
+    Clock::setFixed(Clock::now().addSecs(60));
+    motor.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), resposta(610, "Rejeição: Total da NF difere")};
+    motor.chamadas.clear();
+    nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+    nota.ide.dhEmi = Clock::now();
+    EXPECT_EQ(transmissao->TransmitirNFCe(7, nota).desfecho, DesfechoNFCe::Rejeitada);
+    Clock::setFixed({});
+    const std::string k = primeira.toStdString();
+    EXPECT_EQ(fin(motor.chamadas), "gera(" + k + ")\nenviar(" + k + ",1)\nconsultar(" + k + ")");
+    EXPECT_EQ(xml(), xmlPrimeiro);
 }
 
 TEST_F(TransmissaoNFCeTest, AReceiptAlreadyAnsweredOrIssuedOfflineIsNeverIssuedAgain)
@@ -364,7 +371,7 @@ TEST_F(TransmissaoNFCeTest, AReceiptAlreadyAnsweredOrIssuedOfflineIsNeverIssuedA
         motor.chamadas.clear();
         mensagens.clear();
         EXPECT_EQ(transmite().desfecho, DesfechoNFCe::NaoEnviada);
-        EXPECT_EQ(motor.chamadas.size(), 1) << fin(motor.chamadas);  // made, never sent
+        EXPECT_EQ(fin(motor.chamadas), "");  // neither made nor sent
         EXPECT_EQ(mensagens.texts().size(), 1);
         EXPECT_EQ(stock(), "10.0\n5.0");
     }
