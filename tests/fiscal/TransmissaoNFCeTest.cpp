@@ -303,6 +303,15 @@ TEST_F(TransmissaoNFCeTest, ADuplicityConfirmedByTheConsultStoresTheSignedDocume
     EXPECT_EQ(nfe::teste::valorXml(guardado, QStringLiteral("nNF")), QStringLiteral("1234"));
 }
 
+TEST_F(TransmissaoNFCeTest, ACompanyWithoutFiscalStockMovesNone)
+{
+    sql(QStringLiteral("UPDATE EMPRESA SET EXIBE_ESTOQUE_FISCAL = 'N'"));
+    motor.respostas = {resposta(100, "Autorizado o uso da NF-e", "1")};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(receipt(), "T|1|1|xml");
+    EXPECT_EQ(stock(), "10.0\n5.0");
+}
+
 TEST_F(TransmissaoNFCeTest, TheTerminalDecidesTheDrawerAndTheQuestion)
 {
     struct Caso {
