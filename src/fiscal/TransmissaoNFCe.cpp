@@ -454,16 +454,26 @@ ResultadoNFCe TransmissaoNFCe::emiteContingencia(const Nota &n, nfe::NotaFiscal 
         return {DesfechoNFCe::NaoEnviada, 0, {}, msg};
     }
 
-    db::inTransaction(conexao(), [&] {
-        executa(conexao(),
-                QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, XML = :XML, CNF = :CNF, FLAG = 'N', ABERTO = 'N', "
-                               "SITUACAO = 'O', DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, HORA_EMISSAO = :HORA, "
-                               "HORA_SAIDA = :HORA WHERE CODIGO = :CODIGO AND SITUACAO IS DISTINCT FROM 'T'"),
-                {{"CHAVE", doc.chave}, {"XML", textoXml(doc.xml)}, {"CNF", nota.ide.cNF}, {"DATA", agora.date()},
-                 {"HORA", agora.time()}, {"CODIGO", std::int64_t(n.codigo)}});
+    const bool gravou = db::inTransaction(conexao(), [&] {
+        const auto linhas = executa(
+            conexao(),
+            QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, XML = :XML, CNF = :CNF, FLAG = 'N', ABERTO = 'N', "
+                           "SITUACAO = 'O', DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, HORA_EMISSAO = :HORA, "
+                           "HORA_SAIDA = :HORA WHERE CODIGO = :CODIGO AND SITUACAO IS DISTINCT FROM 'T'"),
+            {{"CHAVE", doc.chave}, {"XML", textoXml(doc.xml)}, {"CNF", nota.ide.cNF}, {"DATA", agora.date()},
+             {"HORA", agora.time()}, {"CODIGO", std::int64_t(n.codigo)}});
+        if (linhas == 0)
+            return false;
         atualizaVenda(n);
         limpaPagamentosZerados(n.venda);
+        return true;
     });
+    // Another terminal had it authorised meanwhile: no offline receipt for it.
+    if (!gravou) {
+        const QString msg = QStringLiteral("Esta NFC-e já foi autorizada.");
+        ExibirAviso(msg);
+        return {DesfechoNFCe::NaoEnviada, 0, {}, msg};
+    }
     entrega(n, QStringLiteral("O"), doc.xml, false, false);
     return {DesfechoNFCe::Contingencia, 0, {}, MsgConexao()};
 }
@@ -528,39 +538,46 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
         const Nota n = leNota(codigos[i]);
         if (n.situacao != QLatin1String("O") || !n.contingencia() || n.xml.isEmpty())
             continue;
-        const nfe::DocumentoAssinado doc{n.xml, n.chave, {}, {}, {}};
-        const QString nome = QStringLiteral("NFC-e %1: ").arg(n.numero);
-        RetornoServico envio;
-        try {
-            envio = m_motor.enviar(doc, 1);
-        } catch (const nfe::ErroNFe &e) {
-            ++r.pendentes;
-            r.problemas << nome + e.mensagem();
-            continue;
-        }
-        const Desfecho d = decide(doc, envio);
-        if (d.tipo == DesfechoNFCe::Contingencia) {
+        if (!enviaPendente(n, r)) {
             // Still no answer: the rest wait for the next time.
             r.semConexao = true;
             r.pendentes += int(codigos.size() - i);
             break;
         }
-        if (d.tipo == DesfechoNFCe::NaoEnviada) {
-            ++r.pendentes;
-            r.problemas << nome + (d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto);
-            continue;
-        }
-        ++r.enviadas;
-        // The receipt keeps the day and time it was issued; the sale was finished then.
-        grava(n, d, n.emissao.isValid() ? n.emissao : Clock::now(), false);
-        if (d.tipo == DesfechoNFCe::Autorizada) {
-            ++r.autorizadas;
-            salvaXml(n, d.xml, d.chave);
-        } else {
-            r.problemas << nome + MsgRetorno(d.cStat, d.xMotivo);
-        }
     }
     return r;
+}
+
+bool TransmissaoNFCe::enviaPendente(const Nota &n, ResumoPendentes &r)
+{
+    const nfe::DocumentoAssinado doc{n.xml, n.chave, {}, {}, {}};
+    const QString nome = QStringLiteral("NFC-e %1: ").arg(n.numero);
+    RetornoServico envio;
+    try {
+        envio = m_motor.enviar(doc, 1);
+    } catch (const nfe::ErroNFe &e) {
+        ++r.pendentes;
+        r.problemas << nome + e.mensagem();
+        return true;
+    }
+    const Desfecho d = decide(doc, envio);
+    if (d.tipo == DesfechoNFCe::Contingencia)
+        return false;
+    if (d.tipo == DesfechoNFCe::NaoEnviada) {
+        ++r.pendentes;
+        r.problemas << nome + (d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto);
+        return true;
+    }
+    ++r.enviadas;
+    // The receipt keeps the day and time it was issued; the sale was finished then.
+    grava(n, d, n.emissao.isValid() ? n.emissao : Clock::now(), false);
+    if (d.tipo == DesfechoNFCe::Autorizada) {
+        ++r.autorizadas;
+        salvaXml(n, d.xml, d.chave);
+    } else {
+        r.problemas << nome + MsgRetorno(d.cStat, d.xMotivo);
+    }
+    return true;
 }
 
 ResumoPendentes TransmissaoNFCe::TransmitirPendentesComAviso(int empresa)

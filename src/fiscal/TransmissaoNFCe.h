@@ -107,6 +107,8 @@ private:
     void salvaXml(const Nota &n, const QByteArray &xml, const QString &chave);
     void atualizaVenda(const Nota &n);
     void limpaPagamentosZerados(int venda);
+    // One receipt waiting sent and its answer recorded; false when the service did not answer.
+    bool enviaPendente(const Nota &n, ResumoPendentes &r);
     void envioPendentes(int empresa);
 
     db::Connection &conexao();
