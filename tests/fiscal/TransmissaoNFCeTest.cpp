@@ -35,6 +35,7 @@ class SaidaGravada : public ISaidaNFCe
 public:
     QStringList chamadas;
     std::function<void()> aoImprimir;
+    std::function<void()> aoAbrirGaveta;
     bool gavetaFalha = false;
     bool impressoraFalha = false;
     NFCeParaImprimir impressa;
@@ -42,6 +43,8 @@ public:
     void AbrirGaveta() override
     {
         chamadas << QStringLiteral("gaveta");
+        if (aoAbrirGaveta)
+            aoAbrirGaveta();
         if (gavetaFalha)
             throw ErroImpressora(QStringLiteral("GAVETA NÃO RESPONDE"));
     }
@@ -264,11 +267,13 @@ TEST_F(TransmissaoNFCeTest, TheAuthorisedReceiptIsCommittedBeforeTheDrawerAndThe
     motor.respostas = {r};
     // Another terminal looks while the receipt prints: everything is there, and the printer
     // failing then changes none of it.
-    std::string visto;
+    std::string visto, vistoNaGaveta;
+    saida.aoAbrirGaveta = [&] { vistoNaGaveta = receipt() + " " + sale() + " " + stock() + " " + payments(); };
     saida.aoImprimir = [&] { visto = receipt() + " " + sale() + " " + stock(); };
     saida.impressoraFalha = true;
 
     EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(vistoNaGaveta, "T|135260000000001|1|xml F|S|V|12|15 8.0\n3.5 1\n3");
     EXPECT_EQ(visto, "T|135260000000001|1|xml F|S|V|12|15 8.0\n3.5");
     EXPECT_EQ(receipt(), "T|135260000000001|1|xml");
     EXPECT_EQ(xml(), QString::fromUtf8(r.xmlProcessado));
