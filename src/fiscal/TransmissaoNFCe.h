@@ -73,8 +73,10 @@ public:
 
     // Sends receipt `codigo` (NFCE_MASTER.CODIGO, numbered) made from `nota`, signing it here
     // (another try keeps the cNF, hence the key, of the first) or taking the signed
-    // `documento`. The key and signed XML are stored first when the row has no key. After an answer the contingency receipts of the company still waiting are
-    // sent too.
+    // `documento`. The key and signed XML are stored first when the row has no key. After an
+    // answer the company's contingency receipts still waiting are sent too. The messages go
+    // through the dialog seam; database errors are thrown for the caller to show.
+    // `nota` is changed into the offline document when contingency is issued.
     ResultadoNFCe TransmitirNFCe(int codigo, nfe::NotaFiscal &nota);
     ResultadoNFCe TransmitirNFCe(int codigo, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento);
 
