@@ -1,0 +1,612 @@
+#include "TransmissaoNFCe.h"
+
+#include "DMEstoque.h"
+#include "Dados.h"
+#include "Mensagem.h"
+#include "db/Connection.h"
+#include "db/Query.h"
+#include "dfe/PastaArquivos.h"
+#include "dialog/DialogSeam.h"
+#include "nfe/ErroNFe.h"
+#include "sys/Clock.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSaveFile>
+
+#include <initializer_list>
+#include <utility>
+
+namespace tavo {
+
+using nfe::RetornoServico;
+
+namespace {
+
+using Parametros = std::initializer_list<std::pair<const char *, db::Value>>;
+
+std::uint64_t executa(db::Connection &c, const QString &sql, Parametros parametros)
+{
+    db::Query q(c);
+    q.setSql(sql);
+    for (const auto &[nome, valor] : parametros)
+        q.paramByName(QLatin1String(nome)).setValue(valor);
+    return q.execSql();
+}
+
+bool autorizado(int cStat) { return cStat == 100 || cStat == 150; }
+
+bool falaDeDuplicidade(const QString &texto) { return texto.toUpper().contains(QLatin1String("DUPLICIDADE")); }
+
+// The stored XML is text; the document's bytes are its UTF-8.
+db::Value textoXml(const QByteArray &xml) { return QString::fromUtf8(xml); }
+
+// The processed document (nfeProc: the signed document and the authority's protocol). The
+// engine gives it after an authorisation; an answer that carries only protNFe (a consult) is
+// joined to the signed bytes here, which stay exactly as signed.
+QByteArray processado(const QByteArray &assinado, const RetornoServico &r)
+{
+    if (!r.xmlProcessado.isEmpty())
+        return r.xmlProcessado;
+    const qsizetype ini = r.xmlRetorno.indexOf("<protNFe");
+    const qsizetype fim = r.xmlRetorno.lastIndexOf("</protNFe>");
+    if (ini < 0 || fim < ini)
+        return assinado;
+    QByteArray nfe = assinado;
+    if (nfe.startsWith("<?xml"))
+        nfe = nfe.mid(nfe.indexOf("?>") + 2).trimmed();
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+                             "<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")
+        + nfe + r.xmlRetorno.mid(ini, fim + 10 - ini) + QByteArrayLiteral("</nfeProc>");
+}
+
+QString texto(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+} // namespace
+
+// ---- routing --------------------------------------------------------------------------------
+
+bool falhaDeConexao(const RetornoServico &r)
+{
+    if (r.cStat > 0)
+        return false;
+    switch (r.erroRede) {
+    case nfe::ErroRede::NomeNaoResolvido:
+    case nfe::ErroRede::TempoEsgotado:
+    case nfe::ErroRede::ConexaoRecusada:
+    case nfe::ErroRede::TempoSocketEsgotado:
+        return true;
+    case nfe::ErroRede::Nenhum:
+    case nfe::ErroRede::Outro:
+        break;
+    }
+    // The network errors as the older transports wrote them.
+    const QString t = (r.mensagemRede + QLatin1Char(' ') + r.xMotivo).toUpper();
+    for (const char *marca : {"12007", "12002", "12029", "10060", "TIMED OUT"})
+        if (t.contains(QLatin1String(marca)))
+            return true;
+    return false;
+}
+
+DesfechoNFCe desfechoDoRetorno(const RetornoServico &r)
+{
+    switch (r.cStat) {
+    case 100:
+    case 150:
+        return DesfechoNFCe::Autorizada;
+    case 101:
+        return DesfechoNFCe::Cancelada;
+    case 110:
+    case 301:
+    case 302:
+    case 303:
+        return DesfechoNFCe::Denegada;
+    case 204:
+    case 539:
+        return DesfechoNFCe::Duplicidade;
+    case 206:
+    case 563:
+        return DesfechoNFCe::Rejeitada;
+    default:
+        break;
+    }
+    if (falaDeDuplicidade(r.xMotivo))
+        return DesfechoNFCe::Duplicidade;
+    if (falhaDeConexao(r))
+        return DesfechoNFCe::Contingencia;
+    return DesfechoNFCe::NaoEnviada;
+}
+
+// ---- the receipt's row ----------------------------------------------------------------------
+
+struct TransmissaoNFCe::Nota
+{
+    int codigo = 0;
+    int numero = 0;
+    int venda = 0;
+    int empresa = 0;
+    QString situacao;
+    QString chave;
+    QByteArray xml;
+    QString observacoes;
+    QDateTime emissao;   // invalid when the row has no date yet
+    Currency tribFed, tribMun, tribEst;
+    QString estoqueFiscal;
+    QString cnpj;
+    QString pastaNfe;
+    dfe::SeparacaoPastas separacao;
+
+    // The key's tpEmis digit: 9 for a document issued offline.
+    bool contingencia() const { return chave.size() == 44 && chave.at(34) == QLatin1Char('9'); }
+    bool transmitida() const
+    {
+        return situacao == QLatin1String("T") || situacao == QLatin1String("C") || situacao == QLatin1String("X")
+            || situacao == QLatin1String("D");
+    }
+};
+
+struct TransmissaoNFCe::Terminal
+{
+    bool usaGaveta = false;
+    bool imprime = false;
+};
+
+struct TransmissaoNFCe::Desfecho
+{
+    DesfechoNFCe tipo = DesfechoNFCe::NaoEnviada;
+    int cStat = 0;
+    QString xMotivo;
+    QString texto;        // what to show when no status says it
+    QString chave;
+    QString protocolo;
+    QByteArray xml;
+};
+
+TransmissaoNFCe::TransmissaoNFCe(TDados &dados, nfe::NfeEngine &motor, TDMEstoque &estoque, ISaidaNFCe &saida)
+    : m_dados(dados), m_motor(motor), m_estoque(estoque), m_saida(saida)
+{
+}
+
+db::Connection &TransmissaoNFCe::conexao() { return m_dados.Conexao; }
+
+QString TransmissaoNFCe::MsgSemConexao() { return QStringLiteral("Falha na conexão com o servidor SEFAZ!"); }
+
+QString TransmissaoNFCe::MsgConexao() { return MsgSemConexao() + QStringLiteral("\r\nNFCe será emitido em contingência!"); }
+
+QString TransmissaoNFCe::MsgRetorno(int cStat, const QString &xMotivo)
+{
+    return QStringLiteral("Retorno:") + QString::number(cStat) + QStringLiteral(" - ") + xMotivo;
+}
+
+QString TransmissaoNFCe::JustificativaContingencia() { return QStringLiteral("Problema de conexão Internet"); }
+
+QString TransmissaoNFCe::ObservacaoContingencia()
+{
+    return QStringLiteral("NFCe EMITIDA EM MODO DE CONTINGÊNCIA - MOTIVO:SEM INTERNET");
+}
+
+TransmissaoNFCe::Nota TransmissaoNFCe::leNota(int codigo)
+{
+    db::Query q(conexao());
+    q.setSql(QStringLiteral(
+        "SELECT M.NUMERO, M.FK_VENDA, M.FKEMPRESA, M.SITUACAO, M.CHAVE, M.XML, M.OBSERVACOES, M.DATA_EMISSAO, "
+        "M.HORA_EMISSAO, M.TRIB_FED, M.TRIB_IMP, M.TRIB_MUN, M.TRIB_EST, E.EXIBE_ESTOQUE_FISCAL, E.CNPJ, "
+        "P.PATHNFE, P.SEPARARPORCNPJ, P.PASTAMENSAL FROM NFCE_MASTER M "
+        "LEFT JOIN EMPRESA E ON E.CODIGO = M.FKEMPRESA "
+        "LEFT JOIN VENDAS_PARAMETROS P ON P.EMPRESA = M.FKEMPRESA WHERE M.CODIGO = :CODIGO"));
+    q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+    q.open();
+    if (q.isEmpty())
+        throw std::runtime_error(QStringLiteral("NFC-e não encontrada (código %1)!").arg(codigo).toStdString());
+    const auto f = [&q](const char *nome) -> db::Field & { return q.fieldByName(QLatin1String(nome)); };
+    Nota n;
+    n.codigo = codigo;
+    n.numero = int(f("NUMERO").asInteger());
+    n.venda = int(f("FK_VENDA").asInteger());
+    n.empresa = int(f("FKEMPRESA").asInteger());
+    n.situacao = f("SITUACAO").asString().trimmed();
+    n.chave = f("CHAVE").asString().trimmed();
+    n.xml = f("XML").asString().toUtf8();
+    n.observacoes = f("OBSERVACOES").asString().trimmed();
+    if (!f("DATA_EMISSAO").isNull())
+        n.emissao = QDateTime(f("DATA_EMISSAO").asDate(), f("HORA_EMISSAO").isNull() ? QTime(0, 0) : f("HORA_EMISSAO").asTime());
+    n.tribFed = f("TRIB_FED").asCurrency() + f("TRIB_IMP").asCurrency();
+    n.tribMun = f("TRIB_MUN").asCurrency();
+    n.tribEst = f("TRIB_EST").asCurrency();
+    n.estoqueFiscal = f("EXIBE_ESTOQUE_FISCAL").asString().trimmed();
+    n.cnpj = f("CNPJ").asString();
+    n.pastaNfe = f("PATHNFE").asString().trimmed();
+    n.separacao.porCnpj = f("SEPARARPORCNPJ").asString().trimmed() != QLatin1String("N");
+    n.separacao.porMes = f("PASTAMENSAL").asString().trimmed() != QLatin1String("N");
+    return n;
+}
+
+TransmissaoNFCe::Terminal TransmissaoNFCe::leTerminal()
+{
+    db::Query q(conexao());
+    q.setSql(QStringLiteral("SELECT USAGAVETA, IMPRIME FROM VENDAS_TERMINAIS WHERE NOME = :NOME"));
+    q.paramByName(QStringLiteral("NOME")).setAsString(m_dados.nometerminal);
+    q.open();
+    Terminal t;
+    if (!q.isEmpty()) {
+        t.usaGaveta = q.fieldByName(QStringLiteral("USAGAVETA")).asString().trimmed() == QLatin1String("S");
+        t.imprime = q.fieldByName(QStringLiteral("IMPRIME")).asString().trimmed() == QLatin1String("S");
+    }
+    return t;
+}
+
+// ---- emission -------------------------------------------------------------------------------
+
+ResultadoNFCe TransmissaoNFCe::TransmitirNFCe(int codigo, nfe::NotaFiscal &nota)
+{
+    const Nota n = leNota(codigo);
+    if (auto r = recusa(n))
+        return *r;
+    // Another try of the same receipt keeps the key of the first: should the authority have
+    // taken that one after all, it answers with a duplicity of this very key.
+    if (nota.ide.cNF.isEmpty() && n.chave.size() == 44 && !n.contingencia())
+        nota.ide.cNF = n.chave.mid(35, 8);
+    nfe::DocumentoAssinado documento;
+    try {
+        documento = m_motor.gera(nota);
+    } catch (const nfe::ErroNFe &e) {
+        ExibirErro(e.mensagem());
+        return {DesfechoNFCe::NaoEnviada, 0, {}, e.mensagem()};
+    }
+    return envia(n, nota, documento);
+}
+
+ResultadoNFCe TransmissaoNFCe::TransmitirNFCe(int codigo, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento)
+{
+    const Nota n = leNota(codigo);
+    if (auto r = recusa(n))
+        return *r;
+    return envia(n, nota, documento);
+}
+
+std::optional<ResultadoNFCe> TransmissaoNFCe::recusa(const Nota &n)
+{
+    // A receipt already answered, or already issued offline, is never issued again under
+    // its number: that would be a second document for one sale.
+    QString msg;
+    if (n.transmitida())
+        msg = QStringLiteral("Esta NFC-e já foi transmitida (situação %1).").arg(n.situacao);
+    else if (n.contingencia())
+        msg = QStringLiteral("Esta NFC-e foi emitida em contingência e aguarda a transmissão das pendentes.");
+    if (msg.isEmpty())
+        return std::nullopt;
+    ExibirAviso(msg);
+    return ResultadoNFCe{DesfechoNFCe::NaoEnviada, 0, {}, msg};
+}
+
+ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento)
+{
+    if (n.chave.isEmpty())
+        db::inTransaction(conexao(), [&] {
+            executa(conexao(), QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, XML = :XML WHERE CODIGO = :CODIGO"),
+                    {{"CHAVE", documento.chave}, {"XML", textoXml(documento.xml)}, {"CODIGO", std::int64_t(n.codigo)}});
+        });
+
+    // Only the call is guarded: what follows an answer never falls into its routing.
+    RetornoServico envio;
+    try {
+        envio = m_motor.enviar(documento, 1);
+    } catch (const nfe::ErroNFe &e) {
+        ExibirErro(e.mensagem());
+        return {DesfechoNFCe::NaoEnviada, 0, {}, e.mensagem()};
+    }
+    const Desfecho d = decide(documento, envio);
+    switch (d.tipo) {
+    case DesfechoNFCe::Contingencia:
+        // Only a cash terminal issues offline receipts; elsewhere the sale waits for another try.
+        if (!m_dados.TerminalCaixa) {
+            ExibirAviso(MsgSemConexao());
+            return {DesfechoNFCe::NaoEnviada, 0, {}, MsgSemConexao()};
+        }
+        ExibirAviso(MsgConexao());
+        return emiteContingencia(n, nota);
+    case DesfechoNFCe::NaoEnviada: {
+        const QString msg = d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto;
+        ExibirAviso(msg);
+        return {d.tipo, d.cStat, d.xMotivo, msg};
+    }
+    default:
+        break;
+    }
+
+    grava(n, d, Clock::now(), true);
+    QString msg;
+    if (d.tipo == DesfechoNFCe::Autorizada) {
+        salvaXml(n, d.xml, d.chave);
+        entrega(n, QStringLiteral("T"), d.xml, leTerminal().imprime, true);
+    } else {
+        msg = MsgRetorno(d.cStat, d.xMotivo);
+        ExibirAviso(msg);
+    }
+    envioPendentes(n.empresa);
+    return {d.tipo, d.cStat, d.xMotivo, msg};
+}
+
+TransmissaoNFCe::Desfecho TransmissaoNFCe::decide(const nfe::DocumentoAssinado &documento, const RetornoServico &envio)
+{
+    Desfecho d{desfechoDoRetorno(envio), envio.cStat, envio.xMotivo, {}, documento.chave, envio.protocolo, {}};
+    if (d.tipo == DesfechoNFCe::NaoEnviada && envio.cStat == 0)
+        d.texto = QStringLiteral("Falha na comunicação com o servidor SEFAZ: %1")
+                      .arg(envio.mensagemRede.isEmpty() ? envio.xMotivo : envio.mensagemRede);
+    RetornoServico decisivo = envio;
+    if (d.tipo == DesfechoNFCe::Duplicidade) {
+        // The authority already holds a document of this number: its own record decides.
+        try {
+            decisivo = m_motor.consultar(documento.chave);
+        } catch (const nfe::ErroNFe &e) {
+            d.tipo = DesfechoNFCe::NaoEnviada;
+            d.texto = e.mensagem();
+            return d;
+        }
+        if (decisivo.cStat == 0) {
+            d.tipo = DesfechoNFCe::NaoEnviada;
+            d.texto = QStringLiteral("Não foi possível consultar a NFC-e na SEFAZ: %1")
+                          .arg(decisivo.mensagemRede.isEmpty() ? decisivo.xMotivo : decisivo.mensagemRede);
+            return d;
+        }
+        d.tipo = autorizado(decisivo.cStat) ? DesfechoNFCe::Autorizada : DesfechoNFCe::Rejeitada;
+        d.cStat = decisivo.cStat;
+        d.xMotivo = decisivo.xMotivo;
+        d.protocolo = decisivo.protocolo;
+    }
+    if (d.tipo == DesfechoNFCe::Autorizada || d.tipo == DesfechoNFCe::Cancelada)
+        d.xml = processado(documento.xml, decisivo);
+    return d;
+}
+
+bool TransmissaoNFCe::grava(const Nota &n, const Desfecho &d, const QDateTime &quando, bool comVenda)
+{
+    QString sql;
+    switch (d.tipo) {
+    case DesfechoNFCe::Autorizada:
+        sql = QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML, FLAG = 'N', "
+                             "ABERTO = 'N', SITUACAO = 'T', DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, "
+                             "HORA_EMISSAO = :HORA, HORA_SAIDA = :HORA WHERE CODIGO = :CODIGO");
+        break;
+    case DesfechoNFCe::Cancelada:
+        sql = QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML, FLAG = 'N', "
+                             "ABERTO = 'N', SITUACAO = 'C' WHERE CODIGO = :CODIGO");
+        break;
+    default:
+        sql = QStringLiteral("UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N', SITUACAO = :SITUACAO, "
+                             "DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, HORA_EMISSAO = :HORA, HORA_SAIDA = :HORA "
+                             "WHERE CODIGO = :CODIGO");
+        break;
+    }
+    // An authorised receipt is final: no later answer writes over it.
+    sql += QStringLiteral(" AND SITUACAO IS DISTINCT FROM 'T'");
+
+    return db::inTransaction(conexao(), [&] {
+        db::Query q(conexao());
+        q.setSql(sql);
+        const auto poe = [&q](const char *nome, db::Value v) {
+            if (db::Param *p = q.findParam(QLatin1String(nome)))
+                p->setValue(std::move(v));
+        };
+        poe("CHAVE", d.chave);
+        poe("PROTOCOLO", d.protocolo);
+        poe("XML", textoXml(d.xml));
+        poe("SITUACAO", QString(d.tipo == DesfechoNFCe::Denegada ? QLatin1Char('X') : QLatin1Char('D')));
+        poe("DATA", quando.date());
+        poe("HORA", quando.time());
+        poe("CODIGO", std::int64_t(n.codigo));
+        if (q.execSql() == 0)
+            return false;
+        if (d.tipo == DesfechoNFCe::Autorizada)
+            m_estoque.AtualizaEstoqueFiscal(QStringLiteral("NFCE"), n.codigo, QStringLiteral("S"), n.estoqueFiscal);
+        if (comVenda)
+            atualizaVenda(n);
+        limpaPagamentosZerados(n.venda);
+        return true;
+    });
+}
+
+void TransmissaoNFCe::atualizaVenda(const Nota &n)
+{
+    executa(conexao(),
+            QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'F', FLAG_NFCE = 'S', TIPO = 'V', LOTE = :LOTE, "
+                           "NECF = :NECF WHERE CODIGO = :CODIGO"),
+            {{"LOTE", std::int64_t(m_dados.Lote)}, {"NECF", std::int64_t(n.numero)}, {"CODIGO", std::int64_t(n.venda)}});
+}
+
+void TransmissaoNFCe::limpaPagamentosZerados(int venda)
+{
+    executa(conexao(),
+            QStringLiteral("DELETE FROM VENDAS_FPG WHERE VENDAS_MASTER = :CODIGO AND VALOR = 0 AND FEZ_TEF = 'N'"),
+            {{"CODIGO", std::int64_t(venda)}});
+}
+
+// ---- contingency ----------------------------------------------------------------------------
+
+ResultadoNFCe TransmissaoNFCe::emiteContingencia(const Nota &n, nfe::NotaFiscal &nota)
+{
+    // The offline document: its own key (tpEmis 9 and a new cNF), signed again, its QR code.
+    const QDateTime agora = Clock::now();
+    nota.ide.tpEmis = nfe::TipoEmissao::ContingenciaOffline;
+    nota.ide.dhEmi = agora;
+    nota.ide.dhCont = agora;
+    nota.ide.xJust = JustificativaContingencia();
+    nota.ide.cNF.clear();
+    nota.chave.clear();
+    nota.infAdic.infCpl = n.observacoes.isEmpty() ? ObservacaoContingencia()
+                                                  : ObservacaoContingencia() + QLatin1Char('\n') + n.observacoes;
+
+    QElapsedTimer relogio;
+    relogio.start();
+    nfe::DocumentoAssinado doc;
+    QStringList erros;
+    try {
+        doc = m_motor.gera(nota);
+        erros = m_motor.valida(doc.xml);
+    } catch (const nfe::ErroNFe &e) {
+        erros << e.mensagem();
+    }
+    if (!erros.isEmpty()) {
+        // Nothing recorded: a document never printed must never be sent later.
+        const QString msg = QStringLiteral("Erros encontrados\r") + erros.join(QLatin1Char('\n'))
+            + QStringLiteral("\r\r\n\rTempo: ") + QTime(0, 0).addMSecs(int(relogio.elapsed())).toString(QStringLiteral("hh:mm:ss:zzz"));
+        ExibirErro(msg);
+        return {DesfechoNFCe::NaoEnviada, 0, {}, msg};
+    }
+
+    const bool gravou = db::inTransaction(conexao(), [&] {
+        const auto linhas = executa(
+            conexao(),
+            QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, XML = :XML, CNF = :CNF, FLAG = 'N', ABERTO = 'N', "
+                           "SITUACAO = 'O', DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, HORA_EMISSAO = :HORA, "
+                           "HORA_SAIDA = :HORA WHERE CODIGO = :CODIGO AND SITUACAO IS DISTINCT FROM 'T'"),
+            {{"CHAVE", doc.chave}, {"XML", textoXml(doc.xml)}, {"CNF", nota.ide.cNF}, {"DATA", agora.date()},
+             {"HORA", agora.time()}, {"CODIGO", std::int64_t(n.codigo)}});
+        if (linhas == 0)
+            return false;
+        atualizaVenda(n);
+        limpaPagamentosZerados(n.venda);
+        return true;
+    });
+    // Another terminal had it authorised meanwhile: no offline receipt for it.
+    if (!gravou) {
+        const QString msg = QStringLiteral("Esta NFC-e já foi autorizada.");
+        ExibirAviso(msg);
+        return {DesfechoNFCe::NaoEnviada, 0, {}, msg};
+    }
+    entrega(n, QStringLiteral("O"), doc.xml, false, false);
+    return {DesfechoNFCe::Contingencia, 0, {}, MsgConexao()};
+}
+
+// ---- after the commit -----------------------------------------------------------------------
+
+void TransmissaoNFCe::entrega(const Nota &n, const QString &situacao, const QByteArray &xml, bool pergunta,
+                              bool contaGaveta)
+{
+    const Terminal t = leTerminal();
+    if (t.usaGaveta) {
+        try {
+            m_saida.AbrirGaveta();
+            if (contaGaveta)
+                db::inTransaction(conexao(), [&] {
+                    executa(conexao(),
+                            QStringLiteral("UPDATE GAVETA SET QTD_ABERTO = COALESCE(QTD_ABERTO, 0) + 1 WHERE FLAG = :LOTE"),
+                            {{"LOTE", std::int64_t(m_dados.Lote)}});
+                });
+        } catch (const std::exception &e) {
+            ExibirErro(texto(e));
+        }
+    }
+    if (pergunta && !ui::ask(QStringLiteral("Confirmação"), QStringLiteral("Deseja Imprimir NFC-e?")))
+        return;
+    try {
+        m_saida.Imprimir({n.codigo, situacao, xml, n.tribFed, n.tribMun, n.tribEst});
+    } catch (const std::exception &e) {
+        ExibirErro(texto(e));
+    }
+}
+
+void TransmissaoNFCe::salvaXml(const Nota &n, const QByteArray &xml, const QString &chave)
+{
+    const QString base = n.pastaNfe.isEmpty() ? QDir(m_dados.programDir()).filePath(QStringLiteral("NFCe/enviadas"))
+                                              : n.pastaNfe;
+    const QDate dia = n.emissao.isValid() && n.contingencia() ? n.emissao.date() : Clock::today();
+    const QString pasta = dfe::pastaArquivos(base, n.cnpj, dia, n.separacao);
+    QSaveFile arquivo(QDir(pasta).filePath(chave + QStringLiteral("-nfe.xml")));
+    const bool gravou = QDir().mkpath(pasta) && arquivo.open(QIODevice::WriteOnly) && arquivo.write(xml) == xml.size()
+        && arquivo.commit();
+    // The document is in the database already: a folder that cannot take it is only told.
+    if (!gravou)
+        ExibirErro(QStringLiteral("Não foi possível gravar o XML da NFC-e em %1.").arg(QDir::toNativeSeparators(pasta)));
+}
+
+// ---- later transmission ---------------------------------------------------------------------
+
+ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
+{
+    db::Query q(conexao());
+    q.setSql(QStringLiteral("SELECT CODIGO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA AND SITUACAO = 'O' "
+                            "AND CHAR_LENGTH(CHAVE) = 44 AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' ORDER BY CODIGO"));
+    q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa);
+    q.open();
+    QList<int> codigos;
+    for (q.first(); !q.eof(); q.next())
+        codigos << int(q.fieldByName(QStringLiteral("CODIGO")).asInteger());
+
+    ResumoPendentes r;
+    for (qsizetype i = 0; i < codigos.size(); ++i) {
+        const Nota n = leNota(codigos[i]);
+        if (n.situacao != QLatin1String("O") || !n.contingencia() || n.xml.isEmpty())
+            continue;
+        if (!enviaPendente(n, r)) {
+            // Still no answer: the rest wait for the next time.
+            r.semConexao = true;
+            r.pendentes += int(codigos.size() - i);
+            break;
+        }
+    }
+    return r;
+}
+
+bool TransmissaoNFCe::enviaPendente(const Nota &n, ResumoPendentes &r)
+{
+    const nfe::DocumentoAssinado doc{n.xml, n.chave, {}, {}, {}};
+    const QString nome = QStringLiteral("NFC-e %1: ").arg(n.numero);
+    RetornoServico envio;
+    try {
+        envio = m_motor.enviar(doc, 1);
+    } catch (const nfe::ErroNFe &e) {
+        ++r.pendentes;
+        r.problemas << nome + e.mensagem();
+        return true;
+    }
+    const Desfecho d = decide(doc, envio);
+    if (d.tipo == DesfechoNFCe::Contingencia)
+        return false;
+    if (d.tipo == DesfechoNFCe::NaoEnviada) {
+        ++r.pendentes;
+        r.problemas << nome + (d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto);
+        return true;
+    }
+    ++r.enviadas;
+    // The receipt keeps the day and time it was issued; the sale was finished then.
+    grava(n, d, n.emissao.isValid() ? n.emissao : Clock::now(), false);
+    if (d.tipo == DesfechoNFCe::Autorizada) {
+        ++r.autorizadas;
+        salvaXml(n, d.xml, d.chave);
+    } else {
+        r.problemas << nome + MsgRetorno(d.cStat, d.xMotivo);
+    }
+    return true;
+}
+
+ResumoPendentes TransmissaoNFCe::TransmitirPendentesComAviso(int empresa)
+{
+    const ResumoPendentes r = TransmitirPendentes(empresa);
+    QStringList linhas;
+    if (r.enviadas == 0 && r.pendentes == 0)
+        linhas << QStringLiteral("Nenhuma NFC-e emitida em contingência aguarda transmissão.");
+    else
+        linhas << QStringLiteral("NFC-e emitidas em contingência: %1 autorizada(s), %2 transmitida(s), %3 aguardando.")
+                      .arg(r.autorizadas).arg(r.enviadas).arg(r.pendentes);
+    if (r.semConexao)
+        linhas << MsgSemConexao();
+    linhas << r.problemas;
+    ExibirAviso(linhas.join(QLatin1Char('\n')));
+    return r;
+}
+
+void TransmissaoNFCe::envioPendentes(int empresa)
+{
+    // The service has just answered: the receipts issued offline go now. Their news is told
+    // only when one was not authorised; the emission itself is already done.
+    try {
+        const ResumoPendentes r = TransmitirPendentes(empresa);
+        if (!r.problemas.isEmpty())
+            ExibirAviso(QStringLiteral("NFC-e emitidas em contingência:\n") + r.problemas.join(QLatin1Char('\n')));
+    } catch (const std::exception &e) {
+        ExibirErro(texto(e));
+    }
+}
+
+} // namespace tavo

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "SaidaNFCe.h"
+#include "nfe/NfeEngine.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tavo {
+
+class TDados;
+class TDMEstoque;
+
+namespace db {
+class Connection;
+}
+
+// How one answer of the authority ends the receipt.
+enum class DesfechoNFCe {
+    Autorizada,     // 100 or 150: 'T'
+    Cancelada,      // 101: 'C'
+    Denegada,       // 110, 301-303: 'X'
+    Rejeitada,      // 206, 563, or a duplicity the consult did not confirm: 'D'
+    Duplicidade,    // 204, 539 or "DUPLICIDADE" in the reason: the consult decides
+    Contingencia,   // no answer: the connection failed
+    NaoEnviada,     // any other answer or a local error: the row stays 'O', F6 may try again
+};
+
+// Where an answer leads: the status first, then the reason's text, then the transport failure.
+DesfechoNFCe desfechoDoRetorno(const nfe::RetornoServico &retorno);
+// True when the answer never came: the engine's network categories (name, time-out, refused
+// connection, socket time-out), or a text carrying the old network markers.
+bool falhaDeConexao(const nfe::RetornoServico &retorno);
+
+// What an emission ended in: the deciding answer and what the attendant was told.
+struct ResultadoNFCe
+{
+    DesfechoNFCe desfecho = DesfechoNFCe::NaoEnviada;
+    int cStat = 0;
+    QString xMotivo;
+    QString mensagem;
+    // The sale is finished (every outcome but NaoEnviada): the window closes.
+    bool finalizou() const { return desfecho != DesfechoNFCe::NaoEnviada; }
+};
+
+// The later transmission of the receipts issued in contingency.
+struct ResumoPendentes
+{
+    int enviadas = 0;       // answered by the authority
+    int autorizadas = 0;
+    int pendentes = 0;      // still waiting (no answer, or an answer that changed nothing)
+    bool semConexao = false;  // stopped because the service did not answer
+    QStringList problemas;  // "NFC-e 15: Retorno:225 - …", one per receipt not authorised
+};
+
+// Sending an NFC-e and turning the authority's answer into the receipt's row (NFCE_MASTER),
+// the sale (VENDAS_MASTER), its payment rows, the fiscal stock, the drawer and the printout.
+//
+// Every outcome is written in one transaction and committed before the drawer opens and the
+// receipt prints, so a failing printer never touches an authorised row; an authorised row is
+// never written again by any later answer, and the fiscal stock moves once, when the row
+// becomes authorised. Only a connection that never answered leads to contingency: an offline
+// document (tpEmis 9, a new key and cNF, signed again, its own QR code) recorded 'O' and
+// printed, which TransmitirPendentes sends when the service answers again. A refusal is shown
+// and leaves the receipt 'O' and the sale open for another try.
+class TransmissaoNFCe
+{
+public:
+    TransmissaoNFCe(TDados &dados, nfe::NfeEngine &motor, TDMEstoque &estoque, ISaidaNFCe &saida);
+
+    // Sends receipt `codigo` (NFCE_MASTER.CODIGO, numbered) made from `nota`, signing it here
+    // (another try keeps the cNF, hence the key, of the first) or taking the signed
+    // `documento`. The key and signed XML are stored first when the row has no key. After an
+    // answer the company's contingency receipts still waiting are sent too. The messages go
+    // through the dialog seam; database errors are thrown for the caller to show.
+    // `nota` is changed into the offline document when contingency is issued.
+    ResultadoNFCe TransmitirNFCe(int codigo, nfe::NotaFiscal &nota);
+    ResultadoNFCe TransmitirNFCe(int codigo, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento);
+
+    // Sends every contingency receipt of the company still waiting, oldest first, recording
+    // each answer; stops at the first that gets no answer. Shows nothing.
+    ResumoPendentes TransmitirPendentes(int empresa);
+    // The same for the menu: shows what happened, also when nothing was waiting.
+    ResumoPendentes TransmitirPendentesComAviso(int empresa);
+
+    static QString MsgSemConexao();
+    static QString MsgConexao();
+    static QString MsgRetorno(int cStat, const QString &xMotivo);
+    static QString JustificativaContingencia();
+    static QString ObservacaoContingencia();
+
+private:
+    struct Nota;
+    struct Terminal;
+    struct Desfecho;
+
+    Nota leNota(int codigo);
+    Terminal leTerminal();
+    ResultadoNFCe envia(const Nota &n, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento);
+    std::optional<ResultadoNFCe> recusa(const Nota &n);
+    Desfecho decide(const nfe::DocumentoAssinado &documento, const nfe::RetornoServico &envio);
+    // Records an answered outcome in one transaction; false when the row was authorised before.
+    bool grava(const Nota &n, const Desfecho &d, const QDateTime &quando, bool atualizaVenda);
+    ResultadoNFCe emiteContingencia(const Nota &n, nfe::NotaFiscal &nota);
+    void entrega(const Nota &n, const QString &situacao, const QByteArray &xml, bool pergunta, bool contaGaveta);
+    void salvaXml(const Nota &n, const QByteArray &xml, const QString &chave);
+    void atualizaVenda(const Nota &n);
+    void limpaPagamentosZerados(int venda);
+    // One receipt waiting sent and its answer recorded; false when the service did not answer.
+    bool enviaPendente(const Nota &n, ResumoPendentes &r);
+    void envioPendentes(int empresa);
+
+    db::Connection &conexao();
+
+    TDados &m_dados;
+    nfe::NfeEngine &m_motor;
+    TDMEstoque &m_estoque;
+    ISaidaNFCe &m_saida;
+};
+
+} // namespace tavo

@@ -1,0 +1,617 @@
+// Sending an NFC-e on a real database against the engine's scripted fake: the outcome table,
+// contingency and its later transmission, the fiscal stock, and the counter's drawer and
+// printout after the commit; the contingency document through the real engine.
+
+#include "TransmissaoNFCe.h"
+
+#include "../platform/nfe/Fixtures.h"
+#include "DMEstoque.h"
+#include "ImpressoraTerminal.h"
+#include "ModuloTest.h"
+#include "dialog/ScriptedMessages.h"
+#include "nfe/ChaveAcesso.h"
+#include "nfe/MotorNFeFalso.h"
+#include "sys/Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+#include <optional>
+
+namespace tavo::test {
+namespace {
+
+using nfe::ErroRede;
+using nfe::RetornoServico;
+
+std::string fin(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
+
+// The drawer and the printout, written down; either can be made to fail.
+class SaidaGravada : public ISaidaNFCe
+{
+public:
+    QStringList chamadas;
+    std::function<void()> aoImprimir;
+    std::function<void()> aoAbrirGaveta;
+    bool gavetaFalha = false;
+    bool impressoraFalha = false;
+    NFCeParaImprimir impressa;
+
+    void AbrirGaveta() override
+    {
+        chamadas << QStringLiteral("gaveta");
+        if (aoAbrirGaveta)
+            aoAbrirGaveta();
+        if (gavetaFalha)
+            throw ErroImpressora(QStringLiteral("GAVETA NÃO RESPONDE"));
+    }
+    void Imprimir(const NFCeParaImprimir &n) override
+    {
+        impressa = n;
+        chamadas << QStringLiteral("imprime %1 %2 fed %3 mun %4 est %5")
+                        .arg(n.codigo).arg(n.situacao, n.tribFed.format(2), n.tribMun.format(2), n.tribEst.format(2));
+        if (aoImprimir)
+            aoImprimir();
+        if (impressoraFalha)
+            throw ErroImpressora(QStringLiteral("IMPRESSORA DESLIGADA"));
+    }
+};
+
+RetornoServico resposta(int cStat, const char *xMotivo, const char *protocolo = "")
+{
+    RetornoServico r;
+    r.cStat = cStat;
+    r.xMotivo = QString::fromUtf8(xMotivo);
+    r.protocolo = QString::fromLatin1(protocolo);
+    if (cStat == 100 || cStat == 150 || cStat == 101)
+        r.xmlProcessado = QByteArray("<nfeProc>") + QByteArray::number(cStat) + "</nfeProc>";
+    return r;
+}
+
+RetornoServico semRede(ErroRede erro, const char *mensagem = "")
+{
+    RetornoServico r;
+    r.erroRede = erro;
+    r.mensagemRede = QString::fromLatin1(mensagem);
+    return r;
+}
+
+// A shop (fiscal stock kept), this computer a cash terminal with a drawer, batch 12 open with
+// its drawer counter; sale 100 with three payment rows (two of them zero, one made by the card
+// terminal) and receipt 7, number 15, numbered and waiting, of two products.
+const char *const Loja = R"(
+INSERT INTO EMPRESA (CODIGO, RAZAO, CNPJ, EXIBE_ESTOQUE_FISCAL) VALUES (1, 'PIZZARIA', '12.345.678/0001-95', 'S');
+INSERT INTO VENDAS_TERMINAIS (NOME, EH_CAIXA, IMPRIME, USAGAVETA) VALUES ('CAIXA01', 'S', 'N', 'S');
+INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 11, 5);
+INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (2, 12, 3);
+INSERT INTO PRODUTO (CODIGO, DESCRICAO, QTD_FISCAL) VALUES (1, 'PIZZA BROTO', 10);
+INSERT INTO PRODUTO (CODIGO, DESCRICAO, QTD_FISCAL) VALUES (2, 'LASANHA', 5);
+INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, FLAG_NFCE, TIPO, LOTE) VALUES (100, 1, 'A', 'N', 'P', 11);
+INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FEZ_TEF) VALUES (1, 100, 1, 47, 'N');
+INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FEZ_TEF) VALUES (2, 100, 2, 0, 'N');
+INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FEZ_TEF) VALUES (3, 100, 3, 0, 'S');
+INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, FKEMPRESA, FK_VENDA, SITUACAO, OBSERVACOES, TRIB_FED, TRIB_IMP, TRIB_MUN, TRIB_EST)
+  VALUES (7, 15, '1', 1, 100, 'O', 'Pedido 100', 1.10, 0.40, 0, 2);
+INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD) VALUES (1, 7, 1, 2);
+INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD) VALUES (2, 7, 2, 1.5);
+)";
+
+class TransmissaoNFCeTest : public ModuloTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuloTest::SetUp();
+        conn.executeScript(QString::fromLatin1(Loja));
+        sql(QStringLiteral("INSERT INTO VENDAS_PARAMETROS (EMPRESA, PATHNFE) VALUES (1, '%1')").arg(pastaXml()));
+        dados->nometerminal = QStringLiteral("CAIXA01");
+        dados->TerminalCaixa = true;
+        dados->Lote = 12;
+        nfe::ConfiguracaoNFe c;
+        c.uf = QStringLiteral("SP");
+        c.idCsc = QStringLiteral("000001");
+        c.csc = QStringLiteral("0123456789ABCDEF0123456789ABCDEF");
+        motor.configura(c);
+        transmissao.emplace(*dados, motor, estoque, saida);
+    }
+
+    QString pastaXml() const { return pasta.filePath(QStringLiteral("enviadas")); }
+
+    ResultadoNFCe transmite(int codigo = 7)
+    {
+        nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+        return transmissao->TransmitirNFCe(codigo, nota);
+    }
+
+    // The receipt: situation, protocol, the key's tpEmis digit, whether it has XML.
+    std::string receipt(int codigo = 7)
+    {
+        return fin(coluna(QStringLiteral(
+            "SELECT SITUACAO || '|' || COALESCE(PROTOCOLO, '-') || '|' || COALESCE(SUBSTRING(CHAVE FROM 35 FOR 1), '-') "
+            "|| '|' || TRIM(IIF(XML IS NULL, 'sem xml', 'xml')) FROM NFCE_MASTER WHERE CODIGO = %1").arg(codigo)));
+    }
+    std::string sale(int codigo = 100)
+    {
+        return fin(coluna(QStringLiteral("SELECT SITUACAO || '|' || FLAG_NFCE || '|' || TIPO || '|' || LOTE || '|' || "
+                                         "COALESCE(NECF, 0) FROM VENDAS_MASTER WHERE CODIGO = %1").arg(codigo)));
+    }
+    std::string stock()
+    {
+        return fin(coluna(QStringLiteral("SELECT CAST(QTD_FISCAL AS NUMERIC(18,1)) || '' FROM PRODUTO ORDER BY CODIGO")));
+    }
+    std::string payments()
+    {
+        return fin(coluna(QStringLiteral("SELECT CODIGO || '' FROM VENDAS_FPG ORDER BY CODIGO")));
+    }
+    std::string drawerCount()
+    {
+        return fin(coluna(QStringLiteral("SELECT QTD_ABERTO || '' FROM GAVETA ORDER BY CODIGO")));
+    }
+    QString xml(int codigo = 7)
+    {
+        return coluna(QStringLiteral("SELECT XML FROM NFCE_MASTER WHERE CODIGO = %1").arg(codigo)).value(0);
+    }
+    QString chave(int codigo = 7)
+    {
+        return coluna(QStringLiteral("SELECT CHAVE FROM NFCE_MASTER WHERE CODIGO = %1").arg(codigo)).value(0);
+    }
+
+    // A second sale (200) with receipt 8, number 16, of product 1.
+    void outraVenda()
+    {
+        sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, FLAG_NFCE, TIPO, LOTE) "
+                           "VALUES (200, 1, 'A', 'N', 'P', 12)"));
+        sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, FKEMPRESA, FK_VENDA, SITUACAO) "
+                           "VALUES (8, 16, '1', 1, 200, 'O')"));
+        sql(QStringLiteral("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD) VALUES (3, 8, 1, 1)"));
+    }
+
+    ui::ScriptedMessages mensagens;
+    nfe::MotorNFeFalso motor;
+    TDMEstoque estoque;
+    SaidaGravada saida;
+    std::optional<TransmissaoNFCe> transmissao;
+    nfe::NotaFiscal nota;
+};
+
+TEST_F(TransmissaoNFCeTest, EachAnswerEndsTheReceiptItsWay)
+{
+    struct Caso {
+        const char *nome;
+        RetornoServico envio;
+        std::optional<RetornoServico> consulta;
+        DesfechoNFCe desfecho;
+        const char *nfce;
+        const char *venda;
+        const char *estoque;
+        const char *mensagem;
+        const char *saida;
+    };
+    const char *aberta = "A|N|P|11|0";
+    const char *fechada = "F|S|V|12|15";
+    const char *imprime = "gaveta\nimprime 7 T fed 1,50 mun 0,00 est 2,00";
+    RetornoServico duplicidadeNoTexto = resposta(225, "Rejeição: DUPLICIDADE de NF-e");
+    RetornoServico recusaComDuplicidade = resposta(206, "Rejeição: NF-e já está inutilizada (Duplicidade)");
+    const Caso casos[] = {
+        {"100", resposta(100, "Autorizado o uso da NF-e", "135260000000001"), {}, DesfechoNFCe::Autorizada,
+         "T|135260000000001|1|xml", fechada, "8.0\n3.5", "", imprime},
+        {"150 late but authorised", resposta(150, "Autorizado o uso da NF-e, autorização fora de prazo", "135260000000002"), {},
+         DesfechoNFCe::Autorizada, "T|135260000000002|1|xml", fechada, "8.0\n3.5", "", imprime},
+        {"101", resposta(101, "Cancelamento de NF-e homologado", "135260000000003"), {}, DesfechoNFCe::Cancelada,
+         "C|135260000000003|1|xml", fechada, "10.0\n5.0", "Retorno:101 - Cancelamento de NF-e homologado", ""},
+        {"110", resposta(110, "Uso Denegado"), {}, DesfechoNFCe::Denegada, "X|-|1|xml", fechada, "10.0\n5.0",
+         "Retorno:110 - Uso Denegado", ""},
+        {"302 denied too", resposta(302, "Uso Denegado: Irregularidade fiscal do destinatário"), {}, DesfechoNFCe::Denegada,
+         "X|-|1|xml", fechada, "10.0\n5.0", "Retorno:302 - Uso Denegado: Irregularidade fiscal do destinatário", ""},
+        {"206", resposta(206, "Rejeição: NF-e já está inutilizada"), {}, DesfechoNFCe::Rejeitada, "D|-|1|xml", fechada,
+         "10.0\n5.0", "Retorno:206 - Rejeição: NF-e já está inutilizada", ""},
+        {"563", resposta(563, "Rejeição: Já existe pedido de inutilização com a mesma faixa"), {}, DesfechoNFCe::Rejeitada,
+         "D|-|1|xml", fechada, "10.0\n5.0", "Retorno:563 - Rejeição: Já existe pedido de inutilização com a mesma faixa", ""},
+        {"the status decides before the text", recusaComDuplicidade, {}, DesfechoNFCe::Rejeitada, "D|-|1|xml", fechada,
+         "10.0\n5.0", "Retorno:206 - Rejeição: NF-e já está inutilizada (Duplicidade)", ""},
+        {"204, the consult confirms", resposta(204, "Rejeição: Duplicidade de NF-e"),
+         resposta(100, "Autorizado o uso da NF-e", "135260000000004"), DesfechoNFCe::Autorizada,
+         "T|135260000000004|1|xml", fechada, "8.0\n3.5", "", imprime},
+        {"539, the consult does not know it", resposta(539, "Rejeição: Duplicidade de NF-e com diferença na Chave"),
+         resposta(217, "Rejeição: NF-e não consta na base de dados da SEFAZ"), DesfechoNFCe::Rejeitada, "D|-|1|xml",
+         fechada, "10.0\n5.0", "Retorno:217 - Rejeição: NF-e não consta na base de dados da SEFAZ", ""},
+        {"duplicity in the text, the consult confirms", duplicidadeNoTexto,
+         resposta(150, "Autorizado o uso da NF-e, autorização fora de prazo", "135260000000005"), DesfechoNFCe::Autorizada,
+         "T|135260000000005|1|xml", fechada, "8.0\n3.5", "", imprime},
+        {"a refusal is no contingency", resposta(610, "Rejeição: Total da NF difere do somatório dos Valores"), {},
+         DesfechoNFCe::NaoEnviada, "O|-|1|xml", aberta, "10.0\n5.0",
+         "Retorno:610 - Rejeição: Total da NF difere do somatório dos Valores", ""},
+        {"the service paused is no contingency", resposta(108, "Serviço Paralisado Momentaneamente"), {},
+         DesfechoNFCe::NaoEnviada, "O|-|1|xml", aberta, "10.0\n5.0", "Retorno:108 - Serviço Paralisado Momentaneamente", ""},
+        {"a TLS failure is no contingency", semRede(ErroRede::Outro, "SSL certificate problem"), {},
+         DesfechoNFCe::NaoEnviada, "O|-|1|xml", aberta, "10.0\n5.0",
+         "Falha na comunicação com o servidor SEFAZ: SSL certificate problem", ""},
+        {"a consult without answer leaves it to try again", resposta(204, "Rejeição: Duplicidade de NF-e"),
+         semRede(ErroRede::TempoEsgotado, "Operation timed out"), DesfechoNFCe::NaoEnviada, "O|-|1|xml", aberta, "10.0\n5.0",
+         "Não foi possível consultar a NFC-e na SEFAZ: Operation timed out", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL, PROTOCOLO = NULL, XML = NULL"));
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'A', FLAG_NFCE = 'N', TIPO = 'P', LOTE = 11, NECF = NULL"));
+        sql(QStringLiteral("UPDATE PRODUTO SET QTD_FISCAL = IIF(CODIGO = 1, 10, 5)"));
+        sql(QStringLiteral("UPDATE OR INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FEZ_TEF) "
+                           "VALUES (2, 100, 2, 0, 'N')"));
+        motor.respostas = {c.envio};
+        motor.chamadas.clear();
+        if (c.consulta)
+            motor.respostas << *c.consulta;
+        mensagens.clear();
+        saida.chamadas.clear();
+
+        const ResultadoNFCe r = transmite();
+        EXPECT_EQ(r.desfecho, c.desfecho);
+        EXPECT_EQ(receipt(), c.nfce);
+        EXPECT_EQ(sale(), c.venda);
+        EXPECT_EQ(stock(), c.estoque);
+        EXPECT_EQ(fin(mensagens.texts()), c.mensagem);
+        EXPECT_EQ(fin(saida.chamadas), c.saida);
+        EXPECT_EQ(motor.chamadas.size(), c.consulta ? 3 : 2) << fin(motor.chamadas);
+        EXPECT_EQ(payments(), r.finalizou() ? "1\n3" : "1\n2\n3");
+        EXPECT_TRUE(motor.respostas.isEmpty());
+    }
+}
+
+TEST_F(TransmissaoNFCeTest, TheAuthorisedReceiptIsCommittedBeforeTheDrawerAndThePrinter)
+{
+    RetornoServico r = resposta(100, "Autorizado o uso da NF-e", "135260000000001");
+    r.xmlProcessado = QByteArray("<nfeProc versao=\"4.00\"><NFe>çã</NFe></nfeProc>");
+    motor.respostas = {r};
+    // Another terminal looks while the receipt prints: everything is there, and the printer
+    // failing then changes none of it.
+    std::string visto, vistoNaGaveta;
+    saida.aoAbrirGaveta = [&] { vistoNaGaveta = receipt() + " " + sale() + " " + stock() + " " + payments(); };
+    saida.aoImprimir = [&] { visto = receipt() + " " + sale() + " " + stock(); };
+    saida.impressoraFalha = true;
+
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(vistoNaGaveta, "T|135260000000001|1|xml F|S|V|12|15 8.0\n3.5 1\n3");
+    EXPECT_EQ(visto, "T|135260000000001|1|xml F|S|V|12|15 8.0\n3.5");
+    EXPECT_EQ(receipt(), "T|135260000000001|1|xml");
+    EXPECT_EQ(xml(), QString::fromUtf8(r.xmlProcessado));
+    EXPECT_EQ(fin(mensagens.texts()), "IMPRESSORA DESLIGADA");
+    EXPECT_EQ(drawerCount(), "5\n4");
+    EXPECT_EQ(coluna(QStringLiteral("SELECT DATA_EMISSAO || ' ' || DATA_SAIDA FROM NFCE_MASTER WHERE CODIGO = 7")).value(0),
+              Clock::today().toString(Qt::ISODate) + QLatin1Char(' ') + Clock::today().toString(Qt::ISODate));
+    // The processed document in the issuer's folder of the month.
+    QFile arquivo(QDir(pastaXml()).filePath(QStringLiteral("12345678000195/%1/%2-nfe.xml")
+                                                 .arg(Clock::today().toString(QStringLiteral("yyyyMM")), chave())));
+    ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << arquivo.fileName().toStdString();
+    EXPECT_EQ(arquivo.readAll(), r.xmlProcessado);
+    EXPECT_EQ(saida.impressa.xml, r.xmlProcessado);
+}
+
+TEST_F(TransmissaoNFCeTest, ADuplicityConfirmedByTheConsultStoresTheSignedDocumentWithItsProtocol)
+{
+    RetornoServico consulta = resposta(100, "Autorizado o uso da NF-e", "135260000000007");
+    consulta.xmlProcessado.clear();
+    consulta.xmlRetorno = "<retConsSitNFe xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><cStat>100</cStat>"
+                          "<protNFe versao=\"4.00\"><infProt><nProt>135260000000007</nProt></infProt></protNFe>"
+                          "</retConsSitNFe>";
+    motor.respostas = {resposta(539, "Rejeição: Duplicidade de NF-e"), consulta};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(fin(motor.chamadas).substr(fin(motor.chamadas).rfind('\n') + 1), "consultar(" + chave().toStdString() + ")");
+    const QByteArray guardado = xml().toUtf8();
+    EXPECT_TRUE(guardado.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc xmlns=\"http://www.portalfiscal."
+                                    "inf.br/nfe\" versao=\"4.00\"><NFe"))
+        << guardado.left(200).toStdString();
+    EXPECT_TRUE(guardado.endsWith("<protNFe versao=\"4.00\"><infProt><nProt>135260000000007</nProt></infProt></protNFe>"
+                                  "</nfeProc>"));
+    EXPECT_EQ(nfe::teste::valorXml(guardado, QStringLiteral("nNF")), QStringLiteral("1234"));
+}
+
+TEST_F(TransmissaoNFCeTest, ACompanyWithoutFiscalStockMovesNone)
+{
+    sql(QStringLiteral("UPDATE EMPRESA SET EXIBE_ESTOQUE_FISCAL = 'N'"));
+    motor.respostas = {resposta(100, "Autorizado o uso da NF-e", "1")};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(receipt(), "T|1|1|xml");
+    EXPECT_EQ(stock(), "10.0\n5.0");
+}
+
+TEST_F(TransmissaoNFCeTest, TheTerminalDecidesTheDrawerAndTheQuestion)
+{
+    struct Caso {
+        const char *gaveta;
+        const char *imprime;
+        ui::Answer resposta;
+        const char *saida;
+        const char *contagem;
+        const char *pergunta;
+    };
+    const Caso casos[] = {
+        {"S", "N", ui::Answer::None, "gaveta\nimprime 7 T fed 1,50 mun 0,00 est 2,00", "5\n4", ""},
+        {"N", "S", ui::Answer::Yes, "imprime 7 T fed 1,50 mun 0,00 est 2,00", "5\n3", "Deseja Imprimir NFC-e?"},
+        {"S", "S", ui::Answer::No, "gaveta", "5\n4", "Deseja Imprimir NFC-e?"},
+        {"N", "X", ui::Answer::None, "imprime 7 T fed 1,50 mun 0,00 est 2,00", "5\n3", ""},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.gaveta) + c.imprime);
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL"));
+        sql(QStringLiteral("UPDATE GAVETA SET QTD_ABERTO = IIF(FLAG = 11, 5, 3)"));
+        sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET USAGAVETA = '%1', IMPRIME = '%2'").arg(c.gaveta, c.imprime));
+        motor.respostas = {resposta(100, "Autorizado o uso da NF-e", "1")};
+        mensagens.clear();
+        saida.chamadas.clear();
+        if (c.resposta != ui::Answer::None)
+            mensagens.queueAnswer(c.resposta);
+        transmite();
+        EXPECT_EQ(fin(saida.chamadas), c.saida);
+        EXPECT_EQ(drawerCount(), c.contagem);
+        EXPECT_EQ(fin(mensagens.texts()), c.pergunta);
+        if (!mensagens.messages().isEmpty()) {
+            EXPECT_EQ(mensagens.messages().first().caption.toStdString(), "Confirmação");
+        }
+    }
+}
+
+TEST_F(TransmissaoNFCeTest, TheKeyIsStoredBeforeSendingAndKeptByAnotherTry)
+{
+    motor.respostas = {resposta(610, "Rejeição: Total da NF difere")};
+    transmite();
+    const QString primeira = chave();
+    const QString xmlPrimeiro = xml();
+    EXPECT_EQ(primeira, nota.chave);
+    EXPECT_TRUE(xmlPrimeiro.contains(QStringLiteral("<nNF>1234</nNF>")));
+
+    // Another try, the document made again a minute later: the same key, so an authority
+    // that took the first answers with a duplicity of it; the first attempt's XML stays.
+    Clock::setFixed(Clock::now().addSecs(60));
+    motor.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), resposta(610, "Rejeição: Total da NF difere")};
+    motor.chamadas.clear();
+    nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+    nota.ide.dhEmi = Clock::now();
+    EXPECT_EQ(transmissao->TransmitirNFCe(7, nota).desfecho, DesfechoNFCe::Rejeitada);
+    Clock::setFixed({});
+    const std::string k = primeira.toStdString();
+    EXPECT_EQ(fin(motor.chamadas), "gera(" + k + ")\nenviar(" + k + ",1)\nconsultar(" + k + ")");
+    EXPECT_EQ(xml(), xmlPrimeiro);
+}
+
+TEST_F(TransmissaoNFCeTest, AReceiptAlreadyAnsweredOrIssuedOfflineIsNeverIssuedAgain)
+{
+    for (const char *linha : {"SITUACAO = 'T'", "SITUACAO = 'D'",
+                              "SITUACAO = 'O', CHAVE = '35261212345678000195650010000000159123456780'"}) {
+        SCOPED_TRACE(linha);
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET %1").arg(QLatin1String(linha)));
+        motor.chamadas.clear();
+        mensagens.clear();
+        EXPECT_EQ(transmite().desfecho, DesfechoNFCe::NaoEnviada);
+        EXPECT_EQ(fin(motor.chamadas), "");  // neither made nor sent
+        EXPECT_EQ(mensagens.texts().size(), 1);
+        EXPECT_EQ(stock(), "10.0\n5.0");
+    }
+}
+
+TEST_F(TransmissaoNFCeTest, EveryFailedConnectionIssuesAnOfflineReceipt)
+{
+    const RetornoServico falhas[] = {
+        semRede(ErroRede::NomeNaoResolvido, "Could not resolve host"),
+        semRede(ErroRede::TempoEsgotado, "Timeout was reached"),
+        semRede(ErroRede::ConexaoRecusada, "Connection refused"),
+        semRede(ErroRede::TempoSocketEsgotado, "Socket timed out"),
+        semRede(ErroRede::Outro, "Operation TIMED OUT"),
+        semRede(ErroRede::Outro, "erro 12029"),
+    };
+    sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET IMPRIME = 'S'"));
+    for (const RetornoServico &falha : falhas) {
+        SCOPED_TRACE(falha.mensagemRede.toStdString());
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL, XML = NULL, CNF = NULL"));
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'A', FLAG_NFCE = 'N', TIPO = 'P', LOTE = 11"));
+        motor.respostas = {falha};
+        mensagens.clear();
+        saida.chamadas.clear();
+
+        const ResultadoNFCe r = transmite();
+        EXPECT_EQ(r.desfecho, DesfechoNFCe::Contingencia);
+        EXPECT_TRUE(r.finalizou());
+        EXPECT_EQ(receipt(), "O|-|9|xml");
+        EXPECT_EQ(sale(), "F|S|V|12|15");
+        // No fiscal stock and no drawer count; printed without a question.
+        EXPECT_EQ(stock(), "10.0\n5.0");
+        EXPECT_EQ(drawerCount(), "5\n3");
+        EXPECT_EQ(fin(saida.chamadas), "gaveta\nimprime 7 O fed 1,50 mun 0,00 est 2,00");
+        EXPECT_EQ(fin(mensagens.texts()), "Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!");
+        EXPECT_EQ(payments(), "1\n3");
+    }
+    // The offline document: its own key and cNF, the time and reason of the contingency.
+    const QString k = chave();
+    EXPECT_TRUE(nfe::chaveValida(k)) << k.toStdString();
+    EXPECT_EQ(coluna(QStringLiteral("SELECT CNF FROM NFCE_MASTER WHERE CODIGO = 7")).value(0), k.mid(35, 8));
+    const QByteArray doc = xml().toUtf8();
+    EXPECT_EQ(nfe::teste::valorXml(doc, QStringLiteral("tpEmis")), QStringLiteral("9"));
+    EXPECT_EQ(nfe::teste::valorXml(doc, QStringLiteral("xJust")), QStringLiteral("Problema de conexão Internet"));
+    EXPECT_FALSE(nfe::teste::valorXml(doc, QStringLiteral("dhCont")).isEmpty());
+    EXPECT_EQ(nfe::teste::valorXml(doc, QStringLiteral("infCpl")),
+              QStringLiteral("NFCe EMITIDA EM MODO DE CONTINGÊNCIA - MOTIVO:SEM INTERNET; Pedido 100"));
+    EXPECT_EQ(saida.impressa.xml, doc);
+}
+
+TEST_F(TransmissaoNFCeTest, AnOfflineReceiptThatFailsItsCheckIsNeitherRecordedNorPrinted)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    motor.problemasSchema = {QStringLiteral("Element 'vNF': [facet 'pattern'] is not accepted")};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::NaoEnviada);
+    EXPECT_EQ(receipt(), "O|-|1|xml");
+    EXPECT_EQ(sale(), "A|N|P|11|0");
+    EXPECT_EQ(fin(saida.chamadas), "");
+    ASSERT_EQ(mensagens.texts().size(), 2);
+    EXPECT_TRUE(mensagens.texts()[1].startsWith(
+        QStringLiteral("Erros encontrados\rElement 'vNF': [facet 'pattern'] is not accepted\r\r\n\rTempo: 00:00:")))
+        << mensagens.texts()[1].toStdString();
+}
+
+TEST_F(TransmissaoNFCeTest, OfflineReceiptsNeedACashTerminalAndPrintEvenWhenTheDrawerFails)
+{
+    dados->TerminalCaixa = false;
+    motor.respostas = {semRede(ErroRede::ConexaoRecusada)};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::NaoEnviada);
+    EXPECT_EQ(receipt(), "O|-|1|xml");
+    EXPECT_EQ(sale(), "A|N|P|11|0");
+    EXPECT_EQ(fin(mensagens.texts()), "Falha na conexão com o servidor SEFAZ!");
+    EXPECT_EQ(fin(saida.chamadas), "");
+
+    dados->TerminalCaixa = true;
+    saida.gavetaFalha = true;
+    mensagens.clear();
+    motor.respostas = {semRede(ErroRede::ConexaoRecusada)};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Contingencia);
+    EXPECT_EQ(fin(saida.chamadas), "gaveta\nimprime 7 O fed 1,50 mun 0,00 est 2,00");
+    EXPECT_EQ(fin(mensagens.texts()),
+              "Falha na conexão com o servidor SEFAZ!\r\nNFCe será emitido em contingência!\nGAVETA NÃO RESPONDE");
+}
+
+TEST_F(TransmissaoNFCeTest, AnOfflineReceiptIsSentLaterAndMovesTheFiscalStockThen)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    const QString offline = chave();
+    const QString emitida = coluna(QStringLiteral("SELECT DATA_EMISSAO || ' ' || HORA_EMISSAO FROM NFCE_MASTER")).value(0);
+    // The next till and another day: the receipt keeps its own.
+    dados->Lote = 13;
+    Clock::setFixed(Clock::now().addDays(1));
+    motor.respostas = {resposta(100, "Autorizado o uso da NF-e", "135260000000009")};
+    motor.chamadas.clear();
+    saida.chamadas.clear();
+
+    const ResumoPendentes r = transmissao->TransmitirPendentes(1);
+    Clock::setFixed({});
+    EXPECT_EQ(r.autorizadas, 1);
+    EXPECT_EQ(r.pendentes, 0);
+    EXPECT_EQ(fin(motor.chamadas), "enviar(" + offline.toStdString() + ",1)");
+    EXPECT_EQ(receipt(), "T|135260000000009|9|xml");
+    EXPECT_EQ(stock(), "8.0\n3.5");
+    EXPECT_EQ(sale(), "F|S|V|12|15");
+    EXPECT_EQ(coluna(QStringLiteral("SELECT DATA_EMISSAO || ' ' || HORA_EMISSAO FROM NFCE_MASTER")).value(0), emitida);
+    EXPECT_EQ(fin(saida.chamadas), "");
+
+    // Nothing waits any more: nothing is sent, nothing moves.
+    motor.chamadas.clear();
+    mensagens.clear();
+    const ResumoPendentes outra = transmissao->TransmitirPendentesComAviso(1);
+    EXPECT_EQ(outra.enviadas, 0);
+    EXPECT_EQ(fin(motor.chamadas), "");
+    EXPECT_EQ(stock(), "8.0\n3.5");
+    EXPECT_EQ(fin(mensagens.texts()), "Nenhuma NFC-e emitida em contingência aguarda transmissão.");
+}
+
+TEST_F(TransmissaoNFCeTest, TheNextEmissionSendsTheReceiptsWaiting)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    outraVenda();
+    // Receipt 8 answered: then receipt 7, issued offline, goes too.
+    motor.respostas = {resposta(100, "Autorizado o uso da NF-e", "1"), resposta(100, "Autorizado o uso da NF-e", "2")};
+    mensagens.clear();
+    EXPECT_EQ(transmite(8).desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(receipt(8), "T|1|1|xml");
+    EXPECT_EQ(receipt(7), "T|2|9|xml");
+    EXPECT_EQ(stock(), "7.0\n3.5");
+    EXPECT_EQ(fin(mensagens.texts()), "");
+}
+
+TEST_F(TransmissaoNFCeTest, TheLaterTransmissionRecordsEachAnswerAndStopsWithoutConnection)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    outraVenda();
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite(8);
+    ASSERT_EQ(receipt(8), "O|-|9|xml");
+
+    // No answer for the first: both wait.
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    motor.chamadas.clear();
+    ResumoPendentes r = transmissao->TransmitirPendentes(1);
+    EXPECT_TRUE(r.semConexao);
+    EXPECT_EQ(r.pendentes, 2);
+    EXPECT_EQ(motor.chamadas.size(), 1);
+
+    // The first refused (it waits, told), the second denied.
+    motor.respostas = {resposta(610, "Rejeição: Total da NF difere"), resposta(110, "Uso Denegado")};
+    mensagens.clear();
+    r = transmissao->TransmitirPendentesComAviso(1);
+    EXPECT_EQ(r.enviadas, 1);
+    EXPECT_EQ(r.pendentes, 1);
+    EXPECT_EQ(receipt(7), "O|-|9|xml");
+    EXPECT_EQ(receipt(8), "X|-|9|xml");
+    EXPECT_EQ(stock(), "10.0\n5.0");
+    EXPECT_EQ(fin(mensagens.texts()),
+              "NFC-e emitidas em contingência: 0 autorizada(s), 1 transmitida(s), 1 aguardando.\n"
+              "NFC-e 15: Retorno:610 - Rejeição: Total da NF difere\n"
+              "NFC-e 16: Retorno:110 - Uso Denegado");
+}
+
+// The fake authority, with something another terminal does while the answer is on its way.
+class MotorComOutroTerminal : public nfe::MotorNFeFalso
+{
+public:
+    std::function<void()> enquantoEnvia;
+    RetornoServico enviar(const nfe::DocumentoAssinado &documento, int lote) override
+    {
+        if (enquantoEnvia)
+            enquantoEnvia();
+        return MotorNFeFalso::enviar(documento, lote);
+    }
+};
+
+TEST_F(TransmissaoNFCeTest, AReceiptAuthorisedByAnotherTerminalMeanwhileIsLeftAsItIs)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    // Two terminals send the receipt waiting; the other records its answer and stock first.
+    MotorComOutroTerminal outro;
+    outro.enquantoEnvia = [this] {
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T', PROTOCOLO = 'DO OUTRO' WHERE CODIGO = 7"));
+        sql(QStringLiteral("UPDATE PRODUTO SET QTD_FISCAL = QTD_FISCAL - 1"));
+    };
+    outro.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), resposta(100, "Autorizado o uso da NF-e", "MEU")};
+    TransmissaoNFCe t(*dados, outro, estoque, saida);
+    const ResumoPendentes r = t.TransmitirPendentes(1);
+    EXPECT_EQ(r.autorizadas, 1);
+    EXPECT_EQ(receipt(), "T|DO OUTRO|9|xml");
+    EXPECT_EQ(stock(), "9.0\n4.0");
+}
+
+// The engine whose authority never answers: the real document, signature and QR code.
+class MotorSemRede : public nfe::MotorNFe
+{
+public:
+    RetornoServico enviar(const nfe::DocumentoAssinado &, int) override
+    {
+        return semRede(ErroRede::TempoEsgotado, "Timeout was reached");
+    }
+};
+
+TEST_F(TransmissaoNFCeTest, TheOfflineDocumentIsValidAndSignedByTheRealEngine)
+{
+    MotorSemRede real;
+    real.configura(nfe::teste::configuracaoTeste());
+    TransmissaoNFCe t(*dados, real, estoque, saida);
+    nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+    nota.ide.dhEmi = Clock::now();
+    const nfe::DocumentoAssinado online = real.gera(nota);
+
+    EXPECT_EQ(t.TransmitirNFCe(7, nota, online).desfecho, DesfechoNFCe::Contingencia);
+    const QByteArray doc = xml().toUtf8();
+    EXPECT_EQ(fin(real.valida(doc)), "");
+    QByteArray saidaXmlsec;
+    EXPECT_TRUE(nfe::teste::xmlsecVerifica(doc, &saidaXmlsec)) << saidaXmlsec.toStdString();
+    EXPECT_EQ(nfe::teste::valorXml(doc, QStringLiteral("tpEmis")), QStringLiteral("9"));
+    const QString qr = nfe::teste::valorXml(doc, QStringLiteral("qrCode"));
+    EXPECT_FALSE(qr.isEmpty());
+    EXPECT_NE(qr, online.qrCode);
+    EXPECT_NE(chave(), online.chave);
+    EXPECT_TRUE(qr.contains(chave())) << qr.toStdString();
+}
+
+} // namespace
+} // namespace tavo::test
