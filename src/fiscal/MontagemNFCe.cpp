@@ -207,20 +207,20 @@ nfe::Destinatario destinatario(const TDestinatarioNFCe &d, const TDocumentoDesti
     nfe::Destinatario r;
     r.CPF = doc.cpf;
     r.CNPJ = doc.cnpj;
-    r.xNome = d.razao.trimmed();
+    r.xNome = d.RAZAO.trimmed();
     r.indIEDest = 9;
     // The address goes only when it is whole: the layout wants every part of it.
-    if (!d.endereco.trimmed().isEmpty() && !d.bairro.trimmed().isEmpty() && d.codmun > 0
-        && !d.municipio.trimmed().isEmpty() && d.uf.trimmed().size() == 2) {
+    if (!d.ENDERECO.trimmed().isEmpty() && !d.BAIRRO.trimmed().isEmpty() && d.CODMUN > 0
+        && !d.MUNICIPIO.trimmed().isEmpty() && d.UF.trimmed().size() == 2) {
         nfe::Endereco e;
-        e.xLgr = d.endereco;
-        e.nro = d.numero;
-        e.xBairro = d.bairro;
-        e.cMun = d.codmun;
-        e.xMun = d.municipio;
-        e.UF = d.uf.trimmed().toUpper();
-        e.CEP = nfe::digitos(d.cep);
-        e.fone = nfe::digitos(d.fone);
+        e.xLgr = d.ENDERECO;
+        e.nro = d.NUMERO;
+        e.xBairro = d.BAIRRO;
+        e.cMun = d.CODMUN;
+        e.xMun = d.MUNICIPIO;
+        e.UF = d.UF.trimmed().toUpper();
+        e.CEP = nfe::digitos(d.CEP);
+        e.fone = nfe::digitos(d.FONE);
         r.enderDest = e;
     }
     return r;
@@ -293,7 +293,7 @@ Currency itens(db::Connection &conn, nfe::NotaFiscal &nota, const TEntradaMontag
             nfe::Combustivel c;
             c.cProdANP = texto(q, "ANP");
             c.descANP = p.xProd;
-            c.UFCons = entrada.destinatario.uf.trimmed().isEmpty() ? ufEmpresa : entrada.destinatario.uf.trimmed().toUpper();
+            c.UFCons = entrada.destinatario.UF.trimmed().isEmpty() ? ufEmpresa : entrada.destinatario.UF.trimmed().toUpper();
             c.pGLP = opcional(q, "GLP");
             c.pGNn = opcional(q, "GNN");
             c.pGNi = opcional(q, "GNI");
@@ -349,7 +349,7 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
          m.fieldByName("FK_VENDA").value());
     const Currency taxaEntrega = venda.isEmpty() ? Currency() : valor(venda, "TAXA_ENTREGA");
 
-    const TDocumentoDestinatario documento = documentoDestinatario(entrada.destinatario.cnpjCpf);
+    const TDocumentoDestinatario documento = documentoDestinatario(entrada.destinatario.CNPJ_CPF);
 
     TNFCeMontada r;
     nfe::NotaFiscal &nota = r.nota;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DestinatarioNFCe.h"
 #include "PagamentoNfce.h"
 #include "db/Currency.h"
 #include "nfe/NfeEngine.h"
@@ -15,22 +16,6 @@ namespace tavo {
 namespace db {
 class Connection;
 }
-
-// The recipient as the NFC-e window holds it (the customer's own row, edited by the
-// attendant): no table behind it.
-struct TDestinatarioNFCe
-{
-    QString cnpjCpf;      // as typed or stored, with or without its mask
-    QString razao;
-    QString fone;
-    QString cep;
-    QString endereco;
-    QString numero;
-    QString bairro;
-    int codmun = 0;       // the statistics office's city code
-    QString municipio;
-    QString uf;
-};
 
 // The recipient's document as the receipt takes it: the characters without the mask ("./-",
 // blanks), letters in upper case. Empty, all zeros or of a length other than 11 or 14: no

@@ -277,15 +277,15 @@ TEST_F(MontagemNFCeTest, DestinatarioAmbienteERecusas)
     const int nfce = numerada();
     TEntradaMontagem e = entrada(nfce);
 
-    e.destinatario.cnpjCpf = "000.000.000-00";
+    e.destinatario.CNPJ_CPF = "000.000.000-00";
     EXPECT_FALSE(MontarNFCe(conn, e).nota.dest) << "no document: an unidentified consumer";
-    e.destinatario.cnpjCpf = "11.222.333/0001-81";
-    e.destinatario.endereco.clear();
+    e.destinatario.CNPJ_CPF = "11.222.333/0001-81";
+    e.destinatario.ENDERECO.clear();
     const nfe::NotaFiscal n = MontarNFCe(conn, e).nota;
     ASSERT_TRUE(n.dest);
     EXPECT_EQ(n.dest->CNPJ, "11222333000181");
     EXPECT_FALSE(n.dest->enderDest) << "half an address is left out";
-    e.destinatario.cnpjCpf = "1122233300018";
+    e.destinatario.CNPJ_CPF = "1122233300018";
     EXPECT_TRUE(erroDe([&] { MontarNFCe(conn, e); }).startsWith("Erro:O CNPJ do destinatário (1122233300018) está incompleto"));
     e = entrada(nfce);
 
