@@ -1,0 +1,63 @@
+// The fixture's printouts as files to look at: the NFC-e on the roll as a PDF and as the
+// ESC/POS bytes, the NFC-e on A4 and the DANFE of an NF-e long enough for two pages.
+//   pictures_danfe PASTA
+
+#include "FixtureDanfe.h"
+#include "danfe/DanfceBobina.h"
+#include "danfe/ImpressaoDanfe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+using namespace tavo;
+using namespace tavo::danfe;
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "uso: pictures_danfe PASTA\n");
+        return 2;
+    }
+    const QString pasta = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(pasta);
+    try {
+        ImpressaoDanfe impressao;
+        const nfe::NotaLida nfce = teste::notaLida(teste::Caso::NfceNormalCpfDescontoTaxa);
+        AjustesBobina bobina = teste::ajustesBobina(QDir(pasta).filePath(QStringLiteral("DANFCe.escpos")));
+        bobina.tributosFederais = *Currency::parse(u"12,34");
+        bobina.tributosEstaduais = *Currency::parse(u"21,56");
+        bobina.tributosMunicipais = *Currency::parse(u"0,00");
+        bobina.pastaPdf = pasta;
+        QFile::remove(bobina.porta);
+        impressao.imprimeBobina(nfce, bobina);
+        QFile::rename(impressao.pdfBobina(nfce, bobina), QDir(pasta).filePath(QStringLiteral("DANFCeBobina.pdf")));
+        bobina.qrLateral = true;
+        bobina.porta = QDir(pasta).filePath(QStringLiteral("DANFCeLateral.escpos"));
+        QFile::remove(bobina.porta);
+        impressao.imprimeBobina(nfce, bobina);
+        QFile::rename(impressao.pdfBobina(nfce, bobina), QDir(pasta).filePath(QStringLiteral("DANFCeBobinaLateral.pdf")));
+        QFile texto(QDir(pasta).filePath(QStringLiteral("DANFCe.txt")));
+        texto.open(QIODevice::WriteOnly);
+        bobina.qrLateral = false;
+        texto.write(textoDanfce(nfce, bobina).tudo().toUtf8());
+
+        AjustesA4 a4;
+        a4.sistema = bobina.sistema;
+        a4.site = bobina.site;
+        a4.pastaPdf = pasta;
+        QFile::rename(impressao.pdfA4(nfce, a4), QDir(pasta).filePath(QStringLiteral("DANFCeA4.pdf")));
+        const nfe::NotaLida nfe = teste::notaLida(teste::Caso::NfeNormalCnpj, 40);
+        QFile::rename(impressao.pdfA4(nfe, a4), QDir(pasta).filePath(QStringLiteral("DANFE.pdf")));
+        a4.cancelada = true;
+        const nfe::NotaLida contingencia = teste::notaLida(teste::Caso::NfceContingenciaOffline);
+        QFile::rename(impressao.pdfA4(contingencia, a4), QDir(pasta).filePath(QStringLiteral("DANFCeA4Cancelada.pdf")));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
