@@ -82,7 +82,8 @@ QString itens(const NotaFiscal &n, const AjustesBobina &a, int c)
     QString s;
     const QString esquerda = QStringLiteral("# CÓD DESCRIÇÃO");
     const QString direita = QStringLiteral("QTDE UN VL.UNIT VL.TOTAL");
-    s += QStringLiteral("<n>%1</n>\n").arg(c >= esquerda.size() + direita.size() + 1
+    // "</ce>" at the start of the line: the printers take the alignment there only.
+    s += QStringLiteral("</ce><n>%1</n>\n").arg(c >= esquerda.size() + direita.size() + 1
                                                 ? colunas(esquerda, direita, c)
                                                 : QStringLiteral("ITENS"));
     // The values' columns as wide as their widest item, so the totals line up.
@@ -186,7 +187,7 @@ QString rodape(const nfe::NotaLida &l, const AjustesBobina &a, int c)
         if (!m.trimmed().isEmpty())
             mensagens << quebraTexto(QString(m).replace(QStringLiteral("\r\n"), QStringLiteral("\n")), c);
     if (!mensagens.isEmpty())
-        s += QStringLiteral("</linha_simples>\n") + mensagens.join(QLatin1Char('\n')) + QLatin1Char('\n');
+        s += QStringLiteral("</linha_simples>\n</ce>") + mensagens.join(QLatin1Char('\n')) + QLatin1Char('\n');
     QStringList fim;
     for (const QString &t : {a.sistema, a.site})
         if (!t.trimmed().isEmpty())

@@ -2,6 +2,8 @@
 // documents, read back as the printer gets them.
 
 #include "FixtureDanfe.h"
+#include "ImagemEscPos.h"
+#include "LeitorCodigos.h"
 #include "danfe/DanfceBobina.h"
 #include "danfe/FormatosDanfe.h"
 #include "danfe/ImpressaoDanfe.h"
@@ -48,6 +50,14 @@ protected:
     static QByteArray linha(const QString &rotulo, const QString &valor)
     {
         return cp(rotulo.leftJustified(42 - int(valor.size()), QLatin1Char(' ')) + valor);
+    }
+
+    // What a reader makes of the printed paper.
+    QString leitura(const QByteArray &bytes)
+    {
+        const QString png = pasta.filePath("papel.png");
+        EXPECT_TRUE(teste::imagemEscPos(bytes).save(png));
+        return test::leCodigos(png);
     }
 
     QString aviso;
@@ -158,7 +168,9 @@ TEST_F(DanfceBobinaTest, QrCodeByFamilyAndBesideTheText)
     AjustesBobina a = teste::ajustesBobina(porta, escpos::Protocolo::EscBematech);
     QByteArray b = imprime(nota, a);
     EXPECT_FALSE(b.contains("\x1d(k")) << "no QR command on this family";
-    EXPECT_TRUE(b.contains("\x1dv0")) << "the QR code as a raster";
+    const qsizetype raster = b.indexOf("\x1dv0");
+    ASSERT_GE(raster, 0) << "the QR code as a raster";
+    EXPECT_EQ(leitura(b.mid(raster)), nota.qrCode);
 
     a.impressora.protocolo = escpos::Protocolo::Texto;
     b = imprime(nota, a);
@@ -168,6 +180,7 @@ TEST_F(DanfceBobinaTest, QrCodeByFamilyAndBesideTheText)
     a = teste::ajustesBobina(porta);
     a.qrLateral = true;
     b = imprime(nota, a);
+    EXPECT_EQ(leitura(b), nota.qrCode) << "the QR code as the printer draws it from its command";
     const qsizetype pagina = b.indexOf("\x1bL");
     ASSERT_GE(pagina, 0) << "page mode";
     const qsizetype qr = b.indexOf(comandoQr(nota.qrCode));

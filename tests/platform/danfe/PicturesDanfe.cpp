@@ -3,6 +3,7 @@
 //   pictures_danfe PASTA
 
 #include "FixtureDanfe.h"
+#include "ImagemEscPos.h"
 #include "danfe/DanfceBobina.h"
 #include "danfe/ImpressaoDanfe.h"
 
@@ -40,6 +41,11 @@ int main(int argc, char **argv)
         QFile::remove(bobina.porta);
         impressao.imprimeBobina(nfce, bobina);
         QFile::rename(impressao.pdfBobina(nfce, bobina), QDir(pasta).filePath(QStringLiteral("DANFCeBobinaLateral.pdf")));
+        for (const QString &nome : {QStringLiteral("DANFCe"), QStringLiteral("DANFCeLateral")}) {
+            QFile bytes(QDir(pasta).filePath(nome + QStringLiteral(".escpos")));
+            bytes.open(QIODevice::ReadOnly);
+            teste::imagemEscPos(bytes.readAll()).save(QDir(pasta).filePath(nome + QStringLiteral("-escpos.png")));
+        }
         QFile texto(QDir(pasta).filePath(QStringLiteral("DANFCe.txt")));
         texto.open(QIODevice::WriteOnly);
         bobina.qrLateral = false;
