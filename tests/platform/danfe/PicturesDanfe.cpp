@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 
 #include <cstdio>
 
@@ -25,6 +27,21 @@ int main(int argc, char **argv)
     }
     const QString pasta = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(pasta);
+    // A company logo, to see where it goes.
+    QImage logo(240, 120, QImage::Format_RGB32);
+    logo.fill(Qt::white);
+    {
+        QPainter p(&logo);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setBrush(QColor(0xB0, 0x30, 0x20));
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QRect(8, 8, 224, 104));
+        p.setPen(Qt::white);
+        p.setFont(QFont(QStringLiteral("DejaVu Sans"), 28, QFont::Bold));
+        p.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("PIZZA"));
+    }
+    const QString arquivoLogo = QDir(pasta).filePath(QStringLiteral("logo.png"));
+    logo.save(arquivoLogo);
     try {
         ImpressaoDanfe impressao;
         const nfe::NotaLida nfce = teste::notaLida(teste::Caso::NfceNormalCpfDescontoTaxa);
@@ -33,6 +50,7 @@ int main(int argc, char **argv)
         bobina.tributosEstaduais = *Currency::parse(u"21,56");
         bobina.tributosMunicipais = *Currency::parse(u"0,00");
         bobina.pastaPdf = pasta;
+        bobina.logotipo = arquivoLogo;
         QFile::remove(bobina.porta);
         impressao.imprimeBobina(nfce, bobina);
         QFile::rename(impressao.pdfBobina(nfce, bobina), QDir(pasta).filePath(QStringLiteral("DANFCeBobina.pdf")));
@@ -55,6 +73,7 @@ int main(int argc, char **argv)
         a4.sistema = bobina.sistema;
         a4.site = bobina.site;
         a4.pastaPdf = pasta;
+        a4.logotipo = arquivoLogo;
         QFile::rename(impressao.pdfA4(nfce, a4), QDir(pasta).filePath(QStringLiteral("DANFCeA4.pdf")));
         const nfe::NotaLida nfe = teste::notaLida(teste::Caso::NfeNormalCnpj, 40);
         QFile::rename(impressao.pdfA4(nfe, a4), QDir(pasta).filePath(QStringLiteral("DANFE.pdf")));
