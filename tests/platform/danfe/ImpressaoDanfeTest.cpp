@@ -4,7 +4,6 @@
 
 #include "FixtureDanfe.h"
 #include "LeitorCodigos.h"
-#include "danfe/DanfeFalso.h"
 #include "danfe/FormatosDanfe.h"
 #include "danfe/ImpressaoDanfe.h"
 #include "report/Relatorio.h"
@@ -176,27 +175,6 @@ TEST_F(ImpressaoDanfeTest, WhatKeepsAPrintoutFromBeingMade)
     ASSERT_TRUE(logo.save(a.logotipo));
     impressao.pdfA4(nota, a);
     EXPECT_TRUE(impressao.aviso().isEmpty());
-}
-
-TEST(DanfeFalso, RecordsEachPrintoutAndFailsWhenAsked)
-{
-    DanfeFalso falso;
-    DanfeRenderer &danfe = falso;
-    nfe::NotaLida nota;
-    nota.nota.chave = QStringLiteral("35261212345678000195650010000012341026258826");
-    AjustesBobina bobina;
-    bobina.cancelada = true;
-    danfe.imprimeBobina(nota, bobina);
-    AjustesA4 a4;
-    a4.pastaPdf = QStringLiteral("/tmp/pdf");
-    EXPECT_EQ(danfe.pdfA4(nota, a4), "/tmp/pdf/" + nota.nota.chave + "-nfe.pdf");
-    ASSERT_EQ(falso.chamadas.size(), 2);
-    EXPECT_EQ(falso.chamadas[0].saida, DanfeFalso::Saida::Bobina);
-    EXPECT_TRUE(falso.chamadas[0].bobina.cancelada);
-    EXPECT_EQ(falso.chamadas[1].saida, DanfeFalso::Saida::PdfA4);
-    falso.erro = QStringLiteral("Impressora desligada.");
-    EXPECT_THROW(danfe.imprimeA4(nota, a4), ErroDanfe);
-    EXPECT_EQ(falso.chamadas.size(), 2);
 }
 
 } // namespace
