@@ -15,11 +15,6 @@ using nfe::NotaFiscal;
 using report::Dados;
 using report::Linha;
 
-QString momento(const QDateTime &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
-}
-
 // A price with two decimals, or four when it has them.
 QString preco(Currency v)
 {
@@ -59,13 +54,13 @@ void comuns(Dados &d, const nfe::NotaLida &l, const AjustesDanfe &a, QString *av
     d.variavel(QStringLiteral("NUMERO"), numeroNota(n.ide.nNF));
     d.variavel(QStringLiteral("NUMERO_PONTOS"), numeroNota(n.ide.nNF, true));
     d.variavel(QStringLiteral("SERIE"), QString::number(n.ide.serie).rightJustified(3, QLatin1Char('0')));
-    d.variavel(QStringLiteral("EMISSAO"), momento(n.ide.dhEmi));
+    d.variavel(QStringLiteral("EMISSAO"), dataHora(n.ide.dhEmi));
     d.variavel(QStringLiteral("DATA_EMISSAO"), n.ide.dhEmi.date());
     d.variavel(QStringLiteral("CHAVE"), n.chave);
     d.variavel(QStringLiteral("CHAVE_GRUPOS"), chaveEmGrupos(n.chave));
     d.variavel(QStringLiteral("PROTOCOLO"), l.protocolo);
-    d.variavel(QStringLiteral("DATA_AUTORIZACAO"), momento(l.dhRecbto));
-    const bool contingencia = n.ide.tpEmis == nfe::TipoEmissao::ContingenciaOffline && l.protocolo.isEmpty();
+    d.variavel(QStringLiteral("DATA_AUTORIZACAO"), dataHora(l.dhRecbto));
+    const bool contingencia = pendenteDeAutorizacao(l);
     d.variavel(QStringLiteral("CONTINGENCIA"), contingencia ? QString::fromUtf8(TextoContingencia) : QString());
     d.variavel(QStringLiteral("PENDENTE"), contingencia ? QString::fromUtf8(TextoPendente) : QString());
     d.variavel(QStringLiteral("HOMOLOGACAO"),
@@ -93,7 +88,7 @@ void comuns(Dados &d, const nfe::NotaLida &l, const AjustesDanfe &a, QString *av
 
 QString tributos(const AjustesDanfe &a)
 {
-    if (a.tributosFederais.isZero() && a.tributosEstaduais.isZero() && a.tributosMunicipais.isZero())
+    if (!a.temTributos())
         return {};
     return linhaTributos(a.tributosFederais, a.tributosEstaduais, a.tributosMunicipais);
 }
@@ -155,12 +150,7 @@ void preencheDadosNfce(Dados &d, const nfe::NotaLida &l, const AjustesDanfe &a, 
     d.variavel(QStringLiteral("QRCODE_IMG"), l.qrCode.isEmpty() ? QString() : enderecoImagem(nfe::imagemQrCode(l.qrCode, 4)));
     d.variavel(QStringLiteral("QR_LATERAL"), qrLateral ? QStringLiteral("S") : QString());
     d.variavel(QStringLiteral("CONSUMIDOR"), textoConsumidor(n));
-    QString endereco;
-    if (n.dest && n.dest->enderDest) {
-        const nfe::Endereco &e = *n.dest->enderDest;
-        endereco = enderecoEmLinha(e) + (e.xMun.isEmpty() ? QString() : QStringLiteral(", %1 - %2").arg(e.xMun, e.UF));
-    }
-    d.variavel(QStringLiteral("CONSUMIDOR_ENDERECO"), endereco);
+    d.variavel(QStringLiteral("CONSUMIDOR_ENDERECO"), enderecoConsumidor(n));
     const QString t = comTributos ? tributos(a) : QString();
     d.variavel(QStringLiteral("TITULO_TRIBUTOS"), t.isEmpty() ? QString() : QString::fromUtf8(TextoTributos));
     d.variavel(QStringLiteral("TRIBUTOS"), t);

@@ -9,11 +9,6 @@ namespace {
 
 using nfe::NotaFiscal;
 
-QString momento(const QDateTime &d)
-{
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
-}
-
 // A label on the left and its value on the right of one line.
 QString colunas(const QString &rotulo, const QString &valor, int largura)
 {
@@ -21,18 +16,25 @@ QString colunas(const QString &rotulo, const QString &valor, int largura)
     return rotulo.left(espaco - 1).leftJustified(espaco, QLatin1Char(' ')) + valor;
 }
 
-// Lines wrapped to the width, each centred; a line held in <n>…</n> stays bold on every piece.
-QString centradas(const QStringList &linhas, int largura)
+// Lines wrapped to the width, centred or not; a line held in <n>…</n> stays bold on every piece.
+QString quebradas(const QStringList &linhas, int largura, bool centro)
 {
     QString saida;
     for (const QString &linha : linhas) {
         const bool negrito = linha.startsWith(QStringLiteral("<n>")) && linha.endsWith(QStringLiteral("</n>"));
         const QString texto = negrito ? linha.mid(3, linha.size() - 7) : linha;
-        for (const QString &pedaco : quebraTexto(texto, largura))
-            saida += negrito ? QStringLiteral("<ce><n>%1</n></ce>\n").arg(pedaco)
-                             : QStringLiteral("<ce>%1</ce>\n").arg(pedaco);
+        for (QString pedaco : quebraTexto(texto, largura)) {
+            if (negrito)
+                pedaco = QStringLiteral("<n>%1</n>").arg(pedaco);
+            saida += (centro ? QStringLiteral("<ce>%1</ce>").arg(pedaco) : pedaco) + QLatin1Char('\n');
+        }
     }
     return saida;
+}
+
+QString centradas(const QStringList &linhas, int largura)
+{
+    return quebradas(linhas, largura, true);
 }
 
 // The parts on as few lines as fit, none of them broken.
@@ -149,19 +151,17 @@ QStringList identificacao(const nfe::NotaLida &l)
     const NotaFiscal &n = l.nota;
     QStringList linhas;
     linhas << textoConsumidor(n);
-    if (n.dest && n.dest->enderDest) {
-        const nfe::Endereco &e = *n.dest->enderDest;
-        linhas << enderecoEmLinha(e) + (e.xMun.isEmpty() ? QString() : QStringLiteral(", %1 - %2").arg(e.xMun, e.UF));
-    }
+    if (const QString endereco = enderecoConsumidor(n); !endereco.isEmpty())
+        linhas << endereco;
     linhas << QStringLiteral("<n>NFC-e nº %1 Série %2 %3</n>")
                   .arg(numeroNota(n.ide.nNF), QString::number(n.ide.serie).rightJustified(3, QLatin1Char('0')),
-                       momento(n.ide.dhEmi));
-    if (n.ide.tpEmis == nfe::TipoEmissao::ContingenciaOffline && l.protocolo.isEmpty()) {
+                       dataHora(n.ide.dhEmi));
+    if (pendenteDeAutorizacao(l)) {
         linhas << QStringLiteral("<n>%1</n>").arg(QString::fromUtf8(TextoContingencia))
                << QString::fromUtf8(TextoPendente);
     } else if (!l.protocolo.isEmpty()) {
         linhas << QStringLiteral("Protocolo de autorização: ") + l.protocolo
-               << QStringLiteral("Data de autorização: ") + momento(l.dhRecbto);
+               << QStringLiteral("Data de autorização: ") + dataHora(l.dhRecbto);
     }
     return linhas;
 }
@@ -171,7 +171,7 @@ QString rodape(const nfe::NotaLida &l, const AjustesBobina &a, int c)
     const NotaFiscal &n = l.nota;
     QString s;
     QStringList linhas;
-    if (!a.tributosFederais.isZero() || !a.tributosEstaduais.isZero() || !a.tributosMunicipais.isZero())
+    if (a.temTributos())
         linhas << QString::fromUtf8(TextoTributos)
                << juntaPartes({QStringLiteral("Federal ") + a.tributosFederais.formatMoney(),
                                QStringLiteral("Estadual ") + a.tributosEstaduais.formatMoney(),
@@ -236,16 +236,8 @@ QByteArray qrLateral(const escpos::EscPosWriter &w, const TextoDanfce &t)
     const int colunasLado = largura / PontosLetraB;
     if (colunasLado < 20)
         return {};
-    QString texto;
-    int linhas = 0;
-    for (const QString &linha : t.identificacao) {
-        const bool negrito = linha.startsWith(QStringLiteral("<n>"));
-        const QString limpa = negrito ? linha.mid(3, linha.size() - 7) : linha;
-        for (const QString &pedaco : quebraTexto(limpa, colunasLado)) {
-            texto += negrito ? QStringLiteral("<n>%1</n>\n").arg(pedaco) : pedaco + QLatin1Char('\n');
-            ++linhas;
-        }
-    }
+    const QString texto = quebradas(t.identificacao, colunasLado, false);
+    const int linhas = int(texto.count(QLatin1Char('\n')));
     const int alturaLinha = c.espacoEntreLinhas > 0 ? c.espacoEntreLinhas : 34;
     const int altura = qMax(lado, linhas * alturaLinha) + 8;
     return comandos({0x1B, 'L'})                               // ESC L: page mode

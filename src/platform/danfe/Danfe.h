@@ -29,6 +29,11 @@ struct AjustesDanfe
     Currency tributosFederais;
     Currency tributosEstaduais;
     Currency tributosMunicipais;
+
+    bool temTributos() const
+    {
+        return !tributosFederais.isZero() || !tributosEstaduais.isZero() || !tributosMunicipais.isZero();
+    }
 };
 
 // The NFC-e on the roll: the receipt printer's settings and the layout's choices.

@@ -127,6 +127,24 @@ QStringList quebraTexto(const QString &texto, int colunas)
     return linhas;
 }
 
+bool pendenteDeAutorizacao(const nfe::NotaLida &nota)
+{
+    return nota.nota.ide.tpEmis == nfe::TipoEmissao::ContingenciaOffline && nota.protocolo.isEmpty();
+}
+
+QString dataHora(const QDateTime &momento)
+{
+    return momento.isValid() ? momento.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) : QString();
+}
+
+QString enderecoConsumidor(const nfe::NotaFiscal &nota)
+{
+    if (!nota.dest || !nota.dest->enderDest)
+        return {};
+    const nfe::Endereco &e = *nota.dest->enderDest;
+    return enderecoEmLinha(e) + (e.xMun.isEmpty() ? QString() : QStringLiteral(", %1 - %2").arg(e.xMun, e.UF));
+}
+
 QString linhaTributos(Currency federal, Currency estadual, Currency municipal)
 {
     return QStringLiteral("Federal %1 Estadual %2 Municipal %3")

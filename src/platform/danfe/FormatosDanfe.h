@@ -1,7 +1,7 @@
 #pragma once
 
 #include "db/Currency.h"
-#include "nfe/NotaFiscal.h"
+#include "nfe/LeitorNFe.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +42,15 @@ QString quantidade(Currency valor);
 
 // The text cut into lines of at most `colunas` characters at the spaces (a longer word is cut).
 QStringList quebraTexto(const QString &texto, int colunas);
+
+// An offline contingency document the authority has not yet authorised (no protocol).
+bool pendenteDeAutorizacao(const nfe::NotaLida &nota);
+
+// A date and time as the printouts show them: "12/12/2026 20:15:00"; empty when invalid.
+QString dataHora(const QDateTime &momento);
+
+// The recipient's address on one line with its city and state; empty without one.
+QString enderecoConsumidor(const nfe::NotaFiscal &nota);
 
 // The approximate taxes' line: "Federal R$ 1,23 Estadual R$ 4,56 Municipal R$ 0,00".
 QString linhaTributos(Currency federal, Currency estadual, Currency municipal);
