@@ -81,21 +81,24 @@ QString avisos(const nfe::NotaLida &l, const AjustesBobina &a, int c)
 
 QString itens(const NotaFiscal &n, const AjustesBobina &a, int c)
 {
-    QString s;
-    const QString esquerda = QStringLiteral("# CÓD DESCRIÇÃO");
-    const QString direita = QStringLiteral("QTDE UN VL.UNIT VL.TOTAL");
-    // "</ce>" at the start of the line: the printers take the alignment there only.
-    s += QStringLiteral("</ce><n>%1</n>\n").arg(c >= esquerda.size() + direita.size() + 1
-                                                ? colunas(esquerda, direita, c)
-                                                : QStringLiteral("ITENS"));
-    // The values' columns as wide as their widest item, so the totals line up.
-    int lq = 0, lu = 0, lv = 0, lt = 0;
+    // The values' columns as wide as their widest item or title, so they line up.
+    int lq = 3, lu = 2, lv = 5, lt = 5;
     for (const nfe::Item &it : n.det) {
         lq = qMax(lq, int(quantidade(it.prod.qCom).size()));
         lu = qMax(lu, int(it.prod.uCom.size()));
         lv = qMax(lv, int(it.prod.vUnCom.format(2).size()));
         lt = qMax(lt, int(it.prod.vProd.format(2).size()));
     }
+    const QString titulos = QStringLiteral("%1 %2   %3 %4").arg(QStringLiteral("QTD").rightJustified(lq, QLatin1Char(' ')),
+                                                                QStringLiteral("UN").leftJustified(lu, QLatin1Char(' ')),
+                                                                QStringLiteral("VL.UN").rightJustified(lv, QLatin1Char(' ')),
+                                                                QStringLiteral("TOTAL").rightJustified(lt, QLatin1Char(' ')));
+    const int restaTitulo = c - int(titulos.size()) - 1;
+    // "</ce>" at the start of the line: the printers take the alignment there only.
+    QString s = QStringLiteral("</ce><n>%1</n>\n")
+                    .arg(restaTitulo >= 12 ? QStringLiteral("# CÓD DESCRIÇÃO").leftJustified(restaTitulo, QLatin1Char(' '))
+                                                 + QLatin1Char(' ') + titulos
+                                           : QStringLiteral("ITENS"));
     for (const nfe::Item &it : n.det) {
         const nfe::Produto &p = it.prod;
         const QString inicio = QStringLiteral("%1 %2 %3")

@@ -132,7 +132,7 @@ TEST_F(DanfceBobinaTest, ConsumerDiscountSurchargeAndItemDetails)
     EXPECT_TRUE(b.contains(linha("Valor a Pagar R$", "132,40")));
     EXPECT_TRUE(b.contains(linha(QStringLiteral("Cartão de Crédito"), "100,00")));
     EXPECT_TRUE(b.contains(linha("Troco R$", "7,60")));
-    EXPECT_TRUE(b.contains("002 410 REFRIGERANTE 2L 2 UN x 12,00 24,00"));
+    EXPECT_TRUE(b.contains("002 410 REFRIGERANTE    2 UN x 12,00 24,00")) << "one line, the values lined up";
     EXPECT_FALSE(b.contains("desconto")) << "item discounts are not printed by default";
 
     a.descontoAcrescimoItem = true;
