@@ -3,6 +3,8 @@
 #include "barras/QrCode.h"
 #include "danfe/FormatosDanfe.h"
 
+#include <QRegularExpression>
+
 namespace tavo::danfe {
 
 namespace {
@@ -35,6 +37,40 @@ QString quebradas(const QStringList &linhas, int largura, bool centro)
 QString centradas(const QStringList &linhas, int largura)
 {
     return quebradas(linhas, largura, true);
+}
+
+// The document's own texts (names, descriptions, observations typed by people) as text only:
+// a piece that spells a tag of the receipt language ("</corte>", "<qrcode>") gets a blank
+// after its "<", so it prints as written instead of cutting the paper or printing a symbol.
+QString semTags(QString texto)
+{
+    static const QRegularExpression tag(
+        QStringLiteral("<(?=/?(n|ce|linha_simples|linha_dupla|corte|qrcode|code128)>)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return texto.replace(tag, QStringLiteral("< "));
+}
+
+nfe::NotaLida textosSemTags(nfe::NotaLida l)
+{
+    NotaFiscal &n = l.nota;
+    for (QString *t : {&n.emitente.xNome, &n.emitente.xFant, &n.emitente.enderEmit.xLgr, &n.emitente.enderEmit.nro,
+                       &n.emitente.enderEmit.xCpl, &n.emitente.enderEmit.xBairro, &n.emitente.enderEmit.xMun,
+                       &n.infAdic.infCpl, &n.infAdic.infAdFisco, &l.urlChave})
+        *t = semTags(*t);
+    for (nfe::Item &it : n.det)
+        for (QString *t : {&it.prod.cProd, &it.prod.xProd, &it.prod.uCom})
+            *t = semTags(*t);
+    for (nfe::Pagamento &p : n.pag)
+        p.xPag = semTags(p.xPag);
+    if (n.dest) {
+        for (QString *t : {&n.dest->xNome, &n.dest->idEstrangeiro})
+            *t = semTags(*t);
+        if (n.dest->enderDest)
+            for (QString *t : {&n.dest->enderDest->xLgr, &n.dest->enderDest->nro, &n.dest->enderDest->xCpl,
+                               &n.dest->enderDest->xBairro, &n.dest->enderDest->xMun})
+                *t = semTags(*t);
+    }
+    return l;
 }
 
 // The parts on as few lines as fit, none of them broken.
@@ -265,8 +301,12 @@ QString TextoDanfce::tudo() const
     return s + rodape;
 }
 
-TextoDanfce textoDanfce(const nfe::NotaLida &l, const AjustesBobina &a)
+TextoDanfce textoDanfce(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
 {
+    const nfe::NotaLida l = textosSemTags(nota);
+    AjustesBobina a = ajustes;
+    a.sistema = semTags(a.sistema);
+    a.site = semTags(a.site);
     const int c = qMax(20, a.impressora.colunas);
     const NotaFiscal &n = l.nota;
     TextoDanfce t;

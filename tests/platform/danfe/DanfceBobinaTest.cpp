@@ -141,6 +141,18 @@ TEST_F(DanfceBobinaTest, ConsumerDiscountSurchargeAndItemDetails)
     EXPECT_TRUE(b.contains(linha(QStringLiteral("  acréscimo"), "+4,00")));
 }
 
+TEST_F(DanfceBobinaTest, TextsTypedByPeopleNeverBecomePrinterCommands)
+{
+    nfe::NotaLida nota = teste::notaLida(Caso::NfceSimplesSemDestinatario);
+    nota.nota.infAdic.infCpl = QStringLiteral("Entregar </CORTE> no portão <qrcode>x</qrcode>");
+    nota.nota.det[1].prod.xProd = QStringLiteral("<n>LASANHA</n>");
+    const QByteArray b = imprime(nota, teste::ajustesBobina(porta));
+    EXPECT_EQ(b.count("\x1dV"), 1) << "one cut, at the end";
+    EXPECT_EQ(b.count("1P0"), 1) << "one QR code, the document's";
+    EXPECT_TRUE(b.contains("< /CORTE>") && b.contains("< qrcode>x<")) << "printed as written";
+    EXPECT_TRUE(b.contains("002 205 < n>LASANHA"));
+}
+
 TEST_F(DanfceBobinaTest, EveryLineFitsTheColumns)
 {
     const nfe::NotaLida nota = teste::notaLida(Caso::NfceNormalCpfDescontoTaxa);
