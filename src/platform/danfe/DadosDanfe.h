@@ -1,0 +1,28 @@
+#pragma once
+
+#include "danfe/Danfe.h"
+#include "report/Relatorio.h"
+
+#include <QImage>
+#include <QString>
+
+namespace tavo::danfe {
+
+// The data the printouts' layouts (resources/Report/NFCe, resources/Report/NFe) are filled
+// with: variables named after what they hold (EMIT_NOME, CHAVE_GRUPOS, VNF…) and the datasets
+// Itens and Pagamentos. Images go as data: addresses (LOGO, QRCODE_IMG, BARRAS_IMG), to be
+// written with triple braces.
+
+// The NFC-e on A4 or on the roll PDF. `tributos` false leaves TRIBUTOS empty; `qrLateral`
+// sets QR_LATERAL. A logo file that cannot be read leaves LOGO empty and says so in *aviso.
+void preencheDadosNfce(report::Dados &dados, const nfe::NotaLida &nota, const AjustesDanfe &ajustes,
+                       bool tributos, bool qrLateral, QString *aviso = nullptr);
+
+// The NF-e's DANFE.
+void preencheDadosNfe(report::Dados &dados, const nfe::NotaLida &nota, const AjustesDanfe &ajustes,
+                      QString *aviso = nullptr);
+
+// A PNG data: address of the image; empty for a null image.
+QString enderecoImagem(const QImage &imagem);
+
+} // namespace tavo::danfe

@@ -1,0 +1,112 @@
+#include "danfe/ImpressaoDanfe.h"
+
+#include "danfe/DadosDanfe.h"
+#include "danfe/DanfceBobina.h"
+#include "escpos/Transporte.h"
+#include "report/Relatorio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+namespace tavo::danfe {
+
+namespace {
+
+void exigeNfce(const nfe::NotaLida &nota)
+{
+    if (nota.nota.ide.mod != nfe::Modelo::NFCe)
+        throw ErroDanfe(QStringLiteral("A impressão em bobina é só da NFC-e (modelo 65); a NF-e %1 sai no DANFE A4.")
+                            .arg(nota.nota.ide.nNF));
+}
+
+} // namespace
+
+ImpressaoDanfe::ImpressaoDanfe(QString pastaPrograma)
+    : m_pasta(pastaPrograma.isEmpty() ? QCoreApplication::applicationDirPath() : std::move(pastaPrograma))
+{
+}
+
+void ImpressaoDanfe::imprimeBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
+{
+    exigeNfce(nota);
+    m_aviso.clear();
+    if (ajustes.porta.trimmed().isEmpty())
+        throw ErroDanfe(QStringLiteral("Configure a porta da impressora da NFC-e."));
+    const QByteArray bytes = bytesDanfce(nota, ajustes, &m_aviso);
+    const QString erro = escpos::enviaParaImpressora(ajustes.porta, bytes, ajustes.baud);
+    if (!erro.isEmpty())
+        throw ErroDanfe(erro);
+}
+
+report::Relatorio ImpressaoDanfe::relatorioBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
+{
+    exigeNfce(nota);
+    m_aviso.clear();
+    report::Relatorio r(m_pasta, QStringLiteral("Report/NFCe/DANFCeBobina"));
+    preencheDadosNfce(r.dados(), nota, ajustes, true, ajustes.qrLateral, &m_aviso);
+    if (!ajustes.imprimeFantasia)
+        r.dados().variavel(QStringLiteral("EMIT_FANTASIA"), QString());
+    return r;
+}
+
+report::Relatorio ImpressaoDanfe::relatorioA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
+{
+    m_aviso.clear();
+    if (nota.nota.ide.mod == nfe::Modelo::NFCe) {
+        report::Relatorio r(m_pasta, QStringLiteral("Report/NFCe/DANFCeA4"));
+        preencheDadosNfce(r.dados(), nota, ajustes, ajustes.imprimeTributos, true, &m_aviso);
+        return r;
+    }
+    report::Relatorio r(m_pasta, QStringLiteral("Report/NFe/DANFE"));
+    preencheDadosNfe(r.dados(), nota, ajustes, &m_aviso);
+    return r;
+}
+
+QString ImpressaoDanfe::salvaPdf(report::Relatorio &relatorio, const nfe::NotaLida &nota, const AjustesDanfe &ajustes)
+{
+    if (ajustes.pastaPdf.trimmed().isEmpty())
+        throw ErroDanfe(QStringLiteral("Configure a pasta onde os PDFs dos documentos fiscais são salvos."));
+    if (!QDir().mkpath(ajustes.pastaPdf))
+        throw ErroDanfe(QStringLiteral("Não foi possível criar a pasta dos PDFs: %1").arg(ajustes.pastaPdf));
+    const QString nome = nota.nota.chave.isEmpty() ? QStringLiteral("nota-%1").arg(nota.nota.ide.nNF) : nota.nota.chave;
+    const QString arquivo = QDir(ajustes.pastaPdf).filePath(nome + QStringLiteral("-nfe.pdf"));
+    if (!relatorio.exportaPdf(arquivo))
+        throw ErroDanfe(relatorio.erro());
+    return arquivo;
+}
+
+QString ImpressaoDanfe::pdfBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
+{
+    report::Relatorio r = relatorioBobina(nota, ajustes);
+    return salvaPdf(r, nota, ajustes);
+}
+
+void ImpressaoDanfe::imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
+{
+    report::Relatorio r = relatorioA4(nota, ajustes);
+    if (!r.imprime(ajustes.impressora))
+        throw ErroDanfe(r.erro());
+}
+
+QString ImpressaoDanfe::pdfA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
+{
+    report::Relatorio r = relatorioA4(nota, ajustes);
+    return salvaPdf(r, nota, ajustes);
+}
+
+void ImpressaoDanfe::imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes, report::SinkImpressao &sink)
+{
+    report::Relatorio r = relatorioA4(nota, ajustes);
+    if (!r.imprime(sink))
+        throw ErroDanfe(r.erro());
+}
+
+void ImpressaoDanfe::imprimeBobinaPdf(const nfe::NotaLida &nota, const AjustesBobina &ajustes,
+                                      report::SinkImpressao &sink)
+{
+    report::Relatorio r = relatorioBobina(nota, ajustes);
+    if (!r.imprime(sink))
+        throw ErroDanfe(r.erro());
+}
+
+} // namespace tavo::danfe
