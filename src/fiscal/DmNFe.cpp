@@ -1,5 +1,7 @@
 #include "DmNFe.h"
 
+#include "ImpressaoDanfeFiscal.h"
+
 #include "Dados.h"
 #include "EstadoServico.h"
 #include "Log.h"
@@ -51,7 +53,7 @@ private:
 
 TdmNFe::TdmNFe(QObject *parent)
     : TDataModule(QStringLiteral("dmNFe"), parent),
-      m_impressao(std::make_unique<ImpressaoIndisponivel>()),
+      m_impressao(std::make_unique<ImpressaoDanfeFiscal>()),
       m_consulta(std::make_unique<Consulta>(*this)),
       m_criaMailer([](const mail::ConfiguracaoSmtp &c) { return std::make_unique<mail::MailerSmtp>(c); })
 {

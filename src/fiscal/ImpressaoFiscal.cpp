@@ -35,19 +35,4 @@ QString TextoSistema(const QString &empresa, const QString &fone1, const QString
     return empresa + QStringLiteral(" | ") + fone1 + QLatin1Char(' ') + fone2;
 }
 
-namespace {
-
-[[noreturn]] void indisponivel()
-{
-    throw ErroImpressora(QStringLiteral("Impressão do DANFE ainda não disponível"));
-}
-
-} // namespace
-
-void ImpressaoIndisponivel::imprime(const QByteArray &, const AjustesImpresso &) { indisponivel(); }
-
-QString ImpressaoIndisponivel::salvaPdf(const QByteArray &, const AjustesImpresso &) { indisponivel(); }
-
-void ImpressaoIndisponivel::imprimeEvento(const QByteArray &, const AjustesImpresso &) { indisponivel(); }
-
 } // namespace tavo

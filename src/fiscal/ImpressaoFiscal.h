@@ -69,13 +69,4 @@ public:
     virtual void imprimeEvento(const QByteArray &xmlEvento, const AjustesImpresso &ajustes) = 0;
 };
 
-// Until the printouts are there: every operation says so.
-class ImpressaoIndisponivel : public ImpressaoFiscal
-{
-public:
-    void imprime(const QByteArray &, const AjustesImpresso &) override;
-    QString salvaPdf(const QByteArray &, const AjustesImpresso &) override;
-    void imprimeEvento(const QByteArray &, const AjustesImpresso &) override;
-};
-
 } // namespace tavo

@@ -2,6 +2,7 @@
 // capture file, the printouts' settings, the reprint and the status of the engine's steps.
 
 #include "DmNFe.h"
+#include "ImpressaoDanfeFiscal.h"
 
 #include "ModuloTest.h"
 #include "NFeNoBanco.h"
@@ -283,14 +284,15 @@ TEST_F(DmNFePrintouts, TheReprintsTaxTotalsGoWhereTheirArgumentsSay)
     EXPECT_EQ(a.tributosEstaduais, money("3,33"));
 }
 
-TEST_F(DmNFePrintouts, WithoutThePrintoutsTheReprintSaysSo)
+TEST_F(DmNFePrintouts, AStoredXmlThatCannotBeReadIsToldByThePrintout)
 {
-    dm.setImpressao(std::make_unique<ImpressaoIndisponivel>());
+    dm.setImpressao(std::make_unique<ImpressaoDanfeFiscal>());
     try {
-        dm.ImprimirNFe(xmlNota(), QStringLiteral("T"), QStringLiteral("NFCe"), {}, {}, {});
-        ADD_FAILURE() << "printed without printouts";
+        dm.ImprimirNFe(QStringLiteral("<nfeProc/>"), QStringLiteral("T"), QStringLiteral("NFCe"), {}, {}, {});
+        ADD_FAILURE() << "printed a document that is not there";
     } catch (const ErroImpressora &e) {
-        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Impressão do DANFE ainda não disponível"));
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("O XML do documento não pôde ser lido")))
+            << e.what();
     }
 }
 
