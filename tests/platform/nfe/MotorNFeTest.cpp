@@ -1,5 +1,5 @@
 // The engine's settings and failures: the certificate, the schemas, the QR code's state; the
-// services not yet on this engine; the fake its callers are tested with.
+// fake its callers are tested with.
 
 #include "Fixtures.h"
 
@@ -202,16 +202,6 @@ TEST(MotorNFe, SoOLeiaute400EEscrito)
     motor.configura(cfg);
     NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Versão do leiaute da NF-e não suportada: 3.10");
-}
-
-TEST(MotorNFe, ServicosAindaNaoDisponiveisDizemQual)
-{
-    MotorNFe motor;
-    motor.configura(configuracaoTeste());
-    EXPECT_EQ(erroDe([&] { motor.statusServico(); }),
-              "Serviço da SEFAZ ainda não disponível neste sistema: status do serviço");
-    EXPECT_EQ(erroDe([&] { motor.consultar("1"); }),
-              "Serviço da SEFAZ ainda não disponível neste sistema: consulta de protocolo");
 }
 
 TEST(MotorNFeFalso, RespondeOQueFoiRoteirizadoERegistraAsChamadas)
