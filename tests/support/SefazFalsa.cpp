@@ -30,8 +30,24 @@ constexpr char Recibo[] = "351000000000001";
 
 struct ArquivosServidor
 {
-    QString ca, certificado, chave;
+    QString pasta, ca, caChave, certificado, chave;
 };
+
+void escreve(const QString &arquivo, const QByteArray &bytes)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        throw std::runtime_error("SefazFalsa: " + arquivo.toStdString());
+}
+
+void openssl(const QStringList &argumentos)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("openssl", argumentos);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0)
+        throw std::runtime_error("openssl " + argumentos.join(' ').toStdString() + ": " + p.readAll().toStdString());
+}
 
 // The server's certificate authority and its certificate for 127.0.0.1, made once per run.
 const ArquivosServidor &arquivosServidor()
@@ -42,30 +58,21 @@ const ArquivosServidor &arquivosServidor()
         return a;
     dir = std::make_unique<QTemporaryDir>();
     const QDir d(dir->path());
+    a.pasta = dir->path();
     a.ca = d.filePath("sefaz-ca.pem");
+    a.caChave = d.filePath("sefaz-ca.key");
     a.certificado = d.filePath("sefaz.pem");
     a.chave = d.filePath("sefaz.key");
-    const QString caKey = d.filePath("sefaz-ca.key"), csr = d.filePath("sefaz.csr"), ext = d.filePath("sefaz.ext");
-    QFile f(ext);
-    f.open(QIODevice::WriteOnly);
-    f.write("basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n"
-            "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
-    f.close();
-    const QList<QStringList> passos = {
-        {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", caKey, "-out", a.ca, "-days", "3650", "-subj",
-         "/C=BR/O=Tavo Teste/CN=AC SEFAZ FALSA", "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-         "keyUsage=critical,keyCertSign,cRLSign"},
-        {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", a.chave, "-out", csr, "-subj", "/C=BR/O=SEFAZ FALSA/CN=127.0.0.1"},
-        {"x509", "-req", "-in", csr, "-CA", a.ca, "-CAkey", caKey, "-CAcreateserial", "-out", a.certificado, "-days",
-         "365", "-extfile", ext},
-    };
-    for (const QStringList &passo : passos) {
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start("openssl", passo);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0)
-            throw std::runtime_error("openssl " + passo.join(' ').toStdString() + ": " + p.readAll().toStdString());
-    }
+    const QString csr = d.filePath("sefaz.csr"), ext = d.filePath("sefaz.ext");
+    escreve(ext, "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n"
+                 "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
+    openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", a.caChave, "-out", a.ca, "-days", "3650",
+             "-subj", "/C=BR/O=Tavo Teste/CN=AC SEFAZ FALSA", "-addext", "basicConstraints=critical,CA:TRUE",
+             "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+    openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", a.chave, "-out", csr, "-subj",
+             "/C=BR/O=SEFAZ FALSA/CN=127.0.0.1"});
+    openssl({"x509", "-req", "-in", csr, "-CA", a.ca, "-CAkey", a.caChave, "-CAcreateserial", "-out", a.certificado,
+             "-days", "365", "-extfile", ext});
     return a;
 }
 
@@ -247,7 +254,7 @@ SefazFalsa::SefazFalsa(const QString &caClientes)
     SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
     SSL_CTX_set_min_proto_version(ctx, TLS1_2_VERSION);
     const QByteArray cert = QFile::encodeName(a.certificado), chave = QFile::encodeName(a.chave),
-                     ca = QFile::encodeName(caClientes);
+                     ca = QFile::encodeName(caClientes.isEmpty() ? a.ca : caClientes);
     if (SSL_CTX_use_certificate_file(ctx, cert.constData(), SSL_FILETYPE_PEM) != 1
         || SSL_CTX_use_PrivateKey_file(ctx, chave.constData(), SSL_FILETYPE_PEM) != 1
         || SSL_CTX_load_verify_locations(ctx, ca.constData(), nullptr) != 1)
@@ -283,6 +290,24 @@ QString SefazFalsa::endereco() const
 QString SefazFalsa::caServidor()
 {
     return arquivosServidor().ca;
+}
+
+QString SefazFalsa::emiteA1(const QString &cnpj, const QString &senha)
+{
+    static int numero = 0;
+    const ArquivosServidor &a = arquivosServidor();
+    const QDir d(a.pasta);
+    const QString nome = QStringLiteral("a1-%1-%2").arg(cnpj).arg(++numero);
+    const QString chave = d.filePath(nome + ".key"), csr = d.filePath(nome + ".csr"), crt = d.filePath(nome + ".pem"),
+                  ext = d.filePath(nome + ".ext"), pfx = d.filePath(nome + ".pfx");
+    escreve(ext, "basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,nonRepudiation,keyEncipherment\n"
+                 "extendedKeyUsage=clientAuth,emailProtection\n");
+    openssl({"req", "-newkey", "rsa:2048", "-nodes", "-keyout", chave, "-out", csr, "-subj",
+             QStringLiteral("/C=BR/O=ICP-Brasil/OU=Certificado PJ A1/CN=EMPRESA TESTE LTDA:%1").arg(cnpj)});
+    openssl({"x509", "-req", "-in", csr, "-CA", a.ca, "-CAkey", a.caChave, "-CAcreateserial", "-out", crt, "-days",
+             "365", "-extfile", ext});
+    openssl({"pkcs12", "-export", "-inkey", chave, "-in", crt, "-out", pfx, "-passout", "pass:" + senha});
+    return pfx;
 }
 
 void SefazFalsa::responde(int cStat, int processando)

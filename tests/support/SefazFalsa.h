@@ -23,7 +23,7 @@ struct RequisicaoSefaz
 
 // The tax authority's web services on 127.0.0.1 for the tests: HTTPS with a server
 // certificate of a test certificate authority made at start (openssl), mutual TLS (a client
-// without a certificate of `caClientes` is refused in the handshake), one thread answering one
+// without a certificate of the clients' authority is refused in the handshake), one thread answering one
 // connection at a time. Each request is recorded and answered, by the mode in force, with the
 // standard answer of its service carrying the scripted status, with nothing (the client times
 // out), by dropping the connection, with a SOAP fault, or not even with the TLS handshake.
@@ -32,13 +32,18 @@ class SefazFalsa
 public:
     enum class Modo { Responde, SemResposta, Derruba, FalhaSoap, SemTls };
 
-    explicit SefazFalsa(const QString &caClientes);
+    // `caClientes`: the PEM of the authority that issued the clients' A1; empty: the fake's
+    // own, which issues them through emiteA1.
+    explicit SefazFalsa(const QString &caClientes = {});
     ~SefazFalsa();
     SefazFalsa(const SefazFalsa &) = delete;
     SefazFalsa &operator=(const SefazFalsa &) = delete;
 
     QString endereco() const;        // "https://127.0.0.1:<port>"
     static QString caServidor();     // the PEM the client checks the server against
+    // A taxpayer's A1 (PFX with `senha`) for a CNPJ ("EMPRESA TESTE LTDA:<cnpj>"), valid a year
+    // from now, issued by the fake's own authority; the file's path.
+    static QString emiteA1(const QString &cnpj, const QString &senha);
 
     // Every next request gets its service's answer with this status (107 for the status service
     // until told otherwise). For the authorisation, 103 answers with a receipt, whose consult

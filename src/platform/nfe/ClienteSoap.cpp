@@ -145,6 +145,7 @@ RespostaSoap postaSoap(const QString &url, ServicoSefaz servico, const QByteArra
     CURL *h = easy.h;
     const QByteArray endereco = url.toUtf8();
     const QByteArray corpo = envelopeSoap(servico, mensagem);
+    r.enviado = corpo;
     const QByteArray tipo = "Content-Type: application/soap+xml; charset=utf-8; action=\"" + acaoSoap(servico).toLatin1() + '"';
     easy.cabecalhos = curl_slist_append(easy.cabecalhos, tipo.constData());
     // No "Expect: 100-continue" round trip: some authorities never answer it.
@@ -204,6 +205,7 @@ RespostaSoap postaSoap(const QString &url, ServicoSefaz servico, const QByteArra
                                                       : QString::fromUtf8(curl_easy_strerror(codigo)));
         return r;
     }
+    r.recebido = recebido;
     leEnvelope(recebido, r);
     return r;
 }

@@ -33,6 +33,8 @@ struct RespostaSoap
     QString mensagem;
     int statusHttp = 0;
     QByteArray retorno;
+    QByteArray enviado;          // the envelope as posted
+    QByteArray recebido;         // the answer's body as it came (empty when none)
 };
 
 // The SOAP 1.2 envelope of a message: Envelope/Body/nfeDadosMsg in the service's namespace

@@ -11,6 +11,8 @@
 #include "nfe/XmlNFe.h"
 #include "sys/Clock.h"
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 namespace tavo::nfe {
@@ -59,6 +61,9 @@ DocumentoAssinado MotorNFe::gera(NotaFiscal &nota)
         nota.ide.tpEmis = m_config.tipoEmissao;
     if (nota.ide.tpEmis != TipoEmissao::Normal && nota.ide.xJust.trimmed().size() < 15)
         throw ErroNFe(QStringLiteral("Informe a justificativa da contingência (mínimo de 15 caracteres)."));
+    // The contingency's start, when the caller has none, is the emission: the layout asks for one.
+    if (nota.ide.tpEmis != TipoEmissao::Normal && !nota.ide.dhCont.isValid())
+        nota.ide.dhCont = nota.ide.dhEmi;
     const CertificadoA1 &cert = certificado();
     confereCertificado(cert, nota.emitente);
     preencheChave(nota);
@@ -170,13 +175,35 @@ RetornoServico MotorNFe::chama(ServicoSefaz servico, const QString &url, const Q
     c.proxySenha = m_config.proxySenha;
     c.aguardarMs = m_config.aguardarMs;
     const RespostaSoap resposta = postaSoap(url, servico, mensagem, c);
+    if (m_config.salvarSoap)
+        guardaSoap(servico, resposta);
+    RetornoServico r;
+    if (resposta.erro == ErroRede::Nenhum)
+        r = leRetorno(servico, resposta.retorno);
     if (resposta.erro != ErroRede::Nenhum) {
-        RetornoServico r;
         r.erroRede = resposta.erro;
         r.mensagemRede = resposta.mensagem;
-        return r;
+    } else if (r.erroRede == ErroRede::Nenhum && r.cStat == 0) {
+        // An answer without a status decides nothing: the caller must not take it for one.
+        r.erroRede = ErroRede::Outro;
+        r.mensagemRede = QStringLiteral("Resposta da SEFAZ sem o status (cStat).");
     }
-    return leRetorno(servico, resposta.retorno);
+    return r;
+}
+
+void MotorNFe::guardaSoap(ServicoSefaz servico, const RespostaSoap &resposta) const
+{
+    // A trace for support: a folder that cannot be written costs the trace, not the operation.
+    const QString pasta = m_config.pastaSalvar.trimmed();
+    if (pasta.isEmpty() || !QDir().mkpath(pasta))
+        return;
+    const QString base = QDir(pasta).filePath(Clock::now().toString(QStringLiteral("yyyyMMddHHmmsszzz-"))
+                                              + nomeServico(servico));
+    for (const auto &[sufixo, bytes] : {std::pair{"-soap.xml", resposta.enviado}, std::pair{"-ret-soap.xml", resposta.recebido}}) {
+        QFile f(base + QLatin1String(sufixo));
+        if (!bytes.isEmpty() && f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
 }
 
 RetornoServico MotorNFe::statusServico()

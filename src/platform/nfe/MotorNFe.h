@@ -1,6 +1,7 @@
 #pragma once
 
 #include "nfe/CertificadoA1.h"
+#include "nfe/ClienteSoap.h"
 #include "nfe/EnderecosSefaz.h"
 #include "nfe/MensagensSefaz.h"
 #include "nfe/NfeEngine.h"
@@ -43,6 +44,8 @@ private:
     // state has none.
     QString endereco(ServicoSefaz servico, Modelo modelo, const QString &uf) const;
     RetornoServico chama(ServicoSefaz servico, const QString &url, const QByteArray &mensagem);
+    // With salvarSoap: the envelope sent and the answer received, in pastaSalvar.
+    void guardaSoap(ServicoSefaz servico, const RespostaSoap &resposta) const;
     RetornoServico evento(const Evento &evento, EstadoServico estado);
 
     ConfiguracaoNFe m_config;

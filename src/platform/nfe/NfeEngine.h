@@ -41,7 +41,7 @@ struct ConfiguracaoNFe
     QString proxyPorta;
     QString proxyUsuario;
     QString proxySenha;                                // secret: never logged
-    bool salvarSoap = false;
+    bool salvarSoap = false;                           // keep each envelope and answer in pastaSalvar
     QString pastaSalvar;                               // where sent and received files go
 };
 

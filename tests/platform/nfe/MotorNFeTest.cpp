@@ -159,10 +159,12 @@ TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
     // Offline without a justification is refused before anything is made.
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Informe a justificativa da contingência (mínimo de 15 caracteres).");
     n.ide.xJust = "Problema de conexão Internet";
-    n.ide.dhCont = n.ide.dhEmi;
+    // Without the contingency's start the emission's is written; the schema takes the document.
     const DocumentoAssinado d = motor.gera(n);
     EXPECT_EQ(valorXml(d.xml, "tpAmb"), "2");
     EXPECT_EQ(valorXml(d.xml, "tpEmis"), "9");
+    EXPECT_EQ(valorXml(d.xml, "dhCont"), valorXml(d.xml, "dhEmi"));
+    EXPECT_EQ(motor.valida(d.xml), QStringList());
     EXPECT_EQ(n.ide.tpEmis, TipoEmissao::ContingenciaOffline);
 }
 

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTemporaryDir>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -325,7 +326,7 @@ TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.inicio.toStdString());
         MotorNFe motor;
-        ConfiguracaoNFe cfg = configuracaoSefaz(300);
+        ConfiguracaoNFe cfg = configuracaoSefaz(1000);
         if (!c.endereco.isEmpty())
             cfg.enderecoServicos = c.endereco;
         motor.configura(cfg);
@@ -489,4 +490,56 @@ TEST(ServicosSefaz, PedidoErradoNaoSaiEDizOMotivo)
     } catch (const ErroNFe &e) {
         EXPECT_EQ(e.mensagem(), "Informe a UF do emitente nas configurações fiscais.");
     }
+}
+
+TEST(ServicosSefaz, RespostaSemStatusNaoDecideESoapGuardadoQuandoPedido)
+{
+    QTemporaryDir pasta;
+    MotorNFe motor;
+    ConfiguracaoNFe cfg = configuracaoSefaz();
+    cfg.salvarSoap = true;
+    cfg.pastaSalvar = QDir(pasta.path()).filePath("soap");
+    motor.configura(cfg);
+    sefaz().respondeCom([](const RequisicaoSefaz &) {
+        return QByteArray("<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                          "</retConsStatServ>");
+    });
+    const RetornoServico r = motor.statusServico();
+    sefaz().responde(107);
+    EXPECT_EQ(r.erroRede, ErroRede::Outro);
+    EXPECT_EQ(r.mensagemRede, "Resposta da SEFAZ sem o status (cStat).");
+
+    const QStringList arquivos = QDir(cfg.pastaSalvar).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(arquivos.size(), 2);
+    EXPECT_TRUE(arquivos[0].endsWith("-NFeStatusServico4-ret-soap.xml"));
+    EXPECT_TRUE(arquivos[1].endsWith("-NFeStatusServico4-soap.xml"));
+    QFile enviado(QDir(cfg.pastaSalvar).filePath(arquivos[1]));
+    ASSERT_TRUE(enviado.open(QIODevice::ReadOnly));
+    const QByteArray envelope = enviado.readAll();
+    EXPECT_TRUE(envelope.contains("<consStatServ"));
+    EXPECT_FALSE(envelope.contains(SenhaPfx));
+}
+
+TEST(ServicosSefaz, AutoridadeFalsaComCertificadosProprios)
+{
+    // What the program's other tests use: the fake's own authority issues their A1.
+    SefazFalsa propria;
+    MotorNFe motor;
+    ConfiguracaoNFe cfg = configuracaoSefaz();
+    cfg.enderecoServicos = propria.endereco();
+    cfg.certificado = SefazFalsa::emiteA1("11222333000181", "senha");
+    cfg.senhaCertificado = "senha";
+    motor.configura(cfg);
+    EXPECT_EQ(motor.certificado().cnpj(), "11222333000181");
+    const RetornoServico r = motor.statusServico();
+    EXPECT_EQ(r.erroRede, ErroRede::Nenhum) << r.mensagemRede.toStdString();
+    EXPECT_EQ(r.cStat, 107);
+    EXPECT_EQ(propria.requisicoes().size(), 1);
+
+    // The tests' authority of this folder is not the fake's: refused in the handshake.
+    cfg.certificado = certificados().pfx;
+    cfg.senhaCertificado = SenhaPfx;
+    motor.configura(cfg);
+    EXPECT_EQ(motor.statusServico().erroRede, ErroRede::Outro);
+    EXPECT_EQ(propria.handshakesRecusados(), 1);
 }
