@@ -177,13 +177,14 @@ RetornoServico MotorNFe::chama(ServicoSefaz servico, const QString &url, const Q
     const RespostaSoap resposta = postaSoap(url, servico, mensagem, c);
     if (m_config.salvarSoap)
         guardaSoap(servico, resposta);
-    RetornoServico r;
-    if (resposta.erro == ErroRede::Nenhum)
-        r = leRetorno(servico, resposta.retorno);
     if (resposta.erro != ErroRede::Nenhum) {
-        r.erroRede = resposta.erro;
-        r.mensagemRede = resposta.mensagem;
-    } else if (r.erroRede == ErroRede::Nenhum && r.cStat == 0) {
+        RetornoServico falha;
+        falha.erroRede = resposta.erro;
+        falha.mensagemRede = resposta.mensagem;
+        return falha;
+    }
+    RetornoServico r = leRetorno(servico, resposta.retorno);
+    if (r.erroRede == ErroRede::Nenhum && r.cStat == 0) {
         // An answer without a status decides nothing: the caller must not take it for one.
         r.erroRede = ErroRede::Outro;
         r.mensagemRede = QStringLiteral("Resposta da SEFAZ sem o status (cStat).");
