@@ -296,7 +296,7 @@ TEST(ServicosSefaz, LoteEmProcessamentoConsultaORecibo)
 TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
 {
     // A port nobody listens on, and a name the resolver refuses without asking anyone (a label
-    // longer than 63 characters never leaves the machine).
+    // longer than 63 characters never leaves the machine), as the server's or the proxy's.
     const int s = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in end{};
     end.sin_family = AF_INET;
@@ -314,6 +314,7 @@ TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
         QString endereco;     // empty: the fake's
         ErroRede erro;
         QString inicio;
+        QString proxy = {};
     };
     const Caso casos[] = {
         {SefazFalsa::Modo::SemResposta, {}, ErroRede::TempoSocketEsgotado, "Tempo esgotado aguardando a resposta da SEFAZ."},
@@ -322,6 +323,8 @@ TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
         {SefazFalsa::Modo::FalhaSoap, {}, ErroRede::Outro, "A SEFAZ recusou a mensagem: Servidor indisponivel"},
         {SefazFalsa::Modo::Responde, fechada, ErroRede::ConexaoRecusada, "O servidor da SEFAZ recusou a conexão."},
         {SefazFalsa::Modo::Responde, semNome, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado."},
+        {SefazFalsa::Modo::Responde, {}, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado.",
+         semNome.mid(8)},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.inicio.toStdString());
@@ -329,6 +332,8 @@ TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
         ConfiguracaoNFe cfg = configuracaoSefaz(1000);
         if (!c.endereco.isEmpty())
             cfg.enderecoServicos = c.endereco;
+        cfg.proxyHost = c.proxy;
+        cfg.proxyPorta = c.proxy.isEmpty() ? QString() : "3128";
         motor.configura(cfg);
         QList<EstadoServico> estados;
         motor.aoMudarEstado([&](EstadoServico e) { estados << e; });
