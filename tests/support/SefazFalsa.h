@@ -23,8 +23,8 @@ struct RequisicaoSefaz
 
 // The tax authority's web services on 127.0.0.1 for the tests: HTTPS with a server
 // certificate of a test certificate authority made at start (openssl), mutual TLS (a client
-// without a certificate of the clients' authority is refused in the handshake), one thread answering one
-// connection at a time. Each request is recorded and answered, by the mode in force, with the
+// without a certificate of the clients' authority is refused in the handshake), one thread
+// answering one connection at a time. Each request is recorded and answered, by the mode in force, with the
 // standard answer of its service carrying the scripted status, with nothing (the client times
 // out), by dropping the connection, with a SOAP fault, or not even with the TLS handshake.
 class SefazFalsa
