@@ -1,13 +1,19 @@
 #include "nfe/MotorNFe.h"
 
 #include "nfe/AssinaturaXml.h"
+#include "nfe/ClienteSoap.h"
 #include "nfe/ChaveAcesso.h"
 #include "nfe/ErroNFe.h"
+#include "nfe/MensagensSefaz.h"
 #include "nfe/QrCodeNFCe.h"
 #include "nfe/ValidadorSchema.h"
 #include "nfe/XmlInterno.h"
 #include "nfe/XmlNFe.h"
 #include "sys/Clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
 
 namespace tavo::nfe {
 
@@ -55,6 +61,9 @@ DocumentoAssinado MotorNFe::gera(NotaFiscal &nota)
         nota.ide.tpEmis = m_config.tipoEmissao;
     if (nota.ide.tpEmis != TipoEmissao::Normal && nota.ide.xJust.trimmed().size() < 15)
         throw ErroNFe(QStringLiteral("Informe a justificativa da contingência (mínimo de 15 caracteres)."));
+    // The contingency's start, when the caller has none, is the emission: the layout asks for one.
+    if (nota.ide.tpEmis != TipoEmissao::Normal && !nota.ide.dhCont.isValid())
+        nota.ide.dhCont = nota.ide.dhEmi;
     const CertificadoA1 &cert = certificado();
     confereCertificado(cert, nota.emitente);
     preencheChave(nota);
@@ -99,17 +108,238 @@ QStringList MotorNFe::valida(const QByteArray &xmlAssinado)
     return validaContraSchema(xmlAssinado, arquivoSchemaNFe(pasta));
 }
 
-void MotorNFe::semServico(const char *servico) const
+namespace {
+
+// Reports Ocioso when the call ends, however it ends.
+class FimDoServico
 {
-    throw ErroNFe(QStringLiteral("Serviço da SEFAZ ainda não disponível neste sistema: %1").arg(QString::fromUtf8(servico)));
+public:
+    explicit FimDoServico(std::function<void()> fim) : m_fim(std::move(fim)) {}
+    ~FimDoServico() { m_fim(); }
+    FimDoServico(const FimDoServico &) = delete;
+    FimDoServico &operator=(const FimDoServico &) = delete;
+
+private:
+    std::function<void()> m_fim;
+};
+
+void confereChave(const QString &chave)
+{
+    if (!chaveValida(chave))
+        throw ErroNFe(QStringLiteral("Chave de acesso inválida: %1").arg(chave));
 }
 
-RetornoServico MotorNFe::statusServico() { semServico("status do serviço"); }
-RetornoServico MotorNFe::enviar(const DocumentoAssinado &, int) { semServico("autorização"); }
-RetornoServico MotorNFe::consultar(const QString &) { semServico("consulta de protocolo"); }
-RetornoServico MotorNFe::cancelar(const QString &, const QString &, const QString &, int) { semServico("cancelamento"); }
-RetornoServico MotorNFe::cartaCorrecao(const QString &, const QString &, int) { semServico("carta de correção"); }
-RetornoServico MotorNFe::inutilizar(const QString &, int, int, int, int, const QString &) { semServico("inutilização"); }
-RetornoServico MotorNFe::consultaCadastro(const QString &, const QString &) { semServico("consulta cadastro"); }
+void confereTexto(const QString &texto, int minimo, int maximo, const QString &campo)
+{
+    const qsizetype n = textoLeiaute(texto).size();
+    if (n < minimo || n > maximo)
+        throw ErroNFe(QStringLiteral("%1 deve ter de %2 a %3 caracteres.").arg(campo).arg(minimo).arg(maximo));
+}
+
+Modelo modeloDaChave(const QString &chave)
+{
+    return chave.mid(20, 2) == QLatin1String("55") ? Modelo::NFe : Modelo::NFCe;
+}
+
+// The batch number from the program's clock when the caller gives none.
+qint64 loteDe(int lote)
+{
+    return lote > 0 ? lote : Clock::now().toMSecsSinceEpoch() % 1000000000000000LL;
+}
+
+} // namespace
+
+QString MotorNFe::endereco(ServicoSefaz servico, Modelo modelo, const QString &uf) const
+{
+    if (!m_config.enderecoServicos.trimmed().isEmpty())
+        return m_config.enderecoServicos.trimmed() + QLatin1Char('/') + nomeServico(servico);
+    const QString url = enderecoServico(servico, modelo, uf, m_config.ambiente);
+    if (url.isEmpty()) {
+        if (codigoUf(uf) == 0)
+            throw ErroNFe(QStringLiteral("Informe a UF do emitente nas configurações fiscais."));
+        throw ErroNFe(servico == ServicoSefaz::ConsultaCadastro
+                          ? QStringLiteral("A SEFAZ de %1 não oferece a consulta de cadastro.").arg(uf.toUpper())
+                          : QStringLiteral("Serviço da SEFAZ não disponível para a UF %1.").arg(uf.toUpper()));
+    }
+    return url;
+}
+
+RetornoServico MotorNFe::chama(ServicoSefaz servico, const QString &url, const QByteArray &mensagem)
+{
+    ConexaoSoap c;
+    c.certificado = &certificado();
+    c.cadeiaCertificados = m_config.cadeiaCertificados;
+    c.proxyHost = m_config.proxyHost;
+    c.proxyPorta = m_config.proxyPorta;
+    c.proxyUsuario = m_config.proxyUsuario;
+    c.proxySenha = m_config.proxySenha;
+    c.aguardarMs = m_config.aguardarMs;
+    const RespostaSoap resposta = postaSoap(url, servico, mensagem, c);
+    if (m_config.salvarSoap)
+        guardaSoap(servico, resposta);
+    if (resposta.erro != ErroRede::Nenhum) {
+        RetornoServico falha;
+        falha.erroRede = resposta.erro;
+        falha.mensagemRede = resposta.mensagem;
+        return falha;
+    }
+    RetornoServico r = leRetorno(servico, resposta.retorno);
+    if (r.erroRede == ErroRede::Nenhum && r.cStat == 0) {
+        // An answer without a status decides nothing: the caller must not take it for one.
+        r.erroRede = ErroRede::Outro;
+        r.mensagemRede = QStringLiteral("Resposta da SEFAZ sem o status (cStat).");
+    }
+    return r;
+}
+
+void MotorNFe::guardaSoap(ServicoSefaz servico, const RespostaSoap &resposta) const
+{
+    // A trace for support: a folder that cannot be written costs the trace, not the operation.
+    const QString pasta = m_config.pastaSalvar.trimmed();
+    if (pasta.isEmpty() || !QDir().mkpath(pasta))
+        return;
+    const QString base = QDir(pasta).filePath(Clock::now().toString(QStringLiteral("yyyyMMddHHmmsszzz-"))
+                                              + nomeServico(servico));
+    for (const auto &[sufixo, bytes] : {std::pair{"-soap.xml", resposta.enviado}, std::pair{"-ret-soap.xml", resposta.recebido}}) {
+        QFile f(base + QLatin1String(sufixo));
+        if (!bytes.isEmpty() && f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+    }
+}
+
+RetornoServico MotorNFe::statusServico()
+{
+    avisa(EstadoServico::StatusServico);
+    FimDoServico fim([this] { avisa(EstadoServico::Ocioso); });
+    return chama(ServicoSefaz::StatusServico, endereco(ServicoSefaz::StatusServico, m_config.modelo, m_config.uf),
+                 pedidoStatus(m_config.ambiente, m_config.uf));
+}
+
+RetornoServico MotorNFe::enviar(const DocumentoAssinado &documento, int lote)
+{
+    confereChave(documento.chave);
+    avisa(EstadoServico::Enviando);
+    FimDoServico fim([this] { avisa(EstadoServico::Ocioso); });
+    const Modelo modelo = modeloDaChave(documento.chave);
+    RetornoServico r = chama(ServicoSefaz::Autorizacao, endereco(ServicoSefaz::Autorizacao, modelo, m_config.uf),
+                             pedidoAutorizacao(documento.xml, loteDe(lote)));
+    if (r.erroRede == ErroRede::Nenhum)
+        avisa(EstadoServico::Recebendo);
+    // A batch the authority took but did not process at once (103, 105): its receipt is
+    // consulted up to `tentativas` times, `intervaloMs` apart.
+    for (int i = 0; r.erroRede == ErroRede::Nenhum && (r.cStat == 103 || r.cStat == 105) && !r.recibo.isEmpty()
+                    && i < m_config.tentativas;
+         ++i) {
+        avisa(EstadoServico::ConsultandoRecibo);
+        QThread::msleep(qMax(0, m_config.intervaloMs));
+        const QString recibo = r.recibo;
+        r = chama(ServicoSefaz::RetAutorizacao, endereco(ServicoSefaz::RetAutorizacao, modelo, m_config.uf),
+                  pedidoRecibo(m_config.ambiente, recibo));
+        if (r.recibo.isEmpty())
+            r.recibo = recibo;
+    }
+    if (r.erroRede == ErroRede::Nenhum) {
+        if (r.chave.isEmpty())
+            r.chave = documento.chave;
+        r.xmlProcessado = juntaProtocolo(documento.xml, r.xmlRetorno);
+    }
+    return r;
+}
+
+RetornoServico MotorNFe::consultar(const QString &chave)
+{
+    confereChave(chave);
+    avisa(EstadoServico::Consultando);
+    FimDoServico fim([this] { avisa(EstadoServico::Ocioso); });
+    RetornoServico r = chama(ServicoSefaz::ConsultaProtocolo,
+                             endereco(ServicoSefaz::ConsultaProtocolo, modeloDaChave(chave), m_config.uf),
+                             pedidoConsulta(m_config.ambiente, chave));
+    if (r.erroRede == ErroRede::Nenhum && r.chave.isEmpty())
+        r.chave = chave;
+    return r;
+}
+
+RetornoServico MotorNFe::evento(const Evento &evento, EstadoServico estado)
+{
+    confereChave(evento.chave);
+    avisa(estado);
+    FimDoServico fim([this] { avisa(EstadoServico::Ocioso); });
+    const QByteArray pedido = pedidoEvento(evento, loteDe(0), certificado());
+    RetornoServico r = chama(ServicoSefaz::RecepcaoEvento,
+                             endereco(ServicoSefaz::RecepcaoEvento, modeloDaChave(evento.chave), m_config.uf), pedido);
+    if (r.erroRede == ErroRede::Nenhum && (r.cStat == 135 || r.cStat == 136 || r.cStat == 155))
+        r.xmlProcessado = juntaEvento(pedido, r.xmlRetorno);
+    return r;
+}
+
+RetornoServico MotorNFe::cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
+                                  int sequencia)
+{
+    confereTexto(justificativa, 15, 255, QStringLiteral("A justificativa do cancelamento"));
+    if (digitos(protocolo).size() != 15)
+        throw ErroNFe(QStringLiteral("Protocolo de autorização inválido: %1").arg(protocolo));
+    Evento e;
+    e.chave = chave;
+    e.tipo = 110111;
+    e.sequencia = qMax(1, sequencia);
+    e.momento = Clock::now();
+    e.ambiente = m_config.ambiente;
+    e.protocolo = digitos(protocolo);
+    e.texto = justificativa;
+    return evento(e, EstadoServico::Cancelando);
+}
+
+RetornoServico MotorNFe::cartaCorrecao(const QString &chave, const QString &correcao, int sequencia)
+{
+    confereTexto(correcao, 15, 1000, QStringLiteral("A correção"));
+    if (sequencia < 1 || sequencia > 20)
+        throw ErroNFe(QStringLiteral("Sequência da carta de correção inválida: %1 (de 1 a 20).").arg(sequencia));
+    Evento e;
+    e.chave = chave;
+    e.tipo = 110110;
+    e.sequencia = sequencia;
+    e.momento = Clock::now();
+    e.ambiente = m_config.ambiente;
+    e.texto = correcao;
+    return evento(e, EstadoServico::CartaCorrecao);
+}
+
+RetornoServico MotorNFe::inutilizar(const QString &cnpj, int ano, int serie, int numeroInicial, int numeroFinal,
+                                    const QString &justificativa)
+{
+    confereTexto(justificativa, 15, 255, QStringLiteral("A justificativa da inutilização"));
+    if (digitos(cnpj).size() != 14)
+        throw ErroNFe(QStringLiteral("CNPJ do emitente inválido: %1").arg(cnpj));
+    if (numeroInicial < 1 || numeroFinal < numeroInicial || numeroFinal > 999999999 || serie < 0 || serie > 999)
+        throw ErroNFe(QStringLiteral("Faixa de numeração inválida: série %1, de %2 a %3.")
+                          .arg(serie).arg(numeroInicial).arg(numeroFinal));
+    avisa(EstadoServico::Inutilizando);
+    FimDoServico fim([this] { avisa(EstadoServico::Ocioso); });
+    Inutilizacao i;
+    i.uf = m_config.uf;
+    i.ambiente = m_config.ambiente;
+    i.cnpj = cnpj;
+    i.ano = ano;
+    i.modelo = m_config.modelo;
+    i.serie = serie;
+    i.numeroInicial = numeroInicial;
+    i.numeroFinal = numeroFinal;
+    i.justificativa = justificativa;
+    const QByteArray pedido = pedidoInutilizacao(i, certificado());
+    RetornoServico r = chama(ServicoSefaz::Inutilizacao, endereco(ServicoSefaz::Inutilizacao, i.modelo, i.uf), pedido);
+    if (r.erroRede == ErroRede::Nenhum && r.cStat == 102)
+        r.xmlProcessado = juntaInutilizacao(pedido, r.xmlRetorno);
+    return r;
+}
+
+RetornoServico MotorNFe::consultaCadastro(const QString &uf, const QString &documento)
+{
+    if (documento.trimmed().isEmpty())
+        throw ErroNFe(QStringLiteral("Informe o CNPJ, CPF ou inscrição estadual da consulta."));
+    avisa(EstadoServico::ConsultandoCadastro);
+    FimDoServico fim([this] { avisa(EstadoServico::Ocioso); });
+    return chama(ServicoSefaz::ConsultaCadastro, endereco(ServicoSefaz::ConsultaCadastro, Modelo::NFe, uf),
+                 pedidoCadastro(uf, documento));
+}
 
 } // namespace tavo::nfe

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "nfe/CertificadoA1.h"
+#include "nfe/ClienteSoap.h"
+#include "nfe/EnderecosSefaz.h"
+#include "nfe/MensagensSefaz.h"
 #include "nfe/NfeEngine.h"
 
 #include <optional>
@@ -8,8 +11,8 @@
 namespace tavo::nfe {
 
 // The engine on this system's own stack: libxml2 for the XML and the schemas, xmlsec on
-// OpenSSL for the signature with the A1 certificate, libqrencode for the QR image. The web
-// services come with their own implementation; until then they throw ErroNFe.
+// OpenSSL for the signature with the A1 certificate, libqrencode for the QR image, SOAP 1.2
+// over HTTPS with libcurl to the state's authority (EnderecosSefaz.h, ClienteSoap.h).
 class MotorNFe : public NfeEngine
 {
 public:
@@ -37,7 +40,13 @@ private:
     // Refuses a certificate out of its validity (by the program's clock) or of another
     // company than the issuer (the CNPJ root in its name).
     static void confereCertificado(const CertificadoA1 &cert, const Emitente &emitente);
-    [[noreturn]] void semServico(const char *servico) const;
+    // The service's address for the settings (enderecoServicos first); ErroNFe when the
+    // state has none.
+    QString endereco(ServicoSefaz servico, Modelo modelo, const QString &uf) const;
+    RetornoServico chama(ServicoSefaz servico, const QString &url, const QByteArray &mensagem);
+    // With salvarSoap: the envelope sent and the answer received, in pastaSalvar.
+    void guardaSoap(ServicoSefaz servico, const RespostaSoap &resposta) const;
+    RetornoServico evento(const Evento &evento, EstadoServico estado);
 
     ConfiguracaoNFe m_config;
     std::optional<CertificadoA1> m_certificado;

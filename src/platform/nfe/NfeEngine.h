@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -29,16 +30,18 @@ struct ConfiguracaoNFe
     QString pastaSchemas;                              // the folder of nfe_v4.00.xsd; empty: pastaSchemasPadrao()
     bool validarSchema = true;                         // validate each document made
     TipoEmissao tipoEmissao = TipoEmissao::Normal;
-    // Web services (used by the services' implementation)
-    int aguardarMs = 5000;
-    int tentativas = 5;
-    int intervaloMs = 10000;
+    // Web services
+    int aguardarMs = 5000;                             // to connect, and as much again for the answer
+    int tentativas = 5;                                // receipt consults of a batch in processing
+    int intervaloMs = 10000;                           // between them
+    QString cadeiaCertificados;                        // PEM of the authorities' CAs; empty: the system's
+    QString enderecoServicos;                          // replaces every service's host ("https://host:port"); tests
     int versaoTls = 5;                                 // the setting's ordinal; TLS 1.2 and up in use
     QString proxyHost;
     QString proxyPorta;
     QString proxyUsuario;
     QString proxySenha;                                // secret: never logged
-    bool salvarSoap = false;
+    bool salvarSoap = false;                           // keep each envelope and answer in pastaSalvar
     QString pastaSalvar;                               // where sent and received files go
 };
 
@@ -76,9 +79,28 @@ enum class ErroRede {
     Outro,                 // TLS, certificate or any other failure
 };
 
+// One taxpayer of the registry consult's answer (infCad).
+struct CadastroSefaz
+{
+    QString ie;
+    QString cnpj;
+    QString cpf;
+    QString uf;
+    QString situacao;                                  // cSit: "1" enabled, "0" not
+    QString nome;
+    QString fantasia;
+    QString regime;                                    // xRegApur, e.g. "SIMPLES NACIONAL"
+    QString cnae;
+};
+
 // The answer of a web-service call: the authority's status (cStat) and reason (xMotivo), the
-// protocol and key when there are, the answer's bytes and, after an authorisation, the
-// processed document (procNFe: the exact signed bytes plus the protocol).
+// protocol and key when there are, the answer's bytes and, after an authorisation, an event or
+// a voiding, the processed document (nfeProc, procEventoNFe, ProcInutNFe: the exact signed
+// bytes plus the authority's answer).
+// A network failure is returned, never thrown: erroRede tells its category (the caller's
+// contingency rule needs it) with mensagemRede for the user, and cStat stays 0 (no answer
+// came). Wrong input or settings (no certificate, a short justification, a state without the
+// service) throw ErroNFe before anything is sent.
 struct RetornoServico
 {
     int cStat = 0;
@@ -90,6 +112,8 @@ struct RetornoServico
     QDateTime dhRecbto;
     QByteArray xmlRetorno;
     QByteArray xmlProcessado;
+    QString recibo;                                    // nRec of a batch left in processing
+    QList<CadastroSefaz> cadastros;                    // the registry consult's entries
 };
 
 // The steps a web-service call goes through, for the status window.
@@ -113,7 +137,8 @@ enum class EstadoServico {
 QString textoDoEstado(EstadoServico estado);
 
 // The NF-e / NFC-e engine: makes, signs and validates documents and talks to the authority.
-// Errors are ErroNFe with the text for the user.
+// Errors are ErroNFe with the text for the user; a web service that could not be reached is
+// not an error but a RetornoServico with erroRede set (see there).
 class NfeEngine
 {
 public:
@@ -130,21 +155,26 @@ public:
     // The schema problems of a signed document (empty when valid).
     virtual QStringList valida(const QByteArray &xmlAssinado) = 0;
 
-    // Web services, each synchronous, reporting its steps through the status callback.
+    // Web services, each synchronous, reporting its steps through the status callback and
+    // ending with Ocioso. Status of the service: 107 in operation.
     virtual RetornoServico statusServico() = 0;
-    // Authorisation (synchronous batch of one): 100 authorised, with protocol and procNFe.
+    // Authorisation (synchronous batch of one; a batch the authority leaves in processing is
+    // consulted by its receipt, `tentativas` times): 100 authorised, with protocol and the
+    // nfeProc of the exact signed bytes; 110 denied, also kept with its protocol.
     virtual RetornoServico enviar(const DocumentoAssinado &documento, int lote) = 0;
     // Protocol consult by key: 100 authorised, 101 cancelled.
     virtual RetornoServico consultar(const QString &chave) = 0;
-    // Cancellation event 110111 (justification of 15 characters or more).
+    // Cancellation event 110111 (justification of 15 to 255 characters): 135 registered, with
+    // the procEventoNFe.
     virtual RetornoServico cancelar(const QString &chave, const QString &protocolo,
                                     const QString &justificativa, int sequencia) = 0;
-    // Correction-letter event 110110.
+    // Correction-letter event 110110 (15 to 1000 characters, sequence 1 to 20): 135 registered.
     virtual RetornoServico cartaCorrecao(const QString &chave, const QString &correcao, int sequencia) = 0;
-    // Voiding of a number range: 102 voided.
+    // Voiding of a number range of the settings' model: 102 voided, with the ProcInutNFe.
     virtual RetornoServico inutilizar(const QString &cnpj, int ano, int serie, int numeroInicial,
                                       int numeroFinal, const QString &justificativa) = 0;
-    // The taxpayer registry of a state for a CNPJ, CPF or state registration.
+    // The taxpayer registry of a state for a CNPJ, CPF or state registration: 111/112 with
+    // the entries in `cadastros`.
     virtual RetornoServico consultaCadastro(const QString &uf, const QString &documento) = 0;
 
     void aoMudarEstado(std::function<void(EstadoServico)> aviso) { m_aviso = std::move(aviso); }

@@ -56,7 +56,7 @@ struct Identificacao
     std::optional<int> indIntermed;
     int procEmi = 0;             // 0 the taxpayer's own program
     QString verProc;
-    QDateTime dhCont;            // contingency: when it began (tpEmis other than 1)
+    QDateTime dhCont;            // contingency: when it began (tpEmis other than 1; gera: dhEmi when empty)
     QString xJust;               // contingency: why (15 to 256 characters)
 };
 

@@ -22,6 +22,11 @@ using DocXml = std::unique_ptr<xmlDoc, LiberaDoc>;
 DocXml leXml(const QByteArray &xml, QString *erro);
 // The document as UTF-8 bytes with the XML declaration, without indentation.
 QByteArray gravaXml(xmlDocPtr doc);
+// An element of a tree as a document of its own (its namespaces declared on it), without the
+// XML declaration: how an answer's part goes into a stored document.
+QByteArray gravaElemento(xmlNodePtr elemento);
+// XML bytes without their declaration, to go inside another document as they are.
+QByteArray semDeclaracao(const QByteArray &xml);
 // The first element named `nome` (any namespace) below `de`, depth first; null when none.
 xmlNodePtr procura(xmlNodePtr de, const char *nome);
 // The text of a node.

@@ -121,6 +121,20 @@ QByteArray gravaXml(xmlDocPtr doc)
     return bytes;
 }
 
+QByteArray gravaElemento(xmlNodePtr elemento)
+{
+    DocXml so(xmlNewDoc(BAD_CAST "1.0"));
+    xmlDocSetRootElement(so.get(), xmlDocCopyNode(elemento, so.get(), 1));
+    xmlReconciliateNs(so.get(), xmlDocGetRootElement(so.get()));
+    return semDeclaracao(gravaXml(so.get()));
+}
+
+QByteArray semDeclaracao(const QByteArray &xml)
+{
+    const QByteArray m = xml.trimmed();
+    return m.startsWith("<?xml") ? m.mid(m.indexOf("?>") + 2).trimmed() : m;
+}
+
 xmlNodePtr procura(xmlNodePtr de, const char *nome)
 {
     for (xmlNodePtr n = de; n; n = n->next) {

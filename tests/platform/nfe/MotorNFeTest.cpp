@@ -1,5 +1,5 @@
 // The engine's settings and failures: the certificate, the schemas, the QR code's state; the
-// services not yet on this engine; the fake its callers are tested with.
+// fake its callers are tested with.
 
 #include "Fixtures.h"
 
@@ -159,10 +159,12 @@ TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
     // Offline without a justification is refused before anything is made.
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Informe a justificativa da contingência (mínimo de 15 caracteres).");
     n.ide.xJust = "Problema de conexão Internet";
-    n.ide.dhCont = n.ide.dhEmi;
+    // Without the contingency's start the emission's is written; the schema takes the document.
     const DocumentoAssinado d = motor.gera(n);
     EXPECT_EQ(valorXml(d.xml, "tpAmb"), "2");
     EXPECT_EQ(valorXml(d.xml, "tpEmis"), "9");
+    EXPECT_EQ(valorXml(d.xml, "dhCont"), valorXml(d.xml, "dhEmi"));
+    EXPECT_EQ(motor.valida(d.xml), QStringList());
     EXPECT_EQ(n.ide.tpEmis, TipoEmissao::ContingenciaOffline);
 }
 
@@ -202,16 +204,6 @@ TEST(MotorNFe, SoOLeiaute400EEscrito)
     motor.configura(cfg);
     NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Versão do leiaute da NF-e não suportada: 3.10");
-}
-
-TEST(MotorNFe, ServicosAindaNaoDisponiveisDizemQual)
-{
-    MotorNFe motor;
-    motor.configura(configuracaoTeste());
-    EXPECT_EQ(erroDe([&] { motor.statusServico(); }),
-              "Serviço da SEFAZ ainda não disponível neste sistema: status do serviço");
-    EXPECT_EQ(erroDe([&] { motor.consultar("1"); }),
-              "Serviço da SEFAZ ainda não disponível neste sistema: consulta de protocolo");
 }
 
 TEST(MotorNFeFalso, RespondeOQueFoiRoteirizadoERegistraAsChamadas)

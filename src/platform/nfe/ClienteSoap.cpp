@@ -1,0 +1,213 @@
+#include "nfe/ClienteSoap.h"
+
+#include "nfe/CertificadoDados.h"
+#include "nfe/XmlInterno.h"
+
+#include <QUrl>
+
+#include <curl/curl.h>
+#include <openssl/err.h>
+#include <openssl/ssl.h>
+
+#include <mutex>
+
+namespace tavo::nfe {
+
+using namespace interno;
+
+namespace {
+
+constexpr char NamespaceSoap12[] = "http://www.w3.org/2003/05/soap-envelope";
+
+void iniciaCurl()
+{
+    static std::once_flag uma;
+    std::call_once(uma, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t recebe(char *dados, size_t tamanho, size_t n, void *destino)
+{
+    static_cast<QByteArray *>(destino)->append(dados, qsizetype(tamanho * n));
+    return tamanho * n;
+}
+
+// The client certificate goes straight from the PFX's objects into the TLS context: the
+// private key is never written anywhere.
+CURLcode poeCertificado(CURL *, void *contexto, void *certificado)
+{
+    const auto *dados = static_cast<const CertificadoA1::Dados *>(certificado);
+    auto *ctx = static_cast<SSL_CTX *>(contexto);
+    const bool ok = SSL_CTX_use_certificate(ctx, dados->certificado) == 1
+        && SSL_CTX_use_PrivateKey(ctx, dados->chave) == 1 && SSL_CTX_check_private_key(ctx) == 1;
+    ERR_clear_error();
+    return ok ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
+}
+
+struct Easy
+{
+    CURL *h = curl_easy_init();
+    curl_slist *cabecalhos = nullptr;
+    ~Easy()
+    {
+        curl_slist_free_all(cabecalhos);
+        if (h)
+            curl_easy_cleanup(h);
+    }
+};
+
+// The text of the first element named `nome` below `de` in the SOAP namespace.
+xmlNodePtr filhoSoap(xmlNodePtr de, const char *nome)
+{
+    for (xmlNodePtr c = de ? de->children : nullptr; c; c = c->next)
+        if (c->type == XML_ELEMENT_NODE && xmlStrEqual(c->name, BAD_CAST nome) && c->ns
+            && xmlStrEqual(c->ns->href, BAD_CAST NamespaceSoap12))
+            return c;
+    return nullptr;
+}
+
+// Reads the envelope: the element inside nfeResultMsg becomes a document of its own (its
+// namespace declared on it), or the fault's reason is the failure.
+void leEnvelope(const QByteArray &corpo, RespostaSoap &r)
+{
+    QString erro;
+    DocXml doc = leXml(corpo, &erro);
+    xmlNodePtr corpoSoap = doc ? filhoSoap(xmlDocGetRootElement(doc.get()), "Body") : nullptr;
+    if (!corpoSoap) {
+        r.erro = ErroRede::Outro;
+        r.mensagem = r.statusHttp == 200
+            ? QStringLiteral("Resposta da SEFAZ não é um envelope SOAP.")
+            : QStringLiteral("A SEFAZ respondeu com o erro HTTP %1.").arg(r.statusHttp);
+        return;
+    }
+    if (xmlNodePtr falha = filhoSoap(corpoSoap, "Fault")) {
+        xmlNodePtr motivo = procura(falha, "Text");
+        r.erro = ErroRede::Outro;
+        r.mensagem = QStringLiteral("A SEFAZ recusou a mensagem: %1").arg(motivo ? texto(motivo).trimmed() : texto(falha).trimmed());
+        return;
+    }
+    xmlNodePtr resultado = procura(corpoSoap, "nfeResultMsg");
+    xmlNodePtr ret = resultado ? resultado->children : nullptr;
+    while (ret && ret->type != XML_ELEMENT_NODE)
+        ret = ret->next;
+    if (!ret) {
+        r.erro = ErroRede::Outro;
+        r.mensagem = QStringLiteral("Resposta da SEFAZ sem retorno (nfeResultMsg vazio).");
+        return;
+    }
+    r.retorno = gravaElemento(ret);
+}
+
+} // namespace
+
+QByteArray envelopeSoap(ServicoSefaz servico, const QByteArray &mensagem)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap12:Envelope xmlns:soap12=\"" + QByteArray(NamespaceSoap12)
+        + "\"><soap12:Body><nfeDadosMsg xmlns=\"" + namespaceServico(servico).toLatin1() + "\">"
+        + semDeclaracao(mensagem) + "</nfeDadosMsg></soap12:Body></soap12:Envelope>";
+}
+
+ErroRede erroRedeDoCurl(int codigoCurl, bool conectado)
+{
+    switch (CURLcode(codigoCurl)) {
+    case CURLE_OK: return ErroRede::Nenhum;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return ErroRede::NomeNaoResolvido;
+    case CURLE_COULDNT_CONNECT: return ErroRede::ConexaoRecusada;
+    case CURLE_OPERATION_TIMEDOUT: return conectado ? ErroRede::TempoSocketEsgotado : ErroRede::TempoEsgotado;
+    default: return ErroRede::Outro;
+    }
+}
+
+QString mensagemErroRede(ErroRede erro, const QString &detalhe)
+{
+    QString m;
+    switch (erro) {
+    case ErroRede::Nenhum: return {};
+    case ErroRede::NomeNaoResolvido: m = QStringLiteral("Endereço do servidor da SEFAZ não encontrado."); break;
+    case ErroRede::TempoEsgotado: m = QStringLiteral("Tempo esgotado ao conectar ao servidor da SEFAZ."); break;
+    case ErroRede::ConexaoRecusada: m = QStringLiteral("O servidor da SEFAZ recusou a conexão."); break;
+    case ErroRede::TempoSocketEsgotado: m = QStringLiteral("Tempo esgotado aguardando a resposta da SEFAZ."); break;
+    case ErroRede::Outro: m = QStringLiteral("Falha na comunicação com a SEFAZ."); break;
+    }
+    return detalhe.isEmpty() ? m : QStringLiteral("%1 (%2)").arg(m, detalhe);
+}
+
+RespostaSoap postaSoap(const QString &url, ServicoSefaz servico, const QByteArray &mensagem, const ConexaoSoap &conexao)
+{
+    iniciaCurl();
+    RespostaSoap r;
+    Easy easy;
+    if (!easy.h) {
+        r.erro = ErroRede::Outro;
+        r.mensagem = mensagemErroRede(r.erro, QStringLiteral("libcurl não iniciou"));
+        return r;
+    }
+    CURL *h = easy.h;
+    const QByteArray endereco = url.toUtf8();
+    const QByteArray corpo = envelopeSoap(servico, mensagem);
+    r.enviado = corpo;
+    const QByteArray tipo = "Content-Type: application/soap+xml; charset=utf-8; action=\"" + acaoSoap(servico).toLatin1() + '"';
+    easy.cabecalhos = curl_slist_append(easy.cabecalhos, tipo.constData());
+    // No "Expect: 100-continue" round trip: some authorities never answer it.
+    easy.cabecalhos = curl_slist_append(easy.cabecalhos, "Expect:");
+    QByteArray recebido;
+    char erro[CURL_ERROR_SIZE] = {};
+    const long espera = conexao.aguardarMs > 0 ? conexao.aguardarMs : 5000;
+
+    curl_easy_setopt(h, CURLOPT_URL, endereco.constData());
+    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.cabecalhos);
+    curl_easy_setopt(h, CURLOPT_POSTFIELDS, corpo.constData());
+    curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(corpo.size()));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, recebe);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &recebido);
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, espera);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, 2 * espera);
+    curl_easy_setopt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
+    const QByteArray cadeia = conexao.cadeiaCertificados.toLocal8Bit();
+    if (!cadeia.isEmpty())
+        curl_easy_setopt(h, CURLOPT_CAINFO, cadeia.constData());
+    if (conexao.certificado) {
+        // Only a libcurl on OpenSSL hands its TLS context over.
+        if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, poeCertificado) != CURLE_OK) {
+            r.erro = ErroRede::Outro;
+            r.mensagem = mensagemErroRede(r.erro, QStringLiteral("a biblioteca de rede não usa o OpenSSL"));
+            return r;
+        }
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &conexao.certificado->dados());
+    }
+    // Only the settings' proxy: an empty one also keeps the environment's proxy out.
+    QByteArray proxy;
+    if (!conexao.proxyHost.trimmed().isEmpty())
+        proxy = (conexao.proxyHost.trimmed() + (conexao.proxyPorta.trimmed().isEmpty() ? QString()
+                                                                                    : QLatin1Char(':') + conexao.proxyPorta.trimmed()))
+                    .toUtf8();
+    curl_easy_setopt(h, CURLOPT_PROXY, proxy.constData());
+    const QByteArray usuarioProxy = conexao.proxyUsuario.toUtf8(), senhaProxy = conexao.proxySenha.toUtf8();
+    if (!proxy.isEmpty() && !usuarioProxy.isEmpty()) {
+        curl_easy_setopt(h, CURLOPT_PROXYUSERNAME, usuarioProxy.constData());
+        curl_easy_setopt(h, CURLOPT_PROXYPASSWORD, senhaProxy.constData());
+    }
+
+    const CURLcode codigo = curl_easy_perform(h);
+    long http = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &http);
+    r.statusHttp = int(http);
+    if (codigo != CURLE_OK) {
+        curl_off_t tls = 0;
+        curl_easy_getinfo(h, CURLINFO_APPCONNECT_TIME_T, &tls);
+        r.erro = erroRedeDoCurl(codigo, tls > 0);
+        r.mensagem = mensagemErroRede(r.erro, erro[0] ? QString::fromUtf8(erro).trimmed()
+                                                      : QString::fromUtf8(curl_easy_strerror(codigo)));
+        return r;
+    }
+    r.recebido = recebido;
+    leEnvelope(recebido, r);
+    return r;
+}
+
+} // namespace tavo::nfe

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace tavo::test {
+
+// A request as the fake authority received it.
+struct RequisicaoSefaz
+{
+    QByteArray servico;       // the address's last part: "NFeAutorizacao4", …
+    QByteArray acao;          // the SOAP action of the Content-Type
+    QByteArray envelope;      // the body as it came
+    QByteArray mensagem;      // the bytes inside nfeDadosMsg, untouched
+};
+
+// The tax authority's web services on 127.0.0.1 for the tests: HTTPS with a server
+// certificate of a test certificate authority made at start (openssl), mutual TLS (a client
+// without a certificate of the clients' authority is refused in the handshake), one thread
+// answering one connection at a time. Each request is recorded and answered, by the mode in force, with the
+// standard answer of its service carrying the scripted status, with nothing (the client times
+// out), by dropping the connection, with a SOAP fault, or not even with the TLS handshake.
+class SefazFalsa
+{
+public:
+    enum class Modo { Responde, SemResposta, Derruba, FalhaSoap, SemTls };
+
+    // `caClientes`: the PEM of the authority that issued the clients' A1; empty: the fake's
+    // own, which issues them through emiteA1.
+    explicit SefazFalsa(const QString &caClientes = {});
+    ~SefazFalsa();
+    SefazFalsa(const SefazFalsa &) = delete;
+    SefazFalsa &operator=(const SefazFalsa &) = delete;
+
+    QString endereco() const;        // "https://127.0.0.1:<port>"
+    static QString caServidor();     // the PEM the client checks the server against
+    // A taxpayer's A1 (PFX with `senha`) for a CNPJ ("EMPRESA TESTE LTDA:<cnpj>"), valid a year
+    // from now, issued by the fake's own authority; the file's path.
+    static QString emiteA1(const QString &cnpj, const QString &senha);
+
+    // Every next request gets its service's answer with this status (107 for the status service
+    // until told otherwise). For the authorisation, 103 answers with a receipt, whose consult
+    // says 105 (in processing) `processando` times and then gives the document's `cStat`.
+    void responde(int cStat, int processando = 0);
+    void modo(Modo modo);
+    // Answers with these bytes (the ret… element) instead of the standard answer.
+    void respondeCom(std::function<QByteArray(const RequisicaoSefaz &)> roteiro);
+
+    QList<RequisicaoSefaz> requisicoes() const;
+    int handshakesRecusados() const { return m_recusados; }
+
+    // The standard answer of a request's service with a status, schema-valid: retConsStatServ,
+    // retEnviNFe (protNFe, or the receipt for 103), retConsReciNFe, retConsSitNFe, retEnvEvento,
+    // retInutNFe, retConsCad (one taxpayer in Simples Nacional for 111).
+    // `chave` is the document's key where the request does not carry it (receipt consult).
+    static QByteArray retornoPadrao(const RequisicaoSefaz &requisicao, int cStat, const QByteArray &chave = {});
+    static QString motivo(int cStat);
+
+private:
+    void atende();
+    void conversa(int socket);
+    QByteArray resposta(const RequisicaoSefaz &r);
+
+    int m_escuta = -1;
+    int m_porta = 0;
+    void *m_ctx = nullptr;           // SSL_CTX
+    std::thread m_thread;
+    std::atomic<bool> m_parar{false};
+    std::atomic<int> m_recusados{0};
+    mutable std::mutex m_trava;
+    QList<RequisicaoSefaz> m_requisicoes;
+    Modo m_modo = Modo::Responde;
+    int m_cStat = 0;
+    int m_processando = 0;
+    QByteArray m_chaveEmProcessamento;
+    std::function<QByteArray(const RequisicaoSefaz &)> m_roteiro;
+};
+
+} // namespace tavo::test
