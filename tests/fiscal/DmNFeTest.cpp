@@ -286,9 +286,9 @@ TEST_F(DmNFePrintouts, TheReprintsTaxTotalsGoWhereTheirArgumentsSay)
 
 TEST_F(DmNFePrintouts, AStoredXmlThatCannotBeReadIsToldByThePrintout)
 {
-    dm.setImpressao(std::make_unique<ImpressaoDanfeFiscal>());
+    ImpressaoDanfeFiscal impressao;
     try {
-        dm.ImprimirNFe(QStringLiteral("<nfeProc/>"), QStringLiteral("T"), QStringLiteral("NFCe"), {}, {}, {});
+        impressao.imprime("<nfeProc/>", AjustesImpresso{});
         ADD_FAILURE() << "printed a document that is not there";
     } catch (const ErroImpressora &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(QStringLiteral("O XML do documento não pôde ser lido")))
