@@ -9,6 +9,7 @@
 #include "FormStatus.h"
 #include "ModulosDelivery.h"
 #include "ModulosFiscais.h"
+#include "PassosNFCePrograma.h"
 #include "ui/Dialogs.h"
 
 namespace tavo {
@@ -32,6 +33,9 @@ std::unique_ptr<TFormPrincipal> IniciaPrograma(const QString &pastaPrograma, QOb
         criaModulo(dmCTe, dono);
         criaModulo(dmPDV, dono);
         criaModulo(DMEstoque, dono);
+
+        static TPassosNFCePrograma passos;
+        instalaPassosNFCe(&passos);
 
         auto janela = std::make_unique<TFormPrincipal>();
         janela->FormCreate();

@@ -846,6 +846,7 @@ void TFormPrincipal::montaMenus()
     item(f, "mniVendasCpf", QStringLiteral("Vendas Identificas pelo CPF/CNPJ"), nullptr);
     f->addSeparator();
     item(f, "mniImprimirNFCeFiscal", QStringLiteral("Imprimir NFC-e\tAlt+F5"), Action_ImprimiNFCe);
+    item(f, "mniTransmitirPendentes", QStringLiteral("Transmitir NFC-e Pendentes"), nullptr);
 
     // Each menu drops just below its own button's lower left corner.
     connect(BtnMenu, &QPushButton::clicked, this,

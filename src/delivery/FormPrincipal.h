@@ -245,6 +245,8 @@ private:
     virtual void estoqueFiscalJanela();
     // The NFC-e reprint (Alt+F5).
     virtual void reimprimeNFCeJanela();
+    // The offline receipts still waiting, sent now.
+    virtual void transmitePendentesNFCe();
     // The one line a window not in the program yet shows.
     void janelaAusente(const QString &nome);
 

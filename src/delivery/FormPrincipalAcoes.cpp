@@ -14,6 +14,7 @@
 #include "Mensagem.h"
 #include "ModulosDelivery.h"
 #include "ModulosFiscais.h"
+#include "PassosNFCePrograma.h"
 #include "db/Connection.h"
 #include "ini/IniFile.h"
 #include "ui/Dialogs.h"
@@ -96,6 +97,7 @@ void TFormPrincipal::ligaAcoes()
     liga(item("mniEstoqueTotal"), this, [this] { estoqueFiscalJanela(); });
     liga(item("mniEstoqueParcial"), this, [this] { estoqueFiscalJanela(); });
     liga(item("mniVendasCpf"), this, [this] { parametrosJanela(QStringLiteral("4")); });
+    liga(item("mniTransmitirPendentes"), this, [this] { transmitePendentesNFCe(); });
 
     connect(PainelPedido->BotaoMapa(), &QPushButton::clicked, this, [this] { ProtegeEvento([this] { abreMapa(); }); });
     connect(ComboBoxVias, &QComboBox::activated, this, [this](int indice) {
@@ -382,6 +384,11 @@ void TFormPrincipal::estoqueFiscalJanela()
 {
     TFormParametroEstoqueFiscal janela(*Dados, this);
     ui::execModal(janela);
+}
+
+void TFormPrincipal::transmitePendentesNFCe()
+{
+    TransmitirNFCePendentes();
 }
 
 void TFormPrincipal::reimprimeNFCeJanela()

@@ -101,11 +101,13 @@ public:
     // The registry consult as the customer record asks for it (see ConsultaCadastro.h).
     IConsultaCadastro &ConsultaCadastro();
 
+    // The session's company (EMPRESA.CODIGO); 0 when there is none.
+    qint64 codigoEmpresa() const;
+
 private:
     class Consulta;
 
     bool abreConfig();
-    qint64 codigoEmpresa() const;
     void configuraImpresso(TipoImpresso tipo, const char *colunaPdf);
     void configuraBobina();
     void avisaBibliotecas() const;

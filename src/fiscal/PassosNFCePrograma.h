@@ -1,0 +1,26 @@
+#pragma once
+
+#include "PassosNFCe.h"
+
+namespace tavo {
+
+// The program's own steps of a fiscal receipt: the fiscal module configured for this terminal,
+// the fiscal stock review with its window, the numbering, the document built and sent with its
+// outcomes, the reprint. The SAT and MF-e steps are not in the program yet and say so.
+class TPassosNFCePrograma : public TPassosNFCeAusentes
+{
+public:
+    void configuraNFe(bool a4) override;
+    int verificaEstoqueFiscal(int venda) override;
+    void mostraEstoqueFiscal(int venda) override;
+    int numeraNFCe(int venda) override;
+    bool emiteNFCe(const TEmissaoPedida &emissao) override;
+    void imprimeNFe(const QString &xml, const QString &situacao, const QString &modelo, Currency federal,
+                    Currency municipal, Currency estadual) override;
+};
+
+// The menu's "TRANSMITIR NFC-e PENDENTES": the company's receipts issued offline and still
+// waiting are sent now, and the attendant is told what happened.
+void TransmitirNFCePendentes();
+
+} // namespace tavo
