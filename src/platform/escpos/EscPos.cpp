@@ -400,6 +400,9 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
         if (i == linhas.size() - 1 && linha.isEmpty())
             break;  // the text's last line break ends the last line
         QString pendente;  // text waiting for conversion
+        // The printers take an alignment only at the start of a line: one asked for after text
+        // goes after this line's feed.
+        QByteArray aposLinha;
         bool escreveu = false;
         bool cortou = false;
         int pos = 0;
@@ -436,8 +439,10 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
             switch (achada->tipo) {
             case Tag::NegritoLiga: saida += negrito(true); break;
             case Tag::NegritoDesliga: saida += negrito(false); break;
-            case Tag::CentroLiga: saida += centro(true); break;
-            case Tag::CentroDesliga: saida += centro(false); break;
+            case Tag::CentroLiga:
+            case Tag::CentroDesliga:
+                (escreveu ? aposLinha : saida) += centro(achada->tipo == Tag::CentroLiga);
+                break;
             case Tag::LinhaSimples: saida += QByteArray(m_config.colunas, '-'); escreveu = true; break;
             case Tag::LinhaDupla: saida += QByteArray(m_config.colunas, '='); escreveu = true; break;
             case Tag::Corta:
@@ -464,6 +469,7 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
         // line feed.
         if (escreveu || !cortou)
             saida += LF;
+        saida += aposLinha;
     }
     return saida;
 }
