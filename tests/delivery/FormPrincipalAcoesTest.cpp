@@ -152,7 +152,9 @@ TEST_F(AcoesDoQuadro, TheSupervisorGateGuardsTheTillTheCancelAndTheCashMovements
 TEST_F(AcoesDoQuadro, F2OpensAndClosesTheTillByItsMode)
 {
     exigeSupervisor("N");
-    const QString contaAberta = QStringLiteral("A|2026-12-12|5|41");
+    // The till is opened on the database server's day, whatever day the tests run.
+    const QString contaAberta =
+        QStringLiteral("A|%1|5|41").arg(valor(QStringLiteral("SELECT CAST(CURRENT_DATE AS VARCHAR(10)) FROM RDB$DATABASE")));
     const auto conta = [this] {
         return valor(QStringLiteral(
             "SELECT SITUACAO || '|' || COALESCE(CAST(DATA_ABERTURA AS VARCHAR(10)), '') || '|' || "
