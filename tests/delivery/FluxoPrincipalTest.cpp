@@ -34,6 +34,7 @@
 #include "usercontrol/UserControl.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -142,6 +143,13 @@ protected:
         ADD_FAILURE() << "order " << codigo << " is not on the board";
     }
 
+    // A key on the board with the board in front, as the attendant presses it.
+    static void tecla(TFormPrincipal &w, Qt::Key k)
+    {
+        QApplication::setActiveWindow(&w);
+        QTest::keyClick(&w, k);
+    }
+
     static QAction *itemDeMenu(TFormPrincipal &w, const char *nome)
     {
         auto *a = w.PopupMenu->findChild<QAction *>(QLatin1String(nome));
@@ -178,7 +186,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::keyClicks(j.edtValor, QStringLiteral("10000"));
         QTest::keyClick(j.edtValor, Qt::Key_Return);
     });
-    QTest::keyClick(&w, Qt::Key_F2);
+    tecla(w, Qt::Key_F2);
     ASSERT_EQ(le(QStringLiteral("SELECT SITUACAO || '|' || ID_USUARIO || '|' || IIF(DATA_ABERTURA = CURRENT_DATE, "
                                 "'HOJE', DATA_ABERTURA) FROM CONTAS WHERE CODIGO = 3")),
               "A|" + usuario + "|HOJE");
@@ -208,7 +216,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     dialogos.onWindow(QStringLiteral("FormAdicionalProduto"), [](QDialog &d) {
         auto &a = static_cast<TFormAdicionalProduto &>(d);
         a.ControlListAdicional->setFocus(Qt::OtherFocusReason);
-        a.ControlListAdicional->setCurrentRow(1);  // BORDA DE CHEDDAR
+        a.ControlListAdicional->setCurrentRow(0);  // BORDA DE CHEDDAR
         QTest::keyClick(a.ControlListAdicional, Qt::Key_Return);
         QTest::keyClick(&a, Qt::Key_F2);
     });
@@ -229,7 +237,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         pagamentoDe = static_cast<Ttela_receber_pagamento &>(d).FID_Venda;
         QTest::keyClick(&d, Qt::Key_Escape);
     });
-    QTest::keyClick(&w, Qt::Key_F4);
+    tecla(w, Qt::Key_F4);
     ASSERT_GT(pedido, 0);
     EXPECT_EQ(pagamentoDe, pedido);
     EXPECT_EQ(venda(pedido, "SITUACAO || '|' || FECHAR_MOTOBOY || '|' || NOME || '|' || ID_CLIENTE"),
@@ -237,6 +245,9 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     EXPECT_EQ(le(QStringLiteral("SELECT ITEM || ':' || ID_PRODUTO || ':' || TOTAL FROM VENDAS_DETALHE "
                                 "WHERE FKVENDA = %1 ORDER BY ITEM").arg(pedido)),
               "1:7:63.90 2:14:14.00");  // 54,90 for the dearer flavour and 9,00 for the border
+    EXPECT_EQ(le(QStringLiteral("SELECT COALESCE(OBSERVACAO, '') FROM VENDAS_DETALHE WHERE FKVENDA = %1 AND ITEM = 1")
+                     .arg(pedido)),
+              " + PIZZA CALABRESA + PIZZA PORTUGUESA[BORDA DE CHEDDAR]");
     EXPECT_EQ(venda(pedido, "SUBTOTAL || '|' || TAXA_ENTREGA || '|' || TOTAL"), "77.90|6.00|83.90");
     EXPECT_EQ(contagem(), "VENDAS_MASTER=7 VENDAS_DETALHE=15 VENDAS_FPG=3 CAIXA=3 CONTAS_MOVIMENTO=4 CRECEBER=1 "
                           "RESUMO_CAIXA=0 FECHAMENTO_MOTOBOY=0 FECHAMENTO_MOTOBOY_ITEM=0");
@@ -260,7 +271,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::keyClick(&t, Qt::Key_F6);
     });
     dialogos.onWindow(QStringLiteral("FormPix"), [](QDialog &d) { QTest::keyClick(&d, Qt::Key_F5); });
-    QTest::keyClick(&w, Qt::Key_F5);
+    tecla(w, Qt::Key_F5);
     EXPECT_EQ(pagamentoDe, pedido);
     EXPECT_EQ(dialogos.windowsShown(), (QStringList{"tela_receber_pagamento", "FormPix"}));
     EXPECT_EQ(venda(pedido, "SITUACAO || '|' || FECHAR_MOTOBOY || '|' || TROCO || '|' || FORMA_PAGAMENTO"),
@@ -308,7 +319,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
             QTest::keyClick(c.ControlListFormaPgto, Qt::Key_Down);
         QTest::keyClick(&c, Qt::Key_F5);
     });
-    QTest::keyClick(&w, Qt::Key_F5);
+    tecla(w, Qt::Key_F5);
     EXPECT_EQ(le(QStringLiteral("SELECT CODIGO_FECHAMENTO_MOTOBOY || '|' || CODIGO_VENDA || '|' || FORMA_PAGAMENTO || '|' "
                                 "|| TOTAL FROM FECHAMENTO_MOTOBOY_ITEM")),
               acerto + "|" + std::to_string(pedido) + "|DINHEIRO|83.90");
@@ -327,7 +338,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::mouseClick(l.btn_fechar_caixa, Qt::LeftButton);
         QTest::keyClick(&l, Qt::Key_Escape);
     });
-    QTest::keyClick(&w, Qt::Key_F11);
+    tecla(w, Qt::Key_F11);
     EXPECT_EQ(venda(pedido, "SITUACAO"), "M");
     EXPECT_EQ(conta(QStringLiteral("VENDAS_MASTER"), pagosHoje), 0);
     EXPECT_EQ(dialogos.texts(), QStringList{TListaMotoboy::MsgFechados(pagos)});
@@ -353,7 +364,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::keyClicks(r.edtValor, QString(dinheiro).remove(u'.').remove(u','));
         QTest::keyClick(&r, Qt::Key_F10);
     });
-    QTest::keyClick(&w, Qt::Key_F2);
+    tecla(w, Qt::Key_F2);
     EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("FECHAR O CAIXA.\nTEM CERTEZA DE QUE DESEJA FECHAR CAIXA?")});
     EXPECT_EQ(dinheiro, QStringLiteral("153,90"));
     EXPECT_EQ(le(QStringLiteral("SELECT SITUACAO || '|' || COALESCE(ID_USUARIO, 0) || '|' || "
