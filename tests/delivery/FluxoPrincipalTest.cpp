@@ -327,6 +327,11 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
               "83.90|103.90|98.90");
     EXPECT_EQ(venda(pedido, "SITUACAO || '|' || FECHAR_MOTOBOY"), "F|F");
     EXPECT_EQ(dialogos.texts(), QStringList{});
+    // Off the board and out of the panel: F7 has nothing to cancel (the rider carries its money).
+    EXPECT_FALSE(w.Pedido.Carregado());
+    tecla(w, Qt::Key_F7);
+    EXPECT_EQ(dialogos.texts(), QStringList{});
+    EXPECT_EQ(venda(pedido, "SITUACAO"), "F");
 
     // ---- F11: the day's paid delivery orders (the demo's and this one) settled with the riders;
     // then DIEGO's settlement closed.
