@@ -39,11 +39,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -127,20 +125,6 @@ protected:
                               "CRECEBER", "RESUMO_CAIXA", "FECHAMENTO_MOTOBOY", "FECHAMENTO_MOTOBOY_ITEM"})
             partes << QStringLiteral("%1=%2").arg(QLatin1String(t)).arg(conta(QLatin1String(t)));
         return partes.join(u' ').toStdString();
-    }
-
-    // The demo's orders on the board: the order `codigo`'s card is chosen.
-    static void escolheCartao(TFormPrincipal &w, int codigo)
-    {
-        QListView *lista = w.ControlListPedidos;
-        for (int r = 0; r < lista->model()->rowCount(); ++r) {
-            w.Quadro.qryVendaGrid.setRecNo(r + 1);
-            if (w.Quadro.qryVendaGrid.fieldByName(QStringLiteral("CODIGO")).asInteger() == codigo) {
-                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, lista->visualRect(lista->model()->index(r, 0)).center());
-                return;
-            }
-        }
-        ADD_FAILURE() << "order " << codigo << " is not on the board";
     }
 
     // A key on the board with the board in front, as the attendant presses it.
