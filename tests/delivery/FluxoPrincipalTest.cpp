@@ -370,6 +370,13 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
                           "RESUMO_CAIXA=4 FECHAMENTO_MOTOBOY=1 FECHAMENTO_MOTOBOY_ITEM=1");
     EXPECT_EQ(w.Caixa.Tag, 1);
     EXPECT_FALSE(w.VendaLiberada());
+
+    // The closed till sells nothing more: F4 says so and opens no order.
+    dialogos.clear();
+    tecla(w, Qt::Key_F4);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("CAIXA FECHADO! ABRA O CAIXA (F2) PARA PODER VENDER!")});
+    EXPECT_TRUE(dialogos.windowsShown().isEmpty());
+    EXPECT_EQ(conta(QStringLiteral("VENDAS_MASTER")), 7);
 }
 
 } // namespace
