@@ -97,6 +97,8 @@ TFormFecharMotoboy::TFormFecharMotoboy(TDados &dados, QWidget *parent)
     tudo->addLayout(filtros);
     tudo->addWidget(dbg_lista, 1);
     resize(1175, 750);
+    // It fills the screen; the size above is what it returns to.
+    setWindowState(Qt::WindowMaximized);
 
     auto *teclas = new ui::KeyPreview(this);
     teclas->keyDown = [this](QKeyEvent *e) {

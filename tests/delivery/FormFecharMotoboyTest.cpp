@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -103,6 +104,15 @@ TEST_F(FormFecharMotoboyTest, ListsThePeriodAndReloadsAtOnceWhenADateOrTheSituat
     const int coluna = w.dbg_lista->findColumn(QStringLiteral("TOTAL"));
     EXPECT_EQ(w.dbg_lista->columnTitle(coluna), QStringLiteral("Valor Total Recebido"));
     EXPECT_TRUE(w.dbg_lista->isColumnHidden(w.Lista.qryVenda.fieldByName(QStringLiteral("SITUACAO")).index()));
+}
+
+// The list fills the screen, whatever its size, and never reaches past it.
+TEST_F(FormFecharMotoboyTest, TheListFillsTheScreen)
+{
+    TFormFecharMotoboy &w = abre();
+    const QRect tela = w.screen()->availableGeometry();
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_TRUE(tela.contains(w.geometry())) << w.geometry().width() << "x" << w.geometry().height();
 }
 
 // Long names and payment texts take the columns' excess width, but no column gets narrower than
