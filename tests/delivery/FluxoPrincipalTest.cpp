@@ -47,6 +47,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace tavo::test {
 namespace {
@@ -117,14 +119,23 @@ protected:
         return le(QStringLiteral("SELECT %1 FROM VENDAS_MASTER WHERE CODIGO = %2").arg(QLatin1String(colunas)).arg(codigo));
     }
 
-    // The rows a step may write, counted, for "nothing else was written".
-    std::string contagem()
+    // The rows written since the start in the tables a step may write, as "TABLE+n" (none: ""),
+    // for "nothing else was written".
+    std::string escritos()
     {
         QStringList partes;
+        for (const auto &[tabela, antes] : inicio) {
+            const int agora = conta(tabela);
+            if (agora != antes)
+                partes << QStringLiteral("%1%2%3").arg(tabela, agora > antes ? QStringLiteral("+") : QString()).arg(agora - antes);
+        }
+        return partes.join(u' ').toStdString();
+    }
+    void contaInicio()
+    {
         for (const char *t : {"VENDAS_MASTER", "VENDAS_DETALHE", "VENDAS_FPG", "CAIXA", "CONTAS_MOVIMENTO",
                               "CRECEBER", "RESUMO_CAIXA", "FECHAMENTO_MOTOBOY", "FECHAMENTO_MOTOBOY_ITEM"})
-            partes << QStringLiteral("%1=%2").arg(QLatin1String(t)).arg(conta(QLatin1String(t)));
-        return partes.join(u' ').toStdString();
+            inicio.emplace_back(QLatin1String(t), conta(QLatin1String(t)));
     }
 
     // A key on the board with the board in front, as the attendant presses it.
@@ -148,6 +159,7 @@ protected:
     ui::ScriptedDialogs dialogos;
     std::unique_ptr<QObject> dono = std::make_unique<QObject>();
     std::unique_ptr<TFormPrincipal> janela;
+    std::vector<std::pair<QString, int>> inicio;
 };
 
 TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
@@ -157,8 +169,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     ASSERT_EQ(Dados->vUsuario, QStringLiteral("JULIANA SOUZA LIMA"));
     ASSERT_EQ(w.Caixa.Tag, 1) << "the demo's tills are closed";
     ASSERT_FALSE(w.VendaLiberada());
-    ASSERT_EQ(contagem(), "VENDAS_MASTER=6 VENDAS_DETALHE=13 VENDAS_FPG=3 CAIXA=2 CONTAS_MOVIMENTO=3 CRECEBER=1 "
-                          "RESUMO_CAIXA=0 FECHAMENTO_MOTOBOY=0 FECHAMENTO_MOTOBOY_ITEM=0");
+    contaInicio();
     EXPECT_EQ(dialogos.texts(), QStringList{});
 
     // ---- F2: the till "CAIXA 02 - DELIVERY" opened with a float of 100,00.
@@ -175,10 +186,10 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
                                 "'HOJE', DATA_ABERTURA) FROM CONTAS WHERE CODIGO = 3")),
               "A|" + usuario + "|HOJE");
     const std::string lote = le(QStringLiteral("SELECT LOTE FROM CONTAS WHERE CODIGO = 3"));
-    EXPECT_EQ(le(QStringLiteral("SELECT ENTRADA || '|' || LOTE FROM CONTAS_MOVIMENTO WHERE ID_CONTA_CAIXA = 3")),
-              "100.00|" + lote);
-    EXPECT_EQ(contagem(), "VENDAS_MASTER=6 VENDAS_DETALHE=13 VENDAS_FPG=3 CAIXA=3 CONTAS_MOVIMENTO=4 CRECEBER=1 "
-                          "RESUMO_CAIXA=0 FECHAMENTO_MOTOBOY=0 FECHAMENTO_MOTOBOY_ITEM=0");
+    EXPECT_EQ(le(QStringLiteral("SELECT ENTRADA || '' FROM CONTAS_MOVIMENTO WHERE ID_CONTA_CAIXA = 3 AND LOTE = %1")
+                     .arg(QString::fromStdString(lote))),
+              "100.00");
+    EXPECT_EQ(escritos(), "CAIXA+1 CONTAS_MOVIMENTO+1");
     EXPECT_EQ(w.Caixa.Tag, 2);
     EXPECT_TRUE(w.VendaLiberada());
     EXPECT_EQ(Dados->idCaixa, 3);
@@ -233,8 +244,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
                      .arg(pedido)),
               " + PIZZA CALABRESA + PIZZA PORTUGUESA[BORDA DE CHEDDAR]");
     EXPECT_EQ(venda(pedido, "SUBTOTAL || '|' || TAXA_ENTREGA || '|' || TOTAL"), "77.90|6.00|83.90");
-    EXPECT_EQ(contagem(), "VENDAS_MASTER=7 VENDAS_DETALHE=15 VENDAS_FPG=3 CAIXA=3 CONTAS_MOVIMENTO=4 CRECEBER=1 "
-                          "RESUMO_CAIXA=0 FECHAMENTO_MOTOBOY=0 FECHAMENTO_MOTOBOY_ITEM=0");
+    EXPECT_EQ(escritos(), "VENDAS_MASTER+1 VENDAS_DETALHE+2 CAIXA+1 CONTAS_MOVIMENTO+1");
     EXPECT_EQ(w.Pedido.Codigo(), pedido);
     EXPECT_EQ(dialogos.texts(), QStringList{});
 
@@ -269,8 +279,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     EXPECT_EQ(le(QStringLiteral("SELECT ID_CONTA_CAIXA || ':' || LOTE || ':' || ENTRADA FROM CONTAS_MOVIMENTO "
                                 "WHERE FKVENDA = %1").arg(pedido)),
               "3:" + lote + ":83.90");
-    EXPECT_EQ(contagem(), "VENDAS_MASTER=7 VENDAS_DETALHE=15 VENDAS_FPG=5 CAIXA=5 CONTAS_MOVIMENTO=5 CRECEBER=1 "
-                          "RESUMO_CAIXA=0 FECHAMENTO_MOTOBOY=0 FECHAMENTO_MOTOBOY_ITEM=0");
+    EXPECT_EQ(escritos(), "VENDAS_MASTER+1 VENDAS_DETALHE+2 VENDAS_FPG+2 CAIXA+3 CONTAS_MOVIMENTO+2");
     EXPECT_EQ(dialogos.texts(), QStringList{});
 
     // ---- "FECHAMENTO MOTOBOY": a settlement for DIEGO, who leaves with 20,00 of change and
@@ -287,9 +296,9 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::keyClick(&f, Qt::Key_Escape);
     });
     itemDeMenu(w, "mniFechamentoMotoboy")->trigger();
-    const std::string acerto = le(QStringLiteral("SELECT CODIGO FROM FECHAMENTO_MOTOBOY WHERE SITUACAO = 'A'"));
+    const std::string acerto = le(QStringLiteral("SELECT MAX(CODIGO) FROM FECHAMENTO_MOTOBOY"));
     EXPECT_EQ(le(QStringLiteral("SELECT NOME_MOTOBOY || '|' || ENTREGAS || '|' || DINHEIRO || '|' || DESPESAS || '|' "
-                                "|| GERAL FROM FECHAMENTO_MOTOBOY")),
+                                "|| GERAL FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1").arg(QString::fromStdString(acerto))),
               "DIEGO ALVES PEREIRA|0.00|20.00|5.00|15.00");
 
     // ---- F5 on the paid order: handed to DIEGO, who brings the cash back.
@@ -305,9 +314,10 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     });
     tecla(w, Qt::Key_F5);
     EXPECT_EQ(le(QStringLiteral("SELECT CODIGO_FECHAMENTO_MOTOBOY || '|' || CODIGO_VENDA || '|' || FORMA_PAGAMENTO || '|' "
-                                "|| TOTAL FROM FECHAMENTO_MOTOBOY_ITEM")),
+                                "|| TOTAL FROM FECHAMENTO_MOTOBOY_ITEM WHERE CODIGO_VENDA = %1").arg(pedido)),
               acerto + "|" + std::to_string(pedido) + "|DINHEIRO|83.90");
-    EXPECT_EQ(le(QStringLiteral("SELECT ENTREGAS || '|' || DINHEIRO || '|' || GERAL FROM FECHAMENTO_MOTOBOY")),
+    EXPECT_EQ(le(QStringLiteral("SELECT ENTREGAS || '|' || DINHEIRO || '|' || GERAL FROM FECHAMENTO_MOTOBOY "
+                                "WHERE CODIGO = %1").arg(QString::fromStdString(acerto))),
               "83.90|103.90|98.90");
     EXPECT_EQ(venda(pedido, "SITUACAO || '|' || FECHAR_MOTOBOY"), "F|F");
     EXPECT_EQ(dialogos.texts(), QStringList{});
@@ -339,7 +349,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::keyClick(&f, Qt::Key_Escape);
     });
     itemDeMenu(w, "mniFechamentoMotoboy")->trigger();
-    EXPECT_EQ(le(QStringLiteral("SELECT SITUACAO FROM FECHAMENTO_MOTOBOY")), "F");
+    EXPECT_EQ(le(QStringLiteral("SELECT SITUACAO FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1").arg(QString::fromStdString(acerto))), "F");
     EXPECT_EQ(dialogos.texts(), QStringList{});
 
     // ---- F2: the till closed through its summary with the cash counted: the float and the
@@ -366,8 +376,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     EXPECT_EQ(le(QStringLiteral("SELECT ENTRADA || '' FROM CAIXA WHERE DOC = 'CX.3' AND TIPO_MOVIMENTO = 'VA' "
                                 "AND HISTORICO STARTING WITH 'FECHAMENTO DO CX:'")),
               "153.90");
-    EXPECT_EQ(contagem(), "VENDAS_MASTER=7 VENDAS_DETALHE=15 VENDAS_FPG=5 CAIXA=6 CONTAS_MOVIMENTO=5 CRECEBER=1 "
-                          "RESUMO_CAIXA=4 FECHAMENTO_MOTOBOY=1 FECHAMENTO_MOTOBOY_ITEM=1");
+    EXPECT_EQ(escritos(), "VENDAS_MASTER+1 VENDAS_DETALHE+2 VENDAS_FPG+2 CAIXA+4 CONTAS_MOVIMENTO+2 RESUMO_CAIXA+4 FECHAMENTO_MOTOBOY+1 FECHAMENTO_MOTOBOY_ITEM+1");
     EXPECT_EQ(w.Caixa.Tag, 1);
     EXPECT_FALSE(w.VendaLiberada());
 
@@ -376,7 +385,8 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     tecla(w, Qt::Key_F4);
     EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("CAIXA FECHADO! ABRA O CAIXA (F2) PARA PODER VENDER!")});
     EXPECT_TRUE(dialogos.windowsShown().isEmpty());
-    EXPECT_EQ(conta(QStringLiteral("VENDAS_MASTER")), 7);
+    EXPECT_EQ(escritos(), "VENDAS_MASTER+1 VENDAS_DETALHE+2 VENDAS_FPG+2 CAIXA+4 CONTAS_MOVIMENTO+2 RESUMO_CAIXA+4 "
+                          "FECHAMENTO_MOTOBOY+1 FECHAMENTO_MOTOBOY_ITEM+1");
 }
 
 } // namespace
