@@ -4,7 +4,8 @@
 // in Pix and cash with change, a rider's settlement opened, the order handed to the rider, the
 // rider's orders settled and his settlement closed, and the till closed through its summary
 // with the cash counted. After each step the database is read through a second connection (as
-// another terminal sees it): what is there has been committed, and nothing else was written.
+// another terminal sees it): what is there has been committed, nothing else was written, and
+// the program's own connection sees the same (it holds no uncommitted work).
 
 #include "Inicio.h"
 
@@ -99,10 +100,11 @@ protected:
         return *janela;
     }
 
-    // The first column of each row, as the other terminal reads it, joined by " ".
-    std::string le(const QString &consulta)
+    // The first column of each row, as the other terminal reads it (or `conexao`), joined by " ".
+    std::string le(const QString &consulta) { return le(outroTerminal, consulta); }
+    static std::string le(db::Connection &conexao, const QString &consulta)
     {
-        db::Query q(outroTerminal);
+        db::Query q(conexao);
         q.setSql(consulta);
         q.open();
         QStringList linhas;
@@ -131,6 +133,26 @@ protected:
         }
         return partes.join(u' ').toStdString();
     }
+    // What the program's own connection sees is what the other terminal sees: the program holds
+    // no uncommitted work (a row added, or an order, till or settlement changed).
+    void nadaPendente()
+    {
+        const QString consultas[] = {
+            QStringLiteral("SELECT (SELECT COUNT(*) FROM VENDAS_DETALHE) || ' ' || (SELECT COUNT(*) FROM VENDAS_FPG) "
+                           "|| ' ' || (SELECT COUNT(*) FROM CAIXA) || ' ' || (SELECT COUNT(*) FROM CONTAS_MOVIMENTO) "
+                           "|| ' ' || (SELECT COUNT(*) FROM RESUMO_CAIXA) || ' ' || "
+                           "(SELECT COUNT(*) FROM FECHAMENTO_MOTOBOY_ITEM) FROM RDB$DATABASE"),
+            QStringLiteral("SELECT LIST(L, ' ') FROM (SELECT CODIGO || SITUACAO || FECHAR_MOTOBOY || COALESCE(TOTAL, 0) "
+                           "AS L FROM VENDAS_MASTER ORDER BY CODIGO)"),
+            QStringLiteral("SELECT LIST(L, ' ') FROM (SELECT CODIGO || COALESCE(SITUACAO, '-') || COALESCE(LOTE, 0) "
+                           "AS L FROM CONTAS ORDER BY CODIGO)"),
+            QStringLiteral("SELECT LIST(L, ' ') FROM (SELECT CODIGO || SITUACAO || ENTREGAS || DINHEIRO || GERAL "
+                           "AS L FROM FECHAMENTO_MOTOBOY ORDER BY CODIGO)"),
+        };
+        for (const QString &c : consultas)
+            EXPECT_EQ(le(Dados->Conexao, c), le(c)) << c.toStdString();
+    }
+
     void contaInicio()
     {
         for (const char *t : {"VENDAS_MASTER", "VENDAS_DETALHE", "VENDAS_FPG", "CAIXA", "CONTAS_MOVIMENTO",
@@ -190,6 +212,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
                      .arg(QString::fromStdString(lote))),
               "100.00");
     EXPECT_EQ(escritos(), "CAIXA+1 CONTAS_MOVIMENTO+1");
+    nadaPendente();
     EXPECT_EQ(w.Caixa.Tag, 2);
     EXPECT_TRUE(w.VendaLiberada());
     EXPECT_EQ(Dados->idCaixa, 3);
@@ -245,6 +268,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
               " + PIZZA CALABRESA + PIZZA PORTUGUESA[BORDA DE CHEDDAR]");
     EXPECT_EQ(venda(pedido, "SUBTOTAL || '|' || TAXA_ENTREGA || '|' || TOTAL"), "77.90|6.00|83.90");
     EXPECT_EQ(escritos(), "VENDAS_MASTER+1 VENDAS_DETALHE+2 CAIXA+1 CONTAS_MOVIMENTO+1");
+    nadaPendente();
     EXPECT_EQ(w.Pedido.Codigo(), pedido);
     EXPECT_EQ(dialogos.texts(), QStringList{});
 
@@ -280,6 +304,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
                                 "WHERE FKVENDA = %1").arg(pedido)),
               "3:" + lote + ":83.90");
     EXPECT_EQ(escritos(), "VENDAS_MASTER+1 VENDAS_DETALHE+2 VENDAS_FPG+2 CAIXA+3 CONTAS_MOVIMENTO+2");
+    nadaPendente();
     EXPECT_EQ(dialogos.texts(), QStringList{});
 
     // ---- "FECHAMENTO MOTOBOY": a settlement for DIEGO, who leaves with 20,00 of change and
@@ -300,6 +325,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     EXPECT_EQ(le(QStringLiteral("SELECT NOME_MOTOBOY || '|' || ENTREGAS || '|' || DINHEIRO || '|' || DESPESAS || '|' "
                                 "|| GERAL FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1").arg(QString::fromStdString(acerto))),
               "DIEGO ALVES PEREIRA|0.00|20.00|5.00|15.00");
+    nadaPendente();
 
     // ---- F5 on the paid order: handed to DIEGO, who brings the cash back.
     dialogos.onWindow(QStringLiteral("FormConfirmarFechamentoMotoboy"), [](QDialog &d) {
@@ -320,6 +346,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
                                 "WHERE CODIGO = %1").arg(QString::fromStdString(acerto))),
               "83.90|103.90|98.90");
     EXPECT_EQ(venda(pedido, "SITUACAO || '|' || FECHAR_MOTOBOY"), "F|F");
+    nadaPendente();
     EXPECT_EQ(dialogos.texts(), QStringList{});
     // Off the board and out of the panel: F7 has nothing to cancel (the rider carries its money).
     EXPECT_FALSE(w.Pedido.Carregado());
@@ -341,6 +368,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     EXPECT_EQ(venda(pedido, "SITUACAO"), "M");
     EXPECT_EQ(conta(QStringLiteral("VENDAS_MASTER"), pagosHoje), 0);
     EXPECT_EQ(dialogos.texts(), QStringList{TListaMotoboy::MsgFechados(pagos)});
+    nadaPendente();
     dialogos.clear();
     dialogos.onWindow(QStringLiteral("FormFechamentoMotoboy"), [&acerto](QDialog &d) {
         auto &f = static_cast<TFormFechamentoMotoboy &>(d);
@@ -350,6 +378,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     });
     itemDeMenu(w, "mniFechamentoMotoboy")->trigger();
     EXPECT_EQ(le(QStringLiteral("SELECT SITUACAO FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1").arg(QString::fromStdString(acerto))), "F");
+    nadaPendente();
     EXPECT_EQ(dialogos.texts(), QStringList{});
 
     // ---- F2: the till closed through its summary with the cash counted: the float and the
@@ -377,6 +406,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
                                 "AND HISTORICO STARTING WITH 'FECHAMENTO DO CX:'")),
               "153.90");
     EXPECT_EQ(escritos(), "VENDAS_MASTER+1 VENDAS_DETALHE+2 VENDAS_FPG+2 CAIXA+4 CONTAS_MOVIMENTO+2 RESUMO_CAIXA+4 FECHAMENTO_MOTOBOY+1 FECHAMENTO_MOTOBOY_ITEM+1");
+    nadaPendente();
     EXPECT_EQ(w.Caixa.Tag, 1);
     EXPECT_FALSE(w.VendaLiberada());
 
@@ -387,6 +417,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     EXPECT_TRUE(dialogos.windowsShown().isEmpty());
     EXPECT_EQ(escritos(), "VENDAS_MASTER+1 VENDAS_DETALHE+2 VENDAS_FPG+2 CAIXA+4 CONTAS_MOVIMENTO+2 RESUMO_CAIXA+4 "
                           "FECHAMENTO_MOTOBOY+1 FECHAMENTO_MOTOBOY_ITEM+1");
+    nadaPendente();
 }
 
 } // namespace
