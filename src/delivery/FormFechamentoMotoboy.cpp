@@ -100,7 +100,9 @@ QWidget *TFormFechamentoMotoboy::montaLista()
     ControlListMotoboy->setUniformItemSizes(true);
     ControlListMotoboy->setSpacing(4);
     ControlListMotoboy->setStyleSheet(QStringLiteral(
-        "QListWidget { background: rgb(240, 243, 245); border: none; }"
+        // No focus frame: the cards have no text of their own, and an empty text's frame is a
+        // stray line across the card.
+        "QListWidget { background: rgb(240, 243, 245); border: none; outline: none; }"
         "QListWidget::item { background: white; border: 1px solid rgb(200, 205, 210); }"
         "QListWidget::item:selected { border: 2px solid rgb(0, 92, 185); }"));
 

@@ -24,6 +24,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
+#include <map>
 #include <vector>
 
 namespace tavo {
@@ -96,6 +97,8 @@ TFormFecharMotoboy::TFormFecharMotoboy(TDados &dados, QWidget *parent)
     tudo->addLayout(filtros);
     tudo->addWidget(dbg_lista, 1);
     resize(1175, 750);
+    // It fills the screen; the size above is what it returns to.
+    setWindowState(Qt::WindowMaximized);
 
     auto *teclas = new ui::KeyPreview(this);
     teclas->keyDown = [this](QKeyEvent *e) {
@@ -171,8 +174,8 @@ void TFormFecharMotoboy::titulos()
 }
 
 // Each column as wide as its title and values; when that is wider than the grid, the customer,
-// the street and the form of payment give up the excess (down to 100 pixels each), else the
-// spare width is shared among all.
+// the street and the form of payment give up the excess (down to 100 pixels each, never below
+// their titles), else the spare width is shared among all.
 void TFormFecharMotoboy::ajustaColunas()
 {
     const QFontMetrics medida(dbg_lista->font());
@@ -180,8 +183,9 @@ void TFormFecharMotoboy::ajustaColunas()
     negrito.setBold(true);  // the titles are drawn bold
     const QFontMetrics medidaTitulo(negrito);
     int total = 0;
+    std::map<int, int> titulos;  // column, its title's width
     for (int coluna : dbg_lista->columns()) {
-        int largura = medidaTitulo.horizontalAdvance(dbg_lista->columnTitle(coluna)) + 12;
+        int largura = titulos[coluna] = medidaTitulo.horizontalAdvance(dbg_lista->columnTitle(coluna)) + 12;
         for (int r = 0; r < Lista.qryVenda.recordCount(); ++r) {
             const db::Value &v = Lista.qryVenda.valueAt(r, coluna);
             const auto *dinheiro = std::get_if<Currency>(&v);
@@ -197,12 +201,13 @@ void TFormFecharMotoboy::ajustaColunas()
         return;
     }
     // Shared in proportion to what each can give.
-    std::vector<std::pair<int, int>> folgas;  // column, width above 100
+    std::vector<std::pair<int, int>> folgas;  // column, width above its least
     int folgaTotal = 0;
     for (const char *campo : {"NOME", "VIRTUAL_ENDERECO", "FORMA_PAGAMENTO"}) {
         const int coluna = dbg_lista->findColumn(QLatin1String(campo));
-        if (coluna >= 0 && dbg_lista->columnWidth(coluna) > 100) {
-            folgas.emplace_back(coluna, dbg_lista->columnWidth(coluna) - 100);
+        const int minimo = std::max(100, titulos[coluna]);
+        if (coluna >= 0 && dbg_lista->columnWidth(coluna) > minimo) {
+            folgas.emplace_back(coluna, dbg_lista->columnWidth(coluna) - minimo);
             folgaTotal += folgas.back().second;
         }
     }

@@ -219,6 +219,10 @@ void TFormPrincipal::recebeOuEntrega()
     } else if (situacao == QLatin1String("F")) {
         confirmaMotoboyJanela(codigo);
         AtualizaPedidos();
+        // Handed to a rider, the order has left the board; left in the panel, F3 and F7 would
+        // still act on it, and a cancel would undo money the rider's settlement counts.
+        if (Quadro.PedidoSelecionado() != codigo)
+            Pedido.Limpa();
     }
 }
 

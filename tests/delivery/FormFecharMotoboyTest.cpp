@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -102,6 +104,38 @@ TEST_F(FormFecharMotoboyTest, ListsThePeriodAndReloadsAtOnceWhenADateOrTheSituat
     const int coluna = w.dbg_lista->findColumn(QStringLiteral("TOTAL"));
     EXPECT_EQ(w.dbg_lista->columnTitle(coluna), QStringLiteral("Valor Total Recebido"));
     EXPECT_TRUE(w.dbg_lista->isColumnHidden(w.Lista.qryVenda.fieldByName(QStringLiteral("SITUACAO")).index()));
+}
+
+// The list fills the screen, whatever its size, and never reaches past it.
+TEST_F(FormFecharMotoboyTest, TheListFillsTheScreen)
+{
+    TFormFecharMotoboy &w = abre();
+    const QRect tela = w.screen()->availableGeometry();
+    EXPECT_TRUE(w.isMaximized());
+    EXPECT_TRUE(tela.contains(w.geometry())) << w.geometry().width() << "x" << w.geometry().height();
+}
+
+// Long names and payment texts take the columns' excess width, but no column gets narrower than
+// its title (drawn bold): "Forma de Pagamento" stays whole.
+TEST_F(FormFecharMotoboyTest, NoColumnIsNarrowerThanItsTitle)
+{
+    sql(QStringLiteral("UPDATE VENDAS_MASTER SET NOME = 'ESCRITÓRIO CONTÁBIL ALVORADA NOVA LTDA ME', "
+                       "FORMA_PAGAMENTO = 'PIX - 30,00 - DINHEIRO - 53,90 - CARTÃO DE CRÉDITO - 10,00'"));
+    janela = std::make_unique<TFormFecharMotoboy>(*dados);
+    TFormFecharMotoboy &w = *janela;
+    QFont grande = w.font();
+    grande.setPointSize(12);  // titles wider than the 100 pixels the long columns may shrink to
+    w.setFont(grande);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_FALSE(listados().isEmpty());
+    QFont negrito = w.dbg_lista->horizontalHeader()->font();
+    negrito.setBold(true);
+    const QFontMetrics titulo(negrito);
+    for (int coluna : w.dbg_lista->columns()) {
+        SCOPED_TRACE(w.dbg_lista->columnTitle(coluna).toStdString());
+        EXPECT_GE(w.dbg_lista->columnWidth(coluna), titulo.horizontalAdvance(w.dbg_lista->columnTitle(coluna)) + 12);
+    }
 }
 
 TEST_F(FormFecharMotoboyTest, FecharMotoboySettlesTheListedPaidOrdersAndSaysHowMany)

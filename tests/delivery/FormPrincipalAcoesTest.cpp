@@ -266,6 +266,32 @@ TEST_F(AcoesDoQuadro, F5GoesByTheStateOfTheOrderReadAgain)
     }
 }
 
+// A paid order handed to a rider leaves the board and the panel, so that F7 and F3 cannot act on
+// it any more; the handover window closed without a rider leaves it on both.
+TEST_F(AcoesDoQuadro, AHandedOverOrderLeavesThePanel)
+{
+    terminal("S");
+    caixa(Hoje);
+    exigeSupervisor("N");
+    for (bool entregue : {false, true}) {
+        SCOPED_TRACE(entregue ? "handed over" : "window closed");
+        dialogos.clear();
+        TFormPrincipalGravado &w = ativa();
+        if (entregue)
+            w.aoAbrir = [this](const QString &) {
+                sql(QStringLiteral("UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'F' WHERE CODIGO = 8"));
+            };
+        clicaCartao(w, 1);
+        QTest::keyClick(&w, Qt::Key_F5);
+        ASSERT_EQ(w.janelas, QStringList{"motoboy 8"});
+        EXPECT_EQ(w.Pedido.Codigo(), entregue ? 0 : 8);
+        dialogos.queueAnswer(ui::Answer::No);
+        QTest::keyClick(&w, Qt::Key_F7);
+        EXPECT_EQ(situacao(8), QStringLiteral("F|") + (entregue ? u'F' : u'A'));
+        EXPECT_EQ(dialogos.texts(), entregue ? QStringList{} : QStringList{QStringLiteral("DESEJA CANCELAR DELIVERY?")});
+    }
+}
+
 // The cancel: the question warns about an NFC-e that is not cancelled, the money records go,
 // the order becomes 'C'/'F' with its totals keeping the fee, each line whose OS is not 'S'
 // (null included) puts its stock back once, a kit its components; a second cancel, or "Não",
