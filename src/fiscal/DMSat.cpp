@@ -144,8 +144,15 @@ void TDMSat::ConfiguraSAT()
         c.modelo = *modelo;
     c.biblioteca = terminal.caminhoSatDll;
 
-    identifica(c, terminal.modeloSatDll);
-    aplicaArquivos(c, c.modelo == sat::ModeloSat::Integrador);
+    // A refused configuration leaves the engine and what the module reported as they were.
+    const AjustesSat anterior = m_ajustes;
+    try {
+        identifica(c, terminal.modeloSatDll);
+        aplicaArquivos(c, c.modelo == sat::ModeloSat::Integrador);
+    } catch (...) {
+        m_ajustes = anterior;
+        throw;
+    }
     m_motor->configura(c);
     m_ajustes.motor = c;
     ConfiguraImpressoraSAT();

@@ -127,10 +127,12 @@ TEST_F(DMSatTest, TheDeviceModelFollowsTheTerminalRowAndTheIntegratorOnlyItsOwn)
 
 TEST_F(DMSatTest, TheMfeModelWithoutItsFoldersIsRefused)
 {
+    dm.ConfiguraSAT();
     terminal(QStringLiteral("'mfe_Integrador_XML'"), QStringLiteral("'Dimep'"));
     parametro(QStringLiteral("MFE_OUTPUT"), QStringLiteral("null"));
     EXPECT_EQ(erroDe([&] { dm.ConfiguraSAT(); }),
               QStringLiteral("Informe as pastas de entrada e de saída do Integrador MF-e nos parâmetros fiscais."));
+    EXPECT_EQ(motor().modelo, ModeloSat::Biblioteca);   // the library of the last configuration
 }
 
 TEST_F(DMSatTest, TheIdentificationComesFromTheRows)
@@ -238,6 +240,7 @@ TEST_F(DMSatTest, ATillAbove999IsRefused)
               QStringLiteral("O código do caixa aberto (1000) não cabe no CF-e, que aceita caixas até 999.\n"
                              "Não é possível emitir o CF-e por este caixa."));
     EXPECT_EQ(motor().identificacao.numeroCaixa, 999);   // the engine kept its last settings
+    EXPECT_EQ(dm.Ajustes().motor.identificacao.numeroCaixa, 999);
 }
 
 // A one-line cash sale.
