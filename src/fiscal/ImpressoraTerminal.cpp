@@ -29,6 +29,15 @@ int NumeroOuPadrao(const QString &texto, int padrao)
     return ok ? n : padrao;
 }
 
+double DecimalOuPadrao(const QString &texto, double padrao)
+{
+    QString t = texto.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return ok ? d : padrao;
+}
+
 ImpressoraTerminal ImpressoraTerminal::Le()
 {
     ImpressoraTerminal t;

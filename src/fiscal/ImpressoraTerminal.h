@@ -54,6 +54,8 @@ struct ImpressoraTerminal
 
 // A whole number, or `padrao` when the text is empty or not a number.
 int NumeroOuPadrao(const QString &texto, int padrao);
+// A decimal with "," or "." as its separator, or `padrao` when the text is empty or not one.
+double DecimalOuPadrao(const QString &texto, double padrao);
 
 // Sends the bytes to the port; throws ErroImpressora with the transport's message.
 void EnviaParaImpressora(const QString &porta, const QByteArray &dados, int baud);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DMEstoque.h"
+#include "DMSat.h"
 #include "DmNFe.h"
 #include "ModuloVazio.h"
 
@@ -10,7 +11,6 @@ namespace tavo {
 
 using TDadosSped = TModuloVazio<"DadosSped">;  // fiscal-bookkeeping staging
 using TdtmCBR = TModuloVazio<"dtmCBR">;        // bank slips
-using TDMSat = TModuloVazio<"DMSat">;          // SAT and MF-e
 using TDmMDFe = TModuloVazio<"DmMDFe">;        // cargo manifest
 using TdmCTe = TModuloVazio<"dmCTe">;          // transport document
 
