@@ -1,5 +1,6 @@
 #include "PassosNFCePrograma.h"
 
+#include "DMSat.h"
 #include "Dados.h"
 #include "EstoqueFiscal.h"
 #include "FormEstoqueFiscal.h"
@@ -39,6 +40,11 @@ void TPassosNFCePrograma::configuraNFe(bool a4)
     else
         dmNFe->ImpressoraBobina(QStringLiteral("NFCe"));
     dmNFe->ConfiguraNFe(QStringLiteral("NFCe"));
+}
+
+void TPassosNFCePrograma::configuraSat()
+{
+    DMSat->ConfiguraSAT();
 }
 
 int TPassosNFCePrograma::verificaEstoqueFiscal(int venda)

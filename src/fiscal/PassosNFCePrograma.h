@@ -6,11 +6,13 @@ namespace tavo {
 
 // The program's own steps of a fiscal receipt: the fiscal module configured for this terminal,
 // the fiscal stock review with its window, the numbering, the document built and sent with its
-// outcomes, the reprint. The SAT and MF-e steps are not in the program yet and say so.
+// outcomes, the reprint, the SAT or MF-e device set up. The SAT and MF-e receipt is not in the
+// program yet and says so.
 class TPassosNFCePrograma : public TPassosNFCeAusentes
 {
 public:
     void configuraNFe(bool a4) override;
+    void configuraSat() override;
     int verificaEstoqueFiscal(int venda) override;
     void mostraEstoqueFiscal(int venda) override;
     int numeraNFCe(int venda) override;
