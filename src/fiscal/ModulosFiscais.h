@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DMEstoque.h"
+#include "DadosSped.h"
 #include "DmNFe.h"
 #include "ModuloVazio.h"
 
@@ -8,7 +9,6 @@ namespace tavo {
 
 // Modules of the fiscal side, created at start-up in their place of the order.
 
-using TDadosSped = TModuloVazio<"DadosSped">;  // fiscal-bookkeeping staging
 using TdtmCBR = TModuloVazio<"dtmCBR">;        // bank slips
 using TDMSat = TModuloVazio<"DMSat">;          // SAT and MF-e
 using TDmMDFe = TModuloVazio<"DmMDFe">;        // cargo manifest
