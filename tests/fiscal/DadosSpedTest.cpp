@@ -191,6 +191,7 @@ TEST_F(DadosSpedTest, FalhaNoMeioNaoGravaNada)
     sql("insert into NFCE_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, DATA_EMISSAO, SITUACAO) "
         "values (20, 1, 999999999, '2025-01-25', 'T')");
     EXPECT_THROW(sped.ImportaParticipante(inicio, fim, 1), std::exception);
+    dados->Conexao.commit();  // nothing is left pending either
     EXPECT_EQ(scalar(conn, "select count(*) from SPED_PARTICIPANTES"), 0);
 
     sped.CodSped = 0;
