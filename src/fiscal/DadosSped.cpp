@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -26,72 +27,42 @@ struct Coluna
     db::Value valor;
 };
 
-// Writes staging rows, each keyed by the data layer's numbering. Text is cut to its column's
-// width, read once per table from the database's own description, so a long name from the
-// back office never stops a run.
+// Writes the rows of one staging table through a dataset of its columns, each keyed by the
+// data layer's numbering. Text is cut to its column's width as the database declares it, so a
+// long name from the back office never stops a run.
 class Gravador
 {
 public:
-    explicit Gravador(db::Connection &c) : m_c(c) {}
+    // vazio: the table's columns, no row ("SELECT * FROM T WHERE 1 = 0").
+    Gravador(db::Connection &c, const QString &tabela, const QString &vazio) : m_q(c)
+    {
+        m_q.setSql(vazio);
+        m_q.setUpdateTable(tabela);
+        m_q.setNumberedKey(Codigo);
+        m_q.open();
+    }
 
     // The new row's key.
-    int insere(const QString &tabela, const std::vector<Coluna> &colunas)
+    int insere(const std::vector<Coluna> &colunas)
     {
-        db::Query &q = consulta(tabela, colunas);
-        const QHash<QString, int> &larguras = m_larguras[tabela];
+        m_q.append();
         for (const Coluna &c : colunas) {
-            db::Value v = c.valor;
-            if (const QString *texto = std::get_if<QString>(&v)) {
-                const int largura = larguras.value(QString::fromLatin1(c.nome), -1);
-                if (largura >= 0 && texto->size() > largura)
-                    v = texto->left(largura);
-            }
-            q.paramByName(QString::fromLatin1(c.nome)).setValue(std::move(v));
+            db::Field &f = m_q.fieldByName(QString::fromLatin1(c.nome));
+            const QString *texto = std::get_if<QString>(&c.valor);
+            if (texto && f.size() > 0 && texto->size() > f.size())
+                f.setValue(texto->left(f.size()));
+            else
+                f.setValue(c.valor);
         }
-        return int(db::insertWithNextKey(m_c, tabela, Codigo, [&](std::int64_t chave) {
-            q.paramByName(Codigo).setAsInteger(chave);
-            q.execSql();
-        }));
+        m_q.post();
+        return int(m_q.fieldByName(Codigo).asInteger());
     }
 
 private:
-    db::Query &consulta(const QString &tabela, const std::vector<Coluna> &colunas)
-    {
-        auto &q = m_consultas[tabela];
-        if (q)
-            return *q;
-        QStringList nomes{Codigo}, parametros{QStringLiteral(":CODIGO")};
-        for (const Coluna &c : colunas) {
-            nomes << QString::fromLatin1(c.nome);
-            parametros << QStringLiteral(":") + QString::fromLatin1(c.nome);
-        }
-        q = std::make_unique<db::Query>(m_c);
-        q->setSql(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(tabela, nomes.join(QStringLiteral(", ")), parametros.join(QStringLiteral(", "))));
-        leLarguras(tabela);
-        return *q;
-    }
-
-    void leLarguras(const QString &tabela)
-    {
-        db::Query q(m_c);
-        q.setSql(QStringLiteral(
-            "SELECT TRIM(RF.RDB$FIELD_NAME), F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF "
-            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE "
-            "WHERE RF.RDB$RELATION_NAME = :T AND F.RDB$CHARACTER_LENGTH IS NOT NULL"));
-        q.paramByName(QStringLiteral("T")).setAsString(tabela);
-        q.open();
-        QHash<QString, int> &larguras = m_larguras[tabela];
-        for (; !q.eof(); q.next())
-            larguras.insert(q.field(0).asString(), int(q.field(1).asInteger()));
-    }
-
-    db::Connection &m_c;
-    std::map<QString, std::unique_ptr<db::Query>> m_consultas;
-    QHash<QString, QHash<QString, int>> m_larguras;
+    db::Query m_q;
 };
 
-// A query of the period and the company, open.
+// A query of the period and the company, its parameters bound.
 std::unique_ptr<db::Query> periodo(db::Connection &c, const QString &sql, const QDate &dtini, const QDate &dtfim,
                                    int empresa)
 {
@@ -102,7 +73,6 @@ std::unique_ptr<db::Query> periodo(db::Connection &c, const QString &sql, const 
     if (auto *p = q->findParam(QStringLiteral("FIM")))
         p->setAsDate(dtfim);
     q->paramByName(QStringLiteral("EMP")).setAsInteger(empresa);
-    q->open();
     return q;
 }
 
@@ -110,17 +80,14 @@ int usuario() { return Dados ? Dados->idUsuario : 0; }
 
 QString texto(db::Query &q, const char *campo) { return q.fieldByName(QString::fromLatin1(campo)).asString(); }
 
-// Purchases that count as documents of the period: finished and cancelled ones of the
-// bookkeeping's models.
-const char *const CompraDocumento =
-    "C.DTENTRADA BETWEEN :INI AND :FIM AND C.EMPRESA = :EMP AND C.STATUS IN ('F', 'C') "
-    "AND C.MODELO IN ('01', '1B', '04', '55', '65')";
-
-// Every person a document header of the period names: the supplier of a purchase and the
-// issuer of an incoming invoice ("1"), the customer of an outgoing invoice or a receipt ("2").
+// Every person a document header of the period names: the supplier of a finished or cancelled
+// purchase of the bookkeeping's models and the issuer of an incoming invoice ("1"), the
+// customer of an outgoing invoice or a receipt ("2").
 const QString SqlParticipantes = QStringLiteral(
     "SELECT X.LADO, X.PESSOA, P.CNPJ, P.IE, P.RAZAO, P.ENDERECO, P.NUMERO, P.BAIRRO, P.CODMUN FROM ("
-    " SELECT 1 AS LADO, C.FORNECEDOR AS PESSOA FROM COMPRA C WHERE %1"
+    " SELECT 1 AS LADO, C.FORNECEDOR AS PESSOA FROM COMPRA C"
+    "  WHERE C.DTENTRADA BETWEEN :INI AND :FIM AND C.EMPRESA = :EMP AND C.STATUS IN ('F', 'C')"
+    "  AND C.MODELO IN ('01', '1B', '04', '55', '65')"
     " UNION SELECT 1, N.ID_CLIENTE FROM NFE_MASTER N JOIN CFOP F ON F.CODIGO = N.CFOP"
     "  WHERE N.DATA_EMISSAO BETWEEN :INI AND :FIM AND N.ID_EMITENTE = :EMP AND N.SITUACAO IN ('2', '3', '6')"
     "  AND F.TIPO = 'E'"
@@ -131,37 +98,31 @@ const QString SqlParticipantes = QStringLiteral(
     "  AND F.TIPO = 'S'"
     " UNION SELECT 2, R.ID_CLIENTE FROM NFCE_MASTER R"
     "  WHERE R.DATA_EMISSAO BETWEEN :INI AND :FIM AND R.FKEMPRESA = :EMP AND R.SITUACAO IN ('T', 'C')"
-    ") X JOIN PESSOA P ON P.CODIGO = X.PESSOA ORDER BY X.LADO, X.PESSOA").arg(QLatin1String(CompraDocumento));
+    ") X JOIN PESSOA P ON P.CODIGO = X.PESSOA ORDER BY X.LADO, X.PESSOA");
 
 const QString SqlUnidades = QStringLiteral(
     "SELECT DISTINCT U.CODIGO, U.DESCRICAO FROM COMPRA C JOIN COMPRA_ITENS I ON I.FK_COMPRA = C.ID "
     "JOIN PRODUTO P ON P.CODIGO = I.FK_PRODUTO JOIN UNIDADE U ON U.CODIGO = P.UNIDADE "
     "WHERE C.DTENTRADA BETWEEN :INI AND :FIM AND C.STATUS = 'F' AND C.EMPRESA = :EMP ORDER BY U.CODIGO");
 
-const char *const LinhasCompra =
-    "SELECT I.FK_PRODUTO AS PRODUTO FROM COMPRA_ITENS I JOIN COMPRA C ON C.ID = I.FK_COMPRA "
-    "WHERE C.DTENTRADA BETWEEN :INI AND :FIM AND C.STATUS = 'F' AND C.EMPRESA = :EMP";
-
-// The products of every line the document staging writes: purchases, authorised invoices
-// (issued by the company or incoming), outgoing invoices, receipts issued or cancelled.
-const char *const LinhasDocumentos =
+// The products of the period's finished purchases and, with :TODOS 1, of every line the
+// document staging writes: authorised invoices (issued by the company or incoming), outgoing
+// invoices, receipts issued or cancelled.
+const QString SqlProdutos = QStringLiteral(
+    "SELECT P.CODIGO, P.DESCRICAO, P.CODBARRA, P.UNIDADE, P.TIPO, P.NCM FROM ("
+    " SELECT I.FK_PRODUTO AS PRODUTO FROM COMPRA_ITENS I JOIN COMPRA C ON C.ID = I.FK_COMPRA"
+    "  WHERE C.DTENTRADA BETWEEN :INI AND :FIM AND C.STATUS = 'F' AND C.EMPRESA = :EMP"
     " UNION SELECT D.ID_PRODUTO FROM NFE_DETALHE D JOIN NFE_MASTER N ON N.CODIGO = D.FKNFE"
-    "  WHERE N.DATA_EMISSAO BETWEEN :INI AND :FIM AND N.ID_EMITENTE = :EMP AND N.SITUACAO = '2'"
+    "  WHERE :TODOS = 1 AND N.DATA_EMISSAO BETWEEN :INI AND :FIM AND N.ID_EMITENTE = :EMP AND N.SITUACAO = '2'"
     " UNION SELECT D.ID_PRODUTO FROM NFE_DETALHE D JOIN NFE_MASTER N ON N.CODIGO = D.FKNFE"
-    "  JOIN CFOP F ON F.CODIGO = N.CFOP WHERE N.DATA_EMISSAO BETWEEN :INI AND :FIM AND N.ID_EMITENTE = :EMP"
-    "  AND N.SITUACAO IN ('2', '3', '6') AND F.TIPO = 'E'"
+    "  JOIN CFOP F ON F.CODIGO = N.CFOP WHERE :TODOS = 1 AND N.DATA_EMISSAO BETWEEN :INI AND :FIM"
+    "  AND N.ID_EMITENTE = :EMP AND N.SITUACAO IN ('2', '3', '6') AND F.TIPO = 'E'"
     " UNION SELECT D.ID_PRODUTO FROM NFE_DETALHE D JOIN NFE_MASTER N ON N.CODIGO = D.FKNFE"
-    "  JOIN CFOP F ON F.CODIGO = N.CFOP WHERE N.DATA_EMISSAO BETWEEN :INI AND :FIM AND N.FKEMPRESA = :EMP"
-    "  AND N.SITUACAO = '2' AND F.TIPO = 'S'"
+    "  JOIN CFOP F ON F.CODIGO = N.CFOP WHERE :TODOS = 1 AND N.DATA_EMISSAO BETWEEN :INI AND :FIM"
+    "  AND N.FKEMPRESA = :EMP AND N.SITUACAO = '2' AND F.TIPO = 'S'"
     " UNION SELECT D.ID_PRODUTO FROM NFCE_DETALHE D JOIN NFCE_MASTER R ON R.CODIGO = D.FKVENDA"
-    "  WHERE R.DATA_EMISSAO BETWEEN :INI AND :FIM AND R.FKEMPRESA = :EMP AND R.SITUACAO IN ('T', 'C')";
-
-QString sqlProdutos(bool todosDocumentos)
-{
-    return QStringLiteral("SELECT P.CODIGO, P.DESCRICAO, P.CODBARRA, P.UNIDADE, P.TIPO, P.NCM FROM (%1%2) X "
-                          "JOIN PRODUTO P ON P.CODIGO = X.PRODUTO ORDER BY P.CODIGO")
-        .arg(QLatin1String(LinhasCompra), todosDocumentos ? QLatin1String(LinhasDocumentos) : QLatin1String());
-}
+    "  WHERE :TODOS = 1 AND R.DATA_EMISSAO BETWEEN :INI AND :FIM AND R.FKEMPRESA = :EMP AND R.SITUACAO IN ('T', 'C')"
+    ") X JOIN PRODUTO P ON P.CODIGO = X.PRODUTO ORDER BY P.CODIGO");
 
 // Fiscal balances per product up to and including the inventory day, positive ones only.
 const QString SqlInventario = QStringLiteral(
@@ -227,6 +188,19 @@ int empresaDoLote(db::Connection &c, int lote)
     if (Dados && Dados->qryEmpresa.isActive() && !Dados->qryEmpresa.isEmpty())
         return int(Dados->qryEmpresa.fieldByName(Codigo).asInteger());
     throw std::runtime_error("O lote do SPED não tem empresa: nada foi apagado.");
+}
+
+// COD_PART: the side's digit followed by the person's code, read as a number; one that the
+// integer column cannot hold stops the run with the person named.
+qint64 codigoParticipante(int lado, qint64 pessoa)
+{
+    const qint64 codigo = (QString::number(lado) + QString::number(pessoa)).toLongLong();
+    if (codigo > std::numeric_limits<qint32>::max())
+        throw std::runtime_error(QStringLiteral("O código da pessoa %1 é longo demais para o código do participante "
+                                                "do SPED: nada foi importado.")
+                                     .arg(pessoa)
+                                     .toStdString());
+    return codigo;
 }
 
 } // namespace
@@ -309,15 +283,15 @@ void TDadosSped::ImportaParticipante(const QDate &dtini, const QDate &dtfim, int
     db::inTransaction(c, [&] {
         const int cidade = cidadeDaEmpresa(c, Empresa);
         auto q = periodo(c, SqlParticipantes, dtini, dtfim, Empresa);
-        Gravador g(c);
+        q->open();
+        Gravador g(c, QStringLiteral("SPED_PARTICIPANTES"), QStringLiteral("SELECT * FROM SPED_PARTICIPANTES WHERE 1 = 0"));
         for (; !q->eof(); q->next()) {
-            const QString codPart = q->field(0).asString() + q->field(1).asString();
+            const qint64 codPart = codigoParticipante(int(q->field(0).asInteger()), q->field(1).asInteger());
             const DocumentoParticipante doc = SeparaDocumento(texto(*q, "CNPJ"), texto(*q, "IE"));
             const int codmun = int(q->fieldByName(QStringLiteral("CODMUN")).asInteger());
             const QString rua = texto(*q, "ENDERECO");
-            g.insere(QStringLiteral("SPED_PARTICIPANTES"),
-                     {{"FK_SPED", CodSped},
-                      {"COD_PART", codPart.toLongLong()},
+            g.insere({{"FK_SPED", CodSped},
+                      {"COD_PART", codPart},
                       {"NOME", texto(*q, "RAZAO")},
                       {"COD_PAIS", QStringLiteral("1058")},
                       {"CNPJ", doc.empresa ? db::Value(doc.cnpj) : db::Value()},
@@ -340,12 +314,13 @@ void TDadosSped::ImportaUNidade(const QDate &dtini, const QDate &dtfim, int Empr
     db::Connection &c = conexao();
     db::inTransaction(c, [&] {
         auto q = periodo(c, SqlUnidades, dtini, dtfim, Empresa);
-        Gravador g(c);
+        q->open();
+        Gravador g(c, QStringLiteral("SPED_UNIDADE"), QStringLiteral("SELECT * FROM SPED_UNIDADE WHERE 1 = 0"));
         for (; !q->eof(); q->next()) {
             const QString sigla = q->field(0).asString();
             if (sigla.trimmed().isEmpty())
                 continue;
-            g.insere(QStringLiteral("SPED_UNIDADE"), {{"FK_SPED", CodSped},
+            g.insere({{"FK_SPED", CodSped},
                                                       {"UNIDADE", sigla},
                                                       {"DESCRICAO", sigla + QStringLiteral("-") + q->field(1).asString()},
                                                       {"FK_EMPRESA", Empresa},
@@ -359,16 +334,18 @@ void TDadosSped::ImportaProduto(const QDate &dtini, const QDate &dtfim, int Empr
     exigeLote();
     db::Connection &c = conexao();
     db::inTransaction(c, [&] {
-        auto q = periodo(c, sqlProdutos(Tela == QLatin1String("P")), dtini, dtfim, Empresa);
+        auto q = periodo(c, SqlProdutos, dtini, dtfim, Empresa);
+        q->paramByName(QStringLiteral("TODOS")).setAsInteger(Tela == QLatin1String("P") ? 1 : 0);
+        q->open();
         const Unidades unidades = unidadesDoLote(c, CodSped, Empresa);
-        Gravador g(c);
+        Gravador g(c, QStringLiteral("SPED_PRODUTOS"), QStringLiteral("SELECT * FROM SPED_PRODUTOS WHERE 1 = 0"));
         QSet<std::int64_t> gravados;
         for (; !q->eof(); q->next()) {
             const std::int64_t produto = q->field(0).asInteger();
             if (gravados.contains(produto))
                 continue;
             gravados.insert(produto);
-            g.insere(QStringLiteral("SPED_PRODUTOS"), {{"FK_SPED", CodSped},
+            g.insere({{"FK_SPED", CodSped},
                                                        {"FK_PRODUTO", produto},
                                                        {"FK_UNIDADE", unidades.de(texto(*q, "UNIDADE"))},
                                                        {"DESCRICAO", texto(*q, "DESCRICAO")},
@@ -395,8 +372,9 @@ void TDadosSped::ImportaInventario(const QDate &dtini, const QDate & /*dtfim*/, 
         q.open();
         if (q.isEmpty())
             return;
-        Gravador g(c);
-        const int h005 = g.insere(QStringLiteral("SPED_H005"), {{"FK_SPED", CodSped},
+        Gravador cabecalho(c, QStringLiteral("SPED_H005"), QStringLiteral("SELECT * FROM SPED_H005 WHERE 1 = 0"));
+        Gravador linhas(c, QStringLiteral("SPED_H010"), QStringLiteral("SELECT * FROM SPED_H010 WHERE 1 = 0"));
+        const int h005 = cabecalho.insere({{"FK_SPED", CodSped},
                                                                {"DT_INV", Currency::fromInt(DiaSped(dia))},
                                                                {"VL_INV", Currency()},
                                                                {"FK_EMPRESA", Empresa},
@@ -406,7 +384,7 @@ void TDadosSped::ImportaInventario(const QDate &dtini, const QDate & /*dtfim*/, 
             const Currency saldo = q.fieldByName(QStringLiteral("SALDO")).asCurrency();
             const Currency custo = q.fieldByName(QStringLiteral("PR_CUSTO")).asCurrency();
             const Currency item = (saldo * custo).rounded(2);
-            g.insere(QStringLiteral("SPED_H010"), {{"QTD", saldo},
+            linhas.insere({{"QTD", saldo},
                                                    {"VL_UNIT", custo.rounded(2)},
                                                    {"VL_ITEM", item},
                                                    {"IND_PROP", QStringLiteral("0")},

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace tavo::test {
 namespace {
@@ -43,6 +45,16 @@ TEST(DadosSpedRegras, DiaDoInventario)
 }
 
 using DadosSpedTest = SpedNoBanco;
+
+std::string erroDe(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const std::exception &e) {
+        return e.what();
+    }
+    return "<sem erro>";
+}
 
 std::string linhasEsperadas(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
@@ -183,14 +195,16 @@ TEST_F(DadosSpedTest, ApagaSoOLoteDaEmpresa)
     EXPECT_EQ(scalar(conn, "select count(*) from SPED_C170 where FK_C100 in (102, 201, 302)"), 3);
 }
 
-// A row the database refuses half-way (a person code too long for the participant code)
-// leaves nothing of the run; the batch is unset: refused before anything is read.
+// A person met half-way whose code does not fit the participant code stops the run, and
+// nothing of it stays; without a batch an import is refused before anything is read.
 TEST_F(DadosSpedTest, FalhaNoMeioNaoGravaNada)
 {
     sql("insert into PESSOA (CODIGO, RAZAO) values (999999999, 'CODIGO LONGO')");
     sql("insert into NFCE_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, DATA_EMISSAO, SITUACAO) "
         "values (20, 1, 999999999, '2025-01-25', 'T')");
-    EXPECT_THROW(sped.ImportaParticipante(inicio, fim, 1), std::exception);
+    EXPECT_EQ(erroDe([&] { sped.ImportaParticipante(inicio, fim, 1); }),
+              "O código da pessoa 999999999 é longo demais para o código do participante do SPED: nada foi "
+              "importado.");
     dados->Conexao.commit();  // nothing is left pending either
     EXPECT_EQ(scalar(conn, "select count(*) from SPED_PARTICIPANTES"), 0);
 
