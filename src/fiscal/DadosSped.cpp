@@ -3,7 +3,6 @@
 #include "Dados.h"
 #include "db/Connection.h"
 #include "db/Currency.h"
-#include "db/KeyNumbering.h"
 #include "db/Query.h"
 
 #include <QHash>
@@ -12,7 +11,6 @@
 #include <limits>
 #include <memory>
 #include <stdexcept>
-#include <utility>
 #include <vector>
 
 namespace tavo {
@@ -134,7 +132,8 @@ const QString SqlInventario = QStringLiteral(
     "  WHERE N.DATA_EMISSAO <= :DIA AND N.SITUACAO = '2' AND N.MOVIMENTO = 'E' AND N.FKEMPRESA = :EMP"
     " UNION ALL SELECT D.ID_PRODUTO, 0, COALESCE(D.QTD, 0) FROM NFE_DETALHE D JOIN NFE_MASTER N ON N.CODIGO = D.FKNFE"
     "  WHERE N.DATA_EMISSAO <= :DIA AND N.SITUACAO = '2' AND N.MOVIMENTO = 'S' AND N.FKEMPRESA = :EMP"
-    " UNION ALL SELECT D.ID_PRODUTO, 0, COALESCE(D.QTD, 0) FROM NFCE_DETALHE D JOIN NFCE_MASTER R ON R.CODIGO = D.FKVENDA"
+    " UNION ALL SELECT D.ID_PRODUTO, 0, COALESCE(D.QTD, 0) FROM NFCE_DETALHE D"
+    "  JOIN NFCE_MASTER R ON R.CODIGO = D.FKVENDA"
     "  WHERE R.DATA_EMISSAO <= :DIA AND R.SITUACAO = 'T' AND R.FKEMPRESA = :EMP"
     ") M JOIN PRODUTO P ON P.CODIGO = M.PRODUTO GROUP BY P.CODIGO, P.DESCRICAO, P.PR_CUSTO "
     "HAVING SUM(M.QE) - SUM(M.QS) > 0 ORDER BY P.DESCRICAO, P.CODIGO");
@@ -284,7 +283,8 @@ void TDadosSped::ImportaParticipante(const QDate &dtini, const QDate &dtfim, int
         const int cidade = cidadeDaEmpresa(c, Empresa);
         auto q = periodo(c, SqlParticipantes, dtini, dtfim, Empresa);
         q->open();
-        Gravador g(c, QStringLiteral("SPED_PARTICIPANTES"), QStringLiteral("SELECT * FROM SPED_PARTICIPANTES WHERE 1 = 0"));
+        Gravador g(c, QStringLiteral("SPED_PARTICIPANTES"),
+                   QStringLiteral("SELECT * FROM SPED_PARTICIPANTES WHERE 1 = 0"));
         for (; !q->eof(); q->next()) {
             const qint64 codPart = codigoParticipante(int(q->field(0).asInteger()), q->field(1).asInteger());
             const DocumentoParticipante doc = SeparaDocumento(texto(*q, "CNPJ"), texto(*q, "IE"));
@@ -321,10 +321,10 @@ void TDadosSped::ImportaUNidade(const QDate &dtini, const QDate &dtfim, int Empr
             if (sigla.trimmed().isEmpty())
                 continue;
             g.insere({{"FK_SPED", CodSped},
-                                                      {"UNIDADE", sigla},
-                                                      {"DESCRICAO", sigla + QStringLiteral("-") + q->field(1).asString()},
-                                                      {"FK_EMPRESA", Empresa},
-                                                      {"FK_USUARIO", usuario()}});
+                      {"UNIDADE", sigla},
+                      {"DESCRICAO", sigla + QStringLiteral("-") + q->field(1).asString()},
+                      {"FK_EMPRESA", Empresa},
+                      {"FK_USUARIO", usuario()}});
         }
     });
 }
@@ -346,15 +346,15 @@ void TDadosSped::ImportaProduto(const QDate &dtini, const QDate &dtfim, int Empr
                 continue;
             gravados.insert(produto);
             g.insere({{"FK_SPED", CodSped},
-                                                       {"FK_PRODUTO", produto},
-                                                       {"FK_UNIDADE", unidades.de(texto(*q, "UNIDADE"))},
-                                                       {"DESCRICAO", texto(*q, "DESCRICAO")},
-                                                       {"COD_BARRA", texto(*q, "CODBARRA")},
-                                                       {"TIPO_ITEM", texto(*q, "TIPO").left(2)},
-                                                       {"COD_NCM", texto(*q, "NCM")},
-                                                       {"ALIQ_ICMS", Currency()},
-                                                       {"FK_EMPRESA", Empresa},
-                                                       {"FK_USUARIO", usuario()}});
+                      {"FK_PRODUTO", produto},
+                      {"FK_UNIDADE", unidades.de(texto(*q, "UNIDADE"))},
+                      {"DESCRICAO", texto(*q, "DESCRICAO")},
+                      {"COD_BARRA", texto(*q, "CODBARRA")},
+                      {"TIPO_ITEM", texto(*q, "TIPO").left(2)},
+                      {"COD_NCM", texto(*q, "NCM")},
+                      {"ALIQ_ICMS", Currency()},
+                      {"FK_EMPRESA", Empresa},
+                      {"FK_USUARIO", usuario()}});
         }
     });
 }
@@ -375,23 +375,23 @@ void TDadosSped::ImportaInventario(const QDate &dtini, const QDate & /*dtfim*/, 
         Gravador cabecalho(c, QStringLiteral("SPED_H005"), QStringLiteral("SELECT * FROM SPED_H005 WHERE 1 = 0"));
         Gravador linhas(c, QStringLiteral("SPED_H010"), QStringLiteral("SELECT * FROM SPED_H010 WHERE 1 = 0"));
         const int h005 = cabecalho.insere({{"FK_SPED", CodSped},
-                                                               {"DT_INV", Currency::fromInt(DiaSped(dia))},
-                                                               {"VL_INV", Currency()},
-                                                               {"FK_EMPRESA", Empresa},
-                                                               {"FK_USUARIO", usuario()}});
+                                           {"DT_INV", Currency::fromInt(DiaSped(dia))},
+                                           {"VL_INV", Currency()},
+                                           {"FK_EMPRESA", Empresa},
+                                           {"FK_USUARIO", usuario()}});
         Currency total;
         for (; !q.eof(); q.next()) {
             const Currency saldo = q.fieldByName(QStringLiteral("SALDO")).asCurrency();
             const Currency custo = q.fieldByName(QStringLiteral("PR_CUSTO")).asCurrency();
             const Currency item = (saldo * custo).rounded(2);
             linhas.insere({{"QTD", saldo},
-                                                   {"VL_UNIT", custo.rounded(2)},
-                                                   {"VL_ITEM", item},
-                                                   {"IND_PROP", QStringLiteral("0")},
-                                                   {"FK_H005", h005},
-                                                   {"FK_PRODUTO", q.field(0).asInteger()},
-                                                   {"FK_EMPRESA", Empresa},
-                                                   {"FK_USUARIO", usuario()}});
+                           {"VL_UNIT", custo.rounded(2)},
+                           {"VL_ITEM", item},
+                           {"IND_PROP", QStringLiteral("0")},
+                           {"FK_H005", h005},
+                           {"FK_PRODUTO", q.field(0).asInteger()},
+                           {"FK_EMPRESA", Empresa},
+                           {"FK_USUARIO", usuario()}});
             total = total + item;
         }
         db::Query u(c);
