@@ -2,6 +2,7 @@
 
 #include "DMEstoque.h"
 #include "DMSat.h"
+#include "DadosSped.h"
 #include "DmNFe.h"
 #include "ModuloVazio.h"
 
@@ -9,7 +10,6 @@ namespace tavo {
 
 // Modules of the fiscal side, created at start-up in their place of the order.
 
-using TDadosSped = TModuloVazio<"DadosSped">;  // fiscal-bookkeeping staging
 using TdtmCBR = TModuloVazio<"dtmCBR">;        // bank slips
 using TDmMDFe = TModuloVazio<"DmMDFe">;        // cargo manifest
 using TdmCTe = TModuloVazio<"dmCTe">;          // transport document
