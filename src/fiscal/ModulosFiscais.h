@@ -1,7 +1,10 @@
 #pragma once
 
 #include "DMEstoque.h"
+#include "DmCTe.h"
+#include "DmMDFe.h"
 #include "DmNFe.h"
+#include "DtmCBR.h"
 #include "ModuloVazio.h"
 
 namespace tavo {
@@ -9,10 +12,7 @@ namespace tavo {
 // Modules of the fiscal side, created at start-up in their place of the order.
 
 using TDadosSped = TModuloVazio<"DadosSped">;  // fiscal-bookkeeping staging
-using TdtmCBR = TModuloVazio<"dtmCBR">;        // bank slips
 using TDMSat = TModuloVazio<"DMSat">;          // SAT and MF-e
-using TDmMDFe = TModuloVazio<"DmMDFe">;        // cargo manifest
-using TdmCTe = TModuloVazio<"dmCTe">;          // transport document
 
 extern TDadosSped *DadosSped;
 extern TdtmCBR *dtmCBR;
