@@ -44,17 +44,6 @@ QString pastaSchemasUsada(const QString &ajuste)
     return ajuste;
 }
 
-void aplicaAmbiente(db::Query &q, nfe::ConfiguracaoNFe &m)
-{
-    const qint64 codigo = numero(q, "AMBIENTE").value_or(1);
-    const std::optional<nfe::Ambiente> ambiente = nfe::ambienteDoAjuste(int(codigo));
-    if (!ambiente)
-        throw nfe::ErroNFe(QStringLiteral("Ambiente inválido nos parâmetros fiscais (AMBIENTE = %1).\n"
-                                          "Use 0 para produção ou 1 para homologação.")
-                               .arg(codigo));
-    m.ambiente = *ambiente;
-}
-
 void aplicaEsperas(db::Query &q, nfe::ConfiguracaoNFe &m)
 {
     if (const auto aguardar = numero(q, "AGUARDAR"))
@@ -86,6 +75,17 @@ void aplicaPastas(db::Query &q, bool nfce, AjustesNFe &a)
 }
 
 } // namespace
+
+nfe::Ambiente AmbienteDosAjustes(db::Query &q)
+{
+    const qint64 codigo = numero(q, "AMBIENTE").value_or(1);
+    const std::optional<nfe::Ambiente> ambiente = nfe::ambienteDoAjuste(int(codigo));
+    if (!ambiente)
+        throw nfe::ErroNFe(QStringLiteral("Ambiente inválido nos parâmetros fiscais (AMBIENTE = %1).\n"
+                                          "Use 0 para produção ou 1 para homologação.")
+                               .arg(codigo));
+    return *ambiente;
+}
 
 int EsperaEmMs(qint64 valor)
 {
@@ -120,7 +120,7 @@ AjustesNFe LeAjustesNFe(db::Query &q, const QString &tipo)
     aplicaCertificado(q, m);
 
     m.uf = texto(q, "UF").toUpper();
-    aplicaAmbiente(q, m);
+    m.ambiente = AmbienteDosAjustes(q);
     a.mostrarMensagens = sim(q, "VISUALIZAR");
     m.salvarSoap = sim(q, "SALVARSOAP");
     a.ajustarAguardar = sim(q, "AJUSTARAUTO");

@@ -46,6 +46,10 @@ struct AjustesNFe
 // milliseconds.
 int EsperaEmMs(qint64 valor);
 
+// The environment of the current row's AMBIENTE, for every document the row configures: 0
+// production, 1 (and empty) homologation; throws nfe::ErroNFe for any other value.
+nfe::Ambiente AmbienteDosAjustes(db::Query &config);
+
 // The settings of the current row of `config` (VENDAS_PARAMETROS) for `tipo` ("NFe" or
 // "NFCe"), over the engine's defaults. Empty AGUARDAR, TENTATIVAS or INTERVALO keep the
 // default; certificate columns count only when not empty. Throws nfe::ErroNFe for a `tipo`

@@ -3,9 +3,9 @@
 #include "ImpressaoDanfeFiscal.h"
 
 #include "Dados.h"
+#include "EmpresaFiscal.h"
 #include "EstadoServico.h"
 #include "Log.h"
-#include "mail/MailerSmtp.h"
 #include "nfe/ErroNFe.h"
 #include "nfe/MotorNFe.h"
 #include "nfe/XmlNFe.h"
@@ -55,7 +55,7 @@ TdmNFe::TdmNFe(QObject *parent)
     : TDataModule(QStringLiteral("dmNFe"), parent),
       m_impressao(std::make_unique<ImpressaoDanfeFiscal>()),
       m_consulta(std::make_unique<Consulta>(*this)),
-      m_criaMailer([](const mail::ConfiguracaoSmtp &c) { return std::make_unique<mail::MailerSmtp>(c); })
+      m_criaMailer(MailerDoPrograma())
 {
     setMotor(std::make_unique<nfe::MotorNFe>());
 }
@@ -79,29 +79,18 @@ void TdmNFe::setImpressao(std::unique_ptr<ImpressaoFiscal> impressao)
 
 qint64 TdmNFe::codigoEmpresa() const
 {
-    db::Query &e = Dados->qryEmpresa;
-    if (!e.isActive())
-        e.open();
-    return e.isEmpty() ? 0 : e.fieldByName(QStringLiteral("CODIGO")).asInteger();
+    return CodigoDaEmpresa();
 }
 
-// Dados.qryConfig on the company's row; false when it has none. A row being edited (the
-// settings window) is left as it is.
 bool TdmNFe::abreConfig()
 {
-    db::Query &c = Dados->qryConfig;
-    if (!c.isEditing()) {
-        c.close();
-        c.paramByName(QStringLiteral("ID")).setAsInteger(codigoEmpresa());
-        c.open();
-    }
-    return !c.isEmpty();
+    return AbreAjustesDaEmpresa();
 }
 
 void TdmNFe::ConfiguraNFe(const QString &Tipo)
 {
     if (!abreConfig())
-        throw nfe::ErroNFe(QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
+        throw nfe::ErroNFe(SemAjustesFiscais());
     AjustesNFe ajustes = LeAjustesNFe(Dados->qryConfig, Tipo);
     m_motor->configura(ajustes.motor);
     m_ajustes = std::move(ajustes);

@@ -3,6 +3,7 @@
 #include "AjustesNFe.h"
 #include "ConsultaCadastro.h"
 #include "DataModule.h"
+#include "EmailFiscal.h"
 #include "ImpressaoFiscal.h"
 #include "ImpressoraTerminal.h"
 #include "db/Currency.h"
@@ -34,7 +35,7 @@ public:
     void setMotor(std::unique_ptr<nfe::NfeEngine> motor);
     ImpressaoFiscal &Impressao() { return *m_impressao; }
     void setImpressao(std::unique_ptr<ImpressaoFiscal> impressao);
-    using CriaMailer = std::function<std::unique_ptr<mail::Mailer>(const mail::ConfiguracaoSmtp &)>;
+    using CriaMailer = CriadorMailer;
     void setCriaMailer(CriaMailer cria) { m_criaMailer = std::move(cria); }
 
     // ---- configuration ----------------------------------------------------------------------

@@ -4,7 +4,8 @@
 #include "DmNFe.h"
 
 #include "Dados.h"
-#include "Email.h"
+#include "EmailFiscal.h"
+#include "EmpresaFiscal.h"
 #include "EstadoServico.h"
 #include "dfe/PastaArquivos.h"
 #include "nfe/ErroNFe.h"
@@ -24,17 +25,6 @@ namespace {
 const QString kQuebra = QStringLiteral("\n");
 
 bool eNFCe(const QString &tipo) { return tipo == QLatin1String("NFCe"); }
-
-QString campoEmpresa(const char *coluna)
-{
-    db::Query &e = Dados->qryEmpresa;
-    if (!e.isActive())
-        e.open();
-    if (e.isEmpty())
-        return {};
-    db::Field *f = e.findField(QLatin1String(coluna));
-    return f && !f->isNull() ? f->asString().trimmed() : QString();
-}
 
 // The event was registered: 135, or 136 (registered, not linked yet) and 155 (cancelled past
 // the deadline), which the authority also takes.
@@ -178,7 +168,7 @@ bool TdmNFe::CartaCorrecao(const QString &Chave, const QString &CNPJ, int Sequen
         ConfiguraNFe(Tipo);
         // The engine takes the author from the key; a CNPJ that is not the key's issuer would
         // be refused by the authority, so it is refused here first.
-        const QString autor = CnpjDoAutor(CNPJ, campoEmpresa("TIPO"));
+        const QString autor = CnpjDoAutor(CNPJ, CampoDaEmpresa("TIPO"));
         if (Chave.mid(6, 14) != autor)
             throw nfe::ErroNFe(QStringLiteral("O CNPJ %1 não é o do emitente da chave %2.").arg(autor, Chave));
         const nfe::RetornoServico evento = m_motor->cartaCorrecao(Chave, Texto, Sequencia);
@@ -306,22 +296,12 @@ void TdmNFe::gravaMestre(const QString &sql, int codigo, const QString &chave, c
 
 void TdmNFe::EnviarEmal(const QString &email, const QString &Numero, const QString &XML, const QString &Cliente)
 {
-    const QString emailEmpresa = campoEmpresa("EMAIL");
+    const QString emailEmpresa = CampoDaEmpresa("EMAIL");
     if (emailEmpresa.isEmpty())
         return;
     const QByteArray xml = XML.toUtf8();
     const nfe::NotaLida lida = nfe::leXmlNFe(xml);
-    if (!abreConfig())
-        throw nfe::ErroNFe(QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
-    ConfigEmail.GetEmail(*Dados);
-
-    mail::ConfiguracaoSmtp smtp;
-    smtp.servidor = ConfigEmail.servidor.trimmed();
-    smtp.porta = ConfigEmail.porta.trimmed().toInt();
-    smtp.usuario = ConfigEmail.usuario.trimmed().toLower();
-    smtp.senha = ConfigEmail.Senha;
-    smtp.ssl = ConfigEmail.SSL;
-    smtp.tls = ConfigEmail.TLS;
+    const mail::ConfiguracaoSmtp smtp = SmtpDaEmpresa();
 
     mail::Mensagem m;
     m.nomeRemetente = Cliente;
@@ -334,14 +314,7 @@ void TdmNFe::EnviarEmal(const QString &email, const QString &Numero, const QStri
     ImpressoraA4NFe();
     m.anexos << mail::Anexo::deArquivo(m_impressao->salvaPdf(xml, m_impresso));
 
-    AvisaEstadoServico(EstadoServico::EnviandoEmail);
-    try {
-        m_criaMailer(smtp)->envia(m, [](qint64, qint64) { QCoreApplication::processEvents(); });
-    } catch (...) {
-        AvisaEstadoServico(EstadoServico::Ocioso);
-        throw;
-    }
-    AvisaEstadoServico(EstadoServico::Ocioso);
+    EnviaEmail(smtp, m, m_criaMailer);
 }
 
 } // namespace tavo

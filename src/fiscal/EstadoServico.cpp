@@ -12,6 +12,12 @@ ObservadorEstado &observadorAtual()
     return observador;
 }
 
+ObservadorTextoEstado &observadorTextoAtual()
+{
+    static ObservadorTextoEstado observador;
+    return observador;
+}
+
 } // namespace
 
 void setObservadorEstado(ObservadorEstado observador)
@@ -23,6 +29,18 @@ void AvisaEstadoServico(EstadoServico estado)
 {
     if (observadorAtual())
         observadorAtual()(estado);
+    QCoreApplication::processEvents();
+}
+
+void setObservadorTextoEstado(ObservadorTextoEstado observador)
+{
+    observadorTextoAtual() = std::move(observador);
+}
+
+void AvisaEstadoServico(EstadoServico estado, const QString &texto)
+{
+    if (observadorTextoAtual())
+        observadorTextoAtual()(estado, texto);
     QCoreApplication::processEvents();
 }
 

@@ -23,4 +23,10 @@ void setObservadorEstado(ObservadorEstado observador);
 // pending events, so the windows paint while the request runs. Every step, Ocioso included.
 void AvisaEstadoServico(EstadoServico estado);
 
+// The same for a document whose steps have texts of their own (the CT-e's, the MDF-e's): the
+// text observer gets the step with its text, "" where that document has none for it.
+using ObservadorTextoEstado = std::function<void(EstadoServico, const QString &)>;
+void setObservadorTextoEstado(ObservadorTextoEstado observador);
+void AvisaEstadoServico(EstadoServico estado, const QString &texto);
+
 } // namespace tavo

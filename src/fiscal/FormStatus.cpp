@@ -68,10 +68,19 @@ void MostraEstadoServico(EstadoServico estado)
         MostraStatus(textoEstado(estado));
 }
 
+void MostraTextoEstado(EstadoServico estado, const QString &texto)
+{
+    if (estado == EstadoServico::Ocioso)
+        EscondeStatus();
+    else if (!texto.isEmpty())
+        MostraStatus(texto);
+}
+
 void instalaJanelaStatus(QWidget *principal)
 {
     janelaPrincipal() = principal;
     setObservadorEstado(MostraEstadoServico);
+    setObservadorTextoEstado(MostraTextoEstado);
 }
 
 } // namespace tavo

@@ -33,8 +33,11 @@ void EscondeStatus();
 // What the screen does with each engine step: Ocioso hides the window, every other step shows
 // its text (textoEstado).
 void MostraEstadoServico(EstadoServico estado);
+// The same with the text of the document's own step (CT-e, MDF-e): a step without a text
+// leaves the window as it is.
+void MostraTextoEstado(EstadoServico estado, const QString &texto);
 
-// Makes MostraEstadoServico the observer of the engine's steps (setObservadorEstado) and
+// Makes MostraEstadoServico and MostraTextoEstado the observers of the engines' steps and
 // `principal` the window the status window is centred on.
 void instalaJanelaStatus(QWidget *principal);
 

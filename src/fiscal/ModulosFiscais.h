@@ -3,16 +3,14 @@
 #include "DMEstoque.h"
 #include "DMSat.h"
 #include "DadosSped.h"
+#include "DmCTe.h"
+#include "DmMDFe.h"
 #include "DmNFe.h"
-#include "ModuloVazio.h"
+#include "DtmCBR.h"
 
 namespace tavo {
 
 // Modules of the fiscal side, created at start-up in their place of the order.
-
-using TdtmCBR = TModuloVazio<"dtmCBR">;        // bank slips
-using TDmMDFe = TModuloVazio<"DmMDFe">;        // cargo manifest
-using TdmCTe = TModuloVazio<"dmCTe">;          // transport document
 
 extern TDadosSped *DadosSped;
 extern TdtmCBR *dtmCBR;

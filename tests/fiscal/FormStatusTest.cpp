@@ -2,8 +2,12 @@
 // hidden (not destroyed) on idle, and the same window again on the next step; the fiscal
 // module's engine showing its steps there.
 
+#include "DmCTe.h"
+#include "DmMDFe.h"
 #include "DmNFe.h"
 #include "FormStatus.h"
+#include "cte/MotorCTe.h"
+#include "cte/MotorMDFe.h"
 #include "nfe/MotorNFeFalso.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +31,7 @@ protected:
     void TearDown() override
     {
         setObservadorEstado({});
+        setObservadorTextoEstado({});
         delete FormStatus.data();
     }
 
@@ -114,5 +119,28 @@ TEST_F(FormStatusTest, TheFiscalModulesEngineDrivesTheWindow)
     modulo.Motor().consultaCadastro(QStringLiteral("SP"), QStringLiteral("11222333000181"));
     EXPECT_EQ(visto->durante, QStringLiteral("Consultando Cadastro..."));
     ASSERT_FALSE(FormStatus.isNull());
+    EXPECT_FALSE(FormStatus->isVisible());
+}
+
+TEST_F(FormStatusTest, TheTransportModulesShowTheirOwnTexts)
+{
+    TdmCTe ctes;
+    TDmMDFe mdfes;
+    auto cte = std::make_unique<cte::CteFalso>();
+    auto mdfe = std::make_unique<cte::MdfeFalso>();
+    const cte::CteFalso *motorCte = cte.get();
+    const cte::MdfeFalso *motorMdfe = mdfe.get();
+    ctes.setMotor(std::move(cte));
+    mdfes.setMotor(std::move(mdfe));
+
+    motorCte->simulaEstado(EstadoServico::Cancelando);
+    ASSERT_FALSE(FormStatus.isNull());
+    EXPECT_TRUE(FormStatus->isVisible());
+    EXPECT_EQ(FormStatus->lblstatus->text(), QStringLiteral("Enviando cancelamento de CTe..."));
+    motorMdfe->simulaEstado(EstadoServico::Cancelando);  // no text of the manifest's: left as it is
+    EXPECT_EQ(FormStatus->lblstatus->text(), QStringLiteral("Enviando cancelamento de CTe..."));
+    motorMdfe->simulaEstado(EstadoServico::Evento);
+    EXPECT_EQ(FormStatus->lblstatus->text(), QStringLiteral("Enviando Evento de MDFe..."));
+    motorCte->simulaEstado(EstadoServico::Ocioso);
     EXPECT_FALSE(FormStatus->isVisible());
 }

@@ -1,0 +1,63 @@
+#include "AjustesBoleto.h"
+
+#include "boleto/ErroBoleto.h"
+#include "db/Query.h"
+
+namespace tavo {
+
+namespace {
+
+QString bruto(db::Query &q, const char *coluna) { return db::textOf(q, coluna); }
+QString aparado(db::Query &q, const char *coluna) { return bruto(q, coluna).trimmed(); }
+
+boleto::Cedente leCedente(db::Query &q)
+{
+    boleto::Cedente c;
+    c.nome = bruto(q, "EMP_RAZAOSOCIAL");
+    c.documento = aparado(q, "EMP_CNPJ");
+    const std::optional<boleto::TipoPessoa> tipo = boleto::tipoPessoaDoDocumento(c.documento);
+    if (!tipo)
+        throw boleto::ErroBoleto(QStringLiteral("O CNPJ/CPF da empresa (\"%1\") não é válido para o cedente do "
+                                                "boleto: informe um CPF de 11 dígitos ou um CNPJ de 14 caracteres "
+                                                "no cadastro da empresa.")
+                                     .arg(c.documento));
+    c.tipoPessoa = *tipo;
+    c.codigoCedente = aparado(q, "CODCEDENTE");
+    c.convenio = bruto(q, "CONVENIO");
+    c.modalidade = aparado(q, "MODALIDADE");
+    c.carteira = bruto(q, "CARTEIRA");
+    c.agencia = aparado(q, "AGENCIA");
+    c.agenciaDigito = bruto(q, "AGENCIAD");
+    c.agenciaContaDigito = c.agenciaDigito;
+    c.conta = aparado(q, "CONTA");
+    c.contaDigito = aparado(q, "CONTADIG");
+    c.logradouro = bruto(q, "EMP_ENDERECO");
+    c.complemento = bruto(q, "EMP_COMPLEMENTO");
+    c.bairro = bruto(q, "EMP_BAIRRO");
+    c.cidade = bruto(q, "CIDADE");
+    c.cep = bruto(q, "EMP_CEP");
+    c.uf = bruto(q, "EMP_UF");
+    c.telefone = bruto(q, "EMP_TELEFONE");
+    return c;
+}
+
+} // namespace
+
+boleto::ConfiguracaoBoleto ConfiguracaoDaCobranca(db::Query &q, const QString &pastaLogos)
+{
+    boleto::ConfiguracaoBoleto b;
+    b.leiaute = boleto::leiauteDoAjuste(bruto(q, "CNAB"));
+    b.tamanhoNossoNumero = 7;
+    b.tipoCobranca = aparado(q, "TIPOCOBRANCA");
+    b.codigoBanco = aparado(q, "CODBANCO");
+    b.localPagamento = bruto(q, "LOCALPAGTO");
+    b.instrucao1 = bruto(q, "INSTRUCAO1");
+    b.instrucao2 = bruto(q, "INSTRUCAO2");
+    b.cedente = leCedente(q);
+    b.pastaRetorno = bruto(q, "DIRRECEBE");
+    b.pastaRemessa = bruto(q, "DIRENVIA");
+    b.pastaLogos = pastaLogos;
+    return b;
+}
+
+} // namespace tavo
