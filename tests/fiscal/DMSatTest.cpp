@@ -4,6 +4,7 @@
 
 #include "DMSat.h"
 
+#include "ErroDe.h"
 #include "ModuloTest.h"
 #include "dialog/ScriptedMessages.h"
 #include "sat/EmuladorSat.h"
@@ -24,16 +25,6 @@ namespace {
 
 using sat::ModeloSat;
 using sat::RegimeTributario;
-
-QString erroDe(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("<sem erro>");
-}
 
 class DMSatTest : public ModuloTest
 {

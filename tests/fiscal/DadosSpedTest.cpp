@@ -1,5 +1,6 @@
 #include "DadosSped.h"
 
+#include "ErroDe.h"
 #include "SpedNoBanco.h"
 
 #include "db/DbError.h"
@@ -45,16 +46,6 @@ TEST(DadosSpedRegras, DiaDoInventario)
 }
 
 using DadosSpedTest = SpedNoBanco;
-
-std::string erroDe(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return e.what();
-    }
-    return "<sem erro>";
-}
 
 std::string linhasEsperadas(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
@@ -203,8 +194,8 @@ TEST_F(DadosSpedTest, FalhaNoMeioNaoGravaNada)
     sql("insert into NFCE_MASTER (CODIGO, FKEMPRESA, ID_CLIENTE, DATA_EMISSAO, SITUACAO) "
         "values (20, 1, 999999999, '2025-01-25', 'T')");
     EXPECT_EQ(erroDe([&] { sped.ImportaParticipante(inicio, fim, 1); }),
-              "O código da pessoa 999999999 é longo demais para o código do participante do SPED: nada foi "
-              "importado.");
+              QStringLiteral("O código da pessoa 999999999 é longo demais para o código do participante do SPED: nada foi "
+              "importado."));
     dados->Conexao.commit();  // nothing is left pending either
     EXPECT_EQ(scalar(conn, "select count(*) from SPED_PARTICIPANTES"), 0);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ErroDe.h"
+
 // The fiscal module on a real database: the company (EMPRESA 1), its config row, its fiscal
 // settings row and this computer's terminal row, the scripted engine and a printout that
 // records what it is asked.
@@ -63,17 +65,6 @@ inline QString xmlNota(const QString &emitente = QStringLiteral("11222333000181"
                           "<nProt>135260000000001</nProt><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo>"
                           "</infProt></protNFe></nfeProc>")
         .arg(chave.left(44), modelo);
-}
-
-// The text of what `f` throws; "<sem erro>" when it throws nothing.
-inline QString erroDe(const std::function<void()> &f)
-{
-    try {
-        f();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    }
-    return QStringLiteral("<sem erro>");
 }
 
 inline QString chaveDe(const QString &xml)
