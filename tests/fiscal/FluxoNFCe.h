@@ -1,0 +1,102 @@
+#pragma once
+
+// The NFC-e chain as the program runs it, on a module's database and against the fake tax
+// authority: the real fiscal steps installed, the fiscal module with the real engine pointed at
+// the fake, the stock module, this computer a cash terminal whose roll printer writes into a
+// capture file, and paid sales made to order. For the emission's tests, the payment screen's
+// F4 and the pictures.
+
+#include "NfceFixture.h"
+
+#include "DMEstoque.h"
+#include "DmNFe.h"
+#include "PagamentoNfce.h"
+#include "PassosNFCePrograma.h"
+#include "SefazFalsa.h"
+
+#include "nfe/MotorNFe.h"
+
+#include <QList>
+#include <QTemporaryDir>
+
+namespace tavo {
+class TDados;
+}
+
+namespace tavo::test {
+
+// The real engine, with the fake authority's address and certificate chain put into every
+// configuration the module gives it: nothing else of the program changes.
+class MotorNaSefazFalsa : public nfe::NfeEngine
+{
+public:
+    explicit MotorNaSefazFalsa(const SefazFalsa &sefaz);
+
+    void configura(const nfe::ConfiguracaoNFe &configuracao) override;
+    const nfe::ConfiguracaoNFe &configuracao() const override { return m_motor.configuracao(); }
+    nfe::DocumentoAssinado gera(nfe::NotaFiscal &nota) override { return m_motor.gera(nota); }
+    QStringList valida(const QByteArray &xml) override { return m_motor.valida(xml); }
+    nfe::RetornoServico statusServico() override { return m_motor.statusServico(); }
+    nfe::RetornoServico enviar(const nfe::DocumentoAssinado &d, int lote) override { return m_motor.enviar(d, lote); }
+    nfe::RetornoServico consultar(const QString &chave) override { return m_motor.consultar(chave); }
+    nfe::RetornoServico cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
+                                 int sequencia) override
+    {
+        return m_motor.cancelar(chave, protocolo, justificativa, sequencia);
+    }
+    nfe::RetornoServico cartaCorrecao(const QString &chave, const QString &correcao, int sequencia) override
+    {
+        return m_motor.cartaCorrecao(chave, correcao, sequencia);
+    }
+    nfe::RetornoServico inutilizar(const QString &cnpj, int ano, int serie, int inicial, int final,
+                                   const QString &justificativa) override
+    {
+        return m_motor.inutilizar(cnpj, ano, serie, inicial, final, justificativa);
+    }
+    nfe::RetornoServico consultaCadastro(const QString &uf, const QString &documento) override
+    {
+        return m_motor.consultaCadastro(uf, documento);
+    }
+
+private:
+    const SefazFalsa &m_sefaz;
+    nfe::MotorNFe m_motor;
+};
+
+// Installs itself as the program's fiscal module, stock module and fiscal steps, and takes
+// them out again when it dies. `dados` is the installed main module on a fresh database.
+class FluxoNFCe
+{
+public:
+    explicit FluxoNFCe(TDados &dados);
+    ~FluxoNFCe();
+    FluxoNFCe(const FluxoNFCe &) = delete;
+    FluxoNFCe &operator=(const FluxoNFCe &) = delete;
+
+    // Sale `codigo` of company 1 to customer 7, paid in cash with `troco` of change.
+    void venda(int codigo, const QList<nfce::Linha> &linhas, const char *troco = "0");
+    // The payment as the payment screen hands it to the NFC-e window.
+    TPagamentoNfce pagamento(int venda);
+
+    // The bytes the roll printer received so far (drawer pulses and receipts).
+    QByteArray impresso() const;
+    void limpaImpresso() const;
+
+    // The signature of a signed document, checked by xmlsec1 against the certificate's
+    // authority; the tool's output in *saida.
+    static bool assinaturaConfere(const QByteArray &xml, QByteArray *saida = nullptr);
+
+    static constexpr int Lote = 12;
+
+    TDados &dados;
+    SefazFalsa sefaz;
+    QTemporaryDir pasta;
+    TdmNFe nfe;
+    TDMEstoque estoque;
+    TPassosNFCePrograma passos;
+
+private:
+    QString m_captura;
+};
+
+} // namespace tavo::test

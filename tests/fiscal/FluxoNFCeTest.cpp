@@ -1,0 +1,152 @@
+// The NFC-e from F6 of its window to the receipt's row, the sale, the fiscal stock and the roll
+// printout, with the program's own steps, the real engine and the fake tax authority.
+
+#include "FluxoNFCe.h"
+
+#include "../platform/nfe/Fixtures.h"
+#include "FormGerarNFCe.h"
+#include "ModuloTest.h"
+#include "TransmissaoNFCe.h"
+#include "nfe/ValidadorSchema.h"
+#include "ui/ScriptedDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace tavo::test {
+namespace {
+
+using nfce::Linha;
+
+QString schema(const char *arquivo)
+{
+    return QDir(QStringLiteral(TAVO_NFE_SCHEMAS)).filePath(QLatin1String(arquivo));
+}
+
+// The signed NFe element inside a message or a processed document.
+QByteArray elementoNFe(const QByteArray &xml)
+{
+    const qsizetype ini = xml.indexOf("<NFe ");
+    const qsizetype fim = xml.indexOf("</NFe>");
+    return ini < 0 || fim < ini ? QByteArray() : xml.mid(ini, fim + 6 - ini);
+}
+
+class FluxoNFCeTest : public ModuloTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuloTest::SetUp();
+        fluxo = std::make_unique<FluxoNFCe>(*dados);
+        // Two pizzas and a soft drink, 31,00 paid with 50,00.
+        fluxo->venda(1, {{1, "2", "12,00", "24,00"}, {2, "1", "7,00", "7,00"}}, "19,00");
+    }
+
+    void TearDown() override
+    {
+        janela.reset();
+        fluxo.reset();
+        ModuloTest::TearDown();
+    }
+
+    // The NFC-e window of the sale, F6 pressed; whether it closed itself.
+    bool emite(int venda = 1)
+    {
+        janela = std::make_unique<TFormGerarNFCe>(*dados, fluxo->pagamento(venda));
+        janela->show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        dialogos.clear();
+        QTest::keyClick(janela.get(), Qt::Key_F6);
+        EXPECT_TRUE(janela->btnFinalizarTransmitir->isEnabled());
+        return janela->vFinalizou && !janela->isVisible();
+    }
+
+    QString campo(const QString &sql) { return coluna(sql).value(0); }
+    // The receipt of a sale: SITUACAO, NUMERO, the key's tpEmis digit, protocol or '-'.
+    std::string recibo(int venda = 1)
+    {
+        return campo(QStringLiteral("SELECT SITUACAO || '|' || NUMERO || '|' || COALESCE(SUBSTRING(CHAVE FROM 35 FOR 1), "
+                                    "'-') || '|' || COALESCE(PROTOCOLO, '-') FROM NFCE_MASTER WHERE FK_VENDA = %1")
+                         .arg(venda))
+            .toStdString();
+    }
+    std::string vendaGravada(int venda = 1)
+    {
+        return campo(QStringLiteral("SELECT SITUACAO || '|' || FLAG_NFCE || '|' || COALESCE(NECF, 0) FROM VENDAS_MASTER "
+                                    "WHERE CODIGO = %1").arg(venda))
+            .toStdString();
+    }
+    std::string estoque()
+    {
+        return coluna(QStringLiteral("SELECT CAST(QTD_FISCAL AS NUMERIC(18,0)) || '' FROM PRODUTO WHERE CODIGO IN (1, 2) "
+                                     "ORDER BY CODIGO"))
+            .join(u' ')
+            .toStdString();
+    }
+    QByteArray xml(int venda = 1)
+    {
+        return campo(QStringLiteral("SELECT XML FROM NFCE_MASTER WHERE FK_VENDA = %1").arg(venda)).toUtf8();
+    }
+    QString chave(int venda = 1) { return campo(QStringLiteral("SELECT CHAVE FROM NFCE_MASTER WHERE FK_VENDA = %1").arg(venda)); }
+    QList<RequisicaoSefaz> envios() const
+    {
+        QList<RequisicaoSefaz> r;
+        for (const RequisicaoSefaz &x : fluxo->sefaz.requisicoes())
+            if (x.servico == "NFeAutorizacao4")
+                r << x;
+        return r;
+    }
+
+    std::unique_ptr<FluxoNFCe> fluxo;
+    std::unique_ptr<TFormGerarNFCe> janela;
+    ui::ScriptedDialogs dialogos;
+};
+
+TEST_F(FluxoNFCeTest, F6EndsWithTheAuthorisedReceiptRecordedAndPrinted)
+{
+    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(recibo().substr(0, 8), "T|100|1|");
+    EXPECT_NE(recibo().substr(8), "-");
+    EXPECT_EQ(vendaGravada(), "F|S|100");
+    EXPECT_EQ(estoque(), "48 49");
+
+    // What the authority received: the schemas take it and its signature is the company's.
+    const QList<RequisicaoSefaz> pedidos = envios();
+    ASSERT_EQ(pedidos.size(), 1);
+    EXPECT_EQ(nfe::validaContraSchema(pedidos[0].mensagem, schema("enviNFe_v4.00.xsd")), QStringList());
+    QByteArray saida;
+    EXPECT_TRUE(FluxoNFCe::assinaturaConfere(elementoNFe(pedidos[0].mensagem), &saida)) << saida.toStdString();
+    EXPECT_EQ(nfe::teste::valorXml(pedidos[0].mensagem, QStringLiteral("vNF")), QStringLiteral("31.00"));
+    EXPECT_EQ(nfe::teste::valorXml(pedidos[0].mensagem, QStringLiteral("vTroco")), QStringLiteral("19.00"));
+    EXPECT_EQ(nfe::teste::valorXml(pedidos[0].mensagem, QStringLiteral("CPF")), QStringLiteral("52998224725"));
+
+    // The stored nfeProc: the exact signed document with the authority's protocol.
+    const QByteArray proc = xml();
+    EXPECT_EQ(nfe::validaContraSchema(proc, schema("procNFe_v4.00.xsd")), QStringList());
+    EXPECT_EQ(elementoNFe(proc), elementoNFe(pedidos[0].mensagem));
+    EXPECT_EQ(nfe::teste::valorXml(proc, QStringLiteral("chNFe")), chave());
+
+    // The roll: the drawer's pulse, then the receipt with its key and QR code.
+    const QByteArray bobina = fluxo->impresso();
+    EXPECT_TRUE(bobina.startsWith(QByteArray::fromHex("1b7000"))) << bobina.left(16).toHex().toStdString();
+    // The key, before the QR code, goes in groups of four over two lines: its digits follow
+    // one another.
+    QByteArray digitos;
+    for (char c : bobina.left(bobina.indexOf("(k")))
+        if (c >= '0' && c <= '9')
+            digitos += c;
+    EXPECT_TRUE(digitos.contains(chave().toLatin1())) << bobina.toStdString();
+    const QString qr = nfe::teste::valorXml(proc, QStringLiteral("qrCode"));
+    ASSERT_FALSE(qr.isEmpty());
+    EXPECT_TRUE(bobina.contains(qr.toLatin1())) << qr.toStdString();
+    EXPECT_EQ(campo(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 12")), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace tavo::test
