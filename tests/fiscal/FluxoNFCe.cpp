@@ -90,13 +90,24 @@ FluxoNFCe::~FluxoNFCe()
     Machine::setComputerName(QString());
 }
 
-void FluxoNFCe::venda(int codigo, const QList<nfce::Linha> &linhas, const char *troco)
+void FluxoNFCe::pedido(int codigo, const QList<nfce::Linha> &linhas)
 {
     db::Connection &c = dados.Conexao;
     nfce::criaVenda(c, codigo, linhas);
     db::Query q(c);
-    q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET TROCO = :TROCO, NOME = 'MARIA SOUZA', SITUACAO = 'A', "
-                            "FLAG_NFCE = 'N' WHERE CODIGO = :V"));
+    q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET NOME = 'MARIA SOUZA', SITUACAO = 'X', TELA = 'DELIVERY', "
+                            "TIPO = 'R', FLAG_NFCE = 'N' WHERE CODIGO = :V"));
+    q.paramByName(QStringLiteral("V")).setAsInteger(codigo);
+    q.execSql();
+    c.commit();
+}
+
+void FluxoNFCe::venda(int codigo, const QList<nfce::Linha> &linhas, const char *troco)
+{
+    pedido(codigo, linhas);
+    db::Connection &c = dados.Conexao;
+    db::Query q(c);
+    q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET TROCO = :TROCO, SITUACAO = 'A' WHERE CODIGO = :V"));
     q.paramByName(QStringLiteral("TROCO")).setAsCurrency(money(troco));
     q.paramByName(QStringLiteral("V")).setAsInteger(codigo);
     q.execSql();

@@ -73,7 +73,10 @@ public:
     FluxoNFCe(const FluxoNFCe &) = delete;
     FluxoNFCe &operator=(const FluxoNFCe &) = delete;
 
-    // Sale `codigo` of company 1 to customer 7, paid in cash with `troco` of change.
+    // Order `codigo` of company 1 for customer 7 with its lines, open for payment (the payment
+    // screen's state).
+    void pedido(int codigo, const QList<nfce::Linha> &linhas);
+    // The same order paid in cash with `troco` of change.
     void venda(int codigo, const QList<nfce::Linha> &linhas, const char *troco = "0");
     // The payment as the payment screen hands it to the NFC-e window.
     TPagamentoNfce pagamento(int venda);

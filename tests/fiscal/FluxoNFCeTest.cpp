@@ -148,5 +148,93 @@ TEST_F(FluxoNFCeTest, F6EndsWithTheAuthorisedReceiptRecordedAndPrinted)
     EXPECT_EQ(campo(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 12")), QStringLiteral("1"));
 }
 
+TEST_F(FluxoNFCeTest, ARefusalIsShownAndNeverIssuedOffline)
+{
+    // 206 ends the receipt refused; another refusal leaves it to be sent again, with its key.
+    fluxo->venda(2, {{1, "1", "12,00", "12,00"}});
+    fluxo->sefaz.responde(206);
+    EXPECT_TRUE(emite(1));
+    EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgRetorno(206, SefazFalsa::motivo(206))});
+    EXPECT_EQ(recibo(1), "D|100|1|-");
+    EXPECT_EQ(estoque(), "50 50");
+    EXPECT_TRUE(fluxo->impresso().isEmpty());
+
+    fluxo->sefaz.responde(225);
+    EXPECT_FALSE(emite(2));
+    EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgRetorno(225, SefazFalsa::motivo(225))});
+    EXPECT_EQ(recibo(2), "O|101|1|-");
+    EXPECT_EQ(vendaGravada(2), "A|N|0");
+    const QString primeira = chave(2);
+    fluxo->sefaz.responde(100);
+    EXPECT_TRUE(emite(2)) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(recibo(2).substr(0, 8), "T|101|1|");
+    EXPECT_EQ(chave(2), primeira);
+    EXPECT_EQ(estoque(), "49 50");
+    EXPECT_EQ(envios().size(), 3);
+}
+
+TEST_F(FluxoNFCeTest, WithoutAnAnswerTheOfflineReceiptIsPrintedAndSentLater)
+{
+    fluxo->sefaz.modo(SefazFalsa::Modo::SemResposta);
+    EXPECT_TRUE(emite());
+    EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgConexao()});
+    EXPECT_EQ(recibo(), "O|100|9|-");
+    EXPECT_EQ(vendaGravada(), "F|S|100");
+    EXPECT_EQ(estoque(), "50 50");
+    const QByteArray offline = xml();
+    EXPECT_EQ(nfe::validaContraSchema(offline, schema("nfe_v4.00.xsd")), QStringList());
+    QByteArray saida;
+    EXPECT_TRUE(FluxoNFCe::assinaturaConfere(offline, &saida)) << saida.toStdString();
+    EXPECT_EQ(nfe::teste::valorXml(offline, QStringLiteral("xJust")), TransmissaoNFCe::JustificativaContingencia());
+    const QByteArray bobina = fluxo->impresso();
+    EXPECT_TRUE(bobina.contains("CONTING")) << bobina.toStdString();
+    EXPECT_TRUE(bobina.contains(nfe::teste::valorXml(offline, QStringLiteral("qrCode")).toLatin1()));
+
+    // The menu's later sending, the authority answering again.
+    fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+    fluxo->sefaz.responde(100);
+    dialogos.clear();
+    const qsizetype antes = envios().size();
+    TransmitirNFCePendentes();
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts()[0].startsWith(QStringLiteral("NFC-e emitidas em contingência: 1 autorizada(s)")))
+        << dialogos.texts()[0].toStdString();
+    EXPECT_EQ(recibo().substr(0, 8), "T|100|9|");
+    EXPECT_EQ(estoque(), "48 49");
+    ASSERT_EQ(envios().size(), antes + 1);
+    EXPECT_EQ(elementoNFe(envios().last().mensagem), elementoNFe(offline));
+    EXPECT_EQ(nfe::validaContraSchema(xml(), schema("procNFe_v4.00.xsd")), QStringList());
+    // Nothing waits any more: the menu says so and sends nothing.
+    dialogos.clear();
+    TransmitirNFCePendentes();
+    EXPECT_EQ(envios().size(), antes + 1);
+    EXPECT_EQ(estoque(), "48 49");
+}
+
+TEST_F(FluxoNFCeTest, AConnectionDroppedAfterTheRequestIsNoContingency)
+{
+    // The authority may have taken it: the receipt waits for another F6, which keeps its key.
+    fluxo->sefaz.modo(SefazFalsa::Modo::Derruba);
+    EXPECT_FALSE(emite());
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts()[0].startsWith(QStringLiteral("Falha na comunicação com o servidor SEFAZ")))
+        << dialogos.texts()[0].toStdString();
+    EXPECT_EQ(recibo(), "O|100|1|-");
+    EXPECT_EQ(vendaGravada(), "A|N|0");
+    EXPECT_TRUE(fluxo->impresso().isEmpty());
+}
+
+TEST_F(FluxoNFCeTest, TwoSalesInARowTakeTheNextNumbers)
+{
+    fluxo->venda(2, {{2, "3", "7,00", "21,00"}});
+    EXPECT_TRUE(emite(1));
+    EXPECT_TRUE(emite(2));
+    EXPECT_EQ(recibo(1).substr(0, 8), "T|100|1|");
+    EXPECT_EQ(recibo(2).substr(0, 8), "T|101|1|");
+    EXPECT_EQ(vendaGravada(2), "F|S|101");
+    EXPECT_EQ(estoque(), "48 46");
+    EXPECT_EQ(nfe::teste::valorXml(xml(2), QStringLiteral("nNF")), QStringLiteral("101"));
+}
+
 } // namespace
 } // namespace tavo::test
