@@ -211,6 +211,20 @@ TEST_F(FluxoNFCeTest, WithoutAnAnswerTheOfflineReceiptIsPrintedAndSentLater)
     EXPECT_EQ(estoque(), "48 49");
 }
 
+TEST_F(FluxoNFCeTest, TheNextEmissionSendsTheOfflineReceiptToo)
+{
+    fluxo->venda(2, {{2, "1", "7,00", "7,00"}});
+    fluxo->sefaz.modo(SefazFalsa::Modo::SemResposta);
+    EXPECT_TRUE(emite(1));
+    EXPECT_EQ(recibo(1), "O|100|9|-");
+    fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+    EXPECT_TRUE(emite(2));
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(recibo(2).substr(0, 8), "T|101|1|");
+    EXPECT_EQ(recibo(1).substr(0, 8), "T|100|9|");
+    EXPECT_EQ(estoque(), "48 48");
+}
+
 TEST_F(FluxoNFCeTest, AConnectionDroppedAfterTheRequestIsNoContingency)
 {
     // The authority may have taken it: the receipt waits for another F6, which keeps its key.
