@@ -5,8 +5,10 @@
 
 #include "../platform/nfe/Fixtures.h"
 #include "FormGerarNFCe.h"
+#include "FormReimprimir.h"
 #include "ModuloTest.h"
 #include "TransmissaoNFCe.h"
+#include "ui/DbGrid.h"
 #include "nfe/ValidadorSchema.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -146,6 +148,21 @@ TEST_F(FluxoNFCeTest, F6EndsWithTheAuthorisedReceiptRecordedAndPrinted)
     ASSERT_FALSE(qr.isEmpty());
     EXPECT_TRUE(bobina.contains(qr.toLatin1())) << qr.toStdString();
     EXPECT_EQ(campo(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 12")), QStringLiteral("1"));
+}
+
+TEST_F(FluxoNFCeTest, TheReprintIsTheFirstPrintout)
+{
+    ASSERT_TRUE(emite());
+    // The first printout after the drawer's pulse (ESC p 0 t1 t2).
+    const QByteArray primeira = fluxo->impresso().mid(5);
+    fluxo->limpaImpresso();
+    TFormReimprimir reimprimir(*dados);
+    reimprimir.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&reimprimir));
+    reimprimir.DBGrid2->setFocus();
+    QTest::keyClick(reimprimir.DBGrid2, Qt::Key_F3);
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(fluxo->impresso(), primeira);
 }
 
 TEST_F(FluxoNFCeTest, ARefusalIsShownAndNeverIssuedOffline)
