@@ -6,6 +6,7 @@
 #include "../platform/nfe/Fixtures.h"
 #include "FormGerarNFCe.h"
 #include "FormReimprimir.h"
+#include "ImpressaoDanfeFiscal.h"
 #include "ModuloTest.h"
 #include "TransmissaoNFCe.h"
 #include "ui/DbGrid.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -163,6 +165,36 @@ TEST_F(FluxoNFCeTest, TheReprintIsTheFirstPrintout)
     QTest::keyClick(reimprimir.DBGrid2, Qt::Key_F3);
     EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
     EXPECT_EQ(fluxo->impresso(), primeira);
+}
+
+// The program's printouts, but the A4 page goes to a list instead of the system's printer.
+class ImpressaoSemImpressora : public ImpressaoFiscal
+{
+public:
+    QStringList impressos;
+    void imprime(const QByteArray &xml, const AjustesImpresso &a) override
+    {
+        impressos << QStringLiteral("%1 %2").arg(int(a.tipo)).arg(nfe::teste::valorXml(xml, QStringLiteral("nNF")));
+    }
+    QString salvaPdf(const QByteArray &xml, const AjustesImpresso &a) override { return m_real.salvaPdf(xml, a); }
+    void imprimeEvento(const QByteArray &, const AjustesImpresso &) override {}
+
+private:
+    ImpressaoDanfeFiscal m_real{QStringLiteral(TAVO_RESOURCES_DIR)};
+};
+
+TEST_F(FluxoNFCeTest, OnAnA4TerminalThePageIsPrintedAndItsPdfKept)
+{
+    sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '1', PORTA = NULL, USAGAVETA = 'N'"));
+    auto impressao = std::make_unique<ImpressaoSemImpressora>();
+    ImpressaoSemImpressora &impressos = *impressao;
+    fluxo->nfe.setImpressao(std::move(impressao));
+    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(impressos.impressos, QStringList{QStringLiteral("%1 100").arg(int(TipoImpresso::A4NFCe))});
+    const QString pdf = QDir(fluxo->pasta.filePath(QStringLiteral("pdf"))).filePath(chave() + QStringLiteral("-nfe.pdf"));
+    EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    EXPECT_TRUE(fluxo->impresso().isEmpty());
 }
 
 TEST_F(FluxoNFCeTest, ARefusalIsShownAndNeverIssuedOffline)
