@@ -5,6 +5,7 @@
 
 #include "../platform/nfe/Fixtures.h"
 #include "FormGerarNFCe.h"
+#include "FormEstoqueFiscal.h"
 #include "FormReimprimir.h"
 #include "ImpressaoDanfeFiscal.h"
 #include "ModuloTest.h"
@@ -195,6 +196,37 @@ TEST_F(FluxoNFCeTest, OnAnA4TerminalThePageIsPrintedAndItsPdfKept)
     const QString pdf = QDir(fluxo->pasta.filePath(QStringLiteral("pdf"))).filePath(chave() + QStringLiteral("-nfe.pdf"));
     EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     EXPECT_TRUE(fluxo->impresso().isEmpty());
+}
+
+// Short of fiscal stock: the review window corrects the sale with a substitute, whose product
+// the document names and whose fiscal stock moves; closing the review without correcting stops.
+TEST_F(FluxoNFCeTest, TheFiscalStockReviewLetsTheSubstituteThrough)
+{
+    sql(QStringLiteral("UPDATE PRODUTO SET QTD_FISCAL = 1 WHERE CODIGO = 1"));
+    int revisoes = 0;
+    bool corrige = false;
+    dialogos.onWindow(QStringLiteral("FormEstoqueFiscal"), [&](QDialog &d) {
+        ++revisoes;
+        if (corrige)
+            static_cast<TFormEstoqueFiscal &>(d).btnCorrigir->click();
+    });
+    EXPECT_FALSE(emite());
+    EXPECT_EQ(revisoes, 1);
+    EXPECT_EQ(dialogos.texts(), QStringList{TEmissaoNFCe::MsgSemEstoque()});
+    EXPECT_TRUE(envios().isEmpty());
+    EXPECT_TRUE(coluna(QStringLiteral("SELECT CODIGO FROM NFCE_MASTER")).isEmpty());
+
+    corrige = true;
+    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(revisoes, 2);
+    EXPECT_EQ(recibo().substr(0, 8), "T|100|1|");
+    const QByteArray proc = xml();
+    EXPECT_EQ(nfe::validaContraSchema(proc, schema("procNFe_v4.00.xsd")), QStringList());
+    // The first product with fiscal stock to spare takes the pizza's line, at quantity 1.
+    EXPECT_EQ(nfe::teste::valorXml(proc, QStringLiteral("cProd")), QStringLiteral("2"));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT CAST(QTD_FISCAL AS NUMERIC(18,0)) || '' FROM PRODUTO WHERE CODIGO IN (1, 2, 4) "
+                                    "ORDER BY CODIGO")).join(u' '),
+              QStringLiteral("1 48 100"));
 }
 
 TEST_F(FluxoNFCeTest, ARefusalIsShownAndNeverIssuedOffline)
