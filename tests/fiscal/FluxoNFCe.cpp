@@ -20,21 +20,6 @@ const char *const SenhaA1 = "S3nh@ do A1";
 
 } // namespace
 
-MotorNaSefazFalsa::MotorNaSefazFalsa(const SefazFalsa &sefaz) : m_sefaz(sefaz)
-{
-    m_motor.aoMudarEstado([this](nfe::EstadoServico e) { avisa(e); });
-}
-
-void MotorNaSefazFalsa::configura(const nfe::ConfiguracaoNFe &configuracao)
-{
-    nfe::ConfiguracaoNFe c = configuracao;
-    c.enderecoServicos = m_sefaz.endereco();
-    c.cadeiaCertificados = SefazFalsa::caServidor();
-    c.aguardarMs = 1500;
-    c.intervaloMs = 1;
-    m_motor.configura(c);
-}
-
 FluxoNFCe::FluxoNFCe(TDados &d) : dados(d)
 {
     db::Connection &c = dados.Conexao;
