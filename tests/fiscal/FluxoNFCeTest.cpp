@@ -21,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace tavo::test {
@@ -227,6 +228,43 @@ TEST_F(FluxoNFCeTest, TheFiscalStockReviewLetsTheSubstituteThrough)
     EXPECT_EQ(coluna(QStringLiteral("SELECT CAST(QTD_FISCAL AS NUMERIC(18,0)) || '' FROM PRODUTO WHERE CODIGO IN (1, 2, 4) "
                                     "ORDER BY CODIGO")).join(u' '),
               QStringLiteral("1 48 100"));
+}
+
+// The authorisation that comes by another answer than the sending's: a batch left in
+// processing and consulted by its receipt, and a duplicity the protocol consult confirms.
+TEST_F(FluxoNFCeTest, AnAuthorisationByTheReceiptOrTheConsultIsStoredWhole)
+{
+    struct Caso
+    {
+        const char *nome;
+        std::function<void()> roteiro;
+        const char *servico;  // the service that decided
+    };
+    const Caso casos[] = {
+        {"in processing", [&] { fluxo->sefaz.responde(103, 2); }, "NFeRetAutorizacao4"},
+        {"duplicity", [&] {
+             fluxo->sefaz.respondeCom([](const RequisicaoSefaz &r) {
+                 return SefazFalsa::retornoPadrao(r, r.servico == "NFeAutorizacao4" ? 539 : 100);
+             });
+         }, "NFeConsultaProtocolo4"},
+    };
+    int venda = 1;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (venda > 1)
+            fluxo->venda(venda, {{2, "1", "7,00", "7,00"}});
+        c.roteiro();
+        ASSERT_TRUE(emite(venda)) << dialogos.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+        EXPECT_EQ(recibo(venda).substr(0, 2), "T|");
+        EXPECT_EQ(fluxo->sefaz.requisicoes().last().servico, QByteArray(c.servico));
+        const QByteArray proc = xml(venda);
+        EXPECT_EQ(nfe::validaContraSchema(proc, schema("procNFe_v4.00.xsd")), QStringList());
+        EXPECT_TRUE(FluxoNFCe::assinaturaConfere(elementoNFe(proc)));
+        EXPECT_EQ(nfe::teste::valorXml(proc, QStringLiteral("chNFe")), chave(venda));
+        ++venda;
+    }
+    EXPECT_EQ(estoque(), "48 48");
 }
 
 TEST_F(FluxoNFCeTest, ARefusalIsShownAndNeverIssuedOffline)
