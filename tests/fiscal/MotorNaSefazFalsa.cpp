@@ -13,7 +13,7 @@ void MotorNaSefazFalsa::configura(const nfe::ConfiguracaoNFe &configuracao)
     c.enderecoServicos = m_sefaz.endereco();
     c.cadeiaCertificados = SefazFalsa::caServidor();
     // A scripted silence becomes the time-out in seconds, not in the settings' minutes.
-    c.aguardarMs = 1500;
+    c.aguardarMs = 2000;
     c.intervaloMs = 1;
     m_motor.configura(c);
 }
