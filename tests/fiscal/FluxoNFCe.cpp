@@ -34,7 +34,9 @@ FluxoNFCe::FluxoNFCe(TDados &d) : dados(d)
         "PATHPDF_NFE = :PDF, PATHSALVAR = :SALVAR WHERE EMPRESA = 1"));
     q.paramByName(QStringLiteral("A1")).setAsString(a1);
     q.paramByName(QStringLiteral("SENHA")).setAsString(QString::fromLatin1(SenhaA1));
-    q.paramByName(QStringLiteral("SCHEMAS")).setAsString(QStringLiteral(TAVO_NFE_SCHEMAS));
+    // The folder as the shared database may hold it from another system: the schemas beside
+    // the program are used.
+    q.paramByName(QStringLiteral("SCHEMAS")).setAsString(QStringLiteral("C:\\Delivery\\Schemas\\"));
     q.paramByName(QStringLiteral("XML")).setAsString(pasta.filePath(QStringLiteral("enviadas")));
     q.paramByName(QStringLiteral("PDF")).setAsString(pasta.filePath(QStringLiteral("pdf")));
     q.paramByName(QStringLiteral("SALVAR")).setAsString(pasta.filePath(QStringLiteral("salvar")));
