@@ -2,8 +2,12 @@
 
 #include "ui/Dialogs.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace tavo {
 
@@ -15,6 +19,21 @@ QPointer<QWidget> &janelaPrincipal()
 {
     static QPointer<QWidget> principal;
     return principal;
+}
+
+// The step that follows blocks this thread until the authority answers: a window the window
+// system has not exposed yet would stay blank all that time. Waits for it a moment (without
+// taking keys or clicks) and paints it now.
+void pintaAgora(QWidget &janela)
+{
+    QElapsedTimer espera;
+    espera.start();
+    while (janela.windowHandle() && !janela.windowHandle()->isExposed() && espera.elapsed() < 500) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(5);
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    janela.repaint();
 }
 
 } // namespace
@@ -52,6 +71,7 @@ void MostraStatus(const QString &texto)
     ui::preparaJanela(*FormStatus, principal);  // centred each time it appears
     FormStatus->show();
     FormStatus->raise();
+    pintaAgora(*FormStatus);
 }
 
 void EscondeStatus()

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QLabel>
+#include <QWindow>
 
 using namespace tavo;
 
@@ -143,4 +145,27 @@ TEST_F(FormStatusTest, TheTransportModulesShowTheirOwnTexts)
     EXPECT_EQ(FormStatus->lblstatus->text(), QStringLiteral("Enviando Evento de MDFe..."));
     motorCte->simulaEstado(EstadoServico::Ocioso);
     EXPECT_FALSE(FormStatus->isVisible());
+}
+
+// The engine's call that follows a step blocks the program until the authority answers: the
+// step's text is painted before MostraStatus returns, not at some later turn of the event loop.
+TEST_F(FormStatusTest, TheStepIsPaintedBeforeTheCallerGoesOn)
+{
+    MostraStatus(QStringLiteral("Primeiro"));
+    EscondeStatus();
+    QCoreApplication::processEvents();
+    struct ContaPinturas : QObject
+    {
+        int pinturas = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            pinturas += e->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    } conta;
+    FormStatus->lblstatus->installEventFilter(&conta);
+    MostraStatus(QStringLiteral("Enviando dados da NFe..."));
+    EXPECT_GT(conta.pinturas, 0);
+    EXPECT_TRUE(FormStatus->windowHandle()->isExposed());
+    FormStatus->lblstatus->removeEventFilter(&conta);
 }

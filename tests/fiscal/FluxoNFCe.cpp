@@ -1,0 +1,139 @@
+#include "FluxoNFCe.h"
+
+#include "../platform/nfe/Fixtures.h"
+
+#include "Dados.h"
+#include "ModulosFiscais.h"
+#include "MontagemNFCe.h"
+#include "db/Query.h"
+#include "sys/Machine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+namespace tavo::test {
+
+namespace {
+
+const char *const SenhaA1 = "S3nh@ do A1";
+
+} // namespace
+
+FluxoNFCe::FluxoNFCe(TDados &d) : dados(d)
+{
+    db::Connection &c = dados.Conexao;
+    nfce::criaCadastros(c);
+    m_captura = pasta.filePath(QStringLiteral("bobina.prn"));
+    const QString a1 = SefazFalsa::emiteA1(QString::fromLatin1(nfe::teste::CnpjEmitente), QString::fromLatin1(SenhaA1));
+    db::Query q(c);
+    q.setSql(QStringLiteral(
+        "UPDATE VENDAS_PARAMETROS SET VERSAODF = 3, AMBIENTE = 1, TIPO_APLICATIVO = 'N', UF = 'SP', "
+        "CAMINHO_CERTIFICADO = :A1, SENHACERTIFICADO = :SENHA, IDTOKEN = '000001', "
+        "TOKEN = '0123456789ABCDEF0123456789ABCDEF', PATHSCHEMAS = :SCHEMAS, PATHNFE = :XML, PATHPDF = :PDF, "
+        "PATHPDF_NFE = :PDF, PATHSALVAR = :SALVAR WHERE EMPRESA = 1"));
+    q.paramByName(QStringLiteral("A1")).setAsString(a1);
+    q.paramByName(QStringLiteral("SENHA")).setAsString(QString::fromLatin1(SenhaA1));
+    // The folder as the shared database may hold it from another system: the schemas beside
+    // the program are used.
+    q.paramByName(QStringLiteral("SCHEMAS")).setAsString(QStringLiteral("C:\\Delivery\\Schemas\\"));
+    q.paramByName(QStringLiteral("XML")).setAsString(pasta.filePath(QStringLiteral("enviadas")));
+    q.paramByName(QStringLiteral("PDF")).setAsString(pasta.filePath(QStringLiteral("pdf")));
+    q.paramByName(QStringLiteral("SALVAR")).setAsString(pasta.filePath(QStringLiteral("salvar")));
+    q.execSql();
+    // This computer: cash terminal CAIXA01 of series 1 from number 100, a roll printer of the
+    // Epson family writing into the capture file, with a drawer; the receipt prints unasked.
+    q.setSql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '2', MODELO = 'EPSON', PORTA = :PORTA, "
+                            "COLUNAS = '48', USAGAVETA = 'S', IMPRIME = 'N' WHERE NOME = 'CAIXA01'"));
+    q.paramByName(QStringLiteral("PORTA")).setAsString(m_captura);
+    q.execSql();
+    c.executeScript(QStringLiteral(R"(
+INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (1, 12, 0);
+INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, ATIVO) VALUES (1, 'DINHEIRO', 'D', 'S');
+INSERT INTO CIDADE (CODIGO, DESCRICAO, UF, CODUF) VALUES (3550308, 'SAO PAULO', 'SP', 35);
+INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF, CLI)
+  VALUES (7, 'MARIA SOUZA', '529.982.247-25', '(11)98765-4321', '01310100', 'RUA AUGUSTA', '500', 'CONSOLACAO',
+  3550308, 'SAO PAULO', 'SP', 'S');
+)"));
+    c.commit();
+
+    Machine::setComputerName(QStringLiteral("CAIXA01"));
+    dados.nometerminal = QStringLiteral("CAIXA01");
+    dados.TerminalCaixa = true;
+    dados.Lote = Lote;
+
+    nfe.setMotor(std::make_unique<MotorNaSefazFalsa>(sefaz));
+    dmNFe = &nfe;
+    DMEstoque = &estoque;
+    instalaPassosNFCe(&passos);
+    sefaz.responde(100);
+}
+
+FluxoNFCe::~FluxoNFCe()
+{
+    instalaPassosNFCe(nullptr);
+    DMEstoque = nullptr;
+    dmNFe = nullptr;
+    Machine::setComputerName(QString());
+}
+
+void FluxoNFCe::pedido(int codigo, const QList<nfce::Linha> &linhas)
+{
+    db::Connection &c = dados.Conexao;
+    nfce::criaVenda(c, codigo, linhas);
+    db::Query q(c);
+    q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET NOME = 'MARIA SOUZA', SITUACAO = 'X', TELA = 'DELIVERY', "
+                            "TIPO = 'R', FLAG_NFCE = 'N' WHERE CODIGO = :V"));
+    q.paramByName(QStringLiteral("V")).setAsInteger(codigo);
+    q.execSql();
+    c.commit();
+}
+
+void FluxoNFCe::venda(int codigo, const QList<nfce::Linha> &linhas, const char *troco)
+{
+    pedido(codigo, linhas);
+    db::Connection &c = dados.Conexao;
+    db::Query q(c);
+    q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET TROCO = :TROCO, SITUACAO = 'A' WHERE CODIGO = :V"));
+    q.paramByName(QStringLiteral("TROCO")).setAsCurrency(money(troco));
+    q.paramByName(QStringLiteral("V")).setAsInteger(codigo);
+    q.execSql();
+    q.setSql(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FEZ_TEF) "
+                            "SELECT :V, CODIGO, 1, TOTAL, 'N' FROM VENDAS_MASTER WHERE CODIGO = :V"));
+    q.paramByName(QStringLiteral("V")).setAsInteger(codigo);
+    q.execSql();
+    c.commit();
+}
+
+TPagamentoNfce FluxoNFCe::pagamento(int venda)
+{
+    return pagamentoDaVenda(dados.Conexao, venda);
+}
+
+QByteArray FluxoNFCe::impresso() const
+{
+    QFile f(m_captura);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void FluxoNFCe::limpaImpresso() const
+{
+    QFile::remove(m_captura);
+}
+
+bool FluxoNFCe::assinaturaConfere(const QByteArray &xml, QByteArray *saida)
+{
+    QTemporaryFile f(QDir::temp().filePath(QStringLiteral("nfce-XXXXXX.xml")));
+    if (!f.open())
+        return false;
+    f.write(xml);
+    f.flush();
+    return nfe::teste::executa(QStringLiteral("xmlsec1"),
+                               {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), SefazFalsa::caServidor(),
+                                QStringLiteral("--id-attr:Id"), QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe"),
+                                f.fileName()},
+                               saida)
+        == 0;
+}
+
+} // namespace tavo::test

@@ -1,0 +1,65 @@
+#pragma once
+
+// The NFC-e chain as the program runs it, on a module's database and against the fake tax
+// authority: the real fiscal steps installed, the fiscal module with the real engine pointed at
+// the fake, the stock module, this computer a cash terminal whose roll printer writes into a
+// capture file, and paid sales made to order. For the emission's tests, the payment screen's
+// F4 and the pictures.
+
+#include "NfceFixture.h"
+
+#include "DMEstoque.h"
+#include "DmNFe.h"
+#include "MotorNaSefazFalsa.h"
+#include "PagamentoNfce.h"
+#include "PassosNFCePrograma.h"
+
+#include <QList>
+#include <QTemporaryDir>
+
+namespace tavo {
+class TDados;
+}
+
+namespace tavo::test {
+
+// Installs itself as the program's fiscal module, stock module and fiscal steps, and takes
+// them out again when it dies. `dados` is the installed main module on a fresh database.
+class FluxoNFCe
+{
+public:
+    explicit FluxoNFCe(TDados &dados);
+    ~FluxoNFCe();
+    FluxoNFCe(const FluxoNFCe &) = delete;
+    FluxoNFCe &operator=(const FluxoNFCe &) = delete;
+
+    // Order `codigo` of company 1 for customer 7 with its lines, open for payment (the payment
+    // screen's state).
+    void pedido(int codigo, const QList<nfce::Linha> &linhas);
+    // The same order paid in cash with `troco` of change.
+    void venda(int codigo, const QList<nfce::Linha> &linhas, const char *troco = "0");
+    // The payment as the payment screen hands it to the NFC-e window.
+    TPagamentoNfce pagamento(int venda);
+
+    // The bytes the roll printer received so far (drawer pulses and receipts).
+    QByteArray impresso() const;
+    void limpaImpresso() const;
+
+    // The signature of a signed document, checked by xmlsec1 against the certificate's
+    // authority; the tool's output in *saida.
+    static bool assinaturaConfere(const QByteArray &xml, QByteArray *saida = nullptr);
+
+    static constexpr int Lote = 12;
+
+    TDados &dados;
+    SefazFalsa sefaz;
+    QTemporaryDir pasta;
+    TdmNFe nfe;
+    TDMEstoque estoque;
+    TPassosNFCePrograma passos;
+
+private:
+    QString m_captura;
+};
+
+} // namespace tavo::test

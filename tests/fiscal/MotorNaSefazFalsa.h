@@ -1,0 +1,47 @@
+#pragma once
+
+#include "SefazFalsa.h"
+
+#include "nfe/MotorNFe.h"
+
+namespace tavo::test {
+
+// The real engine, with the fake authority's address and certificate chain put into every
+// configuration the module gives it: nothing else of the program changes.
+class MotorNaSefazFalsa : public nfe::NfeEngine
+{
+public:
+    explicit MotorNaSefazFalsa(const SefazFalsa &sefaz);
+
+    void configura(const nfe::ConfiguracaoNFe &configuracao) override;
+    const nfe::ConfiguracaoNFe &configuracao() const override { return m_motor.configuracao(); }
+    nfe::DocumentoAssinado gera(nfe::NotaFiscal &nota) override { return m_motor.gera(nota); }
+    QStringList valida(const QByteArray &xml) override { return m_motor.valida(xml); }
+    nfe::RetornoServico statusServico() override { return m_motor.statusServico(); }
+    nfe::RetornoServico enviar(const nfe::DocumentoAssinado &d, int lote) override { return m_motor.enviar(d, lote); }
+    nfe::RetornoServico consultar(const QString &chave) override { return m_motor.consultar(chave); }
+    nfe::RetornoServico cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
+                                 int sequencia) override
+    {
+        return m_motor.cancelar(chave, protocolo, justificativa, sequencia);
+    }
+    nfe::RetornoServico cartaCorrecao(const QString &chave, const QString &correcao, int sequencia) override
+    {
+        return m_motor.cartaCorrecao(chave, correcao, sequencia);
+    }
+    nfe::RetornoServico inutilizar(const QString &cnpj, int ano, int serie, int inicial, int final,
+                                   const QString &justificativa) override
+    {
+        return m_motor.inutilizar(cnpj, ano, serie, inicial, final, justificativa);
+    }
+    nfe::RetornoServico consultaCadastro(const QString &uf, const QString &documento) override
+    {
+        return m_motor.consultaCadastro(uf, documento);
+    }
+
+private:
+    const SefazFalsa &m_sefaz;
+    nfe::MotorNFe m_motor;
+};
+
+} // namespace tavo::test
