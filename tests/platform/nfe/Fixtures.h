@@ -13,11 +13,14 @@
 
 #include <ostream>
 
-// QString in the failure messages as text.
+// QString in the failure messages as text (once, with tests/core/QtPrint.h, in a unity build).
+#ifndef TAVO_PRINTTO_QSTRING
+#define TAVO_PRINTTO_QSTRING
 inline void PrintTo(const QString &s, std::ostream *os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+#endif
 
 namespace tavo::nfe::teste {
 
