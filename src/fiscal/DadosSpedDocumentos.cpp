@@ -260,9 +260,11 @@ const char SqlNotasNFCe[] =
     "from NFCE_MASTER m where m.FKEMPRESA = :EMPRESA and m.DATA_EMISSAO between :DTINI and :DTFIM "
     "and m.SITUACAO in ('T', 'C') order by m.CODIGO";
 
-const char SqlNovoC100[] = "select * from SPED_C100 where 1 = 0";
-const char SqlNovoC170[] = "select * from SPED_C170 where 1 = 0";
-const char SqlNovoC190[] = "select * from SPED_C190 where 1 = 0";
+// The staging tables' columns and no row, found through the key's index (a condition that
+// is merely false would read the whole table).
+const char SqlNovoC100[] = "select * from SPED_C100 where CODIGO is null";
+const char SqlNovoC170[] = "select * from SPED_C170 where CODIGO is null";
+const char SqlNovoC190[] = "select * from SPED_C190 where CODIGO is null";
 
 // A whole number from a text column ("000123" is 123); 0 when it is not one.
 std::int64_t numeroDoTexto(const QString &texto)
