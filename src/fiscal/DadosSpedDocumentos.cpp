@@ -154,26 +154,29 @@ struct RateioCompra
 
 // A source of documents: its headers (parameters DTINI, DTFIM, EMPRESA; DOC the document, PART
 // the person's code, the rest named after the staged header's columns) and its lines
-// (parameter DOC; FK_PRODUTO, UNIDADE_LINHA, SIT_PIS, SIT_COFINS, the rest named after the
-// staged line's columns).
-struct TDadosSpedDocumentos::Origem
+// (parameter DOC; FK_PRODUTO, the unit as UNIDADE_LINHA or UNIDADE_PRODUTO, SIT_PIS, SIT_COFINS,
+// the rest named after the staged line's columns).
+namespace {
+
+struct Origem
 {
     QString cabecalhos;
     QString linhas;
     char participante = '1';
     bool compra = false;       // NR_NOTA for the number; the difference and the ST rate
     bool pisCofins49 = false;  // outgoing invoices: both situations "49"
+    const char *unidade = "UNIDADE_LINHA";  // or UNIDADE_PRODUTO
     std::function<bool(Query &)> temLinhas;
 };
 
-namespace {
-
 const char SqlLinhasCompra[] =
-    "select i.FK_PRODUTO, p.DESCRICAO, p.UNIDADE as UNIDADE_LINHA, coalesce(i.QTD, 0) as QTD, "
-    "coalesce(i.VL_ITEM, 0) as VL_ITEM, coalesce(i.DESCONTO, 0) as VL_DESC, '0' as IND_MOV, i.CST_ICM as CST_ICMS, i.CFOP, "
+    "select i.FK_PRODUTO, p.DESCRICAO, p.UNIDADE as UNIDADE_PRODUTO, coalesce(i.QTD, 0) as QTD, "
+    "coalesce(i.VL_ITEM, 0) as VL_ITEM, coalesce(i.DESCONTO, 0) as VL_DESC, '0' as IND_MOV, "
+    "i.CST_ICM as CST_ICMS, i.CFOP, "
     "coalesce(i.BASE_ICMS, 0) as VL_BC_ICMS, coalesce(i.ALIQ_ICMS, 0) as ALIQ_ICM, coalesce(i.VL_ICMS, 0) as VL_ICMS, "
     "coalesce(i.BASE_ST, 0) as VL_BC_ICMS_ST, coalesce(i.ALIQ_ST, 0) as ALIQ_ST, coalesce(i.VL_ST, 0) as VL_ST, "
-    "i.CST_IPI, coalesce(i.BASE_IPI, 0) as VL_BC_IPI, coalesce(i.ALIQ_IPI, 0) as ALIQ_IPI, coalesce(i.VL_IPI, 0) as VL_IPI, "
+    "i.CST_IPI, coalesce(i.BASE_IPI, 0) as VL_BC_IPI, coalesce(i.ALIQ_IPI, 0) as ALIQ_IPI, "
+    "coalesce(i.VL_IPI, 0) as VL_IPI, "
     "coalesce(i.BASE_PIS, 0) as VL_BC_PIS, coalesce(i.ALIQ_PIS, 0) as ALIQ_PIS_PERC, coalesce(i.VL_PIS, 0) as VL_PIS, "
     "coalesce(i.BASE_COF, 0) as VL_BC_COFINS, coalesce(i.ALIQ_COF, 0) as ALIQ_COFINS_PERC, "
     "coalesce(i.VL_COF, 0) as VL_COFINS, i.CST_PIS as SIT_PIS, i.CST_COF as SIT_COFINS, "
@@ -182,27 +185,18 @@ const char SqlLinhasCompra[] =
     "from COMPRA_ITENS i left join PRODUTO p on p.CODIGO = i.FK_PRODUTO where i.FK_COMPRA = :DOC "
     "order by i.ITEM";
 
-// Invoice lines in and out: the unit of the product (in) or of the line (out).
-const char SqlLinhasNFeEntrada[] =
-    "select d.ID_PRODUTO as FK_PRODUTO, p.DESCRICAO, p.UNIDADE as UNIDADE_LINHA, d.QTD, d.TOTAL as VL_ITEM, "
-    "d.DESCONTO as VL_DESC, '0' as IND_MOV, d.CST as CST_ICMS, d.CFOP, d.BASE_ICMS as VL_BC_ICMS, d.ALIQ_ICMS as ALIQ_ICM, "
-    "d.VALOR_ICMS as VL_ICMS, d.BASE_ICMS_ST as VL_BC_ICMS_ST, d.ALIQ_ICMS_ST as ALIQ_ST, d.VALOR_ICMS_ST as VL_ICMS_ST, "
+// Invoice lines in and out: invoices in take the unit of the product, invoices out the line's.
+const char SqlLinhasNFe[] =
+    "select d.ID_PRODUTO as FK_PRODUTO, p.DESCRICAO, p.UNIDADE as UNIDADE_PRODUTO, d.UNIDADE as UNIDADE_LINHA, "
+    "d.QTD, d.TOTAL as VL_ITEM, d.DESCONTO as VL_DESC, '0' as IND_MOV, d.CST as CST_ICMS, d.CFOP, "
+    "d.BASE_ICMS as VL_BC_ICMS, d.ALIQ_ICMS as ALIQ_ICM, d.VALOR_ICMS as VL_ICMS, d.BASE_ICMS_ST as VL_BC_ICMS_ST, "
+    "d.ALIQ_ICMS_ST as ALIQ_ST, d.VALOR_ICMS_ST as VL_ICMS_ST, "
     "d.CST_IPI, d.BASE_IPI as VL_BC_IPI, d.ALIQ_IPI, d.VALOR_IPI as VL_IPI, d.BASE_PIS_ICMS as VL_BC_PIS, "
     "d.ALIQ_PIS_ICMS as ALIQ_PIS_PERC, d.VALOR_PIS_ICMS as VL_PIS, d.BASE_COFINS_ICMS as VL_BC_COFINS, "
     "d.ALIQ_COFINS_ICMS as ALIQ_COFINS_PERC, d.VALOR_COFINS_ICMS as VL_COFINS, d.CST_PIS as SIT_PIS, "
     "d.CST_COFINS as SIT_COFINS, coalesce(d.TOTAL, 0) + coalesce(d.VALOR_IPI, 0) + coalesce(d.SEGURO, 0) "
-    "+ coalesce(d.DESPESAS, 0) + coalesce(d.FRETE, 0) + coalesce(d.VALOR_ICMS_ST, 0) - coalesce(d.DESCONTO, 0) as VL_OPR "
-    "from NFE_DETALHE d left join PRODUTO p on p.CODIGO = d.ID_PRODUTO where d.FKNFE = :DOC order by d.ITEM";
-
-const char SqlLinhasNFeSaida[] =
-    "select d.ID_PRODUTO as FK_PRODUTO, p.DESCRICAO, d.UNIDADE as UNIDADE_LINHA, d.QTD, d.TOTAL as VL_ITEM, "
-    "d.DESCONTO as VL_DESC, '0' as IND_MOV, d.CST as CST_ICMS, d.CFOP, d.BASE_ICMS as VL_BC_ICMS, d.ALIQ_ICMS as ALIQ_ICM, "
-    "d.VALOR_ICMS as VL_ICMS, d.BASE_ICMS_ST as VL_BC_ICMS_ST, d.ALIQ_ICMS_ST as ALIQ_ST, d.VALOR_ICMS_ST as VL_ICMS_ST, "
-    "d.CST_IPI, d.BASE_IPI as VL_BC_IPI, d.ALIQ_IPI, d.VALOR_IPI as VL_IPI, d.BASE_PIS_ICMS as VL_BC_PIS, "
-    "d.ALIQ_PIS_ICMS as ALIQ_PIS_PERC, d.VALOR_PIS_ICMS as VL_PIS, d.BASE_COFINS_ICMS as VL_BC_COFINS, "
-    "d.ALIQ_COFINS_ICMS as ALIQ_COFINS_PERC, d.VALOR_COFINS_ICMS as VL_COFINS, d.CST_PIS as SIT_PIS, "
-    "d.CST_COFINS as SIT_COFINS, coalesce(d.TOTAL, 0) + coalesce(d.VALOR_IPI, 0) + coalesce(d.SEGURO, 0) "
-    "+ coalesce(d.DESPESAS, 0) + coalesce(d.FRETE, 0) + coalesce(d.VALOR_ICMS_ST, 0) - coalesce(d.DESCONTO, 0) as VL_OPR "
+    "+ coalesce(d.DESPESAS, 0) + coalesce(d.FRETE, 0) + coalesce(d.VALOR_ICMS_ST, 0) "
+    "- coalesce(d.DESCONTO, 0) as VL_OPR "
     "from NFE_DETALHE d left join PRODUTO p on p.CODIGO = d.ID_PRODUTO where d.FKNFE = :DOC order by d.ITEM";
 
 // Receipt lines: TOTAL is the back office's line value; this program leaves it empty and
@@ -322,6 +316,131 @@ QString TDadosSpedDocumentos::SqlCabecalhosNFCe()
     return QString::fromLatin1(SqlNotasNFCe);
 }
 
+namespace {
+
+// One run of an importer over a company's period: each document's header, then its lines when
+// it carries them.
+class Importacao
+{
+public:
+    Importacao(db::Connection &conn, const Origem &o, int codSped, int empresa)
+        : m_o(o), m_codSped(codSped), m_empresa(empresa), m_unidades(conn, codSped), m_cab(conn), m_lin(conn),
+          m_c100(conn, QString::fromLatin1(SqlNovoC100), QStringLiteral("SPED_C100")),
+          m_c170(conn, QString::fromLatin1(SqlNovoC170), QStringLiteral("SPED_C170"))
+    {
+        m_cab.setSql(o.cabecalhos);
+        m_lin.setSql(o.linhas);
+    }
+
+    int executa(const QDate &dtini, const QDate &dtfim)
+    {
+        m_cab.paramByName(QStringLiteral("DTINI")).setAsDate(dtini);
+        m_cab.paramByName(QStringLiteral("DTFIM")).setAsDate(dtfim);
+        m_cab.paramByName(QStringLiteral("EMPRESA")).setAsInteger(m_empresa);
+        m_cab.open();
+        const auto colunas = colunasComuns(m_cab, m_c100.dataset());
+        for (m_cab.first(); !m_cab.eof(); m_cab.next()) {
+            const RateioCompra rateio = m_o.compra ? rateioDaCompra() : RateioCompra();
+            const int c100 = gravaCabecalho(colunas, rateio);
+            if (m_o.temLinhas(m_cab))
+                gravaLinhas(c100, rateio);
+        }
+        return m_cab.recordCount();
+    }
+
+private:
+    // The difference between the purchase's total and the sum of its parts.
+    RateioCompra rateioDaCompra()
+    {
+        Query &c = m_cab;
+        const Currency soma = dinheiro(c, "VL_MERC") + dinheiro(c, "VL_FRETE") + dinheiro(c, "VL_SEGURO")
+                              + dinheiro(c, "VL_OUT_DA") - dinheiro(c, "VL_DESC") + dinheiro(c, "VL_IPI")
+                              + dinheiro(c, "VL_ICMS_ST");
+        return {dinheiro(c, "VL_DOC") - soma, dinheiro(c, "VL_BC_ICMS"), dinheiro(c, "VL_BC_ICMS_ST"),
+                dinheiro(c, "VL_ICMS_ST")};
+    }
+
+    int gravaCabecalho(const std::vector<std::pair<int, int>> &colunas, const RateioCompra &rateio)
+    {
+        m_c100.novo();
+        for (const auto &[de, para] : colunas)
+            m_c100.poe(para, m_cab.field(de).value());
+        m_c100.poe("FK_SPED", std::int64_t(m_codSped));
+        m_c100.poe("FK_EMPRESA", std::int64_t(m_empresa));
+        const int part = TDadosSpedDocumentos::CodigoParticipante(
+            m_o.participante, m_cab.fieldByName(QStringLiteral("PART")).asInteger());
+        m_c100.poe("FK_PARTICIPANTES", part ? Value(std::int64_t(part)) : Value());
+        if (m_o.compra) {
+            m_c100.poe("NUM_DOC", numeroDoTexto(m_cab.fieldByName(QStringLiteral("NR_NOTA")).asString()));
+            m_c100.poe("VL_OUT_DA", dinheiro(m_cab, "VL_OUT_DA") + rateio.diferenca);
+        }
+        return m_c100.grava();
+    }
+
+    void gravaLinhas(int c100, const RateioCompra &rateio)
+    {
+        m_lin.close();
+        m_lin.paramByName(QStringLiteral("DOC")).setAsInteger(m_cab.fieldByName(QStringLiteral("DOC")).asInteger());
+        m_lin.open();
+        if (m_colunasLin.empty())
+            m_colunasLin = colunasComuns(m_lin, m_c170.dataset());
+        for (m_lin.first(); !m_lin.eof(); m_lin.next()) {
+            m_c170.novo();
+            for (const auto &[de, para] : m_colunasLin)
+                m_c170.poe(para, m_lin.field(de).value());
+            m_c170.poe("FK_C100", std::int64_t(c100));
+            m_c170.poe("FK_EMPRESA", std::int64_t(m_empresa));
+            const int produto = int(m_lin.fieldByName(QStringLiteral("FK_PRODUTO")).asInteger());
+            const QString sigla = m_lin.fieldByName(QLatin1String(m_o.unidade)).asString();
+            m_c170.poe("FK_UNIDADE", std::int64_t(m_unidades.de(sigla, produto)));
+            poeSituacoesPisCofins();
+            if (m_o.compra)
+                poeRateio(rateio);
+            m_c170.grava();
+        }
+    }
+
+    void poeSituacoesPisCofins()
+    {
+        const auto [pis, cofins] = m_o.pisCofins49
+            ? std::pair{QStringLiteral("49"), QStringLiteral("49")}
+            : TDadosSpedDocumentos::SituacoesPisCofins(m_lin.fieldByName(QStringLiteral("SIT_PIS")).asString(),
+                                                       m_lin.fieldByName(QStringLiteral("SIT_COFINS")).asString());
+        m_c170.poe("CST_PIS", pis);
+        m_c170.poe("CST_COFINS", cofins.isEmpty() ? Value() : Value(cofins));
+    }
+
+    // A purchase line's missing ST at the purchase's ST rate, and its share of the difference
+    // when it has an ST base.
+    void poeRateio(const RateioCompra &rateio)
+    {
+        const Currency vlSt = dinheiro(m_lin, "VL_ST");
+        const Currency baseSt = dinheiro(m_lin, "VL_BC_ICMS_ST");
+        const Currency stDaCompra = rateio.comSt()
+            ? TDadosSpedDocumentos::Proporcao(baseSt, rateio.totalSt, rateio.baseSt) : Currency();
+        m_c170.poe("VL_ICMS_ST", vlSt > Currency() ? vlSt : stDaCompra);
+        const Currency parte = rateio.comSt() && baseSt > Currency()
+            ? TDadosSpedDocumentos::Proporcao(dinheiro(m_lin, "VL_BC_ICMS"), rateio.diferenca, rateio.baseIcms)
+            : Currency();
+        m_c170.poe("VL_OPR", dinheiro(m_lin, "VL_OPR") + parte);
+    }
+
+    const Origem &m_o;
+    int m_codSped;
+    int m_empresa;
+    Unidades m_unidades;
+    Query m_cab, m_lin;
+    Destino m_c100, m_c170;
+    std::vector<std::pair<int, int>> m_colunasLin;
+};
+
+int importa(db::Connection &conn, int codSped, const Origem &o, const QDate &dtini, const QDate &dtfim, int empresa)
+{
+    return db::inTransaction(conn, [&] { return Importacao(conn, o, codSped, empresa).executa(dtini, dtfim); });
+}
+
+} // namespace
+
 // ---- the importers ------------------------------------------------------------------------
 
 TDadosSpedDocumentos::TDadosSpedDocumentos(db::Connection &conn, int CodSped) : m_conn(conn), m_codSped(CodSped) {}
@@ -329,105 +448,31 @@ TDadosSpedDocumentos::TDadosSpedDocumentos(db::Connection &conn, int CodSped) : 
 int TDadosSpedDocumentos::ImportaEntradaCompra(const QDate &dtini, const QDate &dtfim, int Empresa)
 {
     Origem o{QString::fromLatin1(SqlCabecalhosCompra), QString::fromLatin1(SqlLinhasCompra), '1', true, false,
+             "UNIDADE_PRODUTO",
              [](Query &c) { return c.fieldByName(QStringLiteral("STATUS")).asString() == QLatin1String("F"); }};
-    return importa(o, dtini, dtfim, Empresa);
+    return importa(m_conn, m_codSped, o, dtini, dtfim, Empresa);
 }
 
 int TDadosSpedDocumentos::ImportaEntradaNFe(const QDate &dtini, const QDate &dtfim, int Empresa)
 {
-    Origem o{QString::fromLatin1(SqlCabecalhosNFeEntrada), QString::fromLatin1(SqlLinhasNFeEntrada), '1', false, false,
-             [](Query &) { return true; }};
-    return importa(o, dtini, dtfim, Empresa);
+    Origem o{QString::fromLatin1(SqlCabecalhosNFeEntrada), QString::fromLatin1(SqlLinhasNFe), '1', false, false,
+             "UNIDADE_PRODUTO", [](Query &) { return true; }};
+    return importa(m_conn, m_codSped, o, dtini, dtfim, Empresa);
 }
 
 int TDadosSpedDocumentos::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Empresa)
 {
     Origem o{QString::fromLatin1(SqlNotasNFCe), QString::fromLatin1(SqlLinhasNFCe), '2', false, false,
-             [](Query &) { return true; }};
-    return importa(o, dtini, dtfim, Empresa);
+             "UNIDADE_LINHA", [](Query &) { return true; }};
+    return importa(m_conn, m_codSped, o, dtini, dtfim, Empresa);
 }
 
 int TDadosSpedDocumentos::ImportaSaidaNFe(const QDate &dtini, const QDate &dtfim, int Empresa)
 {
-    Origem o{QString::fromLatin1(SqlCabecalhosNFeSaida), QString::fromLatin1(SqlLinhasNFeSaida), '2', false, true,
+    Origem o{QString::fromLatin1(SqlCabecalhosNFeSaida), QString::fromLatin1(SqlLinhasNFe), '2', false, true,
+             "UNIDADE_LINHA",
              [](Query &c) { return c.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("2"); }};
-    return importa(o, dtini, dtfim, Empresa);
-}
-
-int TDadosSpedDocumentos::importa(const Origem &o, const QDate &dtini, const QDate &dtfim, int Empresa)
-{
-    return db::inTransaction(m_conn, [&] {
-        const Unidades unidades(m_conn, m_codSped);
-        Query cab(m_conn);
-        cab.setSql(o.cabecalhos);
-        cab.paramByName(QStringLiteral("DTINI")).setAsDate(dtini);
-        cab.paramByName(QStringLiteral("DTFIM")).setAsDate(dtfim);
-        cab.paramByName(QStringLiteral("EMPRESA")).setAsInteger(Empresa);
-        cab.open();
-        Query lin(m_conn);
-        lin.setSql(o.linhas);
-        Destino c100(m_conn, QString::fromLatin1(SqlNovoC100), QStringLiteral("SPED_C100"));
-        Destino c170(m_conn, QString::fromLatin1(SqlNovoC170), QStringLiteral("SPED_C170"));
-        const auto colunasCab = colunasComuns(cab, c100.dataset());
-        std::vector<std::pair<int, int>> colunasLin;
-        int documentos = 0;
-        for (cab.first(); !cab.eof(); cab.next()) {
-            c100.novo();
-            for (const auto &[de, para] : colunasCab)
-                c100.poe(para, cab.field(de).value());
-            c100.poe("FK_SPED", std::int64_t(m_codSped));
-            c100.poe("FK_EMPRESA", std::int64_t(Empresa));
-            const int part = CodigoParticipante(o.participante, cab.fieldByName(QStringLiteral("PART")).asInteger());
-            c100.poe("FK_PARTICIPANTES", part ? Value(std::int64_t(part)) : Value());
-            RateioCompra rateio;
-            if (o.compra) {
-                c100.poe("NUM_DOC", numeroDoTexto(cab.fieldByName(QStringLiteral("NR_NOTA")).asString()));
-                const Currency soma = dinheiro(cab, "VL_MERC") + dinheiro(cab, "VL_FRETE") + dinheiro(cab, "VL_SEGURO")
-                                      + dinheiro(cab, "VL_OUT_DA") - dinheiro(cab, "VL_DESC") + dinheiro(cab, "VL_IPI")
-                                      + dinheiro(cab, "VL_ICMS_ST");
-                rateio = {dinheiro(cab, "VL_DOC") - soma, dinheiro(cab, "VL_BC_ICMS"), dinheiro(cab, "VL_BC_ICMS_ST"),
-                          dinheiro(cab, "VL_ICMS_ST")};
-                c100.poe("VL_OUT_DA", dinheiro(cab, "VL_OUT_DA") + rateio.diferenca);
-            }
-            const int c100Codigo = c100.grava();
-            ++documentos;
-            if (!o.temLinhas(cab))
-                continue;
-            lin.close();
-            lin.paramByName(QStringLiteral("DOC")).setAsInteger(cab.fieldByName(QStringLiteral("DOC")).asInteger());
-            lin.open();
-            if (colunasLin.empty())
-                colunasLin = colunasComuns(lin, c170.dataset());
-            for (lin.first(); !lin.eof(); lin.next()) {
-                c170.novo();
-                for (const auto &[de, para] : colunasLin)
-                    c170.poe(para, lin.field(de).value());
-                const int produto = int(lin.fieldByName(QStringLiteral("FK_PRODUTO")).asInteger());
-                c170.poe("FK_C100", std::int64_t(c100Codigo));
-                c170.poe("FK_EMPRESA", std::int64_t(Empresa));
-                c170.poe("FK_UNIDADE", std::int64_t(unidades.de(lin.fieldByName(QStringLiteral("UNIDADE_LINHA")).asString(), produto)));
-                const auto [pis, cofins] = o.pisCofins49
-                    ? std::pair{QStringLiteral("49"), QStringLiteral("49")}
-                    : SituacoesPisCofins(lin.fieldByName(QStringLiteral("SIT_PIS")).asString(),
-                                         lin.fieldByName(QStringLiteral("SIT_COFINS")).asString());
-                c170.poe("CST_PIS", pis);
-                c170.poe("CST_COFINS", cofins.isEmpty() ? Value() : Value(cofins));
-                if (o.compra) {
-                    const Currency vlSt = dinheiro(lin, "VL_ST");
-                    const Currency baseSt = dinheiro(lin, "VL_BC_ICMS_ST");
-                    c170.poe("VL_ICMS_ST", vlSt > Currency() ? vlSt
-                                           : rateio.comSt() ? Proporcao(baseSt, rateio.totalSt, rateio.baseSt)
-                                                            : Currency());
-                    const Currency parte = rateio.comSt() && baseSt > Currency()
-                        ? Proporcao(dinheiro(lin, "VL_BC_ICMS"), rateio.diferenca, rateio.baseIcms)
-                        : Currency();
-                    c170.poe("VL_OPR", dinheiro(lin, "VL_OPR") + parte);
-                }
-                c170.grava();
-            }
-        }
-        return documentos;
-    });
+    return importa(m_conn, m_codSped, o, dtini, dtfim, Empresa);
 }
 
 // ---- the summaries ------------------------------------------------------------------------
@@ -437,13 +482,15 @@ int TDadosSpedDocumentos::REGC190()
     return db::inTransaction(m_conn, [&] {
         Query grupos(m_conn);
         grupos.setSql(QStringLiteral(
-            "select c.CODIGO as FK_C100, c.FK_EMPRESA, l.CST_ICMS, l.CFOP, l.ALIQ_ICM as ALIQ_ICMS, sum(l.VL_OPR) as VL_OPR, "
-            "sum(l.VL_BC_ICMS) as VL_BC_ICMS, sum(l.VL_ICMS) as VL_ICMS, sum(l.VL_BC_ICMS_ST) as VL_BC_ICMS_ST, "
+            "select c.CODIGO as FK_C100, c.FK_EMPRESA, l.CST_ICMS, l.CFOP, l.ALIQ_ICM as ALIQ_ICMS, "
+            "sum(l.VL_OPR) as VL_OPR, sum(l.VL_BC_ICMS) as VL_BC_ICMS, sum(l.VL_ICMS) as VL_ICMS, "
+            "sum(l.VL_BC_ICMS_ST) as VL_BC_ICMS_ST, "
             "sum(l.VL_ICMS_ST) as VL_ICMS_ST, sum(l.VL_IPI) as VL_IPI "
             "from SPED_C100 c join SPED_C170 l on l.FK_C100 = c.CODIGO "
             "where c.FK_SPED = :SPED and c.COD_MOD in ('55', '65') and c.COD_SIT not in ('02', '03', '04') "
             "and c.COD_SIT <> '' "
-            "group by c.CODIGO, c.FK_EMPRESA, l.CST_ICMS, l.CFOP, l.ALIQ_ICM order by c.CODIGO, l.CST_ICMS, l.CFOP, l.ALIQ_ICM"));
+            "group by c.CODIGO, c.FK_EMPRESA, l.CST_ICMS, l.CFOP, l.ALIQ_ICM "
+            "order by c.CODIGO, l.CST_ICMS, l.CFOP, l.ALIQ_ICM"));
         grupos.paramByName(QStringLiteral("SPED")).setAsInteger(m_codSped);
         grupos.open();
         Destino c190(m_conn, QString::fromLatin1(SqlNovoC190), QStringLiteral("SPED_C190"));

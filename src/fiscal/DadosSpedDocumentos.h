@@ -58,9 +58,6 @@ public:
     static QString SqlCabecalhosNFCe();
 
 private:
-    struct Origem;
-    int importa(const Origem &o, const QDate &dtini, const QDate &dtfim, int Empresa);
-
     db::Connection &m_conn;
     int m_codSped;
 };
