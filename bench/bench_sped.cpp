@@ -30,7 +30,6 @@ const QDate Inicio(2024, 1, 1);
 const QDate Fim(2024, 12, 31);
 
 Connection conexao;
-int lote = 0;
 
 // Receipts numbered from `de`, spread over the year from `dia`, each with two lines.
 void insereCupons(Connection &c, int de, int ate, const char *dia)
@@ -84,10 +83,17 @@ INSERT INTO PRODUTO (CODIGO, DESCRICAO, UNIDADE) VALUES (2, 'REFRIGERANTE 2L', '
     return p;
 }
 
+// What earlier runs staged, so that each run starts from the sources alone.
+void limpaLotes()
+{
+    for (const char *tabela : {"SPED_C190", "SPED_C170", "SPED_C100", "SPED_UNIDADE", "SPED"})
+        conexao.executeImmediate(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
+    conexao.commit();
+}
+
 // A batch of its own for each run, with the units and items the item import would stage.
 int novoLote()
 {
-    ++lote;
     Query q(conexao);
     q.setSql(QStringLiteral("select coalesce(max(CODIGO), 0) + 1 from SPED"));
     q.open();
@@ -165,8 +171,8 @@ void BM_UmaChave(benchmark::State &state)
 
 BENCHMARK(BM_UmaChave)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LeituraDeUmAno)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_CuponsDeUmAno)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ResumosDeUmAno)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_CuponsDeUmAno)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ResumosDeUmAno)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
@@ -174,6 +180,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     conexao.open(preparaBanco());
+    limpaLotes();
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
