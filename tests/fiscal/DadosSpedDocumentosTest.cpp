@@ -245,3 +245,10 @@ TEST_F(SpedDocumentosNoBanco, UmaFalhaNoMeioNaoDeixaNadaDaquelaImportacao)
     EXPECT_EQ(sped.ImportaSaidaNCFe(inicio(), fim(), 1), 2);
     EXPECT_EQ(coluna("select count(*) from SPED_C170"), QStringList{"7"});
 }
+
+TEST_F(SpedDocumentosNoBanco, CuponsDoPeriodoLidosPeloIndiceDaEmpresaEData)
+{
+    db::Query q(conn);
+    q.setSql(TDadosSpedDocumentos::SqlCabecalhosNFCe());
+    EXPECT_TRUE(q.plan().contains(QLatin1String("IDX_NFCE_MASTER_EMPRESA_EMISSAO"))) << q.plan().toStdString();
+}
