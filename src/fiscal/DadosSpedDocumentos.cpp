@@ -152,12 +152,12 @@ struct RateioCompra
 
 // ---- the sources --------------------------------------------------------------------------
 
+namespace {
+
 // A source of documents: its headers (parameters DTINI, DTFIM, EMPRESA; DOC the document, PART
 // the person's code, the rest named after the staged header's columns) and its lines
 // (parameter DOC; FK_PRODUTO, the unit as UNIDADE_LINHA or UNIDADE_PRODUTO, SIT_PIS, SIT_COFINS,
 // the rest named after the staged line's columns).
-namespace {
-
 struct Origem
 {
     QString cabecalhos;
