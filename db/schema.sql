@@ -1913,6 +1913,13 @@ CREATE INDEX IDX_NFCE_DETALHE_FKVENDA ON NFCE_DETALHE (FKVENDA);
 /* the company's receipts still waiting ('O'), looked up after every NFC-e answered */
 CREATE INDEX IDX_NFCE_MASTER_SITUACAO ON NFCE_MASTER (FKEMPRESA, SITUACAO);
 
+/* the company's receipts of a period, staged for the bookkeeping file */
+CREATE INDEX IDX_NFCE_MASTER_EMPRESA_EMISSAO ON NFCE_MASTER (FKEMPRESA, DATA_EMISSAO);
+
+/* a bookkeeping batch's document headers, and each header's lines */
+CREATE INDEX IDX_SPED_C100_FK_SPED ON SPED_C100 (FK_SPED);
+CREATE INDEX IDX_SPED_C170_FK_C100 ON SPED_C170 (FK_C100);
+
 /* a kit's components, read for every line of a kit added, deleted or cancelled */
 CREATE INDEX IDX_PRODUTO_COMPOSICAO_KIT ON PRODUTO_COMPOSICAO (FK_PRODUTO);
 
