@@ -402,6 +402,9 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
         QString pendente;  // text waiting for conversion
         bool escreveu = false;
         bool cortou = false;
+        // The printers take the alignment only at the start of a line: the end of a centred
+        // line is sent after its line feed, or the next line would be centred too.
+        bool descentra = false;
         int pos = 0;
         while (pos < linha.size()) {
             const Tag *achada = nullptr;
@@ -437,7 +440,7 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
             case Tag::NegritoLiga: saida += negrito(true); break;
             case Tag::NegritoDesliga: saida += negrito(false); break;
             case Tag::CentroLiga: saida += centro(true); break;
-            case Tag::CentroDesliga: saida += centro(false); break;
+            case Tag::CentroDesliga: descentra = true; break;
             case Tag::LinhaSimples: saida += QByteArray(m_config.colunas, '-'); escreveu = true; break;
             case Tag::LinhaDupla: saida += QByteArray(m_config.colunas, '='); escreveu = true; break;
             case Tag::Corta:
@@ -464,6 +467,8 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
         // line feed.
         if (escreveu || !cortou)
             saida += LF;
+        if (descentra)
+            saida += centro(false);
     }
     return saida;
 }

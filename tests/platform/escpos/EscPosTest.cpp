@@ -45,8 +45,9 @@ TEST(EscPosWriter, TagsBecomeCommandsOnTheEpsonFamily)
     const CasoTag casos[] = {
         {"<n>A</n>", "1b4501" "41" "1b4500" "0a"},                 // ESC E 1, ESC E 0
         {"<N>A</N>", "1b4501" "41" "1b4500" "0a"},                 // tags in upper case
-        {"<ce>T</CE>", "1b6101" "54" "1b6100" "0a"},               // ESC a 1 (centre), ESC a 0 (left)
-        {"<ce><n>X</n></ce>", "1b6101" "1b4501" "58" "1b4500" "1b6100" "0a"},
+        // ESC a 1 (centre), ESC a 0 (left) after the line feed: taken only at a line's start
+        {"<ce>T</CE>", "1b6101" "54" "0a" "1b6100"},
+        {"<ce><n>X</n></ce>", "1b6101" "1b4501" "58" "1b4500" "0a" "1b6100"},
         {"</linha_simples>", "2d2d2d2d2d2d2d2d2d2d" "0a"},          // ten columns of "-"
         {"</LINHA_DUPLA>", "3d3d3d3d3d3d3d3d3d3d" "0a"},            // ten columns of "="
         {"</corte>", "0a0a" "1d5601"},                              // two feeds, GS V 1 (partial cut)
