@@ -225,7 +225,7 @@ QString textoExtratoSat(const CFeLido &cfe, const AjustesBobina &ajustes)
         s += quebradas({QStringLiteral("Razão Social/Nome: ") + c.destNome}, n, false);
     s += linha;
 
-    s += quebradas({QStringLiteral("#|COD|DESC|QTD|UN|VL UN R$|(VL TR R$)*|VL ITEM R$")}, n, false) + linha;
+    s += quebradas({QStringLiteral("#|COD|DESC|QTD|UN|VL UN R$|VL ITEM R$")}, n, false) + linha;
     for (const CFeLido::Item &i : c.itens) {
         s += quebradas({QStringLiteral("%1 %2 %3").arg(QString::number(i.nItem).rightJustified(3, QLatin1Char('0')),
                                                        i.cProd, i.xProd)},
