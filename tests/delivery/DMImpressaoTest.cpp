@@ -203,7 +203,7 @@ TEST_F(DMImpressaoTest, ATaggedReceiptReachesThePrinterWithItsCut)
     // Epson family, ten columns, two feeds before the cut; CP860 turns "Ç" into 0x80 and "Ú" into 0x96.
     const QString recibo = QStringLiteral("<ce><n>SUPRIMENTO</n></CE>\n</linha_simples>\nAÇÚCAR 1,00");
     const QByteArray inicio = QByteArray::fromHex("1b40" "1b7403");  // ESC @, ESC t 3 (CP860)
-    const QByteArray texto = QByteArray::fromHex("1b6101" "1b4501" "53555052494d454e544f" "1b4500" "1b6100" "0a"
+    const QByteArray texto = QByteArray::fromHex("1b6101" "1b4501" "53555052494d454e544f" "1b4500" "0a" "1b6100"
                                                  "2d2d2d2d2d2d2d2d2d2d" "0a"
                                                  "41809643415220312c3030" "0a");
     const QByteArray corte = QByteArray::fromHex("0a0a" "1d5601");  // feeds, GS V 1 (partial cut)
