@@ -9,6 +9,7 @@
 #include "db/Query.h"
 #include "sat/ErroSat.h"
 #include "sat/SatEngine.h"
+#include "sys/Clock.h"
 
 namespace tavo {
 
@@ -89,14 +90,19 @@ void TEmissaoCFe::PreparaSat()
 sat::RespostaSat TEmissaoCFe::EnviarCFe(const TCFeMontado &cfe)
 {
     sat::RespostaSat r;
+    const QByteArray anterior = m_motor.ultimaResposta().texto;
     try {
         sat::ConfiguracaoSat c = m_motor.configuracao();
         c.identificacao = cfe.identificacao;
         m_motor.configura(c);
         r = m_motor.enviarVenda(cfe.cupom);
     } catch (const sat::ErroSat &e) {
-        throw ErroNFCe(MsgErroEnvio() + QLatin1Char('\n') + e.mensagem() + QStringLiteral("\n\n")
-                       + sat::textoDoErro(m_motor.ultimaResposta()));
+        // The sale's own answer, when one was read; the status query's would mislead.
+        const sat::RespostaSat &ultima = m_motor.ultimaResposta();
+        QString msg = MsgErroEnvio() + QLatin1Char('\n') + e.mensagem();
+        if (ultima.texto != anterior)
+            msg += QStringLiteral("\n\n") + sat::textoDoErro(ultima);
+        throw ErroNFCe(msg);
     }
     if (r.codigoRetorno != sat::kVendaAceita)
         throw ErroNFCe(sat::textoDoErro(r));
@@ -106,6 +112,8 @@ sat::RespostaSat TEmissaoCFe::EnviarCFe(const TCFeMontado &cfe)
 void TEmissaoCFe::GravarCFe(int nfce, const sat::RespostaSat &aceita)
 {
     db::Connection &conn = m_dados.Conexao;
+    // The device's timestamp; an answer without one takes this computer's clock.
+    const QDateTime quando = aceita.dataHora.isValid() ? aceita.dataHora : Clock::now();
     try {
         db::inTransaction(conn, [&] {
             const Recibo recibo = leRecibo(conn, nfce);
@@ -119,8 +127,8 @@ void TEmissaoCFe::GravarCFe(int nfce, const sat::RespostaSat &aceita)
             q.paramByName(QStringLiteral("CHAVE")).setAsString(aceita.chave);
             q.paramByName(QStringLiteral("NCFE")).setAsInteger(aceita.numeroCFe);
             q.paramByName(QStringLiteral("SERIE")).setAsString(aceita.numeroSerie);
-            q.paramByName(QStringLiteral("DATA")).setValue(aceita.dataHora.date());
-            q.paramByName(QStringLiteral("HORA")).setValue(aceita.dataHora.time());
+            q.paramByName(QStringLiteral("DATA")).setValue(quando.date());
+            q.paramByName(QStringLiteral("HORA")).setValue(quando.time());
             q.paramByName(QStringLiteral("VENDA")).setAsInteger(recibo.venda);
             q.paramByName(QStringLiteral("C")).setAsInteger(nfce);
             if (q.execSql() == 0)

@@ -40,7 +40,8 @@ public:
     // throws ErroNFCe with the second answer when it is not.
     void PreparaSat();
     // The CF-e sent. A failure of the engine gives "Ocorreu o seguinte erro ao tentar enviar o
-    // CF-e:" with its text and the last answer's "%d - %s"; a return other than 6000 its "%d - %s".
+    // CF-e:" with its text and, when the sale's answer was read, its "%d - %s"; a return other
+    // than 6000 its "%d - %s".
     sat::RespostaSat EnviarCFe(const TCFeMontado &cfe);
     // The accepted CF-e recorded in receipt `nfce` (situation 'T', model 59, key, number, the
     // device's serial, its date and time, its XML), the sale finished and its zero payments

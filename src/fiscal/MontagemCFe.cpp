@@ -149,8 +149,8 @@ void pagamentos(db::Connection &conn, int venda, bool totaisIguais, Currency tot
 
 TCFeMontado monta(db::Connection &conn, const TEntradaCFe &entrada)
 {
-    if (entrada.idCaixa < 1 || entrada.idCaixa > 999)
-        throw ErroNFCe(QStringLiteral("O número do caixa aberto (%1) não cabe no CF-e, que aceita de 1 a 999. "
+    if (entrada.idCaixa < 0 || entrada.idCaixa > 999)
+        throw ErroNFCe(QStringLiteral("O número do caixa aberto (%1) não cabe no CF-e, que aceita de 0 a 999. "
                                       "Abra o caixa com outro código para emitir o cupom.")
                            .arg(entrada.idCaixa));
     Query m(conn);

@@ -12,7 +12,7 @@ class Connection;
 struct TEntradaCFe
 {
     int nfce = 0;                        // NFCE_MASTER.CODIGO, as numbered
-    int idCaixa = 0;                     // Dados.idCaixa: the CF-e's numeroCaixa (1 to 999)
+    int idCaixa = 0;                     // Dados.idCaixa: the CF-e's numeroCaixa (0 to 999)
     // The engine's identification (software house, issuer, regime, layout version).
     sat::IdentificacaoCFe identificacao;
 };

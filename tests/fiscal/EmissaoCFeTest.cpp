@@ -23,15 +23,22 @@ namespace {
 
 using namespace nfce;
 
-// An emulator whose first `ocupadas` status queries answer busy.
+// An emulator whose first `ocupadas` status queries answer busy, and whose sale answer can
+// be one the engine cannot read.
 class EmuladorOcupado : public sat::EmuladorSat
 {
 public:
     int ocupadas = 0;
+    bool ilegivel = false;
     QByteArray consultarSat(int sessao) override
     {
         emOperacao = ocupadas-- <= 0;
         return EmuladorSat::consultarSat(sessao);
+    }
+    QByteArray enviarDadosVenda(int sessao, const QString &codigo, const QByteArray &dados) override
+    {
+        const QByteArray r = EmuladorSat::enviarDadosVenda(sessao, codigo, dados);
+        return ilegivel ? QByteArray("lixo") : r;
     }
 };
 
@@ -113,11 +120,13 @@ INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO) VALUES (2, 'CREDITO', 'C')
 
     EmuladorOcupado *emulador = nullptr;
     int ocupadas = 0;
+    bool ilegivel = false;
     std::optional<sat::EmuladorSat::Recusa> recusa;
     sat::SatEngine motor{[this](const sat::ConfiguracaoSat &) {
         auto e = std::make_unique<EmuladorOcupado>();
         e->ocupadas = ocupadas;
         e->recusarProximaVenda = recusa;
+        e->ilegivel = ilegivel;
         emulador = e.get();
         return e;
     }};
@@ -136,17 +145,20 @@ TEST_F(EmissaoCFeTest, PassosDoCupom)
         const char *nome;
         int ocupadas;                 // status queries answered busy
         bool recusa;                  // the device refuses the sale
+        bool ilegivel;                // its answer cannot be read
         const char *erro;             // a part of the message; empty: issued
         int vendas;                   // sales the device received
         const char *estado;
     };
     const Caso casos[] = {
-        {"ocupado duas vezes", 2, false, "|08098|SAT em processamento. Tente novamente.", 0, Aberta},
-        {"recusado", 0, true, "1234 - Rejeição: valor inválido", 1, Aberta},
-        {"ocupado uma vez", 1, false, "", 1, "T|59|1|900004019|12/12/2026|20:30:15||F|S|12|100|2"},
+        {"ocupado duas vezes", 2, false, false, "|08098|SAT em processamento. Tente novamente.", 0, Aberta},
+        {"recusado", 0, true, false, "1234 - Rejeição: valor inválido", 1, Aberta},
+        {"resposta ilegível", 0, false, true, "Ocorreu o seguinte erro ao tentar enviar o CF-e:\nResposta do SAT inválida: \"lixo\"", 1, Aberta},
+        {"ocupado uma vez", 1, false, false, "", 1, "T|59|1|900004019|12/12/2026|20:30:15||F|S|12|100|2"},
     };
     for (const Caso &c : casos) {
         ocupadas = c.ocupadas;
+        ilegivel = c.ilegivel;
         recusa.reset();
         if (c.recusa)
             recusa = sat::EmuladorSat::Recusa{6010, 1234, QStringLiteral("Rejeição: valor inválido")};
@@ -159,6 +171,8 @@ TEST_F(EmissaoCFeTest, PassosDoCupom)
         }
         EXPECT_TRUE(*c.erro ? erro.contains(QString::fromUtf8(c.erro)) : erro.isEmpty())
             << c.nome << " gave " << erro.toStdString();
+        // The status query's answer is never shown as the sale's.
+        EXPECT_FALSE(erro.contains(QLatin1String("8000 - "))) << c.nome;
         EXPECT_EQ(vendasRecebidas().size(), c.vendas) << c.nome;
         EXPECT_EQ(estado(), QLatin1String(c.estado)) << c.nome;
         EXPECT_EQ(extrato.impressos.size(), *c.erro ? 0 : 1) << c.nome;
