@@ -255,8 +255,9 @@ QString textoExtratoSat(const CFeLido &cfe, const AjustesBobina &ajustes)
 
     s += centradas({QStringLiteral("<n>SAT No. %1</n>").arg(numeroSat(c.nserieSAT)), dataHoraSat(c.emissao)}, n);
     s += QStringLiteral("\n") + centradas({chaveEmGrupos(c.chave)}, n);
-    s += QStringLiteral("<ce><code128>%1</code128></ce>\n").arg(c.chave.left(22));
-    s += QStringLiteral("<ce><code128>%1</code128></ce>\n").arg(c.chave.mid(22));
+    // A blank line between the halves, so a reader never takes the two for one symbol.
+    s += QStringLiteral("<ce><code128>%1</code128></ce>\n\n").arg(c.chave.left(22));
+    s += QStringLiteral("<ce><code128>%1</code128></ce>\n\n").arg(c.chave.mid(22));
     s += QStringLiteral("<ce><qrcode>%1</qrcode></ce>\n").arg(textoQrCodeSat(c));
     s += centradas({QString::fromUtf8(Consulta)}, n);
     if (!ajustes.sistema.trimmed().isEmpty() || !ajustes.site.trimmed().isEmpty()) {
