@@ -225,7 +225,10 @@ TNfceNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const V
     } else {
         r.nova = true;
         r.serie = e.serie.trimmed();
-        r.modelo = e.tipoAplicativo.trimmed().toUpper() == QLatin1String("S") ? QStringLiteral("59") : QStringLiteral("65");
+        // SAT and MF-e receipts are both CF-e, model 59.
+        const QString aplicativo = e.tipoAplicativo.trimmed().toUpper();
+        r.modelo = aplicativo == QLatin1String("S") || aplicativo == QLatin1String("M") ? QStringLiteral("59")
+                                                                                          : QStringLiteral("65");
         Query ins(conn);
         ins.setSql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, MODELO, SERIE, SITUACAO, FK_VENDA, FKEMPRESA) "
                                   "VALUES (:C, :MODELO, :SERIE, 'O', :V, :E)"));

@@ -3,6 +3,7 @@
 #include "DMEstoque.h"
 #include "Dados.h"
 #include "Mensagem.h"
+#include "VendaFiscal.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 #include "dfe/PastaArquivos.h"
@@ -408,17 +409,12 @@ bool TransmissaoNFCe::grava(const Nota &n, const Desfecho &d, const QDateTime &q
 
 void TransmissaoNFCe::atualizaVenda(const Nota &n)
 {
-    executa(conexao(),
-            QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'F', FLAG_NFCE = 'S', TIPO = 'V', LOTE = :LOTE, "
-                           "NECF = :NECF WHERE CODIGO = :CODIGO"),
-            {{"LOTE", std::int64_t(m_dados.Lote)}, {"NECF", std::int64_t(n.numero)}, {"CODIGO", std::int64_t(n.venda)}});
+    AtualizarVenda(conexao(), n.venda, m_dados.Lote, n.numero);
 }
 
 void TransmissaoNFCe::limpaPagamentosZerados(int venda)
 {
-    executa(conexao(),
-            QStringLiteral("DELETE FROM VENDAS_FPG WHERE VENDAS_MASTER = :CODIGO AND VALOR = 0 AND FEZ_TEF = 'N'"),
-            {{"CODIGO", std::int64_t(venda)}});
+    LimparPagamentosZerados(conexao(), venda);
 }
 
 // ---- contingency ----------------------------------------------------------------------------

@@ -114,7 +114,7 @@ TEST_F(NumeracaoNFCeTest, RecusasNaoGravamNadaNemGastamNumero)
 
 TEST_F(NumeracaoNFCeTest, ModeloPorAplicativoECodigoAleatorioDiferenteDoNumero)
 {
-    const std::pair<const char *, const char *> casos[] = {{"N", "65"}, {"S", "59"}, {"M", "65"}};
+    const std::pair<const char *, const char *> casos[] = {{"N", "65"}, {"S", "59"}, {"M", "59"}};
     int venda = 0;
     for (const auto &[tipo, modelo] : casos) {
         criaVenda(conn, ++venda, {{}});

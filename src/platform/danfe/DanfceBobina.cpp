@@ -11,45 +11,6 @@ namespace {
 
 using nfe::NotaFiscal;
 
-// A label on the left and its value on the right of one line.
-QString colunas(const QString &rotulo, const QString &valor, int largura)
-{
-    const int espaco = qMax(1, largura - int(valor.size()));
-    return rotulo.left(espaco - 1).leftJustified(espaco, QLatin1Char(' ')) + valor;
-}
-
-// Lines wrapped to the width, centred or not; a line held in <n>…</n> stays bold on every piece.
-QString quebradas(const QStringList &linhas, int largura, bool centro)
-{
-    QString saida;
-    for (const QString &linha : linhas) {
-        const bool negrito = linha.startsWith(QStringLiteral("<n>")) && linha.endsWith(QStringLiteral("</n>"));
-        const QString texto = negrito ? linha.mid(3, linha.size() - 7) : linha;
-        for (QString pedaco : quebraTexto(texto, largura)) {
-            if (negrito)
-                pedaco = QStringLiteral("<n>%1</n>").arg(pedaco);
-            saida += (centro ? QStringLiteral("<ce>%1</ce>").arg(pedaco) : pedaco) + QLatin1Char('\n');
-        }
-    }
-    return saida;
-}
-
-QString centradas(const QStringList &linhas, int largura)
-{
-    return quebradas(linhas, largura, true);
-}
-
-// The document's own texts (names, descriptions, observations typed by people) as text only:
-// a piece that spells a tag of the receipt language ("</corte>", "<qrcode>") gets a blank
-// after its "<", so it prints as written instead of cutting the paper or printing a symbol.
-QString semTags(QString texto)
-{
-    static const QRegularExpression tag(
-        QStringLiteral("<(?=/?(n|ce|linha_simples|linha_dupla|corte|qrcode|code128)>)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return texto.replace(tag, QStringLiteral("< "));
-}
-
 nfe::NotaLida textosSemTags(nfe::NotaLida l)
 {
     NotaFiscal &n = l.nota;

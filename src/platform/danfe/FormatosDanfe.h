@@ -59,4 +59,17 @@ QString linhaTributos(Currency federal, Currency estadual, Currency municipal);
 // ESTRANGEIRO - ID ...", or TextoSemConsumidor when the document has no recipient.
 QString textoConsumidor(const nfe::NotaFiscal &nota);
 
+// A label on the left and its value on the right of one line `largura` wide.
+QString colunas(const QString &rotulo, const QString &valor, int largura);
+
+// Lines wrapped to the width as tagged receipt text, centred or not; a line held in <n>…</n>
+// stays bold on every piece.
+QString quebradas(const QStringList &linhas, int largura, bool centro);
+QString centradas(const QStringList &linhas, int largura);
+
+// The document's own texts (names, descriptions, observations typed by people) as text only:
+// a piece that spells a tag of the receipt language ("</corte>", "<qrcode>") gets a blank
+// after its "<", so it prints as written instead of cutting the paper or printing a symbol.
+QString semTags(QString texto);
+
 } // namespace tavo::danfe

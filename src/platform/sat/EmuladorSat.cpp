@@ -207,6 +207,16 @@ QByteArray EmuladorSat::enviarDadosVenda(int sessao, const QString &codigoAtivac
     insereAntes(doc, ide, primeiro, "tpAmb", QStringLiteral("2"));
     insereAntes(doc, ide, filho(ide, "numeroCaixa"), "assinaturaQRCODE", qr);
     insereAntes(doc, emitente, filho(emitente, "IE").nextSiblingElement(), "cRegTrib", QString::number(m_dados.cRegTrib));
+    const QDomElement ie = filho(emitente, "IE");
+    insereAntes(doc, emitente, ie, "xNome", m_dados.xNome);
+    insereAntes(doc, emitente, ie, "xFant", m_dados.xFant);
+    QDomElement endereco = doc.createElement(QStringLiteral("enderEmit"));
+    acrescenta(doc, endereco, "xLgr", m_dados.xLgr);
+    acrescenta(doc, endereco, "nro", m_dados.nro);
+    acrescenta(doc, endereco, "xBairro", m_dados.xBairro);
+    acrescenta(doc, endereco, "xMun", m_dados.xMun);
+    acrescenta(doc, endereco, "CEP", m_dados.CEP);
+    emitente.insertBefore(endereco, ie);
     inf.setAttribute(QStringLiteral("Id"), QStringLiteral("CFe") + chave);
     inf.setAttribute(QStringLiteral("versao"), QStringLiteral("0.08"));
     inf.setAttribute(QStringLiteral("versaoSB"), QStringLiteral("010000"));

@@ -28,6 +28,14 @@ public:
         int cUF = 35;
         int cRegTrib = 1;
         int proximoNumero = 1;                               // nCFe of the next CF-e
+        // The issuer as the device keeps it from its activation (the sale data has only the CNPJ).
+        QString xNome = QStringLiteral("EMITENTE DE TESTE DO EMULADOR SAT");
+        QString xFant = QStringLiteral("LOJA DE TESTE");
+        QString xLgr = QStringLiteral("RUA DOS TESTES");
+        QString nro = QStringLiteral("100");
+        QString xBairro = QStringLiteral("CENTRO");
+        QString xMun = QStringLiteral("SAO PAULO");
+        QString CEP = QStringLiteral("01001000");
     };
 
     explicit EmuladorSat(Dados dados);

@@ -1,5 +1,6 @@
 #include "ImagemEscPos.h"
 
+#include "barras/Code128.h"
 #include "barras/QrCode.h"
 
 #include <QFont>
@@ -130,9 +131,35 @@ private:
             m_y += 14;
             return i + (byte(i + 2) == 66 ? 4 : 3);
         }
-        if (cmd == 'k')  // GS k m n data
-            return i + 4 + byte(i + 3);
+        if (cmd == 'k') {  // GS k m n data
+            const int n = byte(i + 3);
+            if (byte(i + 2) == 73)
+                desenha(barras::imagemCode128(textoCode128(b.mid(i + 4, n)), m_barrasModulo, m_barrasAltura));
+            return i + 4 + n;
+        }
+        if (cmd == 'h')
+            m_barrasAltura = qMax(1, int(byte(i + 2)));
+        else if (cmd == 'w')
+            m_barrasModulo = qMax(1, int(byte(i + 2)));
         return i + 3;  // GS h n, GS w n, GS H n
+    }
+
+    // The text of GS k 73's data: "{B" ASCII, "{C" a byte per pair of digits.
+    static QString textoCode128(const QByteArray &dados)
+    {
+        QString texto;
+        bool conjuntoC = false;
+        for (qsizetype k = 0; k < dados.size(); ++k) {
+            if (dados.at(k) == '{' && k + 1 < dados.size()) {
+                conjuntoC = dados.at(++k) == 'C';
+                continue;
+            }
+            if (conjuntoC)
+                texto += QString::number(static_cast<unsigned char>(dados.at(k))).rightJustified(2, QLatin1Char('0'));
+            else
+                texto += QLatin1Char(dados.at(k));
+        }
+        return texto;
     }
 
     void desenha(const QImage &img)
@@ -192,6 +219,7 @@ private:
     QRect m_area;
     int m_y = 8;
     int m_modulo = 4;
+    int m_barrasModulo = 2, m_barrasAltura = 80;
     int m_espaco = 0;
     int m_topoPagina = 0;
     int m_fimPagina = 0;

@@ -1,0 +1,27 @@
+#include "VendaFiscal.h"
+
+#include "db/Connection.h"
+#include "db/Query.h"
+
+namespace tavo {
+
+void AtualizarVenda(db::Connection &conn, int venda, int lote, int numero)
+{
+    db::Query q(conn);
+    q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'F', FLAG_NFCE = 'S', TIPO = 'V', LOTE = :LOTE, "
+                            "NECF = :NECF WHERE CODIGO = :CODIGO"));
+    q.paramByName(QStringLiteral("LOTE")).setAsInteger(lote);
+    q.paramByName(QStringLiteral("NECF")).setAsInteger(numero);
+    q.paramByName(QStringLiteral("CODIGO")).setAsInteger(venda);
+    q.execSql();
+}
+
+void LimparPagamentosZerados(db::Connection &conn, int venda)
+{
+    db::Query q(conn);
+    q.setSql(QStringLiteral("DELETE FROM VENDAS_FPG WHERE VENDAS_MASTER = :CODIGO AND VALOR = 0 AND FEZ_TEF = 'N'"));
+    q.paramByName(QStringLiteral("CODIGO")).setAsInteger(venda);
+    q.execSql();
+}
+
+} // namespace tavo
