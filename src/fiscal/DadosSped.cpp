@@ -1,5 +1,7 @@
 #include "DadosSped.h"
 
+#include "DadosSpedDocumentos.h"
+
 #include "Dados.h"
 #include "db/Connection.h"
 #include "db/Currency.h"
@@ -400,6 +402,36 @@ void TDadosSped::ImportaInventario(const QDate &dtini, const QDate & /*dtfim*/, 
         u.paramByName(QStringLiteral("C")).setAsInteger(h005);
         u.execSql();
     });
+}
+
+int TDadosSped::ImportaEntradaCompra(const QDate &dtini, const QDate &dtfim, int Empresa)
+{
+    exigeLote();
+    return TDadosSpedDocumentos(conexao(), CodSped).ImportaEntradaCompra(dtini, dtfim, Empresa);
+}
+
+int TDadosSped::ImportaEntradaNFe(const QDate &dtini, const QDate &dtfim, int Empresa)
+{
+    exigeLote();
+    return TDadosSpedDocumentos(conexao(), CodSped).ImportaEntradaNFe(dtini, dtfim, Empresa);
+}
+
+int TDadosSped::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Empresa)
+{
+    exigeLote();
+    return TDadosSpedDocumentos(conexao(), CodSped).ImportaSaidaNCFe(dtini, dtfim, Empresa);
+}
+
+int TDadosSped::ImportaSaidaNFe(const QDate &dtini, const QDate &dtfim, int Empresa)
+{
+    exigeLote();
+    return TDadosSpedDocumentos(conexao(), CodSped).ImportaSaidaNFe(dtini, dtfim, Empresa);
+}
+
+int TDadosSped::REGC190()
+{
+    exigeLote();
+    return TDadosSpedDocumentos(conexao(), CodSped).REGC190();
 }
 
 } // namespace tavo

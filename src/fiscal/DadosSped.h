@@ -45,6 +45,15 @@ public:
     // the fiscal movements up to and including that day.
     void ImportaInventario(const QDate &dtini, const QDate &dtfim, int Empresa);
 
+    // The documents of the period (C100 with their C170 lines) and their summaries (C190), by
+    // TDadosSpedDocumentos: purchases, invoices received, fiscal receipts, invoices issued; each
+    // the number of headers staged.
+    int ImportaEntradaCompra(const QDate &dtini, const QDate &dtfim, int Empresa);
+    int ImportaEntradaNFe(const QDate &dtini, const QDate &dtfim, int Empresa);
+    int ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Empresa);
+    int ImportaSaidaNFe(const QDate &dtini, const QDate &dtfim, int Empresa);
+    int REGC190();
+
     // The connection the imports work on: Dados->Conexao unless set (tests).
     void setConexao(db::Connection *conexao) { m_conexao = conexao; }
 

@@ -1,6 +1,8 @@
 #include "PassosNFCePrograma.h"
 
 #include "DMSat.h"
+#include "EmissaoCFe.h"
+#include "ImpressoraTerminal.h"
 #include "Dados.h"
 #include "EstoqueFiscal.h"
 #include "FormEstoqueFiscal.h"
@@ -9,6 +11,8 @@
 #include "NumeracaoNFCe.h"
 #include "SaidaNFCe.h"
 #include "TransmissaoNFCe.h"
+
+#include "danfe/ImpressaoExtratoSat.h"
 
 #include <QApplication>
 
@@ -30,6 +34,42 @@ SaidaNFCeBobina saidaDoModulo()
                            n.tribEst);
     });
 }
+
+// The CF-e extract on the printer the SAT module set up: the roll, or the named printer.
+class ExtratoDoModulo : public IExtratoCFe
+{
+public:
+    void ImprimirExtrato(const QByteArray &xml) override
+    {
+        const AjustesExtratoSat &a = DMSat->Extrato();
+        danfe::ImpressaoExtratoSat impressao;
+        try {
+            if (a.bobina) {
+                danfe::AjustesBobina b;
+                comuns(a, b);
+                b.impressora = a.escpos;
+                b.porta = a.porta;
+                if (a.baud > 0)
+                    b.baud = a.baud;
+                impressao.imprimeBobina(xml, b);
+            } else {
+                danfe::AjustesDanfe d;
+                comuns(a, d);
+                impressao.imprime(xml, d, a.impressora);
+            }
+        } catch (const danfe::ErroDanfe &e) {
+            throw ErroImpressora(e.mensagem());
+        }
+    }
+
+private:
+    static void comuns(const AjustesExtratoSat &a, danfe::AjustesDanfe &d)
+    {
+        d.logotipo = a.logomarca;
+        d.sistema = a.textoSistema;
+        d.site = a.site;
+    }
+};
 
 } // namespace
 
@@ -79,6 +119,12 @@ void TransmitirNFCePendentes()
     dmNFe->ConfiguraNFe(QStringLiteral("NFCe"));
     SaidaNFCeBobina saida = saidaDoModulo();
     transmissao(saida).TransmitirPendentesComAviso(int(dmNFe->codigoEmpresa()));
+}
+
+bool TPassosNFCePrograma::emiteCFe(const TEmissaoPedida &emissao)
+{
+    ExtratoDoModulo extrato;
+    return TEmissaoCFe(*Dados, DMSat->Sat(), extrato).EmitirCFe(emissao.nfce);
 }
 
 void TPassosNFCePrograma::imprimeNFe(const QString &xml, const QString &situacao, const QString &modelo,

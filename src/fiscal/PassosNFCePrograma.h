@@ -6,8 +6,7 @@ namespace tavo {
 
 // The program's own steps of a fiscal receipt: the fiscal module configured for this terminal,
 // the fiscal stock review with its window, the numbering, the document built and sent with its
-// outcomes, the reprint, the SAT or MF-e device set up. The SAT and MF-e receipt is not in the
-// program yet and says so.
+// outcomes, the reprint; the SAT or MF-e device set up and its receipt with the extract.
 class TPassosNFCePrograma : public TPassosNFCeAusentes
 {
 public:
@@ -17,6 +16,7 @@ public:
     void mostraEstoqueFiscal(int venda) override;
     int numeraNFCe(int venda) override;
     bool emiteNFCe(const TEmissaoPedida &emissao) override;
+    bool emiteCFe(const TEmissaoPedida &emissao) override;
     void imprimeNFe(const QString &xml, const QString &situacao, const QString &modelo, Currency federal,
                     Currency municipal, Currency estadual) override;
 };

@@ -3,6 +3,8 @@
 
 #include "SpedDocumentosNoBanco.h"
 
+#include "DadosSped.h"
+
 using namespace tavo;
 using namespace tavo::test;
 
@@ -199,6 +201,18 @@ TEST_F(SpedDocumentosNoBanco, CuponsFiscaisDaEmpresa)
             "cancelled receipt");
     confere(registro(QString::fromLatin1(LinhaDe).arg(10).arg("65").arg(10)), {{"VL_ITEM", "40,00"}},
             "cancelled receipt's line");
+}
+
+// The staging module runs the documents' importers on its own batch, and refuses without one.
+TEST_F(SpedDocumentosNoBanco, OModuloImportaOsDocumentosDoSeuLote)
+{
+    TDadosSped modulo;
+    modulo.setConexao(&conn);
+    EXPECT_THROW(modulo.ImportaSaidaNCFe(inicio(), fim(), 1), std::runtime_error);
+    modulo.CodSped = Lote;
+    EXPECT_EQ(modulo.ImportaSaidaNCFe(inicio(), fim(), 1), 2);
+    EXPECT_EQ(coluna("select count(*) from SPED_C100 where FK_SPED = 7"), QStringList{"2"});
+    EXPECT_GT(modulo.REGC190(), 0);
 }
 
 TEST_F(SpedDocumentosNoBanco, ResumosPorSituacaoCfopEAliquota)

@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -363,6 +365,10 @@ TEST(ServicosSefaz, SemCertificadoDoClienteAConexaoERecusada)
     EXPECT_EQ(r.erro, ErroRede::Outro);
     EXPECT_TRUE(r.retorno.isEmpty());
     EXPECT_EQ(sefaz().requisicoes().size(), antes);
+    // With TLS 1.3 the client may learn of the refusal before the server's thread has counted it.
+    QDeadlineTimer prazo(5000);
+    while (sefaz().handshakesRecusados() == recusados && !prazo.hasExpired())
+        QThread::msleep(10);
     EXPECT_EQ(sefaz().handshakesRecusados(), recusados + 1);
 
     // The same call with the certificate goes through; a server of an unknown authority does not.
