@@ -388,6 +388,16 @@ void Connection::executeScript(const QString &script)
     }
 }
 
+Query &Connection::keptQuery(const QString &sql)
+{
+    std::unique_ptr<Query> &q = m_kept[sql];
+    if (!q) {
+        q = std::make_unique<Query>(*this);
+        q->setSql(sql);
+    }
+    return *q;
+}
+
 QStringList Connection::primaryKey(const QString &table)
 {
     const QString key = table.toUpper();

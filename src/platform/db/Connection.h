@@ -8,6 +8,7 @@
 #include "DbError.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@ class ITransaction;
 
 namespace tavo::db {
 
+class Query;
 class Statement;
 
 // How to reach the database: "Local" opens the file with the embedded engine; any other type
@@ -104,6 +106,9 @@ public:
 
     // What the data layer learns from the system tables, cached per connection.
     QStringList primaryKey(const QString &table);
+    // A query of the data layer's own that runs again and again (the key numbering), kept with
+    // its prepared statement for the connection's life.
+    Query &keptQuery(const QString &sql);
     const QSet<QString> &computedColumns(const QString &table);
 
     // For the data layer's own classes.
@@ -141,6 +146,8 @@ private:
     QSet<Statement *> m_statements;
     QHash<QString, QStringList> m_primaryKeys;
     QHash<QString, QSet<QString>> m_computed;
+    // Last, so the kept queries go first, while the statements' register still stands.
+    std::map<QString, std::unique_ptr<Query>> m_kept;
 };
 
 template <class F>

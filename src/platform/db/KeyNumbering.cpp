@@ -65,8 +65,7 @@ std::int64_t takeFrom(Connection &conn, const QString &generator, const QString 
 {
     // The engine resolves a generator another terminal is still making, and that terminal's
     // commit sets it back to its start: numbers come only from one whose making is committed.
-    Query q(conn);
-    q.setSql(take);
+    Query &q = conn.keptQuery(take);
     for (int attempt = 1;; ++attempt) {
         try {
             q.close();
