@@ -1,5 +1,6 @@
 #include "MontagemCFe.h"
 
+#include "ColunasFiscais.h"
 #include "ErroNFCe.h"
 #include "MontagemNFCe.h"
 #include "db/Connection.h"
@@ -15,28 +16,13 @@ namespace tavo {
 
 namespace {
 
+using colunas::abre;
+using colunas::texto;
+using colunas::valor;
+
 using db::Query;
 
 const QString ConsumidorFinal = QStringLiteral("CONSUMIDOR FINAL");
-
-Query &abre(Query &q, const QString &sql, const char *param, std::int64_t valor)
-{
-    q.setSql(sql);
-    q.paramByName(QLatin1String(param)).setAsInteger(valor);
-    q.open();
-    return q;
-}
-
-QString texto(Query &q, const char *coluna)
-{
-    return q.fieldByName(QLatin1String(coluna)).asString().trimmed();
-}
-
-Currency valor(Query &q, const char *coluna)
-{
-    const db::Field &f = q.fieldByName(QLatin1String(coluna));
-    return f.isNull() ? Currency() : f.asCurrency();
-}
 
 std::int64_t inteiro(Query &q, const char *coluna)
 {

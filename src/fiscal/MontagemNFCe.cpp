@@ -1,5 +1,6 @@
 #include "MontagemNFCe.h"
 
+#include "ColunasFiscais.h"
 #include "Dados.h"
 #include "ErroNFCe.h"
 #include "Rateio.h"
@@ -21,6 +22,10 @@ namespace tavo {
 
 namespace {
 
+using colunas::abre;
+using colunas::texto;
+using colunas::valor;
+
 using db::Query;
 
 const QString Sim = QStringLiteral("S");
@@ -34,26 +39,6 @@ const QString QuebraLinha = QStringLiteral("\r\n");
 [[noreturn]] void erro(const QString &mensagem)
 {
     throw ErroNFCe(QStringLiteral("Erro:") + mensagem);
-}
-
-Query &abre(Query &q, const QString &sql, const char *param, const db::Value &valor)
-{
-    q.setSql(sql);
-    if (param)
-        q.paramByName(QLatin1String(param)).setValue(valor);
-    q.open();
-    return q;
-}
-
-QString texto(Query &q, const char *coluna)
-{
-    return q.fieldByName(QLatin1String(coluna)).asString().trimmed();
-}
-
-Currency valor(Query &q, const char *coluna)
-{
-    const db::Field &f = q.fieldByName(QLatin1String(coluna));
-    return f.isNull() ? Currency() : f.asCurrency();
 }
 
 int inteiro(Query &q, const char *coluna)

@@ -1,5 +1,6 @@
 #include "NumeracaoNFCe.h"
 
+#include "ColunasFiscais.h"
 #include "ErroNFCe.h"
 #include "Rateio.h"
 #include "db/Connection.h"
@@ -15,6 +16,10 @@
 namespace tavo {
 
 namespace {
+
+using colunas::abre;
+using colunas::texto;
+using colunas::valor;
 
 using db::Query;
 
@@ -52,30 +57,6 @@ struct Somas
     Currency tribMun, tribEst, tribFed, tribImp;
     int linhas = 0;
 };
-
-// Opens q on sql with the parameters; a query opened on the same text before keeps its prepared
-// statement.
-Query &abre(Query &q, const QString &sql, const QList<std::pair<QString, db::Value>> &params)
-{
-    q.close();
-    if (q.sql() != sql)
-        q.setSql(sql);
-    for (const auto &[nome, valor] : params)
-        q.paramByName(nome).setValue(valor);
-    q.open();
-    return q;
-}
-
-Currency valor(Query &q, const char *coluna)
-{
-    const db::Field &f = q.fieldByName(QLatin1String(coluna));
-    return f.isNull() ? Currency() : f.asCurrency();
-}
-
-QString texto(Query &q, const char *coluna)
-{
-    return q.fieldByName(QLatin1String(coluna)).asString().trimmed();
-}
 
 // An IBPT rate as the table keeps it: text with a decimal point ("4.20"; a comma is taken as
 // well), whatever the machine's locale. Empty is 0.
