@@ -39,17 +39,7 @@ protected:
     {
         ModuloTest::SetUp();
         fluxo = std::make_unique<FluxoNFCe>(*dados);
-        // The company on a SAT device in homologation; this computer's device is the emulator.
-        sql(QStringLiteral("UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = 'S', CODIGO_ATIVACAO = '12345678', "
-                           "CODIGO_VINCULACAO = 'SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT', CFE_VERSAO = '0,08', "
-                           "PASTA_CFE_VENDA = '%1/vendas', PASTA_CFE_CANCELAMENTO = '%1/canc', "
-                           "PASTA_CFE_ENVIO = '%1/envio', MFE_INPUT = '%1/Input', MFE_OUTPUT = '%1/Output' "
-                           "WHERE EMPRESA = 1")
-                .arg(fluxo->pasta.path()));
-        sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPO_SAT_DLL = 'satEmulador', MODELO_SAT_DLL = 'EMULADOR' "
-                           "WHERE NOME = 'CAIXA01'"));
-        dados->idCaixa = 3;
-        DMSat = &dmSat;
+        fluxo->comSat(dmSat);
         // Two pizzas and a soft drink, 31,00 paid with 50,00.
         fluxo->venda(1, {{1, "2", "12,00", "24,00"}, {2, "1", "7,00", "7,00"}}, "19,00");
     }
@@ -57,7 +47,6 @@ protected:
     void TearDown() override
     {
         janela.reset();
-        DMSat = nullptr;
         fluxo.reset();
         ModuloTest::TearDown();
     }
@@ -127,6 +116,7 @@ TEST_F(FluxoCFeTest, F6EndsWithTheAcceptedCFeRecordedAndItsExtractOnTheRoll)
     const QByteArray xml = recibo("XML").toUtf8();
     EXPECT_TRUE(xml.contains("Id=\"CFe" + chave.toLatin1() + "\"")) << xml.left(300).toStdString();
     EXPECT_TRUE(xml.contains("<vCFe>31.00</vCFe>")) << xml.toStdString();
+    EXPECT_TRUE(xml.contains("<CPF>52998224725</CPF><xNome>MARIA SOUZA</xNome>")) << xml.toStdString();
     EXPECT_EQ(vendaGravada(), QStringLiteral("F|S|100"));
     // The payment screen's zero-valued rows are gone; the cash one stays.
     EXPECT_EQ(campo(QStringLiteral("SELECT COUNT(*) FROM VENDAS_FPG WHERE VENDAS_MASTER = 1")), QStringLiteral("1"));
