@@ -129,6 +129,9 @@ TEST_F(FluxoCFeTest, F6EndsWithTheAcceptedCFeRecordedAndItsExtractOnTheRoll)
     // (GS k 73 n "{C" and a byte per pair of digits), then the QR code (GS ( k).
     const QByteArray bobina = fluxo->impresso();
     ASSERT_FALSE(bobina.isEmpty());
+    // No drawer pulse: this receipt does not open the drawer.
+    EXPECT_FALSE(bobina.contains("\x1bp")) << bobina.left(16).toHex().toStdString();
+    EXPECT_EQ(campo(QStringLiteral("SELECT QTD_ABERTO FROM GAVETA WHERE FLAG = 12")), QStringLiteral("0"));
     for (int i = 0; i < 44; i += 4)
         EXPECT_TRUE(bobina.contains(chave.mid(i, 4).toLatin1())) << i;
     EXPECT_EQ(bobina.count("\x1dkI"), 2);
