@@ -72,6 +72,7 @@ INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, C
 FluxoNFCe::~FluxoNFCe()
 {
     instalaPassosNFCe(nullptr);
+    DMSat = nullptr;
     DMEstoque = nullptr;
     dmNFe = nullptr;
     Machine::setComputerName(QString());
@@ -82,8 +83,9 @@ void FluxoNFCe::pedido(int codigo, const QList<nfce::Linha> &linhas)
     db::Connection &c = dados.Conexao;
     nfce::criaVenda(c, codigo, linhas);
     db::Query q(c);
-    q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET NOME = 'MARIA SOUZA', SITUACAO = 'X', TELA = 'DELIVERY', "
-                            "TIPO = 'R', FLAG_NFCE = 'N' WHERE CODIGO = :V"));
+    // The customer's document as the payment screen copies it for a customer of record.
+    q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET NOME = 'MARIA SOUZA', CPF_NOTA = '52998224725', SITUACAO = 'X', "
+                            "TELA = 'DELIVERY', TIPO = 'R', FLAG_NFCE = 'N' WHERE CODIGO = :V"));
     q.paramByName(QStringLiteral("V")).setAsInteger(codigo);
     q.execSql();
     c.commit();
@@ -103,6 +105,29 @@ void FluxoNFCe::venda(int codigo, const QList<nfce::Linha> &linhas, const char *
     q.paramByName(QStringLiteral("V")).setAsInteger(codigo);
     q.execSql();
     c.commit();
+}
+
+void FluxoNFCe::comSat(TDMSat &dm)
+{
+    db::Connection &c = dados.Conexao;
+    db::Query q(c);
+    q.setSql(QStringLiteral("UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = 'S', CODIGO_ATIVACAO = '12345678', "
+                            "CODIGO_VINCULACAO = 'SGR-SAT SISTEMA DE GESTAO E RETAGUARDA DO SAT', CFE_VERSAO = '0,08', "
+                            "PASTA_CFE_VENDA = :VENDAS, PASTA_CFE_CANCELAMENTO = :CANC, PASTA_CFE_ENVIO = :ENVIO, "
+                            "MFE_INPUT = :ENTRADA, MFE_OUTPUT = :SAIDA WHERE EMPRESA = 1"));
+    const auto caminho = [this](const char *nome) { return pasta.filePath(QLatin1String(nome)); };
+    q.paramByName(QStringLiteral("VENDAS")).setAsString(caminho("vendas"));
+    q.paramByName(QStringLiteral("CANC")).setAsString(caminho("canc"));
+    q.paramByName(QStringLiteral("ENVIO")).setAsString(caminho("envio"));
+    q.paramByName(QStringLiteral("ENTRADA")).setAsString(caminho("Input"));
+    q.paramByName(QStringLiteral("SAIDA")).setAsString(caminho("Output"));
+    q.execSql();
+    q.setSql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPO_SAT_DLL = 'satEmulador', MODELO_SAT_DLL = 'EMULADOR' "
+                            "WHERE NOME = 'CAIXA01'"));
+    q.execSql();
+    c.commit();
+    dados.idCaixa = 3;
+    DMSat = &dm;
 }
 
 TPagamentoNfce FluxoNFCe::pagamento(int venda)

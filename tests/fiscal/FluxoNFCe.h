@@ -19,6 +19,7 @@
 
 namespace tavo {
 class TDados;
+class TDMSat;
 }
 
 namespace tavo::test {
@@ -38,6 +39,11 @@ public:
     void pedido(int codigo, const QList<nfce::Linha> &linhas);
     // The same order paid in cash with `troco` of change.
     void venda(int codigo, const QList<nfce::Linha> &linhas, const char *troco = "0");
+    // The company 1 on a SAT device in homologation (activation code, signature, layout 0,08,
+    // the device's folders in `pasta`), this computer's device the emulator and its till 3;
+    // `dm` installed as the program's SAT module until this dies.
+    void comSat(TDMSat &dm);
+
     // The payment as the payment screen hands it to the NFC-e window.
     TPagamentoNfce pagamento(int venda);
 

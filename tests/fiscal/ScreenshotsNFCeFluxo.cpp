@@ -2,21 +2,26 @@
 // it: the NFC-e window of a paid sale with its recipient, the status window while the document
 // is with the authority (taken from the authority's side, the program waiting for the answer),
 // and what the roll printer received for the authorised receipt and for an offline one, drawn
-// as an Epson prints it. Run it under Xvfb with a window manager: scripts/screenshots-nfce-fluxo.
+// as an Epson prints it; then the same window on a SAT device, its extract on the roll and as
+// the PDF of the named printer's layout. Run it under Xvfb with a window manager: scripts/screenshots-nfce-fluxo.
 
 #include "FluxoNFCe.h"
 
 #include "../platform/danfe/ImagemEscPos.h"
+#include "DMSat.h"
 #include "Dados.h"
+#include "danfe/ImpressaoExtratoSat.h"
 #include "FormGerarNFCe.h"
 #include "FormStatus.h"
 #include "Fotografias.h"
 #include "ModuloTest.h"
+#include "db/Query.h"
 #include "ui/Dialogs.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -66,6 +71,30 @@ bool emite(TDados &dados, test::FluxoNFCe &fluxo, int venda, const QDir &pasta, 
     return janela.vFinalizou && tudo;
 }
 
+// The extract of the SAT receipt of `venda` as the PDF the named printer's layout makes.
+bool extratoPdf(TDados &dados, int venda, const QDir &pasta, const char *arquivo)
+{
+    db::Query q(dados.Conexao);
+    q.setSql(QStringLiteral("SELECT XML FROM NFCE_MASTER WHERE FK_VENDA = :V AND SITUACAO = 'T'"));
+    q.paramByName(QStringLiteral("V")).setAsInteger(venda);
+    q.open();
+    const QByteArray xml = q.isEmpty() ? QByteArray() : q.fieldByName(QStringLiteral("XML")).asString().toUtf8();
+    bool salva = false;
+    try {
+        danfe::AjustesDanfe a;
+        a.pastaPdf = pasta.path();
+        a.sistema = QStringLiteral("Tavo Delivery");
+        const QString feito = danfe::ImpressaoExtratoSat().pdf(xml, a);
+        const QString destino = pasta.filePath(QLatin1String(arquivo));
+        QFile::remove(destino);
+        salva = QFile::rename(feito, destino);
+    } catch (const std::exception &e) {
+        std::printf("extrato: %s\n", e.what());
+    }
+    std::printf("%s: extrato em PDF %s\n", qPrintable(pasta.filePath(QLatin1String(arquivo))), salva ? "ok" : "FALHOU");
+    return salva;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -92,6 +121,15 @@ int main(int argc, char *argv[])
         fluxo.sefaz.modo(test::SefazFalsa::Modo::SemResposta);
         tudo = emite(*dados, fluxo, 2, pasta, nullptr) && tudo;
         tudo = bobina(pasta, fluxo.impresso(), "nfce-fluxo-contingencia.png") && tudo;
+
+        // The same window on a SAT device (the emulator): its receipt's extract on the roll
+        // and as the named printer's PDF.
+        TDMSat sat;
+        fluxo.comSat(sat);
+        fluxo.venda(3, {{1, "2", "12,00", "24,00"}, {2, "1", "7,00", "7,00"}}, "19,00");
+        tudo = emite(*dados, fluxo, 3, pasta, "sat-fluxo-janela.png") && tudo;
+        tudo = bobina(pasta, fluxo.impresso(), "sat-fluxo-bobina.png") && tudo;
+        tudo = extratoPdf(*dados, 3, pasta, "sat-fluxo-extrato.pdf") && tudo;
         for (const QString &m : mensagens.texts())
             std::printf("mensagem: %s\n", qPrintable(m));
         return tudo;

@@ -8,7 +8,11 @@
 #include "danfe/ImpressaoExtratoSat.h"
 #include "report/Relatorio.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -114,6 +118,56 @@ TEST_F(ExtratoSatTest, LeiauteDoRelatorio)
     const QString pdf = impressao.pdf(xml, a);
     EXPECT_TRUE(pdf.endsWith("-sat.pdf"));
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+// The laid-out page's rows crossed by many dark runs, as bands of consecutive rows (first row,
+// height in pixels): text lines make short bands; a bar code is a band as tall as the symbol.
+QList<QPair<int, int>> faixasEscuras(const QString &html)
+{
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setHtml(html);
+    doc.setTextWidth(272);  // the roll's 72 mm at 96 dpi
+    QImage img(doc.size().toSize(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    doc.drawContents(&p);
+    p.end();
+    QList<QPair<int, int>> faixas;
+    bool dentro = false;
+    for (int y = 0; y < img.height(); ++y) {
+        int trocas = 0;
+        bool escuro = false;
+        for (int x = 0; x < img.width(); ++x) {
+            const bool e = qGray(img.pixel(x, y)) < 128;
+            trocas += e != escuro;
+            escuro = e;
+        }
+        const bool cheia = trocas >= 30;
+        if (cheia && !dentro)
+            faixas.append({y, 0});
+        if (cheia)
+            ++faixas.last().second;
+        dentro = cheia;
+    }
+    return faixas;
+}
+
+TEST_F(ExtratoSatTest, AsDuasMetadesDaChaveNaoSeTocamNaPagina)
+{
+    // Drawn one against the other, a reader may take the two Code 128 symbols for one.
+    report::Relatorio r(QCoreApplication::applicationDirPath(), QStringLiteral("Report/SAT/ExtratoSat"));
+    preencheDadosExtratoSat(r.dados(), leCFe(xml), teste::ajustesBobina(QString()));
+    const std::optional<QString> html = r.html();
+    ASSERT_TRUE(html) << r.erro().toStdString();
+    QList<QPair<int, int>> barras;  // the bands at least 25 rows tall: the two halves, the QR code
+    for (const auto &f : faixasEscuras(*html))
+        if (f.second >= 25)
+            barras << f;
+    ASSERT_GE(barras.size(), 2);
+    EXPECT_EQ(barras[0].second, 30);
+    // At least 2 mm of white between the halves, as the roll's blank line.
+    EXPECT_GE(barras[1].first - (barras[0].first + barras[0].second), 8);
 }
 
 } // namespace
