@@ -1,5 +1,6 @@
 #pragma once
 
+#include "danfe/CartaCorrecao.h"
 #include "db/Currency.h"
 #include "escpos/EscPos.h"
 #include "nfe/LeitorNFe.h"
@@ -12,7 +13,7 @@ namespace tavo::danfe {
 
 // The printouts of NF-e and NFC-e documents, knowing none of the program's tables: the
 // DANFCe (NFC-e) on the receipt printer (ESC/POS) and on A4 or a roll-shaped PDF, and the
-// DANFE (NF-e) on A4. The document comes as read back from its stored XML (nfe::leXmlNFe),
+// DANFE (NF-e) on A4; the correction letter (CC-e) of either on A4. The document comes as read back from its stored XML (nfe::leXmlNFe),
 // with its protocol when it is the processed document; the caller fills the settings from
 // its settings rows.
 
@@ -84,6 +85,10 @@ public:
     virtual void imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes) = 0;
     // The same as a PDF in ajustes.pastaPdf ("<key>-nfe.pdf"); returns the file.
     virtual QString pdfA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes) = 0;
+    // The correction letter on an A4 printer, and as a PDF in ajustes.pastaPdf
+    // (nomePdfCartaCorrecao); returns the file.
+    virtual void imprimeCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes) = 0;
+    virtual QString pdfCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes) = 0;
 };
 
 } // namespace tavo::danfe
