@@ -16,6 +16,7 @@ void copiaComuns(const AjustesImpresso &a, danfe::AjustesDanfe &d)
     d.sistema = a.textoSistema;
     d.site = a.site;
     d.pastaPdf = a.pastaPdf;
+    d.emitente = a.emitente;
     d.cancelada = a.cancelada;
     d.tributosFederais = a.tributosFederais;
     d.tributosEstaduais = a.tributosEstaduais;

@@ -55,6 +55,7 @@ TEST_F(FluxoCartaCorrecaoTest, TheRegisteredLetterIsPrintedFromTheProcessedEvent
     const QString impresso = sink.texto().simplified();
     for (const QString &esperado :
          {QStringLiteral("CARTA DE CORREÇÃO ELETRÔNICA"), QStringLiteral("CC-e sequência 3"), chave.left(4),
+          QStringLiteral("PIZZARIA TESTE LTDA"),
           QStringLiteral("135260000000001"), QStringLiteral("135 - Evento registrado e vinculado a NF-e"), texto})
         EXPECT_TRUE(impresso.contains(esperado)) << esperado.toStdString() << "\n" << impresso.toStdString();
 

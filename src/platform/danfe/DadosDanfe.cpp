@@ -219,6 +219,7 @@ void preencheDadosCartaCorrecao(Dados &d, const CartaCorrecaoLida &c, const Ajus
     d.variavel(QStringLiteral("SERIE"), c.chave.mid(22, 3));
     d.variavel(QStringLiteral("NUMERO_PONTOS"), numeroNota(c.chave.mid(25, 9).toInt(), true));
     d.variavel(QStringLiteral("EMIT_DOC"), documentoFormatado(c.documento));
+    d.variavel(QStringLiteral("EMIT_NOME"), a.emitente.trimmed());
     d.variavel(QStringLiteral("ORGAO"), c.orgao);
     d.variavel(QStringLiteral("AMBIENTE"), c.homologacao ? QStringLiteral("2 - Homologação") : QStringLiteral("1 - Produção"));
     d.variavel(QStringLiteral("ID_EVENTO"), c.id);

@@ -24,6 +24,7 @@ struct AjustesDanfe
     QString sistema;               // footer: the system's text (company | phones)
     QString site;                  // footer: the site
     QString pastaPdf;              // where the PDFs go (made when missing)
+    QString emitente;              // the issuer's name where the XML has none (the correction letter)
     bool cancelada = false;        // prints the cancelled stamp
     // The approximate taxes of the consumer notice (federal, state, municipal); printed when
     // some is not zero and the printout prints taxes.

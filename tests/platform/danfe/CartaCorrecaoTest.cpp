@@ -112,6 +112,7 @@ TEST(CartaCorrecao, PrintsOnA4WithTheKeysBarCode)
     AjustesA4 a;
     a.pastaPdf = pasta.filePath("pdf");
     a.sistema = QStringLiteral("Tavo Delivery | (11) 4000-1234");
+    a.emitente = QStringLiteral("PIZZARIA TESTE LTDA");
     const QString pdf = impressao.pdfCartaCorrecao(carta, a);
     EXPECT_EQ(pdf, QDir(a.pastaPdf).filePath(chaveNfe() + "-cce-2.pdf"));
 
@@ -123,7 +124,8 @@ TEST(CartaCorrecao, PrintsOnA4WithTheKeysBarCode)
           QStringLiteral("135260000000001"), QStringLiteral("12/12/2026 21:00:00"), QStringLiteral("13/12/2026 09:30:05"),
           QStringLiteral("135 - Evento registrado e vinculado a NF-e"), QStringLiteral("leia-se Rua das Flores 100, fundos."),
           QStringLiteral("Convênio S/N, de 15 de dezembro de 1970"), documentoFormatado(chaveNfe().mid(6, 14)),
-          QStringLiteral("000.000.088"), QString::fromUtf8(TextoHomologacao), QStringLiteral("Tavo Delivery")})
+          QStringLiteral("000.000.088"), QString::fromUtf8(TextoHomologacao), QStringLiteral("Tavo Delivery"),
+          QStringLiteral("PIZZARIA TESTE LTDA")})
         EXPECT_TRUE(texto.contains(esperado)) << esperado.toStdString() << "\n" << texto.toStdString();
 
     const QString imagem = pasta.filePath("cce");

@@ -81,6 +81,7 @@ int main(int argc, char **argv)
         a4.cancelada = true;
         const nfe::NotaLida contingencia = teste::notaLida(teste::Caso::NfceContingenciaOffline);
         QFile::rename(impressao.pdfA4(contingencia, a4), QDir(pasta).filePath(QStringLiteral("DANFCeA4Cancelada.pdf")));
+        a4.emitente = QStringLiteral("PIZZARIA TESTE LTDA");
         const CartaCorrecaoLida carta = leCartaCorrecao(teste::procCartaCorrecao(
             nfe.nota.chave,
             QStringLiteral("Onde se lê Rua das Flores 10, leia-se Rua das Flores 100, fundos. O CFOP dos itens "
