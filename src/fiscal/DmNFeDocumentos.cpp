@@ -175,8 +175,10 @@ bool TdmNFe::CartaCorrecao(const QString &Chave, const QString &CNPJ, int Sequen
         motivoEvento = motivoDe(evento);
         if (!eventoRegistrado(evento))
             throw nfe::ErroNFe(motivoEvento);
+        AjustesImpresso impresso = m_impresso;
+        impresso.emitente = CampoDaEmpresa("RAZAO");
         m_impressao->imprimeEvento(evento.xmlProcessado.isEmpty() ? evento.xmlRetorno : evento.xmlProcessado,
-                                   m_impresso);
+                                   impresso);
     } catch (const std::exception &e) {
         throw erroDoEvento(motivoEvento, QString::fromUtf8(e.what()));
     }

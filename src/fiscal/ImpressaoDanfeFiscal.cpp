@@ -1,6 +1,7 @@
 #include "ImpressaoDanfeFiscal.h"
 
 #include "ImpressoraTerminal.h"
+#include "danfe/CartaCorrecao.h"
 #include "danfe/ImpressaoDanfe.h"
 #include "nfe/ErroNFe.h"
 #include "nfe/LeitorNFe.h"
@@ -15,6 +16,7 @@ void copiaComuns(const AjustesImpresso &a, danfe::AjustesDanfe &d)
     d.sistema = a.textoSistema;
     d.site = a.site;
     d.pastaPdf = a.pastaPdf;
+    d.emitente = a.emitente;
     d.cancelada = a.cancelada;
     d.tributosFederais = a.tributosFederais;
     d.tributosEstaduais = a.tributosEstaduais;
@@ -81,6 +83,8 @@ void ImpressaoDanfeFiscal::imprime(const QByteArray &xml, const AjustesImpresso 
     imprimindo([&] {
         if (ajustes.tipo == TipoImpresso::Bobina)
             impressao.imprimeBobina(nota, ajustesBobina(ajustes));
+        else if (m_sink)
+            impressao.imprimeA4(nota, ajustesA4(ajustes), *m_sink);
         else
             impressao.imprimeA4(nota, ajustesA4(ajustes));
     });
@@ -99,10 +103,17 @@ QString ImpressaoDanfeFiscal::salvaPdf(const QByteArray &xml, const AjustesImpre
     return arquivo;
 }
 
-void ImpressaoDanfeFiscal::imprimeEvento(const QByteArray &, const AjustesImpresso &)
+void ImpressaoDanfeFiscal::imprimeEvento(const QByteArray &xmlEvento, const AjustesImpresso &ajustes)
 {
-    throw ErroImpressora(QStringLiteral("A impressão da carta de correção ainda não está disponível; "
-                                        "o evento foi registrado."));
+    danfe::ImpressaoDanfe impressao(m_pasta);
+    imprimindo([&] {
+        const danfe::CartaCorrecaoLida carta = danfe::leCartaCorrecao(xmlEvento);
+        if (m_sink)
+            impressao.imprimeCartaCorrecao(carta, ajustesA4(ajustes), *m_sink);
+        else
+            impressao.imprimeCartaCorrecao(carta, ajustesA4(ajustes));
+    });
+    m_aviso = impressao.aviso();
 }
 
 } // namespace tavo

@@ -33,6 +33,7 @@ struct AjustesImpresso
     QString textoSistema;
     QString site;
     QString logomarca;               // a picture file; empty: no logo
+    QString emitente;                // the issuer's name, for the correction letter
     bool cancelada = false;          // the "cancelled" stamp
     Currency tributosFederais;
     Currency tributosEstaduais;

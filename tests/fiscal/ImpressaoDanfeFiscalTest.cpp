@@ -61,7 +61,13 @@ TEST(ImpressaoDanfeFiscal, APrinterOutOfReachIsTheModulesPrintingError)
     a.tipo = TipoImpresso::Bobina;
     a.porta = QStringLiteral("/dev/nao-existe-impressora");
     EXPECT_THROW(impressao.imprime(documento(Caso::NfceSimplesSemDestinatario), a), ErroImpressora);
-    EXPECT_THROW(impressao.imprimeEvento("<procEventoNFe/>", a), ErroImpressora);
+    try {
+        impressao.imprimeEvento("<procEventoNFe/>", a);
+        ADD_FAILURE() << "printed an event that is not there";
+    } catch (const ErroImpressora &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()),
+                  QStringLiteral("O XML não traz um evento de NF-e (falta o grupo evento/infEvento)."));
+    }
 }
 
 } // namespace

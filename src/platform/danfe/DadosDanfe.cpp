@@ -208,4 +208,33 @@ void preencheDadosNfe(Dados &d, const nfe::NotaLida &l, const AjustesDanfe &a, Q
     d.conjunto(QStringLiteral("Itens"), itens(n));
 }
 
+void preencheDadosCartaCorrecao(Dados &d, const CartaCorrecaoLida &c, const AjustesDanfe &a, QString *aviso)
+{
+    d.variavel(QStringLiteral("LOGO"), logo(a.logotipo, aviso));
+    d.variavel(QStringLiteral("CHAVE"), c.chave);
+    d.variavel(QStringLiteral("CHAVE_GRUPOS"), chaveEmGrupos(c.chave));
+    d.variavel(QStringLiteral("BARRAS_IMG"), enderecoImagem(barras::imagemCode128(c.chave, 1, 46)));
+    // What the key says of the document: model, series and number.
+    d.variavel(QStringLiteral("MODELO"), c.chave.mid(20, 2));
+    d.variavel(QStringLiteral("SERIE"), c.chave.mid(22, 3));
+    d.variavel(QStringLiteral("NUMERO_PONTOS"), numeroNota(c.chave.mid(25, 9).toInt(), true));
+    d.variavel(QStringLiteral("EMIT_DOC"), documentoFormatado(c.documento));
+    d.variavel(QStringLiteral("EMIT_NOME"), a.emitente.trimmed());
+    d.variavel(QStringLiteral("ORGAO"), c.orgao);
+    d.variavel(QStringLiteral("AMBIENTE"), c.homologacao ? QStringLiteral("2 - Homologação") : QStringLiteral("1 - Produção"));
+    d.variavel(QStringLiteral("ID_EVENTO"), c.id);
+    d.variavel(QStringLiteral("DATA_EVENTO"), dataHora(c.dhEvento));
+    d.variavel(QStringLiteral("SEQUENCIA"), QString::number(c.sequencia));
+    d.variavel(QStringLiteral("VERSAO"), c.versao);
+    d.variavel(QStringLiteral("DESC_EVENTO"), c.descricao);
+    d.variavel(QStringLiteral("STATUS"), QStringLiteral("%1 - %2").arg(c.cStat).arg(c.xMotivo));
+    d.variavel(QStringLiteral("PROTOCOLO"), c.protocolo);
+    d.variavel(QStringLiteral("DATA_REGISTRO"), dataHora(c.dhRegistro));
+    d.variavel(QStringLiteral("CORRECAO"), c.correcao);
+    d.variavel(QStringLiteral("CONDICOES"), c.condicoes);
+    d.variavel(QStringLiteral("HOMOLOGACAO"), c.homologacao ? QString::fromUtf8(TextoHomologacao) : QString());
+    d.variavel(QStringLiteral("SISTEMA"), a.sistema.trimmed());
+    d.variavel(QStringLiteral("SITE"), a.site.trimmed());
+}
+
 } // namespace tavo::danfe

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "danfe/CartaCorrecao.h"
 #include "danfe/Danfe.h"
 #include "report/Relatorio.h"
 
@@ -21,6 +22,12 @@ void preencheDadosNfce(report::Dados &dados, const nfe::NotaLida &nota, const Aj
 // The NF-e's DANFE.
 void preencheDadosNfe(report::Dados &dados, const nfe::NotaLida &nota, const AjustesDanfe &ajustes,
                       QString *aviso = nullptr);
+
+// The correction letter (Report/NFe/CartaCorrecao.html): the key with BARRAS_IMG, the model,
+// series and number the key carries, the event, its registration, the correction and the
+// conditions of use.
+void preencheDadosCartaCorrecao(report::Dados &dados, const CartaCorrecaoLida &carta, const AjustesDanfe &ajustes,
+                                QString *aviso = nullptr);
 
 // A PNG data: address of the image; empty for a null image.
 QString enderecoImagem(const QImage &imagem);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "danfe/CartaCorrecao.h"
 #include "db/Currency.h"
 #include "escpos/EscPos.h"
 #include "nfe/LeitorNFe.h"
@@ -12,7 +13,7 @@ namespace tavo::danfe {
 
 // The printouts of NF-e and NFC-e documents, knowing none of the program's tables: the
 // DANFCe (NFC-e) on the receipt printer (ESC/POS) and on A4 or a roll-shaped PDF, and the
-// DANFE (NF-e) on A4. The document comes as read back from its stored XML (nfe::leXmlNFe),
+// DANFE (NF-e) on A4; the correction letter (CC-e) of either on A4. The document comes as read back from its stored XML (nfe::leXmlNFe),
 // with its protocol when it is the processed document; the caller fills the settings from
 // its settings rows.
 
@@ -23,6 +24,7 @@ struct AjustesDanfe
     QString sistema;               // footer: the system's text (company | phones)
     QString site;                  // footer: the site
     QString pastaPdf;              // where the PDFs go (made when missing)
+    QString emitente;              // the issuer's name where the XML has none (the correction letter)
     bool cancelada = false;        // prints the cancelled stamp
     // The approximate taxes of the consumer notice (federal, state, municipal); printed when
     // some is not zero and the printout prints taxes.
@@ -84,6 +86,10 @@ public:
     virtual void imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes) = 0;
     // The same as a PDF in ajustes.pastaPdf ("<key>-nfe.pdf"); returns the file.
     virtual QString pdfA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes) = 0;
+    // The correction letter on an A4 printer, and as a PDF in ajustes.pastaPdf
+    // (nomePdfCartaCorrecao); returns the file.
+    virtual void imprimeCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes) = 0;
+    virtual QString pdfCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes) = 0;
 };
 
 } // namespace tavo::danfe

@@ -2,34 +2,45 @@
 
 namespace tavo::danfe {
 
-void DanfeFalso::registra(Saida saida, const nfe::NotaLida &nota, const AjustesBobina *bobina, const AjustesA4 *a4)
+void DanfeFalso::registra(Saida saida, const QString &chave, const AjustesBobina *bobina, const AjustesA4 *a4)
 {
     if (!erro.isEmpty())
         throw ErroDanfe(erro);
-    Chamada c{saida, nota.nota.chave, bobina ? *bobina : AjustesBobina{}, a4 ? *a4 : AjustesA4{}};
+    Chamada c{saida, chave, bobina ? *bobina : AjustesBobina{}, a4 ? *a4 : AjustesA4{}};
     chamadas.append(c);
 }
 
 void DanfeFalso::imprimeBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
 {
-    registra(Saida::Bobina, nota, &ajustes, nullptr);
+    registra(Saida::Bobina, nota.nota.chave, &ajustes, nullptr);
 }
 
 QString DanfeFalso::pdfBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
 {
-    registra(Saida::PdfBobina, nota, &ajustes, nullptr);
+    registra(Saida::PdfBobina, nota.nota.chave, &ajustes, nullptr);
     return ajustes.pastaPdf + QLatin1Char('/') + nota.nota.chave + QStringLiteral("-nfe.pdf");
 }
 
 void DanfeFalso::imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
 {
-    registra(Saida::A4, nota, nullptr, &ajustes);
+    registra(Saida::A4, nota.nota.chave, nullptr, &ajustes);
 }
 
 QString DanfeFalso::pdfA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
 {
-    registra(Saida::PdfA4, nota, nullptr, &ajustes);
+    registra(Saida::PdfA4, nota.nota.chave, nullptr, &ajustes);
     return ajustes.pastaPdf + QLatin1Char('/') + nota.nota.chave + QStringLiteral("-nfe.pdf");
+}
+
+void DanfeFalso::imprimeCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes)
+{
+    registra(Saida::CartaCorrecao, carta.chave, nullptr, &ajustes);
+}
+
+QString DanfeFalso::pdfCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes)
+{
+    registra(Saida::PdfCartaCorrecao, carta.chave, nullptr, &ajustes);
+    return ajustes.pastaPdf + QLatin1Char('/') + nomePdfCartaCorrecao(carta);
 }
 
 } // namespace tavo::danfe

@@ -12,25 +12,27 @@ namespace tavo::danfe {
 class DanfeFalso : public DanfeRenderer
 {
 public:
-    enum class Saida { Bobina, PdfBobina, A4, PdfA4 };
+    enum class Saida { Bobina, PdfBobina, A4, PdfA4, CartaCorrecao, PdfCartaCorrecao };
     struct Chamada
     {
         Saida saida;
         QString chave;
         AjustesBobina bobina;   // for Bobina and PdfBobina
-        AjustesA4 a4;           // for A4 and PdfA4
+        AjustesA4 a4;           // for the A4 printouts and PDFs
     };
 
     void imprimeBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes) override;
     QString pdfBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes) override;
     void imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes) override;
     QString pdfA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes) override;
+    void imprimeCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes) override;
+    QString pdfCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes) override;
 
     QList<Chamada> chamadas;
     QString erro;
 
 private:
-    void registra(Saida saida, const nfe::NotaLida &nota, const AjustesBobina *bobina, const AjustesA4 *a4);
+    void registra(Saida saida, const QString &chave, const AjustesBobina *bobina, const AjustesA4 *a4);
 };
 
 } // namespace tavo::danfe

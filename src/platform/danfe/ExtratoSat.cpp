@@ -2,74 +2,17 @@
 
 #include "barras/Code128.h"
 #include "barras/QrCode.h"
+#include "danfe/ArvoreXml.h"
 #include "danfe/DadosDanfe.h"
 #include "danfe/FormatosDanfe.h"
 #include "nfe/XmlNFe.h"
 
-#include <QXmlStreamReader>
-
-#include <memory>
-#include <vector>
 
 namespace tavo::danfe {
 
 namespace {
 
-// The XML as a small tree: the extract reads a few dozen fields by their paths.
-struct No
-{
-    QString nome;
-    QString texto;
-    QXmlStreamAttributes atributos;
-    std::vector<std::unique_ptr<No>> filhos;
-
-    const No *filho(QStringView n) const
-    {
-        for (const auto &f : filhos)
-            if (f->nome == n)
-                return f.get();
-        return nullptr;
-    }
-    // The text at a path of names ("ide/nCFe"); empty when missing.
-    QString em(const QString &caminho) const
-    {
-        const No *n = this;
-        for (const QString &parte : caminho.split(QLatin1Char('/'))) {
-            n = n->filho(parte);
-            if (!n)
-                return {};
-        }
-        return n->texto.trimmed();
-    }
-    Currency valor(const QString &caminho) const { return nfe::decimalDoLeiaute(em(caminho)).value_or(Currency()); }
-};
-
-std::unique_ptr<No> leArvore(const QByteArray &xml)
-{
-    QXmlStreamReader r(xml);
-    auto raiz = std::make_unique<No>();
-    std::vector<No *> pilha{raiz.get()};
-    while (!r.atEnd()) {
-        r.readNext();
-        if (r.isStartElement()) {
-            auto n = std::make_unique<No>();
-            n->nome = r.name().toString();
-            n->atributos = r.attributes();
-            No *p = n.get();
-            pilha.back()->filhos.push_back(std::move(n));
-            pilha.push_back(p);
-        } else if (r.isEndElement()) {
-            pilha.pop_back();
-        } else if (r.isCharacters()) {
-            pilha.back()->texto += r.text();
-        }
-    }
-    if (r.hasError())
-        throw ErroDanfe(QStringLiteral("O XML do CF-e não pôde ser lido: %1").arg(r.errorString()));
-    return raiz;
-}
-
-QString enderecoEmitente(const No &e)
+QString enderecoEmitente(const NoXml &e)
 {
     QStringList partes;
     const QString rua = e.em(QStringLiteral("enderEmit/xLgr"));
@@ -122,9 +65,9 @@ CFeLido semTagsCFe(CFeLido c)
 
 CFeLido leCFe(const QByteArray &xml)
 {
-    const auto arvore = leArvore(xml);
-    const No *cfe = arvore->filho(u"CFe");
-    const No *inf = cfe ? cfe->filho(u"infCFe") : nullptr;
+    const auto arvore = leArvoreXml(xml, QStringLiteral("do CF-e"));
+    const NoXml *cfe = arvore->filho(u"CFe");
+    const NoXml *inf = cfe ? cfe->filho(u"infCFe") : nullptr;
     if (!inf)
         throw ErroDanfe(QStringLiteral("O XML não é de um CF-e (falta o grupo infCFe)."));
     CFeLido c;
@@ -135,7 +78,7 @@ CFeLido leCFe(const QByteArray &xml)
                           QTime::fromString(inf->em(QStringLiteral("ide/hEmi")), QStringLiteral("HHmmss")));
     c.homologacao = inf->em(QStringLiteral("ide/tpAmb")) == QLatin1String("2");
     c.assinaturaQrCode = inf->em(QStringLiteral("ide/assinaturaQRCODE"));
-    if (const No *e = inf->filho(u"emit")) {
+    if (const NoXml *e = inf->filho(u"emit")) {
         c.emitCnpj = e->em(QStringLiteral("CNPJ"));
         c.emitIe = e->em(QStringLiteral("IE"));
         c.emitIm = e->em(QStringLiteral("IM"));
@@ -171,7 +114,7 @@ CFeLido leCFe(const QByteArray &xml)
     c.vAcresSubtot = inf->valor(QStringLiteral("total/DescAcrEntr/vAcresSubtot"));
     c.vCFe = inf->valor(QStringLiteral("total/vCFe"));
     c.vCFeLei12741 = inf->valor(QStringLiteral("total/vCFeLei12741"));
-    if (const No *pgto = inf->filho(u"pgto")) {
+    if (const NoXml *pgto = inf->filho(u"pgto")) {
         for (const auto &mp : pgto->filhos)
             if (mp->nome == QLatin1String("MP"))
                 c.pagamentos << CFeLido::Pagamento{mp->em(QStringLiteral("cMP")), mp->valor(QStringLiteral("vMP"))};

@@ -19,6 +19,12 @@ void exigeNfce(const nfe::NotaLida &nota)
                             .arg(nota.nota.ide.nNF));
 }
 
+QString nomePdf(const nfe::NotaLida &nota)
+{
+    const QString nome = nota.nota.chave.isEmpty() ? QStringLiteral("nota-%1").arg(nota.nota.ide.nNF) : nota.nota.chave;
+    return nome + QStringLiteral("-nfe.pdf");
+}
+
 } // namespace
 
 ImpressaoDanfe::ImpressaoDanfe(QString pastaPrograma)
@@ -62,14 +68,13 @@ report::Relatorio ImpressaoDanfe::relatorioA4(const nfe::NotaLida &nota, const A
     return r;
 }
 
-QString ImpressaoDanfe::salvaPdf(report::Relatorio &relatorio, const nfe::NotaLida &nota, const AjustesDanfe &ajustes)
+QString ImpressaoDanfe::salvaPdf(report::Relatorio &relatorio, const QString &nome, const AjustesDanfe &ajustes)
 {
     if (ajustes.pastaPdf.trimmed().isEmpty())
         throw ErroDanfe(QStringLiteral("Configure a pasta onde os PDFs dos documentos fiscais são salvos."));
     if (!QDir().mkpath(ajustes.pastaPdf))
         throw ErroDanfe(QStringLiteral("Não foi possível criar a pasta dos PDFs: %1").arg(ajustes.pastaPdf));
-    const QString nome = nota.nota.chave.isEmpty() ? QStringLiteral("nota-%1").arg(nota.nota.ide.nNF) : nota.nota.chave;
-    const QString arquivo = QDir(ajustes.pastaPdf).filePath(nome + QStringLiteral("-nfe.pdf"));
+    const QString arquivo = QDir(ajustes.pastaPdf).filePath(nome);
     if (!relatorio.exportaPdf(arquivo))
         throw ErroDanfe(relatorio.erro());
     return arquivo;
@@ -78,7 +83,7 @@ QString ImpressaoDanfe::salvaPdf(report::Relatorio &relatorio, const nfe::NotaLi
 QString ImpressaoDanfe::pdfBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
 {
     report::Relatorio r = relatorioBobina(nota, ajustes);
-    return salvaPdf(r, nota, ajustes);
+    return salvaPdf(r, nomePdf(nota), ajustes);
 }
 
 void ImpressaoDanfe::imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
@@ -91,7 +96,7 @@ void ImpressaoDanfe::imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajust
 QString ImpressaoDanfe::pdfA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
 {
     report::Relatorio r = relatorioA4(nota, ajustes);
-    return salvaPdf(r, nota, ajustes);
+    return salvaPdf(r, nomePdf(nota), ajustes);
 }
 
 void ImpressaoDanfe::imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes, report::SinkImpressao &sink)
@@ -105,6 +110,35 @@ void ImpressaoDanfe::imprimeBobinaPdf(const nfe::NotaLida &nota, const AjustesBo
                                       report::SinkImpressao &sink)
 {
     report::Relatorio r = relatorioBobina(nota, ajustes);
+    if (!r.imprime(sink))
+        throw ErroDanfe(r.erro());
+}
+
+report::Relatorio ImpressaoDanfe::relatorioCarta(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes)
+{
+    m_aviso.clear();
+    report::Relatorio r(m_pasta, QStringLiteral("Report/NFe/CartaCorrecao"));
+    preencheDadosCartaCorrecao(r.dados(), carta, ajustes, &m_aviso);
+    return r;
+}
+
+void ImpressaoDanfe::imprimeCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes)
+{
+    report::Relatorio r = relatorioCarta(carta, ajustes);
+    if (!r.imprime(ajustes.impressora))
+        throw ErroDanfe(r.erro());
+}
+
+QString ImpressaoDanfe::pdfCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes)
+{
+    report::Relatorio r = relatorioCarta(carta, ajustes);
+    return salvaPdf(r, nomePdfCartaCorrecao(carta), ajustes);
+}
+
+void ImpressaoDanfe::imprimeCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes,
+                                          report::SinkImpressao &sink)
+{
+    report::Relatorio r = relatorioCarta(carta, ajustes);
     if (!r.imprime(sink))
         throw ErroDanfe(r.erro());
 }

@@ -25,6 +25,11 @@ TEST(DanfeFalso, RecordsEachPrintoutAndFailsWhenAsked)
     EXPECT_EQ(falso.chamadas[0].saida, DanfeFalso::Saida::Bobina);
     EXPECT_TRUE(falso.chamadas[0].bobina.cancelada);
     EXPECT_EQ(falso.chamadas[1].saida, DanfeFalso::Saida::PdfA4);
+    CartaCorrecaoLida carta;
+    carta.chave = nota.nota.chave;
+    carta.sequencia = 3;
+    EXPECT_EQ(danfe.pdfCartaCorrecao(carta, a4), "/tmp/pdf/" + nota.nota.chave + "-cce-3.pdf");
+    EXPECT_EQ(falso.chamadas.takeLast().saida, DanfeFalso::Saida::PdfCartaCorrecao);
     falso.erro = QStringLiteral("Impressora desligada.");
     EXPECT_THROW(danfe.imprimeA4(nota, a4), ErroDanfe);
     EXPECT_EQ(falso.chamadas.size(), 2);

@@ -1,5 +1,8 @@
 #include "FixtureDanfe.h"
 
+#include "SefazFalsa.h"
+#include "nfe/CertificadoA1.h"
+#include "nfe/MensagensSefaz.h"
 #include "nfe/MotorNFe.h"
 
 #include <QTimeZone>
@@ -36,6 +39,32 @@ nfe::NotaLida notaLida(Caso caso, int itensExtras)
         + "</nProt><digVal>" + doc.digestValue.toLatin1()
         + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe></nfeProc>";
     return nfe::leXmlNFe(proc);
+}
+
+PedidoERetorno eventoCartaCorrecao(const QString &chave, const QString &correcao, int sequencia, int cStat)
+{
+    nfe::Evento e;
+    e.chave = chave;
+    e.tipo = 110110;
+    e.sequencia = sequencia;
+    e.momento = QDateTime(QDate(2026, 12, 13), QTime(9, 30, 5), QTimeZone(-3 * 3600));
+    e.ambiente = nfe::Ambiente::Homologacao;
+    e.texto = correcao;
+    const auto certificado =
+        nfe::CertificadoA1::carrega(nfe::teste::certificados().pfx, QString::fromLatin1(nfe::teste::SenhaPfx));
+    PedidoERetorno r;
+    r.pedido = nfe::pedidoEvento(e, 1, certificado);
+    test::RequisicaoSefaz requisicao;
+    requisicao.servico = "NFeRecepcaoEvento4";
+    requisicao.mensagem = r.pedido;
+    r.retorno = test::SefazFalsa::retornoPadrao(requisicao, cStat);
+    return r;
+}
+
+QByteArray procCartaCorrecao(const QString &chave, const QString &correcao, int sequencia, int cStat)
+{
+    const PedidoERetorno e = eventoCartaCorrecao(chave, correcao, sequencia, cStat);
+    return nfe::juntaEvento(e.pedido, e.retorno);
 }
 
 AjustesBobina ajustesBobina(const QString &porta, escpos::Protocolo protocolo)

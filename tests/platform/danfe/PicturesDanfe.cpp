@@ -1,5 +1,6 @@
 // The fixture's printouts as files to look at: the NFC-e on the roll as a PDF and as the
-// ESC/POS bytes, the NFC-e on A4 and the DANFE of an NF-e long enough for two pages.
+// ESC/POS bytes, the NFC-e on A4, the DANFE of an NF-e long enough for two pages and a
+// correction letter of it.
 //   pictures_danfe PASTA
 
 #include "FixtureDanfe.h"
@@ -80,6 +81,13 @@ int main(int argc, char **argv)
         a4.cancelada = true;
         const nfe::NotaLida contingencia = teste::notaLida(teste::Caso::NfceContingenciaOffline);
         QFile::rename(impressao.pdfA4(contingencia, a4), QDir(pasta).filePath(QStringLiteral("DANFCeA4Cancelada.pdf")));
+        a4.emitente = QStringLiteral("PIZZARIA TESTE LTDA");
+        const CartaCorrecaoLida carta = leCartaCorrecao(teste::procCartaCorrecao(
+            nfe.nota.chave,
+            QStringLiteral("Onde se lê Rua das Flores 10, leia-se Rua das Flores 100, fundos. O CFOP dos itens "
+                           "é 5102 e não 5101 como constou no documento."),
+            2));
+        QFile::rename(impressao.pdfCartaCorrecao(carta, a4), QDir(pasta).filePath(QStringLiteral("CartaCorrecao.pdf")));
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
