@@ -1,10 +1,12 @@
 #include "SefazFalsa.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -426,6 +428,14 @@ void SefazFalsa::conversa(int socket)
     }
     SSL_free(ssl);
     ERR_clear_error();
+}
+
+int SefazFalsa::handshakesRecusados(int n, int ms) const
+{
+    QDeadlineTimer prazo(ms);
+    while (m_recusados < n && !prazo.hasExpired())
+        QThread::msleep(10);
+    return m_recusados;
 }
 
 } // namespace tavo::test

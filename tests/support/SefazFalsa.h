@@ -55,6 +55,9 @@ public:
 
     QList<RequisicaoSefaz> requisicoes() const;
     int handshakesRecusados() const { return m_recusados; }
+    // The refused handshakes once they reach `n`, or after `ms` whatever they are: with TLS 1.3 a
+    // client learns of the refusal before this server's thread has counted it.
+    int handshakesRecusados(int n, int ms = 5000) const;
 
     // The standard answer of a request's service with a status, schema-valid: retConsStatServ,
     // retEnviNFe (protNFe, or the receipt for 103), retConsReciNFe, retConsSitNFe, retEnvEvento,

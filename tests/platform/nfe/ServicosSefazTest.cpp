@@ -15,10 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -365,11 +363,7 @@ TEST(ServicosSefaz, SemCertificadoDoClienteAConexaoERecusada)
     EXPECT_EQ(r.erro, ErroRede::Outro);
     EXPECT_TRUE(r.retorno.isEmpty());
     EXPECT_EQ(sefaz().requisicoes().size(), antes);
-    // With TLS 1.3 the client may learn of the refusal before the server's thread has counted it.
-    QDeadlineTimer prazo(5000);
-    while (sefaz().handshakesRecusados() == recusados && !prazo.hasExpired())
-        QThread::msleep(10);
-    EXPECT_EQ(sefaz().handshakesRecusados(), recusados + 1);
+    EXPECT_EQ(sefaz().handshakesRecusados(recusados + 1), recusados + 1);
 
     // The same call with the certificate goes through; a server of an unknown authority does not.
     const CertificadoA1 cert = CertificadoA1::carrega(certificados().pfx, SenhaPfx);
@@ -552,5 +546,5 @@ TEST(ServicosSefaz, AutoridadeFalsaComCertificadosProprios)
     cfg.senhaCertificado = SenhaPfx;
     motor.configura(cfg);
     EXPECT_EQ(motor.statusServico().erroRede, ErroRede::Outro);
-    EXPECT_EQ(propria.handshakesRecusados(), 1);
+    EXPECT_EQ(propria.handshakesRecusados(1), 1);
 }
