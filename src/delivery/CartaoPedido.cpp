@@ -10,6 +10,8 @@
 #include <QSvgRenderer>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace tavo {
 
 namespace {
@@ -59,13 +61,13 @@ void TCartaoPedido::Configura(const TAparenciaCartao &aparencia, const QString &
 
 QRect TCartaoPedido::RetanguloCartao(const QRect &celula)
 {
-    return {celula.left() + Margem, celula.top() + Margem, Largura, Altura};
+    return {celula.left() + Margem, celula.top() + Margem, celula.width() - 2 * Margem, Altura};
 }
 
 QRect TCartaoPedido::RetanguloIcone(const QRect &celula, Icone icone)
 {
     const QRect cartao = RetanguloCartao(celula);
-    constexpr int vao = (Largura - 4 * LadoIcone) / 5;
+    const int vao = (cartao.width() - 4 * LadoIcone) / 5;
     const int i = static_cast<int>(icone);
     const int x = cartao.left() + vao + i * (LadoIcone + vao);
     const int y = cartao.bottom() + 1 - AlturaBotoes + (AlturaBotoes - LadoIcone) / 2;
@@ -119,7 +121,22 @@ QColor TCartaoPedido::Realce(const QStyleOptionViewItem &option, bool selecionad
 
 QSize TCartaoPedido::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {Largura + 2 * Margem, Altura + 2 * Margem};
+    return {m_larguraCelula, Altura + 2 * Margem};
+}
+
+int TCartaoPedido::LarguraCelula(int larguraUtil)
+{
+    const int colunas = std::max(1, larguraUtil / (LarguraMinima + 2 * Margem));
+    return std::clamp(larguraUtil / colunas, LarguraMinima + 2 * Margem, LarguraMaxima + 2 * Margem);
+}
+
+bool TCartaoPedido::AjustaLargura(int larguraUtil)
+{
+    const int celula = LarguraCelula(larguraUtil);
+    if (celula == m_larguraCelula)
+        return false;
+    m_larguraCelula = celula;
+    return true;
 }
 
 void TCartaoPedido::paint(QPainter *painter, const QStyleOptionViewItem &option,

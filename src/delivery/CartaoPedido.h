@@ -25,7 +25,10 @@ class TCartaoPedido : public QStyledItemDelegate
 public:
     enum class Icone { Cancelar, Imprimir, Editar, Fechar };
 
+    // A card's designed width, and how far it gives or takes so whole columns fill the board.
     static constexpr int Largura = 225;
+    static constexpr int LarguraMinima = 205;
+    static constexpr int LarguraMaxima = 245;
     static constexpr int Altura = 185;
     static constexpr int Margem = 2;
     static constexpr int AlturaTopo = 28;
@@ -40,7 +43,15 @@ public:
     const QImage &IconeDinheiro() const { return m_dinheiro; }
     const QImage &IconeCapacete() const { return m_capacete; }
 
-    // The card inside a list cell, and an icon inside it: the board asks which icon a click hit.
+    // The width of a card's cell for a list this wide (less its frame): as many whole columns
+    // as fit at the narrowest card, sharing the width, within the cards' range.
+    static int LarguraCelula(int larguraUtil);
+    // Takes the cell width for the list's width; true when it changed (the list must be laid
+    // out again).
+    bool AjustaLargura(int larguraUtil);
+    int LarguraDaCelula() const { return m_larguraCelula; }
+
+    // The card inside a list cell (as wide as the cell less its margins), and an icon inside it: the board asks which icon a click hit.
     static QRect RetanguloCartao(const QRect &celula);
     static QRect RetanguloIcone(const QRect &celula, Icone icone);
     static std::optional<Icone> IconeEm(const QRect &celula, const QPoint &ponto);
@@ -66,6 +77,7 @@ private:
     void desenhaBotoes(QPainter &p, const QRect &celula, const QModelIndex &index) const;
     void desenhaSimbolo(QPainter &p, const QRect &r, Icone icone) const;
 
+    int m_larguraCelula = Largura + 2 * Margem;
     TAparenciaCartao m_aparencia;
     QImage m_dinheiro;
     QImage m_capacete;

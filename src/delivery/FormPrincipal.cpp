@@ -860,6 +860,9 @@ bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
     if (watched != ControlListPedidos->viewport())
         return QMainWindow::eventFilter(watched, event);
     const QEvent::Type tipo = event->type();
+    // The cards take the width that lets whole columns fill the panel.
+    if (tipo == QEvent::Resize && CartaoPedido->AjustaLargura(ControlListPedidos->viewport()->width()))
+        ControlListPedidos->doItemsLayout();
     if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick
         || tipo == QEvent::MouseButtonRelease) {
         const auto *e = static_cast<QMouseEvent *>(event);

@@ -207,6 +207,47 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
     }
 }
 
+// The cards share the panel's width so its columns show whole: as many as the panel holds
+// show without a horizontal scroll, each card within its range around the designed width.
+TEST_F(FormPrincipalTest, TheCardsFillWholeColumnsOfThePanel)
+{
+    terminal("N");
+    for (int codigo = 10; codigo < 40; ++codigo)
+        pedido(codigo, 1 + codigo % 2, "CLIENTE", "X");
+    const int celulaMinima = TCartaoPedido::LarguraMinima + 2 * TCartaoPedido::Margem;
+    const int alturaCelula = TCartaoPedido::Altura + 2 * TCartaoPedido::Margem;
+    for (const int largura : {PainelEntregaMinimo, 560, 680}) {
+        SCOPED_TRACE(largura);
+        IniFile(dados->configPath())
+            .writeString(QStringLiteral("DELIVERY"), QStringLiteral("PAINEL ENTREGA"), QString::number(largura));
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'A'"));
+        TFormPrincipalGravado &w = mostra();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        QListView *lista = w.ControlListPedidos;
+        const QSize util = lista->maximumViewportSize();
+        const int colunas = util.width() / celulaMinima, linhas = util.height() / alturaCelula;
+        ASSERT_GE(colunas, 2);
+        ASSERT_GE(linhas, 1);
+        if (largura == 680) {
+            EXPECT_EQ(colunas, 3);
+        }
+        // Exactly the cards those columns hold (7 and 8 among them): no scroll, every card whole.
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'F' WHERE CODIGO >= %1")
+                .arg(10 + colunas * linhas - 2));
+        w.AtualizaPedidos();
+        QApplication::processEvents();
+        ASSERT_EQ(w.Quadro.qryVendaGrid.recordCount(), colunas * linhas);
+        EXPECT_EQ(lista->horizontalScrollBar()->maximum(), 0);
+        const int celula = w.CartaoPedido->LarguraDaCelula();
+        EXPECT_GE(celula, celulaMinima);
+        EXPECT_LE(celula, TCartaoPedido::LarguraMaxima + 2 * TCartaoPedido::Margem);
+        for (int i = 0; i < lista->model()->rowCount(); ++i)
+            EXPECT_TRUE(lista->viewport()->rect().contains(lista->visualRect(lista->model()->index(i, 0)))) << i;
+    }
+}
+
 TEST_F(FormPrincipalTest, ClosingAsksAndOnlyYesEnds)
 {
     terminal("N");
