@@ -248,7 +248,7 @@ TEST_F(PainelPedidoTest, ALinesWholeNoteShowsAndItsPanelGrows)
     painel->ConfiguraItens(5);
     painel->show();
     QListView *grade = painel->GradeItens();
-    for (int largura : {painel->minimumSizeHint().width(), 800}) {
+    for (int largura : {800, painel->minimumSizeHint().width()}) {  // narrowed: measured again
         SCOPED_TRACE(largura);
         painel->resize(largura, 700);
         QApplication::processEvents();
