@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSvgRenderer>
 #include <QToolTip>
 
@@ -61,7 +62,7 @@ void TCartaoPedido::Configura(const TAparenciaCartao &aparencia, const QString &
 
 QRect TCartaoPedido::RetanguloCartao(const QRect &celula)
 {
-    return {celula.left() + Margem, celula.top() + Margem, celula.width() - 2 * Margem, Altura};
+    return celula.adjusted(Margem, Margem, -Margem, -Margem);
 }
 
 QRect TCartaoPedido::RetanguloIcone(const QRect &celula, Icone icone)
@@ -121,21 +122,39 @@ QColor TCartaoPedido::Realce(const QStyleOptionViewItem &option, bool selecionad
 
 QSize TCartaoPedido::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {m_larguraCelula, Altura + 2 * Margem};
+    return m_celula;
 }
 
-int TCartaoPedido::LarguraCelula(int larguraUtil)
+namespace {
+
+// As many cells as fit at the smallest size, sharing the length, within the range.
+int divideEmCelulas(int util, int menor, int maior)
 {
-    const int colunas = std::max(1, larguraUtil / (LarguraMinima + 2 * Margem));
-    return std::clamp(larguraUtil / colunas, LarguraMinima + 2 * Margem, LarguraMaxima + 2 * Margem);
+    const int quantas = std::max(1, util / menor);
+    return std::clamp(util / quantas, menor, maior);
 }
 
-bool TCartaoPedido::AjustaLargura(int larguraUtil)
+} // namespace
+
+QSize AreaDosCartoes(const QAbstractScrollArea &lista)
 {
-    const int celula = LarguraCelula(larguraUtil);
-    if (celula == m_larguraCelula)
+    // A card is wrapped when it would reach the room's last pixel line, not only past it.
+    const QScrollBar *barra = lista.horizontalScrollBar();
+    return lista.maximumViewportSize() - QSize(1, lista.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barra) + 1);
+}
+
+QSize TCartaoPedido::TamanhoCelula(const QSize &util)
+{
+    return {divideEmCelulas(util.width(), LarguraMinima + 2 * Margem, LarguraMaxima + 2 * Margem),
+            divideEmCelulas(util.height(), AlturaMinima + 2 * Margem, Altura + 2 * Margem)};
+}
+
+bool TCartaoPedido::Ajusta(const QSize &util)
+{
+    const QSize celula = TamanhoCelula(util);
+    if (celula == m_celula)
         return false;
-    m_larguraCelula = celula;
+    m_celula = celula;
     return true;
 }
 

@@ -860,8 +860,8 @@ bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
     if (watched != ControlListPedidos->viewport())
         return QMainWindow::eventFilter(watched, event);
     const QEvent::Type tipo = event->type();
-    // The cards take the width that lets whole columns fill the panel.
-    if (tipo == QEvent::Resize && CartaoPedido->AjustaLargura(ControlListPedidos->viewport()->width()))
+    // The cards take the size that lets whole columns and rows fill the panel.
+    if (tipo == QEvent::Resize && CartaoPedido->Ajusta(AreaDosCartoes(*ControlListPedidos)))
         ControlListPedidos->doItemsLayout();
     if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick
         || tipo == QEvent::MouseButtonRelease) {
