@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QSvgRenderer>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace tavo {
 
@@ -59,13 +62,13 @@ void TCartaoPedido::Configura(const TAparenciaCartao &aparencia, const QString &
 
 QRect TCartaoPedido::RetanguloCartao(const QRect &celula)
 {
-    return {celula.left() + Margem, celula.top() + Margem, Largura, Altura};
+    return celula.adjusted(Margem, Margem, -Margem, -Margem);
 }
 
 QRect TCartaoPedido::RetanguloIcone(const QRect &celula, Icone icone)
 {
     const QRect cartao = RetanguloCartao(celula);
-    constexpr int vao = (Largura - 4 * LadoIcone) / 5;
+    const int vao = (cartao.width() - 4 * LadoIcone) / 5;
     const int i = static_cast<int>(icone);
     const int x = cartao.left() + vao + i * (LadoIcone + vao);
     const int y = cartao.bottom() + 1 - AlturaBotoes + (AlturaBotoes - LadoIcone) / 2;
@@ -119,7 +122,40 @@ QColor TCartaoPedido::Realce(const QStyleOptionViewItem &option, bool selecionad
 
 QSize TCartaoPedido::sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const
 {
-    return {Largura + 2 * Margem, Altura + 2 * Margem};
+    return m_celula;
+}
+
+namespace {
+
+// As many cells as fit at the smallest size, sharing the length, within the range.
+int divideEmCelulas(int util, int menor, int maior)
+{
+    const int quantas = std::max(1, util / menor);
+    return std::clamp(util / quantas, menor, maior);
+}
+
+} // namespace
+
+QSize AreaDosCartoes(const QAbstractScrollArea &lista)
+{
+    // A card is wrapped when it would reach the room's last pixel line, not only past it.
+    const QScrollBar *barra = lista.horizontalScrollBar();
+    return lista.maximumViewportSize() - QSize(1, lista.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barra) + 1);
+}
+
+QSize TCartaoPedido::TamanhoCelula(const QSize &util)
+{
+    return {divideEmCelulas(util.width(), LarguraMinima + 2 * Margem, LarguraMaxima + 2 * Margem),
+            divideEmCelulas(util.height(), AlturaMinima + 2 * Margem, Altura + 2 * Margem)};
+}
+
+bool TCartaoPedido::Ajusta(const QSize &util)
+{
+    const QSize celula = TamanhoCelula(util);
+    if (celula == m_celula)
+        return false;
+    m_celula = celula;
+    return true;
 }
 
 void TCartaoPedido::paint(QPainter *painter, const QStyleOptionViewItem &option,

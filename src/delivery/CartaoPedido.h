@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStyledItemDelegate>
 
+class QAbstractScrollArea;
+
 #include <functional>
 #include <optional>
 
@@ -15,6 +17,10 @@ namespace tavo {
 // An SVG file drawn at the given size in one opaque colour over its own shape. A missing or
 // unreadable file gives a null image, so the card is drawn without that icon.
 QImage CarregaIcone(const QString &arquivo, const QColor &cor, int lado = 32);
+
+// The room a list whose cards flow top to bottom lays them in whole: its viewport without scroll
+// bars, less the horizontal bar's height, which the list keeps free whether the bar shows or not.
+QSize AreaDosCartoes(const QAbstractScrollArea &lista);
 
 // Draws one order card of TModeloPedidos. The icons are read by Configura only (at start and
 // on "ATUALIZAR CONFIGURAÇÕES"), never while painting.
@@ -25,8 +31,13 @@ class TCartaoPedido : public QStyledItemDelegate
 public:
     enum class Icone { Cancelar, Imprimir, Editar, Fechar };
 
+    // A card's designed size, and how far it gives (or, in width, takes) so whole columns and
+    // rows fill the board.
     static constexpr int Largura = 225;
+    static constexpr int LarguraMinima = 205;
+    static constexpr int LarguraMaxima = 245;
     static constexpr int Altura = 185;
+    static constexpr int AlturaMinima = 177;
     static constexpr int Margem = 2;
     static constexpr int AlturaTopo = 28;
     static constexpr int AlturaBotoes = 36;
@@ -40,7 +51,14 @@ public:
     const QImage &IconeDinheiro() const { return m_dinheiro; }
     const QImage &IconeCapacete() const { return m_capacete; }
 
-    // The card inside a list cell, and an icon inside it: the board asks which icon a click hit.
+    // A card's cell for the room the list lays its cards in: as many whole columns and rows as
+    // fit at the smallest card, sharing the room, within the cards' range.
+    static QSize TamanhoCelula(const QSize &util);
+    // Takes the cell for that room; true when it changed (the list must be laid out again).
+    bool Ajusta(const QSize &util);
+    QSize Celula() const { return m_celula; }
+
+    // The card inside a list cell (the cell less its margins), and an icon inside it: the board asks which icon a click hit.
     static QRect RetanguloCartao(const QRect &celula);
     static QRect RetanguloIcone(const QRect &celula, Icone icone);
     static std::optional<Icone> IconeEm(const QRect &celula, const QPoint &ponto);
@@ -66,6 +84,7 @@ private:
     void desenhaBotoes(QPainter &p, const QRect &celula, const QModelIndex &index) const;
     void desenhaSimbolo(QPainter &p, const QRect &r, Icone icone) const;
 
+    QSize m_celula{Largura + 2 * Margem, Altura + 2 * Margem};
     TAparenciaCartao m_aparencia;
     QImage m_dinheiro;
     QImage m_capacete;

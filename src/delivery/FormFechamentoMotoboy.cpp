@@ -72,7 +72,10 @@ TFormFechamentoMotoboy::TFormFechamentoMotoboy(TDados &dados, QWidget *parent)
     CardPanel->addWidget(montaCadastro());
     auto *tudo = new QVBoxLayout(this);
     tudo->addWidget(CardPanel);
-    resize(1100, 700);
+    // 150 pixels shorter than the screen's free height, set before the window is placed, so
+    // it is centred at the height it shows with.
+    const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(1100, tela ? tela->availableGeometry().height() - 150 : 700);
 
     auto *teclas = new ui::KeyPreview(this);
     teclas->keyDown = [this](QKeyEvent *e) { return this->teclas(e); };
@@ -178,8 +181,6 @@ void TFormFechamentoMotoboy::showEvent(QShowEvent *event)
     TFormTraduzida::showEvent(event);
     if (event->spontaneous())
         return;
-    if (const QScreen *tela = screen())
-        resize(width(), tela->availableGeometry().height() - 150);
     ProtegeEvento([this] { AtualizaListaMotoboy(); });
     ControlListMotoboy->setFocus(Qt::OtherFocusReason);
 }

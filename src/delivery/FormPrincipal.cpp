@@ -860,6 +860,9 @@ bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
     if (watched != ControlListPedidos->viewport())
         return QMainWindow::eventFilter(watched, event);
     const QEvent::Type tipo = event->type();
+    // The cards take the size that lets whole columns and rows fill the panel.
+    if (tipo == QEvent::Resize && CartaoPedido->Ajusta(AreaDosCartoes(*ControlListPedidos)))
+        ControlListPedidos->doItemsLayout();
     if (tipo == QEvent::MouseButtonPress || tipo == QEvent::MouseButtonDblClick
         || tipo == QEvent::MouseButtonRelease) {
         const auto *e = static_cast<QMouseEvent *>(event);

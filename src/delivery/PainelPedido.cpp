@@ -123,6 +123,7 @@ public:
         case Qt::DisplayRole:
         case TPainelPedido::DescricaoRole: return valor(index.row(), "DESCRICAO_SL");
         case TPainelPedido::ObservacaoRole: return valor(index.row(), "OBSERVACAO");
+        case Qt::ToolTipRole: return dica(index.row());
         case TPainelPedido::QtdRole: return db::displayText(bruto(index.row(), "QTD"), 3);
         case TPainelPedido::PrecoRole: return dinheiro(bruto(index.row(), "PRECO"));
         case TPainelPedido::TotalRole: return dinheiro(bruto(index.row(), "TOTAL"));
@@ -136,20 +137,51 @@ private:
         return m_itens.valueAt(linha, m_itens.fieldByName(QLatin1String(nome)).index());
     }
     QString valor(int linha, const char *nome) const { return db::valueToText(bruto(linha, nome)); }
+    // The whole description, with the note under it, for a line whose text the panel cuts.
+    QString dica(int linha) const
+    {
+        const QString nota = valor(linha, "OBSERVACAO").trimmed();
+        return valor(linha, "DESCRICAO_SL") + (nota.isEmpty() ? QString() : QLatin1Char('\n') + nota);
+    }
 
     db::Query &m_itens;
 };
 
+// Where a line's panel puts its text, above the note: the panel's border, the blank above the
+// texts and the height of the description's row.
+constexpr int kTopoTexto = 5;
+constexpr int kAlturaTexto = 22;
+// Below the note: a blank and the panel's border.
+constexpr int kBaseTexto = 3;
+
+QFont fonteNota(QFont base)
+{
+    base.setPointSizeF(base.pointSizeF() * 0.9);
+    return base;
+}
+
 // One panel per line: its number, barcode, description (large) with the note wrapped under
-// it, quantity, "X", unit price and total (bold).
+// it, quantity, "X", unit price and total (bold). A panel grows to hold its whole note.
 class TPainelItem : public QStyledItemDelegate
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit TPainelItem(QListView *grade) : QStyledItemDelegate(grade), m_grade(grade) {}
 
-    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
-        return {200, TPainelPedido::AlturaItem};
+        const int largura = m_grade->viewport()->width();
+        return {200, Altura(largura, option.font, index.data(TPainelPedido::ObservacaoRole).toString())};
+    }
+
+    // A panel's height for the grid's width: the note wrapped in the description's column.
+    static int Altura(int largura, const QFont &base, const QString &nota)
+    {
+        const QRect fundo = QRect(0, 0, largura, TPainelPedido::AlturaItem).adjusted(1, 1, -1, -1);
+        const auto c = colunas(fundo.adjusted(0, 4, 0, -4), base);
+        const QRect coluna(0, 0, std::max(1, c[kDescricao].width() - 2 * kFolga), 1 << 20);
+        const int alturaNota =
+            QFontMetrics(fonteNota(base)).boundingRect(coluna, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, nota).height();
+        return std::max(int(TPainelPedido::AlturaItem), kTopoTexto + kAlturaTexto + 1 + alturaNota + kBaseTexto);
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -182,7 +214,7 @@ public:
     {
         const QRect fundo = retangulo.adjusted(1, 1, -1, -1);
         const auto c = colunas(fundo.adjusted(0, 4, 0, -4), base);
-        const int topo = fundo.top() + 4, altura = 22;
+        const int topo = retangulo.top() + kTopoTexto, altura = kAlturaTexto;
         QFont grande = base;
         grande.setPointSizeF(base.pointSizeF() * 1.3);
         QFont negrito = base;
@@ -202,13 +234,15 @@ public:
             dado(5, TPainelPedido::PrecoRole, Qt::AlignRight, base),
             dado(6, TPainelPedido::TotalRole, Qt::AlignRight, negrito),
         };
-        QFont pequeno = base;
-        pequeno.setPointSizeF(base.pointSizeF() * 0.9);
         const QRect obs(c[kDescricao].left() + kFolga, topo + altura, c[kDescricao].width() - 2 * kFolga,
                         fundo.bottom() - topo - altura - 1);
-        r.push_back({obs, index.data(TPainelPedido::ObservacaoRole).toString(), pequeno, Qt::AlignLeft | Qt::AlignTop});
+        r.push_back({obs, index.data(TPainelPedido::ObservacaoRole).toString(), fonteNota(base),
+                     Qt::AlignLeft | Qt::AlignTop});
         return r;
     }
+
+private:
+    QListView *m_grade;
 };
 
 // The column titles above the line panels, on the same columns.
@@ -378,10 +412,11 @@ void TPainelPedido::montaItens()
     d->itens->setItemDelegate(new TPainelItem(d->itens));
     d->itens->setEditTriggers(QAbstractItemView::NoEditTriggers);
     d->itens->setSelectionMode(QAbstractItemView::SingleSelection);
-    d->itens->setUniformItemSizes(true);
+    // Each panel as tall as its note needs, measured again when the grid's width changes.
+    d->itens->setResizeMode(QListView::Adjust);
     d->itens->setFrameShape(QFrame::NoFrame);
     d->itens->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    d->itens->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    d->itens->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     d->grade->addWidget(d->itens, 4, 0, 1, 5);
     ConfiguraItens(5);
 }

@@ -2,6 +2,7 @@
 
 #include "MotoboyNoBanco.h"
 #include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -10,11 +11,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace tavo::test {
@@ -162,6 +165,25 @@ TEST_F(FormFechamentoMotoboyTest, ClosingTheAccountRemovesTheCardAndTheLastShows
     EXPECT_FALSE(w.ControlListMotoboy->isVisible());
     EXPECT_TRUE(w.ImageSemMotoboy->isVisible());
     EXPECT_TRUE(dialogos.texts().isEmpty());
+}
+
+// Opened over the board, the window is 150 pixels shorter than the screen and centred on the
+// board at that height, never at the screen's top.
+TEST_F(FormFechamentoMotoboyTest, OpensCentredOnTheWindowBelowIt)
+{
+    QWidget quadro;
+    const QRect area = quadro.screen()->availableGeometry();
+    quadro.setGeometry(area.adjusted(0, 0, 0, -50));
+    quadro.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&quadro));
+    TFormFechamentoMotoboy w(*dados, &quadro);
+    ui::preparaJanela(w);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.height(), area.height() - 150);
+    EXPECT_TRUE(area.contains(w.frameGeometry()));
+    EXPECT_LE(std::abs(w.frameGeometry().center().y() - quadro.frameGeometry().center().y()), 1);
+    EXPECT_GT(w.frameGeometry().top(), area.top() + 20);
 }
 
 } // namespace

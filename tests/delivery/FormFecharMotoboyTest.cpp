@@ -3,6 +3,7 @@
 
 #include "MotoboyNoBanco.h"
 #include "ui/DbGrid.h"
+#include "ui/Dialogs.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -205,6 +206,7 @@ TEST_F(FormFecharMotoboyTest, F1ShowsTheChosenOrderWithItsLines)
               << itens.DBEditSubTotal->text() << itens.DBEditDesconto->text() << itens.DBEditTotal->text();
         db::Query *q = itens.dbgItens->query();
         visto << QString::number(q->recordCount()) << db::textOf(*q, "DESCRICAO_OBS");
+        EXPECT_TRUE(itens.screen()->availableGeometry().contains(itens.frameGeometry()));
         QTest::keyClick(&itens, Qt::Key_Escape);
     });
     QTest::keyClick(w.dbg_lista, Qt::Key_F1);
@@ -219,6 +221,25 @@ TEST_F(FormFecharMotoboyTest, F1ShowsTheChosenOrderWithItsLines)
     visto.clear();
     QTest::keyClick(w.dbg_lista, Qt::Key_F1);
     EXPECT_EQ(visto, (QStringList{"ITENS DA VENDA", "", "", "", "", "", "", "", "", "0", ""}));
+}
+
+// Designed taller than a 768-pixel screen, the order's window held to a smaller area keeps its
+// fields and its close button whole: the lines' grid gives way.
+TEST_F(FormFecharMotoboyTest, TheOrdersWindowGivesWayOnASmallScreen)
+{
+    TFormFecharMotoboy &w = abre();
+    TFormItensFechar itens(w.Lista, &w);
+    const QSize designada = itens.size();
+    const QSize cabe(designada.width() + 100, 560);
+    ui::cabeNaArea(itens, cabe);
+    itens.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&itens));
+    EXPECT_EQ(itens.size(), QSize(designada.width(), 560));
+    const QPushButton *fechar = itens.btn_fechar_caixa;
+    EXPECT_TRUE(itens.rect().contains(QRect(fechar->mapTo(&itens, QPoint()), fechar->size())));
+    EXPECT_GE(fechar->height(), fechar->minimumHeight());
+    EXPECT_TRUE(itens.DBEditTotal->isVisible());
+    EXPECT_GT(itens.dbgItens->height(), 100);
 }
 
 } // namespace

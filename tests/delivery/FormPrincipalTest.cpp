@@ -207,6 +207,49 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
     }
 }
 
+// The cards share the panel's room so its columns and rows show whole: as many as the panel
+// holds show without a horizontal scroll, each card within its range around the designed size.
+TEST_F(FormPrincipalTest, TheCardsFillWholeColumnsAndRowsOfThePanel)
+{
+    terminal("N");
+    for (int codigo = 10; codigo < 40; ++codigo)
+        pedido(codigo, 1 + codigo % 2, "CLIENTE", "X");
+    for (const int largura : {PainelEntregaMinimo, 560, 680}) {
+        SCOPED_TRACE(largura);
+        IniFile(dados->configPath())
+            .writeString(QStringLiteral("DELIVERY"), QStringLiteral("PAINEL ENTREGA"), QString::number(largura));
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'A'"));
+        TFormPrincipalGravado &w = mostra();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        QListView *lista = w.ControlListPedidos;
+        const QSize area = AreaDosCartoes(*lista), celula = w.CartaoPedido->Celula();
+        EXPECT_EQ(celula, TCartaoPedido::TamanhoCelula(area));
+        const QSize menor(TCartaoPedido::LarguraMinima, TCartaoPedido::AlturaMinima);
+        const QSize maior(TCartaoPedido::LarguraMaxima, TCartaoPedido::Altura);
+        const QSize cartao = celula - 2 * QSize(TCartaoPedido::Margem, TCartaoPedido::Margem);
+        EXPECT_EQ(cartao.expandedTo(menor).boundedTo(maior), cartao);
+        const int colunas = area.width() / celula.width(), linhas = area.height() / celula.height();
+        ASSERT_GE(colunas, 2);
+        ASSERT_GE(linhas, 1);
+        EXPECT_EQ(colunas, area.width() / (menor.width() + 4)) << "a column fewer than the panel holds";
+        EXPECT_EQ(linhas, std::max(1, area.height() / (menor.height() + 4))) << "a row fewer than the panel holds";
+        if (largura == 680) {
+            EXPECT_EQ(colunas, 3);
+        }
+        // Exactly the cards those columns hold (7 and 8 among them): no scroll, every card whole.
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'F' WHERE CODIGO >= %1")
+                .arg(10 + colunas * linhas - 2));
+        w.AtualizaPedidos();
+        QApplication::processEvents();
+        ASSERT_EQ(w.Quadro.qryVendaGrid.recordCount(), colunas * linhas);
+        EXPECT_EQ(lista->horizontalScrollBar()->maximum(), 0);
+        for (int i = 0; i < lista->model()->rowCount(); ++i)
+            EXPECT_TRUE(lista->viewport()->rect().contains(lista->visualRect(lista->model()->index(i, 0)))) << i;
+    }
+}
+
 TEST_F(FormPrincipalTest, ClosingAsksAndOnlyYesEnds)
 {
     terminal("N");

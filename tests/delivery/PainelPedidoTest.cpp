@@ -234,5 +234,46 @@ TEST_F(PainelPedidoTest, TheGridShowsWholeTitlesAndMarksADescriptionItCannotHold
     }
 }
 
+// A line's note (flavours, add-ons, observation) shows whole, its panel growing to as many lines
+// as the note needs; the whole description and note are the line's tooltip.
+TEST_F(PainelPedidoTest, ALinesWholeNoteShowsAndItsPanelGrows)
+{
+    const QString longa = QStringLiteral(
+        " 1/2 CALABRESA 1/2 MARGUERITA [BORDA CHEDDAR] [EXTRA BACON] [EXTRA CATUPIRY] "
+        "[SEM CEBOLA] OBS: CORTAR EM DOZE PEDACOS, GUARDANAPOS [...CHEDDAR]");
+    item(2, 1, "'PIZZA GRANDE'", "' SEM CEBOLA'", "15");
+    item(2, 2, "'PIZZA GRANDE DOIS SABORES COM BORDA RECHEADA E ADICIONAIS DA CASA'",
+         QStringLiteral("'%1'").arg(longa).toLatin1().constData(), "40");
+    carregado->Carrega(2, 10, QStringLiteral("DELIVERY"));
+    painel->ConfiguraItens(5);
+    painel->show();
+    QListView *grade = painel->GradeItens();
+    for (int largura : {800, painel->minimumSizeHint().width()}) {  // narrowed: measured again
+        SCOPED_TRACE(largura);
+        painel->resize(largura, 700);
+        QApplication::processEvents();
+        for (int linha = 0; linha < 2; ++linha) {
+            const auto partes = painel->LinhaDesenhada(linha);
+            ASSERT_GE(partes.size(), 3u);
+            const auto &nota = partes.back();
+            const QRect precisa = QFontMetrics(nota.fonte).boundingRect(
+                QRect(0, 0, nota.area.width(), 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, nota.texto);
+            EXPECT_EQ(nota.texto, linha == 0 ? QStringLiteral(" SEM CEBOLA") : longa);
+            EXPECT_GE(nota.area.height(), precisa.height()) << "the note is cut";
+            const QRect panel = grade->visualRect(grade->model()->index(linha, 0));
+            EXPECT_LE(nota.area.bottom(), panel.bottom());
+            if (linha == 0) {
+                EXPECT_EQ(panel.height(), TPainelPedido::AlturaItem);  // a short note: the usual panel
+            } else {
+                EXPECT_GT(precisa.height(), 2 * QFontMetrics(nota.fonte).lineSpacing());
+                EXPECT_GT(panel.height(), TPainelPedido::AlturaItem);
+            }
+        }
+    }
+    EXPECT_EQ(grade->height(), 5 * TPainelPedido::AlturaItem);  // the grid keeps its configured height
+    const QString dica = grade->model()->data(grade->model()->index(1, 0), Qt::ToolTipRole).toString();
+    EXPECT_EQ(dica, QStringLiteral("PIZZA GRANDE DOIS SABORES COM BORDA RECHEADA E ADICIONAIS DA CASA\n") + longa.trimmed());
+}
+
 } // namespace
 } // namespace tavo::test

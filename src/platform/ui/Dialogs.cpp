@@ -99,6 +99,40 @@ int execModal(QDialog &dialog)
     return dialogs().exec(dialog);
 }
 
+namespace {
+
+// The frame the window system will draw around the window, which is not known before it is
+// shown: the one around its base is the best guess, else that of another framed window on
+// screen; none for a frameless window.
+QMargins molduraProvavel(const QWidget &janela, const QWidget *base)
+{
+    if (janela.windowFlags() & Qt::FramelessWindowHint)
+        return {};
+    const QWidget *modelo = base;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (modelo)
+            break;
+        if (w != &janela && w->isVisible() && !(w->windowFlags() & Qt::FramelessWindowHint))
+            modelo = w;
+    }
+    if (!modelo)
+        return {};
+    const QRect f = modelo->frameGeometry(), g = modelo->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
+}
+
+} // namespace
+
+void cabeNaArea(QWidget &janela, const QSize &cabe)
+{
+    if (cabe.isEmpty())
+        return;
+    janela.setMaximumSize(janela.maximumSize().boundedTo(cabe));
+    janela.setMinimumSize(janela.minimumSize().boundedTo(cabe));
+    if (janela.width() > cabe.width() || janela.height() > cabe.height())
+        janela.resize(janela.size().boundedTo(cabe));
+}
+
 void preparaJanela(QWidget &janela, const QWidget *sobre)
 {
     if (janela.isVisible())
@@ -115,16 +149,14 @@ void preparaJanela(QWidget &janela, const QWidget *sobre)
         base = nullptr;
     if (!janela.testAttribute(Qt::WA_Resized))
         janela.adjustSize();
-    // The frame is not known before the window is shown: the one around its base is the
-    // best guess (none over the bare screen, none for a frameless window).
-    QMargins moldura;
-    if (base && !(janela.windowFlags() & Qt::FramelessWindowHint)) {
-        const QRect f = base->frameGeometry(), g = base->geometry();
-        moldura = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    }
-    const QSize tamanho = janela.size().grownBy(moldura);
+    const QMargins moldura = molduraProvavel(janela, base);
     const QScreen *tela = base ? base->screen() : QGuiApplication::primaryScreen();
     const QRect area = tela ? tela->availableGeometry() : QRect();
+    // A window designed for a larger screen is held to this one, frame included; its layout
+    // shrinks what stretches (a grid, a list) to what is left.
+    if (area.isValid())
+        cabeNaArea(janela, area.size().shrunkBy(moldura));
+    const QSize tamanho = janela.size().grownBy(moldura);
     const QRect alvo = base ? base->frameGeometry() : area;
     QPoint canto = alvo.center() - QPoint(tamanho.width() / 2, tamanho.height() / 2);
     if (area.isValid()) {

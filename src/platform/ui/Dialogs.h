@@ -2,6 +2,8 @@
 
 #include "dialog/DialogSeam.h"
 
+#include <QSize>
+
 #include <functional>
 
 namespace tavo::ui {
@@ -24,6 +26,10 @@ int execModal(QDialog &dialog);
 // minimise or maximise button. Run before the window is first shown, so the window system is
 // told where the window is before it exists (a frameless window placed after that is drawn in
 // one place while its lists drop down in another). A window already shown is left alone.
+// A window larger than the screen's free area (less its frame) is held to it, fixed sizes too.
 void preparaJanela(QWidget &janela, const QWidget *sobre = nullptr);
+
+// Holds the window's size, and its least and greatest sizes, to `cabe` (nothing when empty).
+void cabeNaArea(QWidget &janela, const QSize &cabe);
 
 } // namespace tavo::ui

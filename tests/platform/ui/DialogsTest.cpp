@@ -2,7 +2,12 @@
 #include "ui/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QGuiApplication>
+#include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -45,4 +50,61 @@ TEST(Dialogs, ModalWindowRunsItsScriptWhileShown)
     unscripted.setObjectName(QStringLiteral("FormSemRoteiro"));
     EXPECT_THROW(execModal(unscripted), std::logic_error) << "a forgotten script must fail, not hang";
     EXPECT_THROW(dialogs().openFileName(nullptr, {}, {}, {}), std::logic_error);
+}
+
+// A window designed for a larger screen is held to the free area, frame included, whether its
+// size is fixed or not, and centred on it; one that fits keeps its size. Over a window, it is
+// centred on that window.
+TEST(Dialogs, AWindowIsHeldToTheScreenAndCentredOnItsBase)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Caso {
+        const char *nome;
+        QSize tamanho;
+        bool fixa;
+        bool sobreJanela;
+    };
+    const Caso casos[] = {
+        {"taller, fixed", QSize(300, area.height() + 150), true, false},
+        {"both larger, resizable", area.size() + QSize(200, 300), false, false},
+        {"fits", QSize(300, 200), true, false},
+        {"taller, over a window", QSize(300, area.height() + 150), true, true},
+    };
+    QWidget base;
+    base.setGeometry(area.adjusted(40, 60, -200, -60));  // its centre left of the screen's
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        if (c.sobreJanela) {  // shown last: the active window is the base of any window
+            base.show();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&base));
+        }
+        QDialog janela(c.sobreJanela ? &base : nullptr);
+        auto *lista = new QListWidget(&janela);  // what gives way
+        auto *botao = new QPushButton(QStringLiteral("FECHAR"), &janela);
+        auto *layout = new QVBoxLayout(&janela);
+        layout->addWidget(lista, 1);
+        layout->addWidget(botao);
+        if (c.fixa)
+            janela.setFixedSize(c.tamanho);
+        else
+            janela.resize(c.tamanho);
+        preparaJanela(janela);
+        // Held before it is shown (the platform here would hold it itself once shown).
+        EXPECT_LE(janela.width(), area.width());
+        EXPECT_LE(janela.height(), area.height());
+        janela.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+        // Over the bare screen no frame is known before the window is shown: its client area
+        // is what fits. Over a window, that window's frame is the guess, and the frame fits.
+        const QRect moldura = janela.frameGeometry();
+        if (c.sobreJanela) {
+            EXPECT_TRUE(area.contains(moldura)) << moldura.width() << "x" << moldura.height();
+        }
+        if (c.tamanho.width() <= area.width() && c.tamanho.height() <= area.height()) {
+            EXPECT_EQ(janela.size(), c.tamanho);
+        }
+        const QPoint centro = c.sobreJanela ? base.frameGeometry().center() : area.center();
+        EXPECT_LE((moldura.center() - centro).manhattanLength(), 4);
+        EXPECT_TRUE(janela.rect().contains(QRect(botao->mapTo(&janela, QPoint()), botao->size())));
+    }
 }
