@@ -93,13 +93,23 @@ QString generatorName(const QString &table)
 
 std::int64_t nextKey(Connection &conn, const QString &table, const QString &column)
 {
+    return nextKeys(conn, table, column, 1);
+}
+
+std::int64_t nextKeys(Connection &conn, const QString &table, const QString &column, int count)
+{
     checkIdentifier(column);
+    if (count < 1)
+        throw DbError(QStringLiteral("Quantidade inválida de chaves: %1").arg(count), DbError::Kind::Refused);
     const QString generator = generatorName(table);
+    // One step of `count`: the block is this terminal's alone, whatever the others take.
     return takeFrom(conn, generator,
-                    QStringLiteral("select next value for %1 from rdb$database "
+                    QStringLiteral("select gen_id(%1, %2) from rdb$database "
                                    "where exists (select 1 from rdb$generators where rdb$generator_name = :G)")
-                        .arg(generator),
-                    table, column);
+                        .arg(generator)
+                        .arg(count),
+                    table, column)
+           - count + 1;
 }
 
 QString columnGeneratorName(const QString &table, const QString &column)
