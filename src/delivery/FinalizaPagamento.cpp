@@ -8,6 +8,7 @@
 #include "db/KeyNumbering.h"
 #include "sys/Clock.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavo {
@@ -24,18 +25,21 @@ const QString kDebito = QStringLiteral("E");
 const QString kPix = QStringLiteral("B");
 const QString kAviso = QStringLiteral("AVISO");
 
+// The company's settings and its default customer; CODIGO 0 takes the first company.
 const QString kEmpresa = QStringLiteral(
-    "SELECT CODIGO, ID_CAIXA_GERAL, ID_PLANO_VENDA, ID_PLANO_TAXA_CARTAO, LANCAR_CARTAO_CR, "
-    "LANCA_PIX_CR, CHECA_LIMITE, ENVIAR_WHATSAPP FROM EMPRESA WHERE CODIGO = :CODIGO");
-const QString kPrimeiraEmpresa = QStringLiteral("SELECT FIRST 1 CODIGO FROM EMPRESA ORDER BY CODIGO");
-const QString kClientePadrao = QStringLiteral("SELECT CLIENTE_PADRAO FROM VENDAS_PARAMETROS WHERE EMPRESA = :EMPRESA");
-const QString kAbertas = QStringLiteral(
-    "SELECT COALESCE(SUM(VL_RESTANTE), 0) FROM CRECEBER WHERE FKCLIENTE = :CLIENTE AND SITUACAO IN ('A', 'P')");
-const QString kLimite = QStringLiteral("SELECT COALESCE(LIMITE, 0) FROM PESSOA WHERE CODIGO = :CLIENTE");
+    "SELECT FIRST 1 E.CODIGO, E.ID_CAIXA_GERAL, E.ID_PLANO_VENDA, E.ID_PLANO_TAXA_CARTAO, E.LANCAR_CARTAO_CR, "
+    "E.LANCA_PIX_CR, E.CHECA_LIMITE, E.ENVIAR_WHATSAPP, P.CLIENTE_PADRAO FROM EMPRESA E "
+    "LEFT JOIN VENDAS_PARAMETROS P ON P.EMPRESA = E.CODIGO WHERE E.CODIGO = :CODIGO OR :CODIGO = 0 "
+    "ORDER BY E.CODIGO");
+// The customer's open receivables and credit limit (NULL without the customer's row).
+const QString kLimiteCredito = QStringLiteral(
+    "SELECT COALESCE(SUM(VL_RESTANTE), 0), (SELECT COALESCE(LIMITE, 0) FROM PESSOA WHERE CODIGO = :CLIENTE) "
+    "FROM CRECEBER WHERE FKCLIENTE = :CLIENTE AND SITUACAO IN ('A', 'P')");
 const QString kQrCode = QStringLiteral("UPDATE VENDAS_MASTER SET QRCODE_PIX = :QR WHERE CODIGO = :CODIGO");
+// The order taken for this terminal, with its customer's document for the receipt.
 const QString kTrava = QStringLiteral(
-    "SELECT SITUACAO, SUBTOTAL, TAXA_ENTREGA FROM VENDAS_MASTER WHERE CODIGO = :CODIGO WITH LOCK");
-const QString kDocumento = QStringLiteral("SELECT CNPJ FROM PESSOA WHERE CODIGO = :CLIENTE");
+    "SELECT SITUACAO, SUBTOTAL, TAXA_ENTREGA, (SELECT CNPJ FROM PESSOA WHERE CODIGO = :CLIENTE) AS CNPJ "
+    "FROM VENDAS_MASTER WHERE CODIGO = :CODIGO WITH LOCK");
 // The order's row as the screen left it, paid: TROCO, the customer, discount and surcharge,
 // TOTAL, the Pix code, the payment text, and the closing (SITUACAO, FLAG_NFCE, TIPO, LOTE, NECF).
 const QString kFechaVenda = QStringLiteral(
@@ -44,10 +48,9 @@ const QString kFechaVenda = QStringLiteral(
     "TROCO = :TROCO, QRCODE_PIX = COALESCE(:QR, QRCODE_PIX), FORMA_PAGAMENTO = :FORMAS, SITUACAO = 'F', "
     "FLAG_NFCE = 'N', TIPO = 'V', LOTE = :LOTE, NECF = COALESCE((SELECT FIRST 1 NUMERO FROM NFCE_MASTER "
     "WHERE FK_VENDA = :CODIGO ORDER BY CODIGO + 0), 0) WHERE CODIGO = :CODIGO");
-// "+ 0" everywhere a sale's first row is looked for: ordered by the bare key, the engine walks
-// the key's index over the whole table instead of the sale's few rows.
-const QString kFpgExistente = QStringLiteral(
-    "SELECT FIRST 1 CODIGO FROM VENDAS_FPG WHERE VENDAS_MASTER = :VENDA AND FORMA = :FORMA ORDER BY CODIGO + 0");
+// Each form's first payment row of the sale, all in one look.
+const QString kFpgExistentes = QStringLiteral(
+    "SELECT FORMA, MIN(CODIGO) FROM VENDAS_FPG WHERE VENDAS_MASTER = :VENDA GROUP BY FORMA");
 const QString kFpgAltera = QStringLiteral(
     "UPDATE VENDAS_FPG SET ID_FORMA = :FORMA, VALOR = :VALOR, FK_USUARIO = :USUARIO, SITUACAO = 'F', "
     "TIPO = :TIPO, TROCO = 0, FEZ_TEF = 'N' WHERE CODIGO = :CODIGO");
@@ -66,6 +69,8 @@ const QString kReceber = QStringLiteral(
     ":VALOR, 'A', :EMPRESA, :VENDA, 'T', :VENDEDOR, :FPG, 'N', 'S')");
 const QString kCreditoUsado = QStringLiteral(
     "UPDATE PESSOA SET CREDITO_USADO = COALESCE(CREDITO_USADO, 0) + :VALOR WHERE CODIGO = :CLIENTE");
+// "+ 0" where a sale's first row is looked for: ordered by the bare key, the engine walks the
+// key's index over the whole table instead of the sale's few rows.
 const QString kMovimentoExistente = QStringLiteral(
     "SELECT FIRST 1 CODIGO FROM CONTAS_MOVIMENTO WHERE FKVENDA = :VENDA ORDER BY CODIGO + 0");
 const QString kMovimentoAltera = QStringLiteral(
@@ -106,9 +111,12 @@ db::Value textoOuNulo(const QString &s)
     return s.isEmpty() ? db::Value{} : db::Value{s};
 }
 
-int comoInteiro(const db::Value &v)
+// The engine compares texts as if padded with blanks; so do the payment rows found.
+QString semBrancosFinais(QString s)
 {
-    return db::isNull(v) ? 0 : int(std::get<std::int64_t>(v));
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
 }
 
 QString codigo6(int venda)
@@ -125,7 +133,7 @@ void aviso(const QString &texto, const char *icone = "erro.png")
 
 struct TFinalizaPagamento::Empresa
 {
-    int codigo = 0, caixaGeral = 0, planoVenda = 0, planoTaxa = 0;
+    int codigo = 0, caixaGeral = 0, planoVenda = 0, planoTaxa = 0, clientePadrao = 0;
     bool lancaCartao = false, lancaPix = false, checaLimite = false, enviaWhats = false;
 };
 
@@ -209,12 +217,18 @@ QString TFinalizaPagamento::MsgNaoGravado()
 
 // ---- reading -------------------------------------------------------------------------------
 
+// Read once per payment: the gates start a payment and read it again.
+const TFinalizaPagamento::Empresa &TFinalizaPagamento::empresa()
+{
+    if (!m_empresa)
+        m_empresa = std::make_unique<Empresa>(leEmpresa());
+    return *m_empresa;
+}
+
 TFinalizaPagamento::Empresa TFinalizaPagamento::leEmpresa()
 {
     Query &e = m_dados.qryEmpresa;
-    int codigo = e.isActive() && !e.isEmpty() ? int(e.fieldByName(QStringLiteral("CODIGO")).asInteger()) : 0;
-    if (codigo == 0)
-        codigo = comoInteiro(umValor(kPrimeiraEmpresa, {}));
+    const int codigo = e.isActive() && !e.isEmpty() ? int(e.fieldByName(QStringLiteral("CODIGO")).asInteger()) : 0;
     Query &q = consulta(kEmpresa);
     param(q, "CODIGO", std::int64_t(codigo));
     q.open();
@@ -226,7 +240,8 @@ TFinalizaPagamento::Empresa TFinalizaPagamento::leEmpresa()
         return f.isNull() ? 0 : int(f.asInteger());
     };
     auto sim = [&q](const char *c) { return db::textOf(q, c).trimmed() == QLatin1String("S"); };
-    r.codigo = codigo;
+    r.codigo = inteiro("CODIGO");
+    r.clientePadrao = inteiro("CLIENTE_PADRAO");
     r.caixaGeral = inteiro("ID_CAIXA_GERAL");
     r.planoVenda = inteiro("ID_PLANO_VENDA");
     r.planoTaxa = inteiro("ID_PLANO_TAXA_CARTAO");
@@ -238,15 +253,29 @@ TFinalizaPagamento::Empresa TFinalizaPagamento::leEmpresa()
     return r;
 }
 
-int TFinalizaPagamento::clientePadrao()
+db::Query &TFinalizaPagamento::credito(int cliente)
 {
-    return comoInteiro(umValor(kClientePadrao, {{"EMPRESA", std::int64_t(leEmpresa().codigo)}}));
+    Query &q = consulta(kLimiteCredito);
+    param(q, "CLIENTE", std::int64_t(cliente));
+    q.open();
+    return q;
 }
 
 Currency TFinalizaPagamento::Exposicao(int cliente, Currency valor)
 {
-    const db::Value v = umValor(kAbertas, {{"CLIENTE", std::int64_t(cliente)}});
-    return (db::isNull(v) ? Currency() : std::get<Currency>(v)) + valor;
+    return credito(cliente).field(0).asCurrency() + valor;
+}
+
+std::map<QString, int> TFinalizaPagamento::pagamentosExistentes(int venda)
+{
+    Query &q = consulta(kFpgExistentes);
+    param(q, "VENDA", std::int64_t(venda));
+    q.open();
+    std::map<QString, int> r;
+    for (; !q.eof(); q.next())
+        if (!q.field(0).isNull())
+            r.emplace(semBrancosFinais(q.field(0).asString()), int(q.field(1).asInteger()));
+    return r;
 }
 
 QString TFinalizaPagamento::TextoFormas(const TPagamentosEscolhidos &pagamentos)
@@ -268,6 +297,7 @@ QString TFinalizaPagamento::TextoMensagem(int venda, Currency total, const QStri
 bool TFinalizaPagamento::Portoes(const TVendaPagamento &venda, const TPagamentosEscolhidos &pagamentos, QString &qrcode)
 {
     qrcode.clear();
+    m_empresa.reset();
     const std::optional<TVendaPagamento> agora = LeVendaPagamento(m_dados, venda.codigo);
     if (!agora || agora->situacao != QLatin1String("X")) {
         aviso(MsgPedidoFechado());
@@ -278,7 +308,7 @@ bool TFinalizaPagamento::Portoes(const TVendaPagamento &venda, const TPagamentos
     for (const TPagamentoSelecionado &p : formas)
         if (p.forma.tipo == kPrazo || p.forma.tipo == kCheque)
             aPrazo += p.VALOR;
-    if (!aPrazo.isZero() && (venda.idCliente <= 1 || venda.idCliente == clientePadrao())) {
+    if (!aPrazo.isZero() && (venda.idCliente <= 1 || venda.idCliente == empresa().clientePadrao)) {
         aviso(MsgClienteInvalido());
         return false;
     }
@@ -290,10 +320,11 @@ bool TFinalizaPagamento::Portoes(const TVendaPagamento &venda, const TPagamentos
             return false;
         }
     }
-    if (!aPrazo.isZero() && leEmpresa().checaLimite) {
-        const db::Value limite = umValor(kLimite, {{"CLIENTE", std::int64_t(venda.idCliente)}});
-        const Currency lim = db::isNull(limite) ? Currency() : std::get<Currency>(limite);
-        if (Exposicao(venda.idCliente, aPrazo) >= lim && !m_efeitos.supervisorAutoriza(MsgClienteBloqueado()))
+    if (!aPrazo.isZero() && empresa().checaLimite) {
+        Query &q = credito(venda.idCliente);
+        const Currency exposicao = q.field(0).asCurrency() + aPrazo;
+        const Currency limite = q.field(1).asCurrency();
+        if (exposicao >= limite && !m_efeitos.supervisorAutoriza(MsgClienteBloqueado()))
             return false;
     }
     for (const TPagamentoSelecionado &p : formas) {
@@ -318,32 +349,47 @@ bool TFinalizaPagamento::Portoes(const TVendaPagamento &venda, const TPagamentos
 
 // ---- records -------------------------------------------------------------------------------
 
-void TFinalizaPagamento::insereCaixa(const QString &tipo, const QDate &emissao, const QString &doc,
-                                     const QString &historico, Currency entrada, Currency saida, int plano,
-                                     int conta, const QString &cartao, int usuario, int empresa, int venda,
-                                     int fpg, int fkCartao)
+void TFinalizaPagamento::adicionaCaixa(const QString &tipo, const QDate &emissao, const QString &doc,
+                                       const QString &historico, Currency entrada, Currency saida, int plano,
+                                       int conta, const QString &cartao, int usuario, int empresa, int venda,
+                                       int fpg, int fkCartao)
 {
+    m_caixa.push_back({{"EMPRESA", std::int64_t(empresa)},
+                       {"VENDA", std::int64_t(venda)},
+                       {"FPG", std::int64_t(fpg)},
+                       {"CADASTRO", Clock::today()},
+                       {"TIPO", tipo},
+                       {"EMISSAO", emissao},
+                       {"DOC", doc},
+                       {"HISTORICO", historico},
+                       {"ENTRADA", entrada.rounded(2)},
+                       {"SAIDA", saida.rounded(2)},
+                       {"PLANO", inteiroOuNulo(plano)},
+                       {"CONTA", inteiroOuNulo(conta)},
+                       {"CARTAO", textoOuNulo(cartao)},
+                       {"USUARIO", std::int64_t(usuario)},
+                       {"HORA", Clock::time()},
+                       {"FKCARTAO", inteiroOuNulo(fkCartao)}});
+}
+
+// The sale's ledger rows, in the order they were made, their keys taken in one step.
+void TFinalizaPagamento::gravaCaixa()
+{
+    if (m_caixa.empty())
+        return;
+    db::Connection &c = m_dados.Conexao;
+    const QString tabela = QStringLiteral("CAIXA"), coluna = QStringLiteral("CODIGO");
+    std::int64_t chave = db::nextKeys(c, tabela, coluna, int(m_caixa.size()));
     Query &q = consulta(kCaixa);
-    param(q, "EMPRESA", std::int64_t(empresa));
-    param(q, "VENDA", std::int64_t(venda));
-    param(q, "FPG", std::int64_t(fpg));
-    param(q, "CADASTRO", Clock::today());
-    param(q, "TIPO", tipo);
-    param(q, "EMISSAO", emissao);
-    param(q, "DOC", doc);
-    param(q, "HISTORICO", historico);
-    param(q, "ENTRADA", entrada.rounded(2));
-    param(q, "SAIDA", saida.rounded(2));
-    param(q, "PLANO", inteiroOuNulo(plano));
-    param(q, "CONTA", inteiroOuNulo(conta));
-    param(q, "CARTAO", textoOuNulo(cartao));
-    param(q, "USUARIO", std::int64_t(usuario));
-    param(q, "HORA", Clock::time());
-    param(q, "FKCARTAO", inteiroOuNulo(fkCartao));
-    db::insertWithNextKey(m_dados.Conexao, QStringLiteral("CAIXA"), QStringLiteral("CODIGO"), [&](std::int64_t chave) {
-        param(q, "CODIGO", chave);
-        q.execSql();
-    });
+    for (const LinhaCaixa &linha : m_caixa) {
+        for (const auto &[nome, valor] : linha)
+            param(q, nome, valor);
+        db::insertWithNextKey(c, tabela, coluna, [&](std::int64_t k) {
+            param(q, "CODIGO", k);
+            q.execSql();
+        }, chave++);
+    }
+    m_caixa.clear();
 }
 
 void TFinalizaPagamento::lancaCaixa(const Empresa &e, int venda, const TPagamentoSelecionado &p)
@@ -358,32 +404,32 @@ void TFinalizaPagamento::lancaCaixa(const Empresa &e, int venda, const TPagament
     const Currency taxa = (p.VALOR * p.forma.taxa / Currency::fromInt(100)).rounded(2);
     const QDate dia = hoje.addDays(p.forma.dias);
     if (tipo == kDinheiro) {
-        insereCaixa(QStringLiteral("VA"), hoje, doc, ref + QStringLiteral(" - DINHEIRO"), p.VALOR, {}, e.planoVenda,
+        adicionaCaixa(QStringLiteral("VA"), hoje, doc, ref + QStringLiteral(" - DINHEIRO"), p.VALOR, {}, e.planoVenda,
                     e.caixaGeral, {}, FID_Usuario, e.codigo, venda, fpg, 0);
     } else if (tipo == kDebito && e.lancaCartao) {
-        insereCaixa(QStringLiteral("CD"), dia, doc, ref + QStringLiteral(" - CARTÃO DE DÉBITO"), p.VALOR, {},
+        adicionaCaixa(QStringLiteral("CD"), dia, doc, ref + QStringLiteral(" - CARTÃO DE DÉBITO"), p.VALOR, {},
                     e.planoVenda, conta, QStringLiteral("D"), usuario, e.codigo, venda, fpg, 0);
     } else if (tipo == kCredito && e.lancaCartao) {
         // The last instalment takes what the rounded ones leave, so they add up to the amount.
         const int n = p.forma.parcelas <= 0 ? 1 : p.forma.parcelas;
         const Currency parcela = (p.VALOR / Currency::fromInt(n)).rounded(2);
         for (int i = 1; i <= n; ++i)
-            insereCaixa(QStringLiteral("CC"), hoje.addDays(qint64(p.forma.dias) * i), doc + QLatin1Char('/') + QString::number(i),
+            adicionaCaixa(QStringLiteral("CC"), hoje.addDays(qint64(p.forma.dias) * i), doc + QLatin1Char('/') + QString::number(i),
                         QStringLiteral("REF.") + ref + QStringLiteral(" - CARTÃO DE CRÉDITO"),
                         i < n ? parcela : p.VALOR - parcela * (n - 1), {}, e.planoVenda, conta, QStringLiteral("C"),
                         usuario, e.codigo, venda, fpg, p.forma.codigo);
     } else if (tipo == kPix && e.lancaPix) {
-        insereCaixa(QStringLiteral("PX"), dia, doc, ref + QStringLiteral(" - PIX"), p.VALOR, {}, e.planoVenda, conta,
+        adicionaCaixa(QStringLiteral("PX"), dia, doc, ref + QStringLiteral(" - PIX"), p.VALOR, {}, e.planoVenda, conta,
                     {}, usuario, e.codigo, venda, fpg, 0);
         if (taxa > Currency())
-            insereCaixa(QStringLiteral("PX"), dia, doc, ref + QStringLiteral(" - TAXA PIX"), {}, taxa, e.planoTaxa,
+            adicionaCaixa(QStringLiteral("PX"), dia, doc, ref + QStringLiteral(" - TAXA PIX"), {}, taxa, e.planoTaxa,
                         conta, {}, usuario, e.codigo, venda, fpg, 0);
         return;
     } else {
         return;
     }
     if ((tipo == kDebito || tipo == kCredito) && taxa > Currency())
-        insereCaixa(QStringLiteral("TD"), dia, doc, ref + QStringLiteral(" - TAXA CARTÃO"), {}, taxa, e.planoTaxa, conta,
+        adicionaCaixa(QStringLiteral("TD"), dia, doc, ref + QStringLiteral(" - TAXA CARTÃO"), {}, taxa, e.planoTaxa, conta,
                     QStringLiteral("D"), usuario, e.codigo, venda, fpg, 0);
 }
 
@@ -391,8 +437,7 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
                                         const QString &qrcode)
 {
     db::Connection &c = m_dados.Conexao;
-    const Empresa e = leEmpresa();
-    const int padrao = clientePadrao();
+    const Empresa e = empresa();
     const int codigo = venda.codigo;
     const QDate hoje = Clock::today();
     const QString ref = QStringLiteral("REF.VENDA Nº") + QString::number(codigo);
@@ -400,6 +445,7 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
         // The order is taken for this terminal: another one finishing it waits, then finds it paid.
         Query *q = &consulta(kTrava);
         param(*q, "CODIGO", std::int64_t(codigo));
+        param(*q, "CLIENTE", std::int64_t(venda.idCliente));
         q->open();
         if (q->isEmpty() || db::textOf(*q, "SITUACAO").trimmed() != QLatin1String("X"))
             throw ERecusa(MsgPedidoFechado());
@@ -411,11 +457,9 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
         const Currency total = lida.devido();
 
         QString cpf = venda.cpfNota;
-        if (venda.idCliente != padrao) {
-            const db::Value doc = umValor(kDocumento, {{"CLIENTE", std::int64_t(venda.idCliente)}});
-            if (const auto d = DocumentoDaNota(db::isNull(doc) ? QString() : std::get<QString>(doc)))
+        if (venda.idCliente != e.clientePadrao)
+            if (const auto d = DocumentoDaNota(db::textOf(*q, "CNPJ")))
                 cpf = *d;
-        }
         q = &consulta(kFechaVenda);
         param(*q, "NOME", venda.nome);
         param(*q, "CPF", cpf);
@@ -432,12 +476,19 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
         param(*q, "CODIGO", std::int64_t(codigo));
         q->execSql();
 
-        for (const TPagamentoSelecionado &p : pagamentos.porForma()) {
-            q = &consulta(kFpgExistente);
-            param(*q, "VENDA", std::int64_t(codigo));
-            param(*q, "FORMA", p.forma.descricao);
-            q->open();
-            const int existente = q->isEmpty() ? 0 : int(q->field(0).asInteger());
+        // A form paid before on this sale (a retry after a failure elsewhere) rewrites its row;
+        // the new rows take their keys in one step.
+        const std::vector<TPagamentoSelecionado> formas = pagamentos.porForma();
+        const std::map<QString, int> existentes = pagamentosExistentes(codigo);
+        auto existenteDe = [&](const TPagamentoSelecionado &p) {
+            const auto achado = existentes.find(semBrancosFinais(p.forma.descricao));
+            return achado == existentes.end() ? 0 : achado->second;
+        };
+        const auto novas = std::count_if(formas.begin(), formas.end(), [&](const auto &p) { return !existenteDe(p); });
+        std::int64_t chaveFpg = novas ? db::nextKeys(c, QStringLiteral("VENDAS_FPG"), QStringLiteral("CODIGO"), int(novas)) : 0;
+        m_caixa.clear();
+        for (const TPagamentoSelecionado &p : formas) {
+            const int existente = existenteDe(p);
             Query &grava = consulta(existente ? kFpgAltera : kFpgInsere);
             param(grava, "FORMA", std::int64_t(p.forma.codigo));
             param(grava, "VALOR", p.VALOR);
@@ -452,7 +503,7 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
                 db::insertWithNextKey(c, QStringLiteral("VENDAS_FPG"), QStringLiteral("CODIGO"), [&](std::int64_t k) {
                     param(grava, "CODIGO", k);
                     grava.execSql();
-                });
+                }, chaveFpg++);
             }
 
             lancaCaixa(e, codigo, p);
@@ -479,6 +530,7 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
                 q->execSql();
             }
         }
+        gravaCaixa();
 
         // The sale's till movement: one row, an existing one rewritten.
         q = &consulta(kMovimentoExistente);
@@ -550,7 +602,7 @@ void TFinalizaPagamento::Finalizar_NFCe(const TVendaPagamento &venda, const TPag
 
 void TFinalizaPagamento::EnviarWhatsApp(int venda)
 {
-    if (!leEmpresa().enviaWhats)
+    if (!empresa().enviaWhats)
         return;
     Query &q = consulta(kMensagem);
     param(q, "CODIGO", std::int64_t(venda));

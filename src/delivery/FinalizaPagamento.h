@@ -13,6 +13,8 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tavo {
 
@@ -105,12 +107,16 @@ public:
 
 private:
     struct Empresa;
+    const Empresa &empresa();
     Empresa leEmpresa();
-    int clientePadrao();
+    db::Query &credito(int cliente);
+    std::map<QString, int> pagamentosExistentes(int venda);
     void lancaCaixa(const Empresa &e, int venda, const TPagamentoSelecionado &p);
-    void insereCaixa(const QString &tipo, const QDate &emissao, const QString &doc, const QString &historico,
-                     Currency entrada, Currency saida, int plano, int conta, const QString &cartao,
-                     int usuario, int empresa, int venda, int fpg, int fkCartao);
+    // One ledger row of the sale, written with the others by gravaCaixa.
+    void adicionaCaixa(const QString &tipo, const QDate &emissao, const QString &doc, const QString &historico,
+                       Currency entrada, Currency saida, int plano, int conta, const QString &cartao,
+                       int usuario, int empresa, int venda, int fpg, int fkCartao);
+    void gravaCaixa();
     void passo(const char *nome, const std::function<void()> &f);
     db::Query &consulta(const QString &sql);
     db::Value umValor(const QString &sql, std::initializer_list<std::pair<const char *, db::Value>> params);
@@ -118,6 +124,10 @@ private:
     TDados &m_dados;
     IEfeitosPagamento &m_efeitos;
     std::map<QString, std::unique_ptr<db::Query>> m_consultas;
+    std::unique_ptr<Empresa> m_empresa;
+    // The sale's ledger rows (each column's value), written together by gravaCaixa.
+    using LinhaCaixa = std::vector<std::pair<const char *, db::Value>>;
+    std::vector<LinhaCaixa> m_caixa;
 };
 
 } // namespace tavo

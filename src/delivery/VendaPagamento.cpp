@@ -46,8 +46,9 @@ Currency valorDe(Currency percentual, Currency subtotal)
 
 std::optional<TVendaPagamento> LeVendaPagamento(TDados &dados, int codigo)
 {
-    db::Query q(dados.Conexao);
-    q.setSql(kVenda);
+    // Read at every finishing key: prepared once for the connection.
+    db::Query &q = dados.Conexao.keptQuery(kVenda);
+    q.close();
     q.paramByName(QStringLiteral("COD")).setAsInteger(codigo);
     q.open();
     if (q.isEmpty())

@@ -145,6 +145,9 @@ const QHash<QString, const char *> &checkedElsewhere()
         {QStringLiteral("delete from %1 where %2"), "a dataset's generated delete (the dataset tests delete rows)"},
         {QStringLiteral("select next value for %1 from rdb$database "
                         "where exists (select 1 from rdb$generators where rdb$generator_name = :G)"), "the key numbering (its tests take keys)"},
+        {QStringLiteral("select gen_id(%1, %2) from rdb$database "
+                        "where exists (select 1 from rdb$generators where rdb$generator_name = :G)"),
+         "the key numbering (its tests take blocks of keys)"},
         {QStringLiteral("select gen_id(%1, maxvalue(0, coalesce((select max(%2) from %3), 0) - gen_id(%1, 0))) "
                         "from rdb$database"),
          "the key numbering (its tests move generators past the back office's keys)"},

@@ -102,6 +102,29 @@ std::int64_t nextKey(Connection &conn, const QString &table, const QString &colu
                     table, column);
 }
 
+std::int64_t nextKeys(Connection &conn, const QString &table, const QString &column, int count)
+{
+    checkIdentifier(column);
+    if (count < 1)
+        throw DbError(QStringLiteral("Quantidade inválida de chaves: %1").arg(count), DbError::Kind::Refused);
+    if (count == 1)
+        return nextKey(conn, table, column);
+    const QString generator = generatorName(table);
+    // One step of `count`: the block is this terminal's alone, whatever the others take.
+    const QString take = QStringLiteral("select gen_id(%1, %2) from rdb$database "
+                                        "where exists (select 1 from rdb$generators where rdb$generator_name = :G)")
+                             .arg(generator)
+                             .arg(count);
+    try {
+        return takeFrom(conn, generator, take, table, column) - count + 1;
+    } catch (const DbError &) {
+        // A generator that another terminal was making as this one looked: taking one key
+        // waits for it as single keys do (that key is skipped), then the block is taken.
+        nextKey(conn, table, column);
+        return takeFrom(conn, generator, take, table, column) - count + 1;
+    }
+}
+
 QString columnGeneratorName(const QString &table, const QString &column)
 {
     checkIdentifier(column);

@@ -30,6 +30,10 @@ QString generatorName(const QString &table);
 // largest key; the session's pending work is not committed by it.
 std::int64_t nextKey(Connection &conn, const QString &table, const QString &column);
 
+// The first of `count` consecutive keys of the table, taken from its generator in one step
+// (for rows written together); each is then written through insertWithNextKey as `proposed`.
+std::int64_t nextKeys(Connection &conn, const QString &table, const QString &column, int count);
+
 // Moves the table's generator past its largest key when it lags behind (never backwards).
 void moveGeneratorPastKeys(Connection &conn, const QString &table, const QString &column);
 

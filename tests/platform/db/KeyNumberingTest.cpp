@@ -94,6 +94,30 @@ TEST_P(KeyNumberingTest, KeysComeFromTheGeneratorAndSkipWhatTheBackOfficeTook)
     EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from NUMERADA")), 6);
 }
 
+// Rows written together take their keys in one step: consecutive keys no other terminal gets,
+// and a key of the block the back office took meanwhile is replaced when the row is written.
+TEST_P(KeyNumberingTest, BlocksOfKeysAreConsecutiveAndNeverShared)
+{
+    const QString t = QStringLiteral("NUMERADA"), c = QStringLiteral("CODIGO");
+    auto other = openSecond();
+    EXPECT_EQ(nextKeys(conn, t, c, 3), 1);
+    EXPECT_EQ(nextKeys(*other, t, c, 2), 4);
+    EXPECT_EQ(nextKey(conn, t, c), 6);
+    EXPECT_THROW(nextKeys(conn, t, c, 0), DbError);
+
+    other->executeImmediate(QStringLiteral("insert into NUMERADA (CODIGO, TERMINAL) values (2, 'RETAGUARDA')"));
+    other->commit();
+    Query q(conn);
+    q.setSql(QStringLiteral("insert into NUMERADA (CODIGO, TERMINAL) values (:C, 'CAIXA01')"));
+    std::vector<std::int64_t> written;
+    for (std::int64_t proposed : {1, 2, 3})
+        written.push_back(insertWithNextKey(conn, t, c, [&](std::int64_t k) {
+            q.paramByName(QStringLiteral("C")).setAsInteger(k);
+            q.execSql();
+        }, proposed));
+    EXPECT_EQ(written, (std::vector<std::int64_t>{1, 7, 3}));
+}
+
 // An older database, or one the back office made, lacks the generator: the first key makes it
 // in a transaction of its own, past the largest key, leaving the session's work pending.
 TEST_P(KeyNumberingTest, MissingGeneratorIsMadeWithoutCommittingPendingWork)
