@@ -6,6 +6,8 @@
 #include "nfe/MotorNFe.h"
 #include "nfe/NotaFiscal.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -83,6 +85,19 @@ inline ConfiguracaoNFe configuracao()
     c.senhaCertificado = Senha;
     c.pastaSchemas = TAVO_NFE_SCHEMAS;
     return c;
+}
+
+// The 30-line NFC-e made, signed and validated by the engine alone: what the fiscal benchmarks
+// are measured against.
+inline void BM_GeraAssinaValida(benchmark::State &state)
+{
+    MotorNFe motor;
+    motor.configura(configuracao());
+    const NotaFiscal modelo = nota30();
+    for (auto _ : state) {
+        NotaFiscal n = modelo;
+        benchmark::DoNotOptimize(motor.gera(n).xml.constData());
+    }
 }
 
 } // namespace bench

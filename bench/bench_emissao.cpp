@@ -147,17 +147,6 @@ void BM_F6AteAutorizada(benchmark::State &state)
     }
 }
 
-void BM_GeraAssinaValida(benchmark::State &state)
-{
-    MotorNFe motor;
-    motor.configura(configuracao());
-    const NotaFiscal modelo = nota30();
-    for (auto _ : state) {
-        NotaFiscal n = modelo;
-        benchmark::DoNotOptimize(motor.gera(n).xml.constData());
-    }
-}
-
 BENCHMARK(BM_F6AteAutorizada)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_GeraAssinaValida)->Unit(benchmark::kMillisecond)->MinTime(2);
 

@@ -121,17 +121,6 @@ void BM_TransmiteAutorizada(benchmark::State &state)
     }
 }
 
-void BM_GeraAssinaValida(benchmark::State &state)
-{
-    MotorNFe motor;
-    motor.configura(configuracao());
-    const NotaFiscal modelo = nota30();
-    for (auto _ : state) {
-        NotaFiscal n = modelo;
-        benchmark::DoNotOptimize(motor.gera(n).xml.constData());
-    }
-}
-
 BENCHMARK(BM_TransmiteAutorizada)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_GeraAssinaValida)->Unit(benchmark::kMillisecond)->MinTime(2);
 
