@@ -33,7 +33,8 @@ struct Coluna
 class Gravador
 {
 public:
-    // vazio: the table's columns, no row ("SELECT * FROM T WHERE 1 = 0").
+    // vazio: the table's columns and no row, found through the key's index ("SELECT * FROM T
+    // WHERE CODIGO IS NULL"; "WHERE 1 = 0" would read the whole table, which keeps every batch).
     Gravador(db::Connection &c, const QString &tabela, const QString &vazio) : m_q(c)
     {
         m_q.setSql(vazio);
@@ -286,7 +287,7 @@ void TDadosSped::ImportaParticipante(const QDate &dtini, const QDate &dtfim, int
         auto q = periodo(c, SqlParticipantes, dtini, dtfim, Empresa);
         q->open();
         Gravador g(c, QStringLiteral("SPED_PARTICIPANTES"),
-                   QStringLiteral("SELECT * FROM SPED_PARTICIPANTES WHERE 1 = 0"));
+                   QStringLiteral("SELECT * FROM SPED_PARTICIPANTES WHERE CODIGO IS NULL"));
         for (; !q->eof(); q->next()) {
             const qint64 codPart = codigoParticipante(int(q->field(0).asInteger()), q->field(1).asInteger());
             const DocumentoParticipante doc = SeparaDocumento(texto(*q, "CNPJ"), texto(*q, "IE"));
@@ -317,7 +318,8 @@ void TDadosSped::ImportaUNidade(const QDate &dtini, const QDate &dtfim, int Empr
     db::inTransaction(c, [&] {
         auto q = periodo(c, SqlUnidades, dtini, dtfim, Empresa);
         q->open();
-        Gravador g(c, QStringLiteral("SPED_UNIDADE"), QStringLiteral("SELECT * FROM SPED_UNIDADE WHERE 1 = 0"));
+        Gravador g(c, QStringLiteral("SPED_UNIDADE"),
+                   QStringLiteral("SELECT * FROM SPED_UNIDADE WHERE CODIGO IS NULL"));
         for (; !q->eof(); q->next()) {
             const QString sigla = q->field(0).asString();
             if (sigla.trimmed().isEmpty())
@@ -340,7 +342,8 @@ void TDadosSped::ImportaProduto(const QDate &dtini, const QDate &dtfim, int Empr
         q->paramByName(QStringLiteral("TODOS")).setAsInteger(Tela == QLatin1String("P") ? 1 : 0);
         q->open();
         const Unidades unidades = unidadesDoLote(c, CodSped, Empresa);
-        Gravador g(c, QStringLiteral("SPED_PRODUTOS"), QStringLiteral("SELECT * FROM SPED_PRODUTOS WHERE 1 = 0"));
+        Gravador g(c, QStringLiteral("SPED_PRODUTOS"),
+                   QStringLiteral("SELECT * FROM SPED_PRODUTOS WHERE CODIGO IS NULL"));
         QSet<std::int64_t> gravados;
         for (; !q->eof(); q->next()) {
             const std::int64_t produto = q->field(0).asInteger();
@@ -374,8 +377,10 @@ void TDadosSped::ImportaInventario(const QDate &dtini, const QDate & /*dtfim*/, 
         q.open();
         if (q.isEmpty())
             return;
-        Gravador cabecalho(c, QStringLiteral("SPED_H005"), QStringLiteral("SELECT * FROM SPED_H005 WHERE 1 = 0"));
-        Gravador linhas(c, QStringLiteral("SPED_H010"), QStringLiteral("SELECT * FROM SPED_H010 WHERE 1 = 0"));
+        Gravador cabecalho(c, QStringLiteral("SPED_H005"),
+                   QStringLiteral("SELECT * FROM SPED_H005 WHERE CODIGO IS NULL"));
+        Gravador linhas(c, QStringLiteral("SPED_H010"),
+                   QStringLiteral("SELECT * FROM SPED_H010 WHERE CODIGO IS NULL"));
         const int h005 = cabecalho.insere({{"FK_SPED", CodSped},
                                            {"DT_INV", Currency::fromInt(DiaSped(dia))},
                                            {"VL_INV", Currency()},
