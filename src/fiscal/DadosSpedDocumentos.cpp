@@ -199,16 +199,18 @@ const char SqlLinhasNFe[] =
     "- coalesce(d.DESCONTO, 0) as VL_OPR "
     "from NFE_DETALHE d left join PRODUTO p on p.CODIGO = d.ID_PRODUTO where d.FKNFE = :DOC order by d.ITEM";
 
-// Receipt lines: TOTAL is the back office's line value; this program leaves it empty and
-// keeps the value in VALOR_ITEM. No ST or IPI on a receipt.
+// Receipt lines: VALOR_ITEM is the line's gross value and TOTAL its value net of its discount
+// with its surcharge (VALOR_ITEM − VDESCONTO + OUTROS), the operation's value; a line without
+// TOTAL (written before the numbering kept it) is worth the same sum. No ST or IPI on a receipt.
 const char SqlLinhasNFCe[] =
     "select d.ID_PRODUTO as FK_PRODUTO, p.DESCRICAO, d.UNIDADE as UNIDADE_LINHA, d.QTD, "
-    "coalesce(d.TOTAL, d.VALOR_ITEM) as VL_ITEM, d.VDESCONTO as VL_DESC, '0' as IND_MOV, d.CST as CST_ICMS, d.CFOP, "
+    "coalesce(d.VALOR_ITEM, 0) as VL_ITEM, d.VDESCONTO as VL_DESC, '0' as IND_MOV, d.CST as CST_ICMS, d.CFOP, "
     "d.BASE_ICMS as VL_BC_ICMS, d.ALIQ_ICMS as ALIQ_ICM, d.VALOR_ICMS as VL_ICMS, 0 as VL_BC_ICMS_ST, 0 as ALIQ_ST, "
     "0 as VL_ICMS_ST, '99' as CST_IPI, 0 as VL_BC_IPI, 0 as ALIQ_IPI, 0 as VL_IPI, d.BASE_PIS_ICMS as VL_BC_PIS, "
     "d.ALIQ_PIS_ICMS as ALIQ_PIS_PERC, d.VALOR_PIS_ICMS as VL_PIS, d.BASE_COFINS_ICMS as VL_BC_COFINS, "
     "d.ALIQ_COFINS_ICMS as ALIQ_COFINS_PERC, d.VALOR_COFINS_ICMS as VL_COFINS, d.CST_PIS as SIT_PIS, "
-    "d.CST_COFINS as SIT_COFINS, coalesce(d.TOTAL, d.VALOR_ITEM, 0) - coalesce(d.VDESCONTO, 0) as VL_OPR "
+    "d.CST_COFINS as SIT_COFINS, coalesce(d.TOTAL, coalesce(d.VALOR_ITEM, 0) - coalesce(d.VDESCONTO, 0) "
+    "+ coalesce(d.OUTROS, 0)) as VL_OPR "
     "from NFCE_DETALHE d left join PRODUTO p on p.CODIGO = d.ID_PRODUTO where d.FKVENDA = :DOC "
     "order by d.ITEM, d.CODIGO";
 

@@ -376,6 +376,8 @@ void TFormGerarNFCe::btnFinalizarTransmitirClick()
     if (dbe_cpf->hasFocus())
         dbe_cpf->setText(TIdentificacaoNFCe::ComMascara(dbe_cpf->text()));
     guarda();
+    if (pedeIdentificacao())
+        return;
     m_emitindo = true;
     TEmissaoNFCe::Resultado r = TEmissaoNFCe::Resultado::Parada;
     ProtegeEvento([&] { r = m_emissao.Emite(m_pagamento.venda, m_destinatario, m_pagamento); });
@@ -385,6 +387,22 @@ void TFormGerarNFCe::btnFinalizarTransmitirClick()
         return;
     vFinalizou = true;
     accept();
+}
+
+// A receipt the authority would refuse for its recipient is not started: the window says what
+// is missing and opens the recipient for it, before anything is numbered.
+bool TFormGerarNFCe::pedeIdentificacao()
+{
+    QString falta;
+    if (!ProtegeEvento([&] { falta = m_identificacao.FaltaParaEmitir(m_pagamento.venda, m_destinatario); }))
+        return true;
+    if (falta.isEmpty())
+        return false;
+    ExibirMensagem(QStringLiteral("AVISO"), falta, ArquivoIcone(QStringLiteral("aviso.png")), QStringLiteral("AVISO"));
+    m_editando = true;
+    mostraEstado();
+    dbe_cpf->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 // Closing is refused only while the steps run; otherwise it asks nothing.

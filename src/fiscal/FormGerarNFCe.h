@@ -17,8 +17,10 @@ class IHttpClient;
 class TDados;
 
 // "EMITIR NFC-E": the fiscal receipt of one paid sale. The recipient panel (the sale's
-// customer, changed after F5, a CPF looked up among the customers and a CNPJ in the registry
-// of companies) and F6, the emission (TEmissaoNFCe over the fiscal steps). The window closes
+// customer at the order's delivery address, the CPF typed at payment, changed after F5, a CPF
+// looked up among the customers and a CNPJ in the registry of companies) and F6, the emission
+// (TEmissaoNFCe over the fiscal steps); a delivered order without the recipient's document or
+// a whole address is asked for them first. The window closes
 // itself once an emission has ended (vFinalizou); a stop leaves it open for another F6.
 class TFormGerarNFCe : public TFormTraduzida
 {
@@ -84,6 +86,7 @@ private:
     void cidadeEscolhida(int indice);
     void consultaRegistro(const QString &documento);
     void erroCnpj(const QString &detalhe);
+    bool pedeIdentificacao();
 
     TDados &m_dados;
     TPagamentoNfce m_pagamento;

@@ -1,6 +1,8 @@
 #include "IdentificacaoNFCe.h"
 
+#include "ErroNFCe.h"
 #include "Mascaras.h"
+#include "MontagemNFCe.h"
 #include "db/Query.h"
 
 namespace tavo {
@@ -8,18 +10,20 @@ namespace tavo {
 namespace {
 
 const QString kCliente = QStringLiteral(
-    "select p.CNPJ, p.RAZAO, p.FONE1, p.CEP, p.ENDERECO, p.NUMERO, p.BAIRRO, p.CODMUN, p.MUNICIPIO, p.UF "
-    "from VENDAS_MASTER vm join PESSOA p on p.CODIGO = vm.ID_CLIENTE where vm.CODIGO = :VENDA");
+    "select vm.CPF_NOTA, p.CODIGO as PESSOA, p.CNPJ, p.RAZAO, p.FONE1, p.CEP, p.ENDERECO, p.NUMERO, p.BAIRRO, "
+    "p.CODMUN, p.MUNICIPIO, p.UF from VENDAS_MASTER vm left join PESSOA p on p.CODIGO = vm.ID_CLIENTE "
+    "where vm.CODIGO = :VENDA");
+const QString kEntrega = QStringLiteral(
+    "select e.CEP, e.ENDERECO, e.NUMERO, e.BAIRRO, e.CODMUN, e.MUNICIPIO, e.UF from VENDAS_MASTER vm "
+    "join ENDERECO e on e.CODIGO = vm.ID_ENDERECO where vm.CODIGO = :VENDA and vm.ID_ENDERECO > 0");
 const QString kLocal = QStringLiteral(
     "select CNPJ, RAZAO, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF from PESSOA "
     "where (CLI = 'S' or PARC = 'S') and coalesce(CCF, 'N') <> 'S' and CNPJ = :CNPJ order by RAZAO");
 const QString kCidades = QStringLiteral("select CODIGO, DESCRICAO, UF from CIDADE order by DESCRICAO");
 
-TDestinatarioNFCe daPessoa(db::Query &q)
+// The address parts of a row.
+void poeEndereco(db::Query &q, TDestinatarioNFCe &d)
 {
-    TDestinatarioNFCe d;
-    d.CNPJ_CPF = db::textOf(q, "CNPJ");
-    d.RAZAO = db::textOf(q, "RAZAO");
     d.CEP = db::textOf(q, "CEP");
     d.ENDERECO = db::textOf(q, "ENDERECO");
     d.NUMERO = db::textOf(q, "NUMERO");
@@ -27,7 +31,39 @@ TDestinatarioNFCe daPessoa(db::Query &q)
     d.CODMUN = int(q.fieldByName(QStringLiteral("CODMUN")).asInteger());
     d.MUNICIPIO = db::textOf(q, "MUNICIPIO");
     d.UF = db::textOf(q, "UF");
+}
+
+TDestinatarioNFCe daPessoa(db::Query &q)
+{
+    TDestinatarioNFCe d;
+    d.CNPJ_CPF = db::textOf(q, "CNPJ");
+    d.RAZAO = db::textOf(q, "RAZAO");
+    poeEndereco(q, d);
     return d;
+}
+
+void soEndereco(TDestinatarioNFCe &d, const TDestinatarioNFCe &de)
+{
+    d.CEP = de.CEP;
+    d.ENDERECO = de.ENDERECO;
+    d.NUMERO = de.NUMERO;
+    d.BAIRRO = de.BAIRRO;
+    d.CODMUN = de.CODMUN;
+    d.MUNICIPIO = de.MUNICIPIO;
+    d.UF = de.UF;
+}
+
+QString msgSemDocumento()
+{
+    return QStringLiteral("PEDIDO DE ENTREGA: A NFC-e DE ENTREGA EM DOMICÍLIO PRECISA DO CPF OU CNPJ DO DESTINATÁRIO.\n"
+                          "INFORME O DOCUMENTO E GRAVE A IDENTIFICAÇÃO (F5).");
+}
+
+QString msgSemEndereco()
+{
+    return QStringLiteral("PEDIDO DE ENTREGA: A NFC-e DE ENTREGA EM DOMICÍLIO PRECISA DO ENDEREÇO COMPLETO DO "
+                          "DESTINATÁRIO (ENDEREÇO, BAIRRO, CÓDIGO DO MUNICÍPIO, MUNICÍPIO E UF).\n"
+                          "COMPLETE O ENDEREÇO E GRAVE A IDENTIFICAÇÃO (F5).");
 }
 
 } // namespace
@@ -40,9 +76,72 @@ TDestinatarioNFCe TIdentificacaoNFCe::DoCliente(int venda)
     q.open();
     if (q.isEmpty())
         return {};
-    TDestinatarioNFCe d = daPessoa(q);
-    d.FONE = db::textOf(q, "FONE1");
+    TDestinatarioNFCe d;
+    if (!q.fieldByName(QStringLiteral("PESSOA")).isNull()) {
+        d = daPessoa(q);
+        d.FONE = db::textOf(q, "FONE1");
+    }
+    const QString cpfNota = SemMascara(db::textOf(q, "CPF_NOTA"));
+    if (!cpfNota.isEmpty() && cpfNota != SemMascara(d.CNPJ_CPF)) {
+        // Someone other than the customer of record: only the document is theirs.
+        if (!d.CNPJ_CPF.trimmed().isEmpty())
+            d = {};
+        d.CNPJ_CPF = ComMascara(cpfNota);
+    }
+    if (const std::optional<TDestinatarioNFCe> entrega = EnderecoDeEntrega(venda))
+        soEndereco(d, *entrega);
     return d;
+}
+
+std::optional<TDestinatarioNFCe> TIdentificacaoNFCe::EnderecoDeEntrega(int venda)
+{
+    db::Query q(m_conexao);
+    q.setSql(kEntrega);
+    q.paramByName(QStringLiteral("VENDA")).setAsInteger(venda);
+    q.open();
+    if (q.isEmpty())
+        return std::nullopt;
+    TDestinatarioNFCe d;
+    poeEndereco(q, d);
+    return d;
+}
+
+TIdentificacaoNFCe::TEntrega TIdentificacaoNFCe::Entrega(int venda, const TDestinatarioNFCe &destinatario)
+{
+    TEntrega r;
+    const std::optional<TDestinatarioNFCe> doPedido = EnderecoDeEntrega(venda);
+    if (!doPedido)
+        return r;
+    r.entrega = true;
+    if (EnderecoCompleto(destinatario))
+        r.endereco = destinatario;
+    else if (EnderecoCompleto(*doPedido))
+        r.endereco = doPedido;
+    return r;
+}
+
+QString TIdentificacaoNFCe::FaltaParaEmitir(int venda, const TDestinatarioNFCe &destinatario)
+{
+    TDocumentoDestinatario documento;
+    try {
+        documento = documentoDestinatario(destinatario.CNPJ_CPF);
+    } catch (const ErroNFCe &e) {
+        return e.mensagem();
+    }
+    const TEntrega entrega = Entrega(venda, destinatario);
+    if (!entrega.entrega)
+        return {};
+    if (documento.vazio())
+        return msgSemDocumento();
+    if (!entrega.endereco)
+        return msgSemEndereco();
+    return {};
+}
+
+bool TIdentificacaoNFCe::EnderecoCompleto(const TDestinatarioNFCe &d)
+{
+    return !d.ENDERECO.trimmed().isEmpty() && !d.BAIRRO.trimmed().isEmpty() && d.CODMUN > 0
+           && !d.MUNICIPIO.trimmed().isEmpty() && d.UF.trimmed().size() == 2;
 }
 
 std::optional<TDestinatarioNFCe> TIdentificacaoNFCe::ProcuraLocal(const QString &documento)

@@ -29,8 +29,29 @@ class TIdentificacaoNFCe
 public:
     explicit TIdentificacaoNFCe(db::Connection &conexao) : m_conexao(conexao) {}
 
-    // The sale's customer's own address (not the delivery's); empty when the sale has none.
+    // The recipient the window starts with: the sale's customer (name, document, phone) at
+    // the address the order is delivered to (VENDAS_MASTER.ID_ENDERECO), or at the customer's
+    // own for an order taken at the counter. A CPF/CNPJ typed on the payment screen
+    // (CPF_NOTA) is the document; when it is not the customer's, the customer's name and own
+    // address go with it no more. Empty when the sale has neither.
     TDestinatarioNFCe DoCliente(int venda);
+    // The address chosen on the order (its ENDERECO row) as a recipient's address parts; none
+    // for an order taken at the counter.
+    std::optional<TDestinatarioNFCe> EnderecoDeEntrega(int venda);
+    // Whether the sale is delivered, and the address its receipt carries then: the recipient's
+    // as given (the window starts with the delivery address and the attendant may correct it)
+    // when whole, else the order's delivery address when whole; none when neither is.
+    struct TEntrega
+    {
+        bool entrega = false;
+        std::optional<TDestinatarioNFCe> endereco;
+    };
+    TEntrega Entrega(int venda, const TDestinatarioNFCe &destinatario);
+    // What stops the receipt of this sale before anything is numbered, as the window says it;
+    // empty when nothing does. A delivered order's receipt must identify the recipient and
+    // carry a whole address (the authority refuses it otherwise); a document given must be
+    // valid.
+    QString FaltaParaEmitir(int venda, const TDestinatarioNFCe &destinatario);
     // The first customer or partner (not a consumer without a name) stored with exactly this
     // CNPJ column (as typed, with its mask), RAZAO order: its name, address and phone digits.
     std::optional<TDestinatarioNFCe> ProcuraLocal(const QString &documento);
@@ -47,6 +68,9 @@ public:
     // The CNPJ/CPF field's text at or above this length goes to the registry (a masked CPF
     // has 14 characters).
     static constexpr int TamanhoCNPJ = 15;
+
+    // An address the document can carry: street, district, city code and name, and state.
+    static bool EnderecoCompleto(const TDestinatarioNFCe &d);
 
 private:
     db::Connection &m_conexao;

@@ -3,7 +3,9 @@
 #include "ColunasFiscais.h"
 #include "Dados.h"
 #include "ErroNFCe.h"
+#include "IdentificacaoNFCe.h"
 #include "Rateio.h"
+#include "RegrasNFCe.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -29,7 +31,6 @@ using colunas::valor;
 using db::Query;
 
 const QString Sim = QStringLiteral("S");
-const QString SemGtin = QStringLiteral("SEM GTIN");
 const QString TextoCst20 = QStringLiteral(
     "Credito presumido na base de calculo do icms 77,5% de acordo com a resolução nº004 de 17 de janeiro de 2017");
 const QString JustificativaOffline = QStringLiteral("Problema de conexão Internet");
@@ -53,19 +54,6 @@ std::optional<Currency> opcional(Query &q, const char *coluna)
     return f.isNull() ? std::nullopt : std::optional<Currency>(f.asCurrency());
 }
 
-// cEAN / cEANTrib: the bar code only when the company declares GTINs and the product has a
-// numeric one (zeros in front up to 13 digits); anything else is "SEM GTIN".
-QString gtin(const QString &codBarra, bool informarGtin)
-{
-    const QString c = codBarra.trimmed();
-    if (!informarGtin || c.isEmpty() || c == SemGtin || c == QLatin1String("777"))
-        return SemGtin;
-    static const QRegularExpression numerico(QStringLiteral("^\\d{1,14}$"));
-    if (!numerico.match(c).hasMatch() || c.toLongLong() == 0)
-        return SemGtin;
-    return QString::number(c.toLongLong()).rightJustified(13, QLatin1Char('0'));
-}
-
 // The product's origin as the layout codes it.
 int origem(Query &q)
 {
@@ -80,28 +68,29 @@ QString nomeProduto(Query &q)
     return QStringLiteral("%1 - %2").arg(q.fieldByName(QStringLiteral("ID_PRODUTO")).asString(), texto(q, "DESCRICAO_PRODUTO"));
 }
 
-// The item's ICMS by the company's regime.
+// The item's ICMS by the company's regime. Base and value go only with the codes whose group
+// carries them, so the totals, summed from the items, are what the items declare.
 nfe::Icms icmsDoItem(Query &q, bool simples, bool *cst20)
 {
     nfe::Icms i;
     i.orig = origem(q);
     if (simples) {
-        static const QSet<QString> csosn = {"101", "102", "103", "201", "202", "203", "300", "400", "500", "900"};
-        const QString c = texto(q, "CSOSN");
-        i.cst = csosn.contains(c) ? c : QStringLiteral("102");
+        i.cst = csosnDoDocumento(texto(q, "CSOSN"));
         return i;
     }
     static const QSet<QString> cst = {"00", "10", "20", "30", "40", "41", "50", "51", "60", "70", "90"};
     const QString gravado = texto(q, "CST");
-    const QString c = gravado.size() == 3 ? gravado.mid(1) : gravado;  // the origin digit first
+    const QString c = cstIcmsDoDocumento(gravado);
     if (!cst.contains(c))
         erro(QStringLiteral("Produto %1: CST de ICMS \"%2\" não aceito na NFC-e. Corrija o cadastro do produto.")
                  .arg(nomeProduto(q), gravado));
     i.cst = c;
     *cst20 = *cst20 || c == QLatin1String("20");
-    i.vBC = valor(q, "BASE_ICMS");
-    i.pICMS = valor(q, "ALIQ_ICMS");
-    i.vICMS = valor(q, "VALOR_ICMS");
+    if (icmsTemBase(c)) {
+        i.vBC = valor(q, "BASE_ICMS");
+        i.pICMS = valor(q, "ALIQ_ICMS");
+        i.vICMS = valor(q, "VALOR_ICMS");
+    }
     return i;
 }
 
@@ -114,9 +103,11 @@ nfe::PisCofins pisCofinsDoItem(Query &q, const char *nomeImposto, const char *co
     if (!aceitos.contains(p.cst))
         erro(QStringLiteral("Produto %1: CST de %2 \"%3\" não aceito na NFC-e. Corrija o cadastro do produto.")
                  .arg(nomeProduto(q), QLatin1String(nomeImposto), p.cst));
-    p.vBC = valor(q, colBase);
-    p.aliquota = valor(q, colAliq);
-    p.valor = valor(q, colValor);
+    if (pisCofinsTemBase(p.cst)) {
+        p.vBC = valor(q, colBase);
+        p.aliquota = valor(q, colAliq);
+        p.valor = valor(q, colValor);
+    }
     return p;
 }
 
@@ -187,24 +178,24 @@ void pagamentos(nfe::NotaFiscal &nota, const TPagamentoNfce &pg, Currency vNF)
     nota.pag = pag;
 }
 
-nfe::Destinatario destinatario(const TDestinatarioNFCe &d, const TDocumentoDestinatario &doc)
+// The recipient: the document, the name and the address given (none: no enderDest).
+nfe::Destinatario destinatario(const TDestinatarioNFCe &d, const TDocumentoDestinatario &doc,
+                               const std::optional<TDestinatarioNFCe> &endereco)
 {
     nfe::Destinatario r;
     r.CPF = doc.cpf;
     r.CNPJ = doc.cnpj;
     r.xNome = d.RAZAO.trimmed();
     r.indIEDest = 9;
-    // The address goes only when it is whole: the layout wants every part of it.
-    if (!d.ENDERECO.trimmed().isEmpty() && !d.BAIRRO.trimmed().isEmpty() && d.CODMUN > 0
-        && !d.MUNICIPIO.trimmed().isEmpty() && d.UF.trimmed().size() == 2) {
+    if (endereco) {
         nfe::Endereco e;
-        e.xLgr = d.ENDERECO;
-        e.nro = d.NUMERO;
-        e.xBairro = d.BAIRRO;
-        e.cMun = d.CODMUN;
-        e.xMun = d.MUNICIPIO;
-        e.UF = d.UF.trimmed().toUpper();
-        e.CEP = nfe::digitos(d.CEP);
+        e.xLgr = endereco->ENDERECO;
+        e.nro = endereco->NUMERO;
+        e.xBairro = endereco->BAIRRO;
+        e.cMun = endereco->CODMUN;
+        e.xMun = endereco->MUNICIPIO;
+        e.UF = endereco->UF.trimmed().toUpper();
+        e.CEP = nfe::digitos(endereco->CEP);
         e.fone = nfe::digitos(d.FONE);
         r.enderDest = e;
     }
@@ -260,7 +251,7 @@ Currency itens(db::Connection &conn, nfe::NotaFiscal &nota, const TEntradaMontag
         it.nItem = n + 1;
         nfe::Produto &p = it.prod;
         p.cProd = q.fieldByName(QStringLiteral("ID_PRODUTO")).asString();
-        p.cEAN = p.cEANTrib = gtin(texto(q, "COD_BARRA"), informarGtin);
+        p.cEAN = p.cEANTrib = gtinDoDocumento(texto(q, "COD_BARRA"), informarGtin);
         p.xProd = texto(q, "DESCRICAO_PRODUTO");
         p.NCM = texto(q, "NCM");
         p.CFOP = texto(q, "CFOP");
@@ -355,7 +346,6 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
     ide.finNFe = 1;
     ide.tpImp = 4;
     ide.indFinal = 1;
-    ide.indPres = 4;
     ide.indIntermed = 0;
     ide.verProc = QStringLiteral("Tavo Delivery");
     if (entrada.contingencia.isValid()) {
@@ -365,8 +355,22 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
     }
 
     nota.emitente = emitente(empresa);
+    // A delivered order is a home delivery (indPres 4), whose receipt must identify the
+    // recipient and carry the delivery address; an order taken at the counter is a sale in
+    // person (1), its recipient optional, with the address only when whole.
+    const TIdentificacaoNFCe::TEntrega entrega =
+        TIdentificacaoNFCe(conn).Entrega(inteiro(m, "FK_VENDA"), entrada.destinatario);
+    ide.indPres = entrega.entrega ? 4 : 1;
+    if (entrega.entrega && documento.vazio())
+        erro(QStringLiteral("A NFC-e de entrega em domicílio precisa do CPF ou CNPJ do destinatário."));
+    if (entrega.entrega && !entrega.endereco)
+        erro(QStringLiteral("A NFC-e de entrega em domicílio precisa do endereço completo do destinatário."));
     if (!documento.vazio())
-        nota.dest = destinatario(entrada.destinatario, documento);
+        nota.dest = destinatario(entrada.destinatario, documento,
+                                 entrega.entrega ? entrega.endereco
+                                 : TIdentificacaoNFCe::EnderecoCompleto(entrada.destinatario)
+                                     ? std::optional<TDestinatarioNFCe>(entrada.destinatario)
+                                     : std::nullopt);
 
     bool cst20 = false;
     const Currency desonerado = itens(conn, nota, entrada, empresa, taxaEntrega, &cst20);
@@ -374,14 +378,17 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
         erro(QStringLiteral("A NFC-e não tem itens."));
 
     nfe::TotalIcms &t = nota.total;
-    t.vBC = valor(m, "BASEICMS");
-    t.vICMS = valor(m, "TOTALICMS");
+    // The tax totals are the sums of what the items declare (the header's are the lines' sums
+    // as numbered, codes without a base included at zero).
+    const nfe::TotalIcms somas = nfe::somaItens(nota.det);
+    t.vBC = somas.vBC;
+    t.vICMS = somas.vICMS;
     t.vICMSDeson = desonerado;
     t.vProd = valor(m, "SUBTOTAL");
     t.vFrete = taxaEntrega;
     t.vDesc = valor(m, "DESCONTO");
-    t.vPIS = valor(m, "TOTALICMSPIS");
-    t.vCOFINS = valor(m, "TOTALICMSCOFINS");
+    t.vPIS = somas.vPIS;
+    t.vCOFINS = somas.vCOFINS;
     t.vOutro = valor(m, "OUTROS");
     t.vNF = valor(m, "TOTAL") + taxaEntrega;
     r.tributosFederais = valor(m, "TRIB_IMP") + valor(m, "TRIB_FED");

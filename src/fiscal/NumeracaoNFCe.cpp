@@ -3,6 +3,7 @@
 #include "ColunasFiscais.h"
 #include "ErroNFCe.h"
 #include "Rateio.h"
+#include "RegrasNFCe.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
@@ -35,7 +36,7 @@ struct LinhaPedido
 {
     int produto = 0;
     db::Value similar;
-    Currency qtd, preco, valorItem, total;
+    Currency qtd, preco, valorItem;
 };
 
 struct Produto
@@ -93,7 +94,7 @@ Venda leVenda(db::Connection &conn, int codigo)
 std::vector<LinhaPedido> leLinhas(db::Connection &conn, int venda)
 {
     Query q(conn);
-    abre(q, QStringLiteral("SELECT ID_PRODUTO, ID_PRODUTO_SIMILAR, QTD, PRECO, VALOR_ITEM, TOTAL FROM VENDAS_DETALHE "
+    abre(q, QStringLiteral("SELECT ID_PRODUTO, ID_PRODUTO_SIMILAR, QTD, PRECO, VALOR_ITEM FROM VENDAS_DETALHE "
                            "WHERE FKVENDA = :V ORDER BY ITEM, CODIGO"),
          {{QStringLiteral("V"), std::int64_t(venda)}});
     std::vector<LinhaPedido> linhas;
@@ -104,8 +105,6 @@ std::vector<LinhaPedido> leLinhas(db::Connection &conn, int venda)
         l.qtd = valor(q, "QTD");
         l.preco = valor(q, "PRECO");
         l.valorItem = valor(q, "VALOR_ITEM");
-        // A line the back office wrote without TOTAL is worth its value.
-        l.total = q.fieldByName(QStringLiteral("TOTAL")).isNull() ? l.valorItem : valor(q, "TOTAL");
         linhas.push_back(l);
     }
     return linhas;
@@ -182,6 +181,23 @@ void numera(db::Connection &conn, TNfceNumerada &r, const db::Value &empresa, co
                              });
 }
 
+// The model of a new row by the kind of receipt: SAT and MF-e receipts are both CF-e, model 59.
+QString modeloDoAplicativo(const QString &tipoAplicativo)
+{
+    const QString aplicativo = tipoAplicativo.trimmed().toUpper();
+    return aplicativo == QLatin1String("S") || aplicativo == QLatin1String("M") ? QStringLiteral("59")
+                                                                                  : QStringLiteral("65");
+}
+
+// The model the sale's receipt has (a row found keeps its own) or will have.
+QString modeloDaVenda(db::Connection &conn, const TEntradaNumeracao &e)
+{
+    Query q(conn);
+    abre(q, QStringLiteral("SELECT FIRST 1 MODELO FROM NFCE_MASTER WHERE FK_VENDA = :V ORDER BY CODIGO"),
+         {{QStringLiteral("V"), std::int64_t(e.venda)}});
+    return q.isEmpty() ? modeloDoAplicativo(e.tipoAplicativo) : texto(q, "MODELO");
+}
+
 // Finds the sale's row, or makes it; numbers it when it has no number yet.
 TNfceNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const Venda &venda)
 {
@@ -206,10 +222,7 @@ TNfceNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const V
     } else {
         r.nova = true;
         r.serie = e.serie.trimmed();
-        // SAT and MF-e receipts are both CF-e, model 59.
-        const QString aplicativo = e.tipoAplicativo.trimmed().toUpper();
-        r.modelo = aplicativo == QLatin1String("S") || aplicativo == QLatin1String("M") ? QStringLiteral("59")
-                                                                                          : QStringLiteral("65");
+        r.modelo = modeloDoAplicativo(e.tipoAplicativo);
         Query ins(conn);
         ins.setSql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, MODELO, SERIE, SITUACAO, FK_VENDA, FKEMPRESA) "
                                   "VALUES (:C, :MODELO, :SERIE, 'O', :V, :E)"));
@@ -230,30 +243,91 @@ TNfceNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const V
     return r;
 }
 
-// Rebuilds the row's lines; returns their sums.
-Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &venda, int codigoVenda)
+// The company's settings the lines follow.
+struct Regime
 {
-    Query empresa(conn);
-    abre(empresa, QStringLiteral("SELECT CRT, EXIBE_ESTOQUE_FISCAL FROM EMPRESA WHERE CODIGO = :E"),
-         {{QStringLiteral("E"), venda.empresa}});
-    const bool simples = !empresa.isEmpty() && !empresa.fieldByName(QStringLiteral("CRT")).isNull()
-                         && empresa.fieldByName(QStringLiteral("CRT")).asInteger() == 1;
-    const bool estoqueFiscal = !empresa.isEmpty() && texto(empresa, "EXIBE_ESTOQUE_FISCAL") == Sim;
+    bool simples = false;
+    bool estoqueFiscal = false;
+    bool informarGtin = false;
+};
 
+Regime leRegime(db::Connection &conn, const db::Value &empresa)
+{
+    Query q(conn);
+    abre(q, QStringLiteral("SELECT CRT, EXIBE_ESTOQUE_FISCAL, INFORMAR_GTIN FROM EMPRESA WHERE CODIGO = :E"),
+         {{QStringLiteral("E"), empresa}});
+    Regime r;
+    r.simples = !q.isEmpty() && !q.fieldByName(QStringLiteral("CRT")).isNull()
+                && q.fieldByName(QStringLiteral("CRT")).asInteger() == 1;
+    r.estoqueFiscal = !q.isEmpty() && texto(q, "EXIBE_ESTOQUE_FISCAL") == Sim;
+    r.informarGtin = !q.isEmpty() && texto(q, "INFORMAR_GTIN") == Sim;
+    return r;
+}
+
+// An order line as the receipt takes it: the product it goes out as, with its taxes.
+struct LinhaFiscal
+{
+    LinhaPedido pedido;
+    bool substituido = false;
+    int codigoProduto = 0;
+    Produto produto;
+    CargaTributaria carga;
+};
+
+// Reads the sale's lines with their products and tax burden; nothing is written.
+std::vector<LinhaFiscal> leLinhasFiscais(db::Connection &conn, int codigoVenda, const Regime &regime)
+{
+    Query produto(conn);
+    Query ibpt(conn);
+    std::vector<LinhaFiscal> r;
+    for (const LinhaPedido &l : leLinhas(conn, codigoVenda)) {
+        LinhaFiscal f;
+        f.pedido = l;
+        // A line the fiscal stock review pointed at a product with fiscal stock goes out as
+        // one unit of that product, at the line's value.
+        f.substituido = regime.estoqueFiscal && !db::isNull(l.similar);
+        f.codigoProduto = f.substituido ? int(std::get<std::int64_t>(l.similar)) : l.produto;
+        f.produto = leProduto(produto, f.codigoProduto);
+        f.carga = leIbpt(ibpt, f.codigoProduto, f.produto);
+        r.push_back(f);
+    }
+    return r;
+}
+
+// What the authority would refuse of the lines of an NFC-e, every line named; before a number
+// is taken.
+void confereLinhasNFCe(const std::vector<LinhaFiscal> &linhas, const Regime &regime)
+{
+    QStringList recusas;
+    for (const LinhaFiscal &l : linhas) {
+        const Produto &p = l.produto;
+        const QString recusa = recusaNaNFCe({QStringLiteral("%1 - %2").arg(l.codigoProduto).arg(p.descricao),
+                                             regime.simples, p.cst, p.csosn, p.cfop,
+                                             gtinDoDocumento(p.codBarra, regime.informarGtin)});
+        if (!recusa.isEmpty() && !recusas.contains(recusa))
+            recusas << recusa;
+    }
+    if (!recusas.isEmpty())
+        throw ErroNFCe(recusas.join(QLatin1Char('\n')));
+}
+
+// Rebuilds the row's lines; returns their sums. A line's value (TOTAL) is its value less its
+// share of the discount plus its share of the surcharge, and every tax and the tax burden are
+// on it; ICMS only for the codes whose group carries it, PIS and COFINS likewise.
+Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &venda, const Regime &regime,
+                  const std::vector<LinhaFiscal> &linhas)
+{
     Query apaga(conn);
     apaga.setSql(QStringLiteral("DELETE FROM NFCE_DETALHE WHERE FKVENDA = :FK"));
     apaga.paramByName(QStringLiteral("FK")).setAsInteger(r.codigo);
     apaga.execSql();
 
-    const std::vector<LinhaPedido> linhas = leLinhas(conn, codigoVenda);
     std::vector<Currency> valores;
-    for (const LinhaPedido &l : linhas)
-        valores.push_back(l.valorItem);
+    for (const LinhaFiscal &l : linhas)
+        valores.push_back(l.pedido.valorItem);
     const std::vector<Currency> descontos = rateiaProporcional(venda.desconto, valores);
     const std::vector<Currency> acrescimos = rateiaProporcional(venda.acrescimo, valores);
 
-    Query produto(conn);
-    Query ibpt(conn);
     Query ins(conn);
     ins.setSql(QStringLiteral(
         "INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, ITEM, COD_BARRA, NCM, CFOP, CST, CSOSN, TIPO, "
@@ -268,27 +342,26 @@ Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &ven
 
     Somas s;
     for (size_t i = 0; i < linhas.size(); ++i) {
-        const LinhaPedido &l = linhas[i];
-        // A line the fiscal stock review pointed at a product with fiscal stock goes out as
-        // one unit of that product, at the line's value.
-        const bool substituido = estoqueFiscal && !db::isNull(l.similar);
-        const int codigoProduto = substituido ? int(std::get<std::int64_t>(l.similar)) : l.produto;
-        const Produto prod = leProduto(produto, codigoProduto);
-        const CargaTributaria carga = leIbpt(ibpt, codigoProduto, prod);
+        const LinhaPedido &l = linhas[i].pedido;
+        const Produto &prod = linhas[i].produto;
+        const CargaTributaria &carga = linhas[i].carga;
+        const bool substituido = linhas[i].substituido;
+        const Currency total = l.valorItem - descontos[i] + acrescimos[i];
 
-        const Currency aliqIcms = simples ? Currency() : prod.aliqIcms;
-        // A tax of the line: its base (the line's TOTAL when the rate is above zero), its rate
-        // and its value.
-        auto imposto = [&](Currency aliquota, const char *base, const char *aliq, const char *val) {
-            const std::pair baseValor{aliquota > Currency() ? l.total : Currency(),
-                                      percentualArredondado(l.total, aliquota)};
+        const bool comIcms = !regime.simples && icmsTemBase(cstIcmsDoDocumento(prod.cst));
+        const Currency aliqIcms = comIcms ? prod.aliqIcms : Currency();
+        // A tax of the line: its base (the line's TOTAL when the code carries the tax and the
+        // rate is above zero), its rate and its value.
+        auto imposto = [&](bool temBase, Currency aliquota, const char *base, const char *aliq, const char *val) {
+            const Currency a = temBase ? aliquota : Currency();
+            const std::pair baseValor{a > Currency() ? total : Currency(), percentualArredondado(total, a)};
             p(base).setAsCurrency(baseValor.first);
-            p(aliq).setAsCurrency(aliquota);
+            p(aliq).setAsCurrency(a);
             p(val).setAsCurrency(baseValor.second);
             return baseValor;
         };
         p("FKVENDA").setAsInteger(r.codigo);
-        p("ID_PRODUTO").setAsInteger(codigoProduto);
+        p("ID_PRODUTO").setAsInteger(linhas[i].codigoProduto);
         p("ITEM").setAsInteger(std::int64_t(i) + 1);
         p("COD_BARRA").setAsString(prod.codBarra);
         p("NCM").setAsString(prod.ncm);
@@ -305,15 +378,17 @@ Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &ven
         p("VALOR_ITEM").setAsCurrency(l.valorItem);
         p("VDESCONTO").setAsCurrency(descontos[i]);
         p("OUTROS").setAsCurrency(acrescimos[i]);
-        p("TOTAL").setAsCurrency(l.valorItem - descontos[i] + acrescimos[i]);
-        const auto [baseIcms, icms] = imposto(aliqIcms, "BASE_ICMS", "ALIQ_ICMS", "VALOR_ICMS");
-        const auto [basePis, pis] = imposto(prod.aliqPis, "BASE_PIS_ICMS", "ALIQ_PIS_ICMS", "VALOR_PIS_ICMS");
+        p("TOTAL").setAsCurrency(total);
+        const bool comPisCofins = pisCofinsTemBase(prod.csts);
+        const auto [baseIcms, icms] = imposto(comIcms, aliqIcms, "BASE_ICMS", "ALIQ_ICMS", "VALOR_ICMS");
+        const auto [basePis, pis] =
+            imposto(comPisCofins, prod.aliqPis, "BASE_PIS_ICMS", "ALIQ_PIS_ICMS", "VALOR_PIS_ICMS");
         const auto [baseCofins, cofins] =
-            imposto(prod.aliqCofins, "BASE_COFINS_ICMS", "ALIQ_COFINS_ICMS", "VALOR_COFINS_ICMS");
-        const Currency tribMun = percentualArredondado(l.total, carga.municipal);
-        const Currency tribEst = percentualArredondado(l.total, carga.estadual);
-        const Currency tribFed = percentualArredondado(l.total, carga.nacionalFederal);
-        const Currency tribImp = percentualArredondado(l.total, carga.importadosFederal);
+            imposto(comPisCofins, prod.aliqCofins, "BASE_COFINS_ICMS", "ALIQ_COFINS_ICMS", "VALOR_COFINS_ICMS");
+        const Currency tribMun = percentualArredondado(total, carga.municipal);
+        const Currency tribEst = percentualArredondado(total, carga.estadual);
+        const Currency tribFed = percentualArredondado(total, carga.nacionalFederal);
+        const Currency tribImp = percentualArredondado(total, carga.importadosFederal);
         p("TRIB_MUN").setAsCurrency(tribMun);
         p("TRIB_EST").setAsCurrency(tribEst);
         p("TRIB_FED").setAsCurrency(tribFed);
@@ -413,8 +488,12 @@ TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada
 {
     return db::inTransaction(conn, [&] {
         const Venda venda = leVenda(conn, entrada.venda);
+        const Regime regime = leRegime(conn, venda.empresa);
+        const std::vector<LinhaFiscal> linhas = leLinhasFiscais(conn, entrada.venda, regime);
+        if (modeloDaVenda(conn, entrada) == QLatin1String("65"))
+            confereLinhasNFCe(linhas, regime);
         TNfceNumerada r = registro(conn, entrada, venda);
-        const Somas s = refazLinhas(conn, r, venda, entrada.venda);
+        const Somas s = refazLinhas(conn, r, venda, regime, linhas);
         gravaCabecalho(conn, r, venda, s);
         r.linhas = s.linhas;
         r.total = s.valorItem - s.desconto + s.outros;

@@ -55,11 +55,16 @@ struct TNfceNumerada
 // issued (other than 'O' or 'G') is never renumbered.
 //
 // The sale's discount and surcharge are spread over the lines in proportion to their values
-// (rateiaProporcional), so the lines add up to the header exactly; a line's TOTAL is
-// VALOR_ITEM − VDESCONTO + OUTROS. A product whose NCM has no IBPT row stops with
-// "NCM do produto <código>-<descrição>" and "Não foi encontrado!". Throws ErroNFCe with the
-// message to show, or the data layer's DbError. A stop rolls the connection's transaction
-// back: the caller has no pending work of its own when it calls.
+// (rateiaProporcional), so the lines add up to the header exactly; a line's TOTAL is its value
+// net of its discount, VALOR_ITEM − VDESCONTO + OUTROS, and the taxes and the tax burden are
+// on it. ICMS base and value only for the CSTs whose group carries them (none under Simples
+// Nacional), PIS and COFINS likewise, so the header's sums are what the document's items
+// declare. A product whose NCM has no IBPT row stops with "NCM do produto <código>-<descrição>"
+// and "Não foi encontrado!". For an NFC-e (model 65) a line the authority would refuse (its
+// CST or CSOSN, its CFOP for that code, its GTIN's check digit: recusaNaNFCe) stops before a
+// number is taken, naming every such product. Throws ErroNFCe with the message to show, or
+// the data layer's DbError. A stop rolls the connection's transaction back: the caller has no
+// pending work of its own when it calls.
 TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada);
 
 } // namespace tavo

@@ -182,7 +182,7 @@ TEST_F(SpedDocumentosNoBanco, CuponsFiscaisDaEmpresa)
             "receipt");
     confere(registro(QString::fromLatin1(LinhaDe).arg(9).arg("65").arg(10)),
             {{"DESCRICAO", "PIZZA GRANDE"}, {"QTD", "2,0000"},
-             {"VL_ITEM", "100,00"},  // TOTAL left empty by this program: VALOR_ITEM
+             {"VL_ITEM", "100,00"},  // VALOR_ITEM, the gross value; without TOTAL the operation is 100 − 5
              {"VL_DESC", "5,00"}, {"IND_MOV", "0"}, {"CST_ICMS", "102"}, {"CFOP", "5102"}, {"VL_BC_ICMS", "95,00"},
              {"ALIQ_ICM", "18,00"}, {"VL_ICMS", "17,10"}, {"VL_BC_ICMS_ST", "0,00"}, {"ALIQ_ST", "0,00"},
              {"VL_ICMS_ST", "0,00"}, {"CST_IPI", "99"}, {"VL_BC_IPI", "0,00"}, {"ALIQ_IPI", "0,00"},
@@ -191,8 +191,8 @@ TEST_F(SpedDocumentosNoBanco, CuponsFiscaisDaEmpresa)
              {"ALIQ_COFINS_PERC", "3,0000"}, {"VL_COFINS", "2,85"}, {"VL_OPR", "95,00"}, {"FK_UNIDADE", "1"}},
             "receipt line");
     confere(registro(QString::fromLatin1(LinhaDe).arg(9).arg("65").arg(11)),
-            {{"VL_ITEM", "30,00"}, {"VL_DESC", "0,00"}, {"VL_OPR", "30,00"}, {"CST_PIS", "71"},
-             {"FK_UNIDADE", "3"}},  // the back office's TOTAL; LT unstaged: the product's unit
+            {{"VL_ITEM", "31,00"}, {"VL_DESC", "0,00"}, {"VL_OPR", "30,00"}, {"CST_PIS", "71"},
+             {"FK_UNIDADE", "3"}},  // VALOR_ITEM, and TOTAL the operation's value; LT unstaged: the product's unit
             "receipt line with TOTAL");
     confere(registro(QString::fromLatin1(LinhaDe).arg(9).arg("65").arg(12)),
             {{"CST_PIS", "99"}, {"FK_UNIDADE", "1"}}, "receipt line of a product without a staged unit");

@@ -127,7 +127,7 @@ TEST_F(MontagemCFeTest, RegimeNormal)
     EXPECT_EQ(pizza.pPis, v("0,0065"));
     EXPECT_EQ(pizza.cstCofins, "01");
     EXPECT_EQ(pizza.pCofins, v("0,03"));
-    EXPECT_EQ(pizza.vBcPis, v("20"));
+    EXPECT_EQ(pizza.vBcPis, v("18,52"));  // the line's value net of its discount, with its surcharge
     // CSOSN 500 takes PIS and COFINS 49 in the normal regime too.
     EXPECT_EQ(m.cupom.itens[1].cst, "60");
     EXPECT_EQ(m.cupom.itens[1].cstPis, "49");

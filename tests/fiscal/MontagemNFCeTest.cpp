@@ -126,7 +126,8 @@ TEST_F(MontagemNFCeTest, DocumentoAssinadoValidaNosSchemasNosDoisRegimes)
 
 TEST_F(MontagemNFCeTest, ItensTotaisFreteEInformacoes)
 {
-    sql("update PRODUTO set COD_BENEFICIO = 'SP000001', MOTIVO_DESONERACAO = 9, CSTICMS = '040' where CODIGO = 2");
+    sql("update PRODUTO set COD_BENEFICIO = 'SP000001', MOTIVO_DESONERACAO = 9, CSTICMS = '040', CFOP = '5102' "
+        "where CODIGO = 2");
     sql("update EMPRESA set CRT = 3 where CODIGO = 1");
     const TNFCeMontada m = MontarNFCe(conn, entrada(numerada()));
     const nfe::NotaFiscal &n = m.nota;
@@ -134,7 +135,7 @@ TEST_F(MontagemNFCeTest, ItensTotaisFreteEInformacoes)
     EXPECT_EQ(n.ide.nNF, 100);
     EXPECT_EQ(n.ide.serie, 1);
     EXPECT_EQ(n.ide.cNF.size(), 8);
-    EXPECT_EQ(n.ide.indPres, 4);
+    EXPECT_EQ(n.ide.indPres, 1) << "an order without a delivery address is a sale in person";
     EXPECT_EQ(n.ide.tpAmb, nfe::Ambiente::Homologacao);
     EXPECT_EQ(n.emitente.CNPJ, "12345678000195");
     EXPECT_EQ(n.emitente.enderEmit.fone, "1133334444");
@@ -159,7 +160,7 @@ TEST_F(MontagemNFCeTest, ItensTotaisFreteEInformacoes)
     ASSERT_TRUE(n.infRespTec);
     EXPECT_EQ(n.infRespTec->CNPJ, "99888777000161");
     EXPECT_EQ(n.infRespTec->fone, "11988887777");
-    EXPECT_EQ(m.tributosFederais, money("4,27"));  // TRIB_FED 0,84 + 0,74 and TRIB_IMP 2,69
+    EXPECT_EQ(m.tributosFederais, money("3,95"));  // TRIB_FED 0,78 + 0,68 and TRIB_IMP 2,49, on the lines' TOTAL
     ASSERT_TRUE(n.dest && n.dest->enderDest);
     EXPECT_EQ(n.dest->enderDest->UF, "SP");
     EXPECT_EQ(n.dest->enderDest->fone, "11977776666");

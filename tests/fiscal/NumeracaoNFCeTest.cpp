@@ -150,19 +150,20 @@ TEST_F(NumeracaoNFCeTest, LinhasComImpostosRateiosECabecalhoSomado)
                                "CST_PIS || ' ' || CST_COFINS || ' ' || UNIDADE")
                   .value(1),
               "SEM GTIN 22021000 5405 060 500 04 04 UN");
-    // Simples Nacional: no ICMS; PIS and COFINS on the line's TOTAL; burden by the IBPT text rates.
+    // Simples Nacional: no ICMS; PIS and COFINS on the line's TOTAL (its value net of its discount,
+    // with its surcharge), as the tax burden, by the IBPT text rates.
     EXPECT_EQ(linhas(r.codigo, "BASE_ICMS || ' ' || VALOR_ICMS || ' ' || BASE_PIS_ICMS || ' ' || VALOR_PIS_ICMS || ' ' "
                                "|| VALOR_COFINS_ICMS || ' ' || TRIB_FED || ' ' || TRIB_IMP || ' ' || TRIB_EST || ' ' "
                                "|| TRIB_MUN")
                   .value(0),
-              "0.00 0.00 20.00 0.13 0.60 0.84 2.69 3.60 0.00");
+              "0.00 0.00 14.00 0.09 0.42 0.59 1.88 2.52 0.00");
     EXPECT_EQ(linhas(r.codigo, "TRIB_FED || ' ' || TRIB_IMP || ' ' || TRIB_EST || ' ' || TRIB_MUN").value(1),
-              "0.74 0.00 0.84 0.11")
+              "0.51 0.00 0.59 0.07")
         << "\"10,5\" read with its comma, an empty rate is 0";
     EXPECT_EQ(cabecalho(r.codigo, "SUBTOTAL || ' ' || DESCONTO || ' ' || OUTROS || ' ' || TOTAL || ' ' || DINHEIRO || "
                                   "' ' || TOTALICMS || ' ' || TOTALICMSPIS || ' ' || TRIB_FED || ' ' || ID_CLIENTE || "
                                   "' ' || FK_CAIXA || ' ' || NUMERO || ' ' || MODELO"),
-              "30.00 10.00 1.00 21.00 20.00 0.00 0.15 1.71 7 3 100 65")
+              "30.00 10.00 1.00 21.00 20.00 0.00 0.10 1.19 7 3 100 65")
         << "TOTAL without the delivery fee; the sums are the lines'";
     EXPECT_EQ(r.total, money("21,00"));
 
@@ -171,9 +172,9 @@ TEST_F(NumeracaoNFCeTest, LinhasComImpostosRateiosECabecalhoSomado)
     numera(1);
     EXPECT_EQ(linhas(r.codigo, "ID_PRODUTO || ' ' || QTD || ' ' || PRECO || ' ' || BASE_ICMS || ' ' || ALIQ_ICMS || "
                                "' ' || VALOR_ICMS"),
-              QStringList({"1 2.000 10.00 20.00 18.00 3.60", "2 1.000 7.00 0.00 0.00 0.00",
-                           "1 0.500 6.00 3.00 18.00 0.54"}));
-    EXPECT_EQ(cabecalho(r.codigo, "BASEICMS || ' ' || TOTALICMS"), "23.00 4.14");
+              QStringList({"1 2.000 10.00 14.00 18.00 2.52", "2 1.000 7.00 0.00 0.00 0.00",
+                           "1 0.500 6.00 2.10 18.00 0.38"}));
+    EXPECT_EQ(cabecalho(r.codigo, "BASEICMS || ' ' || TOTALICMS"), "16.10 2.90");
 }
 
 // Two terminals numbering sales of one series at the same moment: every number once, none

@@ -188,6 +188,15 @@ QString SefazFalsa::motivo(int cStat)
     case 539: return "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso";
     case 563: return "Rejeicao: Ja existe pedido de Inutilizacao com a mesma faixa de inutilizacao";
     case 573: return "Rejeicao: Duplicidade de Evento";
+    case 382: return "Rejeicao: CFOP nao permitido para o CST informado";
+    case 383: return "Rejeicao: Item com CSOSN indevido";
+    case 386: return "Rejeicao: CFOP nao permitido para o CSOSN informado";
+    case 531: return "Rejeicao: Total da BC ICMS difere do somatorio dos itens";
+    case 532: return "Rejeicao: Total do ICMS difere do somatorio dos itens";
+    case 611: return "Rejeicao: cEAN invalido";
+    case 766: return "Rejeicao: Item com CST indevido";
+    case 787: return "Rejeicao: NFC-e de entrega a domicilio sem a identificacao do destinatario";
+    case 788: return "Rejeicao: NFC-e de entrega a domicilio sem o endereco do destinatario";
     default: return QStringLiteral("Rejeicao: status %1").arg(cStat);
     }
 }
@@ -327,6 +336,12 @@ void SefazFalsa::modo(Modo modo)
     m_modo = modo;
 }
 
+void SefazFalsa::aplicaRegras(bool sim)
+{
+    std::lock_guard<std::mutex> t(m_trava);
+    m_regras = sim;
+}
+
 void SefazFalsa::respondeCom(std::function<QByteArray(const RequisicaoSefaz &)> roteiro)
 {
     std::lock_guard<std::mutex> t(m_trava);
@@ -363,6 +378,9 @@ QByteArray SefazFalsa::resposta(const RequisicaoSefaz &r)
     if (m_roteiro)
         return m_roteiro(r);
     const int cStat = m_cStat ? m_cStat : 107;
+    if (m_regras && r.servico == "NFeAutorizacao4")
+        if (const int recusa = regraNFCe(r.mensagem))
+            return retornoPadrao(r, recusa);
     if (r.servico == "NFeAutorizacao4" && cStat == 103)
         m_chaveEmProcessamento = chaveDaNota(r.mensagem);
     if (r.servico == "NFeRetAutorizacao4") {

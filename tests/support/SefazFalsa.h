@@ -53,6 +53,17 @@ public:
     // Answers with these bytes (the ret… element) instead of the standard answer.
     void respondeCom(std::function<QByteArray(const RequisicaoSefaz &)> roteiro);
 
+    // The authorisation applies the rule tables' checks an NFC-e (model 65) is refused by
+    // (regraNFCe) before it answers with the scripted status: a document that breaks one gets
+    // the rule's rejection instead.
+    void aplicaRegras(bool sim);
+    // The first rule a model 65 document (the NFe element, or a message holding it) breaks,
+    // in the order of its fields: 787 and 788 (home delivery, indPres 4, without the
+    // recipient's identification or address), 611 (GTIN check digit), 766 (CST not allowed),
+    // 383 (CSOSN not allowed), 382 and 386 (CFOP not allowed for the CST or CSOSN), 531 and 532
+    // (ICMS base and value totals other than the items' sums). 0 when none; any other model 0.
+    static int regraNFCe(const QByteArray &xml);
+
     QList<RequisicaoSefaz> requisicoes() const;
     int handshakesRecusados() const { return m_recusados; }
     // The refused handshakes once they reach `n`, or after `ms` whatever they are: with TLS 1.3 a
@@ -84,6 +95,7 @@ private:
     int m_processando = 0;
     QByteArray m_chaveEmProcessamento;
     std::function<QByteArray(const RequisicaoSefaz &)> m_roteiro;
+    bool m_regras = false;
 };
 
 } // namespace tavo::test
