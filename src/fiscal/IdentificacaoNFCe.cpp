@@ -53,20 +53,20 @@ void soEndereco(TDestinatarioNFCe &d, const TDestinatarioNFCe &de)
     d.UF = de.UF;
 }
 
-QString msgSemDocumento()
+} // namespace
+
+QString TIdentificacaoNFCe::MsgEntregaSemDocumento()
 {
     return QStringLiteral("PEDIDO DE ENTREGA: A NFC-e DE ENTREGA EM DOMICÍLIO PRECISA DO CPF OU CNPJ DO DESTINATÁRIO.\n"
                           "INFORME O DOCUMENTO E GRAVE A IDENTIFICAÇÃO (F5).");
 }
 
-QString msgSemEndereco()
+QString TIdentificacaoNFCe::MsgEntregaSemEndereco()
 {
     return QStringLiteral("PEDIDO DE ENTREGA: A NFC-e DE ENTREGA EM DOMICÍLIO PRECISA DO ENDEREÇO COMPLETO DO "
                           "DESTINATÁRIO (ENDEREÇO, BAIRRO, CÓDIGO DO MUNICÍPIO, MUNICÍPIO E UF).\n"
                           "COMPLETE O ENDEREÇO E GRAVE A IDENTIFICAÇÃO (F5).");
 }
-
-} // namespace
 
 TDestinatarioNFCe TIdentificacaoNFCe::DoCliente(int venda)
 {
@@ -132,9 +132,9 @@ QString TIdentificacaoNFCe::FaltaParaEmitir(int venda, const TDestinatarioNFCe &
     if (!entrega.entrega)
         return {};
     if (documento.vazio())
-        return msgSemDocumento();
+        return MsgEntregaSemDocumento();
     if (!entrega.endereco)
-        return msgSemEndereco();
+        return MsgEntregaSemEndereco();
     return {};
 }
 

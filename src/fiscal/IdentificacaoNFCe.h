@@ -52,6 +52,8 @@ public:
     // carry a whole address (the authority refuses it otherwise); a document given must be
     // valid.
     QString FaltaParaEmitir(int venda, const TDestinatarioNFCe &destinatario);
+    static QString MsgEntregaSemDocumento();
+    static QString MsgEntregaSemEndereco();
     // The first customer or partner (not a consumer without a name) stored with exactly this
     // CNPJ column (as typed, with its mask), RAZAO order: its name, address and phone digits.
     std::optional<TDestinatarioNFCe> ProcuraLocal(const QString &documento);
