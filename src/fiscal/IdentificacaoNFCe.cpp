@@ -3,6 +3,7 @@
 #include "ErroNFCe.h"
 #include "Mascaras.h"
 #include "MontagemNFCe.h"
+#include "NumeracaoNFCe.h"
 #include "db/Query.h"
 
 namespace tavo {
@@ -122,6 +123,9 @@ TIdentificacaoNFCe::TEntrega TIdentificacaoNFCe::Entrega(int venda, const TDesti
 
 QString TIdentificacaoNFCe::FaltaParaEmitir(int venda, const TDestinatarioNFCe &destinatario)
 {
+    // A CF-e takes its consumer from the sale's rows and has no delivery rule.
+    if (ModeloDaVenda(m_conexao, venda, TipoAplicativoDaVenda(m_conexao, venda)) != QLatin1String("65"))
+        return {};
     TDocumentoDestinatario documento;
     try {
         documento = documentoDestinatario(destinatario.CNPJ_CPF);

@@ -47,10 +47,10 @@ public:
         std::optional<TDestinatarioNFCe> endereco;
     };
     TEntrega Entrega(int venda, const TDestinatarioNFCe &destinatario);
-    // What stops the receipt of this sale before anything is numbered, as the window says it;
-    // empty when nothing does. A delivered order's receipt must identify the recipient and
-    // carry a whole address (the authority refuses it otherwise); a document given must be
-    // valid.
+    // What stops the NFC-e of this sale before anything is numbered, as the window says it;
+    // empty when nothing does (and for a CF-e). A delivered order's receipt must identify the
+    // recipient and carry a whole address (the authority refuses it otherwise); a document
+    // given must be valid.
     QString FaltaParaEmitir(int venda, const TDestinatarioNFCe &destinatario);
     static QString MsgEntregaSemDocumento();
     static QString MsgEntregaSemEndereco();

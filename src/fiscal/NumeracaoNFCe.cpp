@@ -189,15 +189,6 @@ QString modeloDoAplicativo(const QString &tipoAplicativo)
                                                                                   : QStringLiteral("65");
 }
 
-// The model the sale's receipt has (a row found keeps its own) or will have.
-QString modeloDaVenda(db::Connection &conn, const TEntradaNumeracao &e)
-{
-    Query q(conn);
-    abre(q, QStringLiteral("SELECT FIRST 1 MODELO FROM NFCE_MASTER WHERE FK_VENDA = :V ORDER BY CODIGO"),
-         {{QStringLiteral("V"), std::int64_t(e.venda)}});
-    return q.isEmpty() ? modeloDoAplicativo(e.tipoAplicativo) : texto(q, "MODELO");
-}
-
 // Finds the sale's row, or makes it; numbers it when it has no number yet.
 TNfceNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const Venda &venda)
 {
@@ -476,12 +467,25 @@ TEntradaNumeracao TEntradaNumeracao::doTerminal(db::Connection &conn, int venda,
     e.serie = texto(q, "SERIE");
     if (!q.fieldByName(QStringLiteral("NUMERACAO_INICIAL")).isNull())
         e.numeracaoInicial = int(q.fieldByName(QStringLiteral("NUMERACAO_INICIAL")).asInteger());
+    e.tipoAplicativo = TipoAplicativoDaVenda(conn, venda);
+    return e;
+}
+
+QString TipoAplicativoDaVenda(db::Connection &conn, int venda)
+{
+    Query q(conn);
     abre(q, QStringLiteral("SELECT FIRST 1 P.TIPO_APLICATIVO FROM VENDAS_PARAMETROS P "
                            "JOIN VENDAS_MASTER V ON V.FKEMPRESA = P.EMPRESA WHERE V.CODIGO = :V"),
          {{QStringLiteral("V"), std::int64_t(venda)}});
-    if (!q.isEmpty())
-        e.tipoAplicativo = texto(q, "TIPO_APLICATIVO");
-    return e;
+    return q.isEmpty() ? QString() : texto(q, "TIPO_APLICATIVO");
+}
+
+QString ModeloDaVenda(db::Connection &conn, int venda, const QString &tipoAplicativo)
+{
+    Query q(conn);
+    abre(q, QStringLiteral("SELECT FIRST 1 MODELO FROM NFCE_MASTER WHERE FK_VENDA = :V ORDER BY CODIGO"),
+         {{QStringLiteral("V"), std::int64_t(venda)}});
+    return q.isEmpty() ? modeloDoAplicativo(tipoAplicativo) : texto(q, "MODELO");
 }
 
 TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada)
@@ -490,7 +494,7 @@ TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada
         const Venda venda = leVenda(conn, entrada.venda);
         const Regime regime = leRegime(conn, venda.empresa);
         const std::vector<LinhaFiscal> linhas = leLinhasFiscais(conn, entrada.venda, regime);
-        if (modeloDaVenda(conn, entrada) == QLatin1String("65"))
+        if (ModeloDaVenda(conn, entrada.venda, entrada.tipoAplicativo) == QLatin1String("65"))
             confereLinhasNFCe(linhas, regime);
         TNfceNumerada r = registro(conn, entrada, venda);
         const Somas s = refazLinhas(conn, r, venda, regime, linhas);

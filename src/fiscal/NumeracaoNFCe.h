@@ -67,4 +67,10 @@ struct TNfceNumerada
 // pending work of its own when it calls.
 TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada);
 
+// VENDAS_PARAMETROS.TIPO_APLICATIVO of the sale's company ('N', 'S', 'M'; empty without a row).
+QString TipoAplicativoDaVenda(db::Connection &conn, int venda);
+// The model of the sale's receipt: the one its row has, else by the kind of receipt ('S' and
+// 'M' are CF-e, "59"; anything else NFC-e, "65").
+QString ModeloDaVenda(db::Connection &conn, int venda, const QString &tipoAplicativo);
+
 } // namespace tavo

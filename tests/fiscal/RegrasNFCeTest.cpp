@@ -6,6 +6,7 @@
 
 #include "DadosSpedDocumentos.h"
 #include "ErroNFCe.h"
+#include "IdentificacaoNFCe.h"
 #include "MontagemNFCe.h"
 #include "NfceFixture.h"
 #include "NumeracaoNFCe.h"
@@ -226,6 +227,37 @@ TEST_F(RegrasNFCeTest, AAutoridadeFalsaRecusaOQueAsRegrasRecusam)
                   n.total.vBC += money("7,00");
               }),
               531);
+}
+
+// What stops a receipt before numbering for its recipient: only an NFC-e of a delivered order
+// without the document or a whole address, and a document that is not one.
+TEST_F(RegrasNFCeTest, OQueFaltaAoDestinatarioAntesDeNumerar)
+{
+    sql("insert into ENDERECO (CODIGO, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF, CEP) values (31, "
+        "'RUA DOS PINHEIROS', '870', 'PINHEIROS', 3550308, 'SAO PAULO', 'SP', '05422-001')");
+    criaVenda(conn, 1, {{}});
+    TIdentificacaoNFCe id(conn);
+    TDestinatarioNFCe semNada;
+    TDestinatarioNFCe comCpf;
+    comCpf.CNPJ_CPF = QStringLiteral("529.982.247-25");
+    EXPECT_EQ(id.FaltaParaEmitir(1, semNada), "") << "a counter sale: the recipient is optional";
+    EXPECT_FALSE(id.Entrega(1, comCpf).entrega);
+
+    sql("update VENDAS_MASTER set ID_ENDERECO = 31 where CODIGO = 1");
+    EXPECT_EQ(id.FaltaParaEmitir(1, semNada), TIdentificacaoNFCe::MsgEntregaSemDocumento());
+    EXPECT_EQ(id.FaltaParaEmitir(1, comCpf), "") << "the order's own address completes it";
+    const TIdentificacaoNFCe::TEntrega entrega = id.Entrega(1, comCpf);
+    ASSERT_TRUE(entrega.entrega && entrega.endereco);
+    EXPECT_EQ(entrega.endereco->ENDERECO, "RUA DOS PINHEIROS");
+    TDestinatarioNFCe invalido = comCpf;
+    invalido.CNPJ_CPF = QStringLiteral("529.982.247-24");
+    EXPECT_EQ(id.FaltaParaEmitir(1, invalido), "Documento do destinatário: CPF INVÁLIDO!");
+
+    sql("update ENDERECO set UF = null where CODIGO = 31");
+    EXPECT_EQ(id.FaltaParaEmitir(1, comCpf), TIdentificacaoNFCe::MsgEntregaSemEndereco());
+
+    sql("update VENDAS_PARAMETROS set TIPO_APLICATIVO = 'S' where EMPRESA = 1");
+    EXPECT_EQ(id.FaltaParaEmitir(1, semNada), "") << "a CF-e takes its consumer from the rows";
 }
 
 // A discounted receipt as numbered, through the bookkeeping staging: each line's VL_ITEM is its
