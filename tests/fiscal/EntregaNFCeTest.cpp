@@ -205,5 +205,27 @@ TEST_F(EntregaNFCeTest, RegimeNormalComCst00E060)
               "24.00 4.32");
 }
 
+// A line the authority would refuse stops F6 with the product and the code named, before a row
+// or a number; corrected, the same F6 issues the receipt under the first number.
+TEST_F(EntregaNFCeTest, UmaLinhaRecusadaParaOF6AntesDoNumero)
+{
+    sql(QStringLiteral("update PRODUTO set CODBARRA = '7891000100104' where CODIGO = 1"));
+    abre();
+    EXPECT_FALSE(f6());
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts().value(0).contains(
+        QStringLiteral("Produto 1 - PIZZA MUSSARELA: GTIN inválido: o dígito verificador do código \"7891000100104\"")))
+        << dialogos.texts().value(0).toStdString();
+    EXPECT_TRUE(janela->btnFinalizarTransmitir->isEnabled());
+    EXPECT_EQ(umValor(QStringLiteral("select count(*) from NFCE_MASTER")), "0");
+    EXPECT_TRUE(fluxo->sefaz.requisicoes().isEmpty());
+
+    sql(QStringLiteral("update PRODUTO set CODBARRA = '7891000100103' where CODIGO = 1"));
+    dialogos.clear();
+    ASSERT_TRUE(f6()) << dialogos.texts().join(u'\n').toStdString();
+    autorizado();
+    EXPECT_EQ(umValor(QStringLiteral("select NUMERO from NFCE_MASTER where FK_VENDA = 1")), "100");
+}
+
 } // namespace
 } // namespace tavo::test
