@@ -409,6 +409,24 @@ TEntradaNumeracao TEntradaNumeracao::doTerminal(db::Connection &conn, int venda,
     return e;
 }
 
+TNfceNumerada RenumerarNFCe(db::Connection &conn, int codigo)
+{
+    return db::inTransaction(conn, [&] {
+        Query q(conn);
+        abre(q, QStringLiteral("SELECT FKEMPRESA, SERIE, MODELO FROM NFCE_MASTER WHERE CODIGO = :C AND NUMERO > 0"),
+             {{QStringLiteral("C"), std::int64_t(codigo)}});
+        if (q.isEmpty())
+            throw ErroNFCe(QStringLiteral("NFC-e %1 sem número: nada a renumerar.").arg(codigo));
+        TNfceNumerada r;
+        r.codigo = codigo;
+        r.serie = texto(q, "SERIE");
+        r.modelo = texto(q, "MODELO");
+        // The series has numbers (this row's at least): the terminal's first number is not asked.
+        numera(conn, r, q.fieldByName(QStringLiteral("FKEMPRESA")).value(), TEntradaNumeracao());
+        return r;
+    });
+}
+
 TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada)
 {
     return db::inTransaction(conn, [&] {

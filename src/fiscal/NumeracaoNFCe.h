@@ -62,4 +62,9 @@ struct TNfceNumerada
 // back: the caller has no pending work of its own when it calls.
 TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada);
 
+// Moves the numbered receipt `codigo` to the next number of its company and series, with a new
+// access-key code, in the caller's transaction; keeping its former number (in another row) is
+// the caller's part. The row as numbered now (codigo, numero, serie, cnf).
+TNfceNumerada RenumerarNFCe(db::Connection &conn, int codigo);
+
 } // namespace tavo
