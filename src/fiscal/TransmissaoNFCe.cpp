@@ -94,6 +94,59 @@ bool eventoRegistrado(const RetornoServico &r) { return r.cStat == 135 || r.cSta
 
 } // namespace
 
+// ---- offline receipts waiting ----------------------------------------------------------------
+
+ContingenciaPendente LerContingenciaPendente(db::Connection &conn, int empresa, const QDateTime &agora)
+{
+    db::Query q(conn);
+    q.setSql(QStringLiteral("SELECT NUMERO, DATA_EMISSAO, HORA_EMISSAO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA "
+                            "AND SITUACAO = 'O' AND CHAR_LENGTH(CHAVE) = 44 AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' "
+                            "ORDER BY DATA_EMISSAO, HORA_EMISSAO, CODIGO"));
+    q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa);
+    q.open();
+    ContingenciaPendente p;
+    for (q.first(); !q.eof(); q.next()) {
+        const db::Field &data = q.fieldByName(QStringLiteral("DATA_EMISSAO"));
+        const db::Field &hora = q.fieldByName(QStringLiteral("HORA_EMISSAO"));
+        const QDateTime emissao(data.isNull() ? agora.date() : data.asDate(), hora.isNull() ? QTime(0, 0) : hora.asTime());
+        if (p.quantidade++ == 0)
+            p.maisAntiga = emissao;
+        if (emissao.secsTo(agora) >= ContingenciaPendente::HorasAviso * 3600)
+            p.vencendo << QStringLiteral("NFC-e %1 emitida em %2")
+                              .arg(q.fieldByName(QStringLiteral("NUMERO")).asInteger())
+                              .arg(emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    }
+    return p;
+}
+
+QString ContingenciaPendente::painel(const QDateTime &agora) const
+{
+    if (quantidade == 0)
+        return {};
+    const qint64 minutos = qMax<qint64>(0, maisAntiga.secsTo(agora) / 60);
+    return QStringLiteral("CONTINGÊNCIA: %1 NFC-e PENDENTE(S) - A MAIS ANTIGA HÁ %2h%3")
+        .arg(quantidade)
+        .arg(minutos / 60)
+        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ContingenciaPendente::aviso() const
+{
+    if (vencendo.isEmpty())
+        return {};
+    return QStringLiteral("NFC-e emitidas em contingência há mais de %1 horas aguardam a transmissão à SEFAZ. "
+                          "Transmita-as antes de vencer o prazo:\n")
+               .arg(HorasAviso)
+        + vencendo.join(QLatin1Char('\n'));
+}
+
+void AvisarPrazoContingencia(db::Connection &conn, int empresa)
+{
+    const QString aviso = LerContingenciaPendente(conn, empresa, Clock::now()).aviso();
+    if (!aviso.isEmpty())
+        ExibirAviso(aviso);
+}
+
 // ---- routing --------------------------------------------------------------------------------
 
 bool falhaDeConexao(const RetornoServico &r)

@@ -57,6 +57,25 @@ struct ResumoPendentes
     QStringList problemas;  // "NFC-e 15: Retorno:225 - …", one per receipt not authorised
 };
 
+// The offline receipts of a company still waiting for the authority ('O' with an offline key,
+// refused ones to correct included): how many, since when the oldest, and those issued at
+// least HorasAviso hours before `agora`, for the warning before the deadline runs out.
+struct ContingenciaPendente
+{
+    static constexpr int HorasAviso = 20;
+    int quantidade = 0;
+    QDateTime maisAntiga;
+    QStringList vencendo;   // "NFC-e 15 emitida em 12/12/2026 10:00"
+
+    // The board's status bar: empty when nothing waits.
+    QString painel(const QDateTime &agora) const;
+    // The warning naming the old ones: empty when there are none.
+    QString aviso() const;
+};
+ContingenciaPendente LerContingenciaPendente(db::Connection &conn, int empresa, const QDateTime &agora);
+// Shows the warning when an offline receipt of the company is that old.
+void AvisarPrazoContingencia(db::Connection &conn, int empresa);
+
 // Sending an NFC-e and turning the authority's answer into the receipt's row (NFCE_MASTER),
 // the sale (VENDAS_MASTER), its payment rows, the fiscal stock, the drawer and the printout.
 //

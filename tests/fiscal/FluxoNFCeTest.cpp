@@ -492,5 +492,31 @@ TEST_F(FluxoNFCeTest, AVoidedNumberIsRecordedAndTheSaleIsNumberedAgain)
     EXPECT_EQ(estoque(), "48 49");
 }
 
+// While offline receipts wait, the board's line says how many and since when; one issued 20
+// hours ago or more is named in a warning after each sale.
+TEST_F(FluxoNFCeTest, AnOfflineReceiptNearItsDeadlineIsNamedAfterTheNextSale)
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    fluxo->venda(2, {{2, "1", "7,00", "7,00"}});
+    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
+    Clock::setFixed(agora);
+    EXPECT_TRUE(emite(1));
+    // Issued 21 hours ago (the certificate is younger than that: the row is dated back).
+    const QDateTime antes = agora.addSecs(-21 * 3600);
+    sql(QStringLiteral("UPDATE NFCE_MASTER SET DATA_EMISSAO = '%1', HORA_EMISSAO = '%2' WHERE FK_VENDA = 1")
+            .arg(antes.date().toString(Qt::ISODate), antes.time().toString(QStringLiteral("HH:mm:ss"))));
+    EXPECT_EQ(LerContingenciaPendente(dados->Conexao, 1, agora).painel(agora),
+              QStringLiteral("CONTINGÊNCIA: 1 NFC-e PENDENTE(S) - A MAIS ANTIGA HÁ 21h00"));
+    EXPECT_TRUE(emite(2));
+    const ContingenciaPendente p = LerContingenciaPendente(dados->Conexao, 1, agora);
+    Clock::setFixed(QDateTime());
+    EXPECT_EQ(p.quantidade, 2);
+    const QString nomeada = QStringLiteral("NFC-e 100 emitida em %1").arg(agora.addSecs(-21 * 3600).toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    EXPECT_EQ(p.vencendo, QStringList{nomeada});
+    EXPECT_EQ(dialogos.texts(), (QStringList{TransmissaoNFCe::MsgConexao(), p.aviso()}));
+    EXPECT_TRUE(p.aviso().contains(nomeada));
+    EXPECT_EQ(LerContingenciaPendente(dados->Conexao, 1, agora.addSecs(-22 * 3600)).painel(agora), p.painel(agora));
+}
+
 } // namespace
 } // namespace tavo::test
