@@ -971,11 +971,13 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentesComAviso(int empresa)
 {
     const ResumoPendentes r = TransmitirPendentes(empresa);
     QStringList linhas;
-    if (r.enviadas == 0 && r.pendentes == 0)
+    if (r.enviadas == 0 && r.pendentes == 0 && r.resolvidas == 0)
         linhas << QStringLiteral("Nenhuma NFC-e emitida em contingência aguarda transmissão.");
     else
         linhas << QStringLiteral("NFC-e emitidas em contingência: %1 autorizada(s), %2 transmitida(s), %3 aguardando.")
                       .arg(r.autorizadas).arg(r.enviadas).arg(r.pendentes);
+    if (r.resolvidas > 0)
+        linhas << QStringLiteral("Tentativas sem resposta canceladas ou inutilizadas: %1.").arg(r.resolvidas);
     if (r.semConexao)
         linhas << MsgSemConexao();
     linhas << r.problemas;

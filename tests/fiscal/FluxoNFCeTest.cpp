@@ -414,18 +414,20 @@ TEST_F(FluxoNFCeTest, AnAttemptLeftUnansweredIsCancelledOrVoidedAndTheOfflineRec
         EXPECT_EQ(nfe::teste::valorXml(xml(), QStringLiteral("nNF")), QStringLiteral("101"));
         EXPECT_TRUE(fluxo->impresso().contains("CONTING"));
         EXPECT_EQ(estoque(), "50 50");
+        EXPECT_EQ(dados->NumeroNfceGerada(1), 0);  // the attempt is not the sale's receipt
 
         // The authority back: the offline receipt goes, then the attempt is settled.
         fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
         dialogos.clear();
         TransmitirNFCePendentes();
         ASSERT_EQ(dialogos.texts().size(), 1);
-        EXPECT_TRUE(dialogos.texts()[0].startsWith(QStringLiteral("NFC-e emitidas em contingência: 1 autorizada(s)")))
-            << dialogos.texts()[0].toStdString();
+        EXPECT_EQ(dialogos.texts()[0], QStringLiteral("NFC-e emitidas em contingência: 1 autorizada(s), 1 transmitida(s), "
+                                                      "0 aguardando.\nTentativas sem resposta canceladas ou inutilizadas: 1."));
         EXPECT_EQ(numero(101).substr(0, 4), "T|9|");
         EXPECT_EQ(numero(100), c.tentativa);
         EXPECT_EQ(validasNaSefaz(), QStringList{chaveDoNumero(101)});
         EXPECT_EQ(estoque(), "48 49");
+        EXPECT_EQ(dados->NumeroNfceGerada(1), 101);
         const QByteArray consultada = fluxo->sefaz.requisicoes().at(fluxo->sefaz.requisicoes().size() - 2).mensagem;
         EXPECT_TRUE(consultada.contains(chaveDoNumero(100).toLatin1())) << consultada.toStdString();
         if (c.modo == SefazFalsa::Modo::Processa) {
