@@ -124,7 +124,7 @@ QString ContingenciaPendente::painel(const QDateTime &agora) const
     if (quantidade == 0)
         return {};
     const qint64 minutos = qMax<qint64>(0, maisAntiga.secsTo(agora) / 60);
-    return QStringLiteral("CONTINGÊNCIA: %1 NFC-e PENDENTE(S) - A MAIS ANTIGA HÁ %2h%3")
+    return QStringLiteral("CONTINGÊNCIA: %1 NFC-e\nMAIS ANTIGA: %2h%3")
         .arg(quantidade)
         .arg(minutos / 60)
         .arg(minutos % 60, 2, 10, QLatin1Char('0'));

@@ -67,7 +67,7 @@ struct ContingenciaPendente
     QDateTime maisAntiga;
     QStringList vencendo;   // "NFC-e 15 emitida em 12/12/2026 10:00"
 
-    // The board's status bar: empty when nothing waits.
+    // The board's status bar, two lines as its other panels: empty when nothing waits.
     QString painel(const QDateTime &agora) const;
     // The warning naming the old ones: empty when there are none.
     QString aviso() const;

@@ -508,7 +508,7 @@ TEST_F(FluxoNFCeTest, AnOfflineReceiptNearItsDeadlineIsNamedAfterTheNextSale)
     sql(QStringLiteral("UPDATE NFCE_MASTER SET DATA_EMISSAO = '%1', HORA_EMISSAO = '%2' WHERE FK_VENDA = 1")
             .arg(antes.date().toString(Qt::ISODate), antes.time().toString(QStringLiteral("HH:mm:ss"))));
     EXPECT_EQ(LerContingenciaPendente(dados->Conexao, 1, agora).painel(agora),
-              QStringLiteral("CONTINGÊNCIA: 1 NFC-e PENDENTE(S) - A MAIS ANTIGA HÁ 21h00"));
+              QStringLiteral("CONTINGÊNCIA: 1 NFC-e\nMAIS ANTIGA: 21h00"));
     EXPECT_TRUE(emite(2));
     const ContingenciaPendente p = LerContingenciaPendente(dados->Conexao, 1, agora);
     Clock::setFixed(QDateTime());
