@@ -342,12 +342,15 @@ Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &ven
 }
 
 // The header from the sale and the sums of its lines. The delivery fee is not in TOTAL: the
-// NFC-e adds it back as freight, the CF-e leaves it out.
+// NFC-e adds it back as freight, the CF-e leaves it out. An offline receipt being corrected
+// (its key's tpEmis 9) keeps the day it was issued.
 void gravaCabecalho(db::Connection &conn, const TNfceNumerada &r, const Venda &venda, const Somas &s)
 {
     Query q(conn);
     q.setSql(QStringLiteral(
-        "UPDATE NFCE_MASTER SET FKEMPRESA = :EMPRESA, DATA_EMISSAO = :HOJE, DATA_SAIDA = :HOJE, "
+        "UPDATE NFCE_MASTER SET FKEMPRESA = :EMPRESA, "
+        "DATA_EMISSAO = IIF(SUBSTRING(COALESCE(CHAVE, '') FROM 35 FOR 1) = '9', DATA_EMISSAO, CAST(:HOJE AS DATE)), "
+        "DATA_SAIDA = IIF(SUBSTRING(COALESCE(CHAVE, '') FROM 35 FOR 1) = '9', DATA_SAIDA, CAST(:HOJE AS DATE)), "
         "OBSERVACOES = :OBSERVACOES, ID_CLIENTE = COALESCE(ID_CLIENTE, :CLIENTE), FK_USUARIO = :USUARIO, "
         "FK_CAIXA = :CAIXA, FK_VENDEDOR = :VENDEDOR, CPF_NOTA = :CPF_NOTA, TIPO_DESCONTO = :TIPO_DESCONTO, "
         "TROCO = :TROCO, DINHEIRO = :DINHEIRO, SUBTOTAL = :SUBTOTAL, DESCONTO = :DESCONTO, OUTROS = :OUTROS, "

@@ -520,5 +520,44 @@ TEST_F(FluxoNFCeTest, AnOfflineReceiptNearItsDeadlineIsNamedAfterTheNextSale)
     EXPECT_EQ(LerContingenciaPendente(dados->Conexao, 1, agora.addSecs(-22 * 3600)).painel(agora), p.painel(agora));
 }
 
+// An offline receipt the authority refused is corrected and sent again under its number and
+// key (F6 of its sale), issued when it was.
+TEST_F(FluxoNFCeTest, ARefusedOfflineReceiptIsCorrectedAndSentUnderItsNumber)
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    Clock::setFixed(agora);
+    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
+    EXPECT_TRUE(emite());
+    const QString chaveOffline = chave();
+    const QString dhEmi = nfe::teste::valorXml(xml(), QStringLiteral("dhEmi"));
+    const QString emissao = campo(QStringLiteral("SELECT DATA_EMISSAO || ' ' || HORA_EMISSAO FROM NFCE_MASTER"));
+
+    fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+    fluxo->sefaz.responde(610);
+    dialogos.clear();
+    TransmitirNFCePendentes();
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts()[0].contains(QStringLiteral("Corrija e transmita de novo pela NFC-e da venda 1 (F6)")))
+        << dialogos.texts()[0].toStdString();
+    EXPECT_EQ(numero(100), "O|9|-");
+    // Waiting still: counted on the board's line.
+    EXPECT_EQ(LerContingenciaPendente(dados->Conexao, 1, agora).quantidade, 1);
+
+    Clock::setFixed(agora.addSecs(2 * 3600));
+    fluxo->sefaz.responde(100);
+    EXPECT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    Clock::setFixed(QDateTime());
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("NFC-e 100 autorizada.")});
+    EXPECT_EQ(numero(100).substr(0, 4), "T|9|");
+    EXPECT_EQ(chave(), chaveOffline);
+    const QByteArray enviada = envios().last().mensagem;
+    EXPECT_EQ(nfe::teste::valorXml(enviada, QStringLiteral("dhEmi")), dhEmi);
+    EXPECT_EQ(nfe::teste::valorXml(enviada, QStringLiteral("tpEmis")), QStringLiteral("9"));
+    EXPECT_TRUE(FluxoNFCe::assinaturaConfere(elementoNFe(enviada)));
+    EXPECT_EQ(campo(QStringLiteral("SELECT DATA_EMISSAO || ' ' || HORA_EMISSAO FROM NFCE_MASTER")), emissao);
+    EXPECT_EQ(vendaGravada(), "F|S|100");
+    EXPECT_EQ(estoque(), "48 49");
+}
+
 } // namespace
 } // namespace tavo::test
