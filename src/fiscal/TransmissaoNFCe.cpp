@@ -889,29 +889,35 @@ bool TransmissaoNFCe::resolveTentativa(const Nota &n, ResumoPendentes &r)
 bool TransmissaoNFCe::cancelaTentativa(const Nota &n, const QString &protocolo, const QByteArray &proc, ResumoPendentes &r)
 {
     const QString nome = QStringLiteral("NFC-e %1 (tentativa sem resposta): ").arg(n.numero);
-    // The sale's document is its offline receipt: once that is authorised, this one goes.
+    // The sale's document is its own receipt (the offline one, or a normal one when the
+    // offline document was never issued): once that is authorised, this one goes.
     db::Query q(conexao());
     q.setSql(QStringLiteral("SELECT FIRST 1 CHAVE FROM NFCE_MASTER WHERE FK_VENDA = :VENDA AND SITUACAO = 'T' "
-                            "AND CHAR_LENGTH(CHAVE) = 44 AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' ORDER BY CODIGO"));
+                            "AND CODIGO <> :CODIGO AND CHAR_LENGTH(CHAVE) = 44 ORDER BY CODIGO"));
     q.paramByName(QStringLiteral("VENDA")).setAsInteger(n.venda);
+    q.paramByName(QStringLiteral("CODIGO")).setAsInteger(n.codigo);
     q.open();
     if (q.isEmpty()) {
-        r.problemas << nome + QStringLiteral("autorizada; aguarda a autorização da NFC-e de contingência da venda %1 "
+        r.problemas << nome + QStringLiteral("autorizada; aguarda a autorização da NFC-e da venda %1 "
                                              "para ser cancelada.").arg(n.venda);
         return true;
     }
     const QString substituta = q.fieldByName(QStringLiteral("CHAVE")).asString().trimmed();
-    // The cancellation by substitution where the state offers it, else the ordinary one.
-    RetornoServico evento = m_motor.cancelarPorSubstituicao(n.chave, protocolo, JustificativaSubstituicao(), substituta, 1);
-    if (evento.cStat == 0)
-        return false;
+    // The cancellation by substitution (of an offline substitute) where the state offers it,
+    // else the ordinary one.
+    RetornoServico evento;
+    if (substituta.at(34) == QLatin1Char('9')) {
+        evento = m_motor.cancelarPorSubstituicao(n.chave, protocolo, JustificativaSubstituicao(), substituta, 1);
+        if (evento.cStat == 0)
+            return false;
+    }
     if (!eventoRegistrado(evento)) {
         const RetornoServico substituicao = evento;
         evento = m_motor.cancelar(n.chave, protocolo, JustificativaSubstituicao(), 1);
         if (evento.cStat == 0)
             return false;
         if (!eventoRegistrado(evento)) {
-            r.problemas << nome + MsgRetorno(substituicao.cStat, substituicao.xMotivo) + QStringLiteral("; ")
+            r.problemas << nome + (substituicao.cStat ? MsgRetorno(substituicao.cStat, substituicao.xMotivo) + QStringLiteral("; ") : QString())
                     + MsgRetorno(evento.cStat, evento.xMotivo);
             return true;
         }

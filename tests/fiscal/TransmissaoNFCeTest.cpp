@@ -616,6 +616,58 @@ TEST_F(TransmissaoNFCeTest, TheLaterTransmissionRecordsEachAnswerAndStopsWithout
     EXPECT_EQ(stock(), "8.0\n3.5");
 }
 
+// An attempt kept apart and found authorised is cancelled once the sale's own receipt is
+// authorised: by substitution naming an offline receipt (the ordinary cancellation when the
+// state refuses that event), the ordinary one when the sale's receipt is a normal one; while
+// the sale's receipt is not authorised it waits, told.
+TEST_F(TransmissaoNFCeTest, AnAuthorisedAttemptIsCancelledByTheWayTheSalesReceiptAllows)
+{
+    const QString tentativa = QStringLiteral("35261212345678000195650010000000141123456780");
+    const char *offline = "35261212345678000195650010000000159123456780";
+    const char *normal = "35261212345678000195650010000000151123456780";
+    struct Caso
+    {
+        const char *nome;
+        const char *situacaoDaVenda;
+        const char *chaveDaVenda;
+        QList<RetornoServico> eventos;
+        const char *chamadas;
+        const char *tentativa;
+    };
+    const Caso casos[] = {
+        {"offline, by substitution", "T", offline, {resposta(135, "Evento registrado e vinculado a NF-e")},
+         "consultar cancelarPorSubstituicao", "C|135260000000001|1|xml"},
+        {"offline, the state without it", "T", offline,
+         {resposta(494, "Rejeição: Tipo de evento não disponível"), resposta(135, "Evento registrado e vinculado a NF-e")},
+         "consultar cancelarPorSubstituicao cancelar", "C|135260000000001|1|xml"},
+        {"a normal receipt", "T", normal, {resposta(135, "Evento registrado e vinculado a NF-e")}, "consultar cancelar",
+         "C|135260000000001|1|xml"},
+        {"the sale's receipt not authorised yet", "O", offline, {}, "consultar", "P|135260000000001|1|xml"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM NFCE_MASTER WHERE CODIGO = 20"));
+        sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, FKEMPRESA, FK_VENDA, SITUACAO, CHAVE, XML) "
+                           "VALUES (20, 14, '1', 1, 100, 'P', '%1', '<NFe/>')").arg(tentativa));
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = '%1', CHAVE = '%2', XML = '<NFe/>' WHERE CODIGO = 7")
+                .arg(QLatin1String(c.situacaoDaVenda), QLatin1String(c.chaveDaVenda)));
+        motor.respostas = QList<RetornoServico>{resposta(100, "Autorizado o uso da NF-e", "135260000000001")} + c.eventos;
+        motor.chamadas.clear();
+        // The sale's offline receipt refused and waiting for its correction: nothing to send.
+        if (QLatin1String(c.situacaoDaVenda) == QLatin1String("O"))
+            sql(QStringLiteral("UPDATE NFCE_MASTER SET XML = NULL WHERE CODIGO = 7"));
+        const ResumoPendentes r = transmissao->TransmitirPendentes(1);
+        QStringList chamadas;
+        for (const QString &chamada : motor.chamadas)
+            chamadas << chamada.left(chamada.indexOf(QLatin1Char('(')));
+        EXPECT_EQ(chamadas.join(QLatin1Char(' ')).toStdString(), c.chamadas);
+        EXPECT_EQ(receipt(20), c.tentativa);
+        EXPECT_EQ(r.resolvidas, QLatin1String(c.tentativa).startsWith(QLatin1Char('C')) ? 1 : 0);
+        EXPECT_TRUE(motor.respostas.isEmpty());
+        EXPECT_EQ(stock(), "10.0\n5.0");
+    }
+}
+
 // The fake authority, with something another terminal does while the answer is on its way.
 class MotorComOutroTerminal : public nfe::MotorNFeFalso
 {
