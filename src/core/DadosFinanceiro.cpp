@@ -165,7 +165,7 @@ int TDados::NumeroNfceGerada(int codigo)
     try {
         db::Query q(Conexao);
         q.setSql(QStringLiteral("select first 1 NUMERO from NFCE_MASTER where FK_VENDA = :VENDA "
-                                "and coalesce(SITUACAO, '') not in ('G', 'O') order by CODIGO"));
+                                "and coalesce(SITUACAO, '') not in ('G', 'O', 'P', 'I') order by CODIGO"));
         q.paramByName(QStringLiteral("VENDA")).setAsInteger(codigo);
         q.open();
         return q.isEmpty() ? 0 : int(std::max<std::int64_t>(q.field(0).asInteger(), 0));

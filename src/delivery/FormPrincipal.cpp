@@ -3,6 +3,7 @@
 #include "Abort.h"
 #include "CadastroPessoa.h"
 #include "Dados.h"
+#include "EmpresaFiscal.h"
 #include "FormCadastroPessoa.h"
 #include "FormConfiguracao.h"
 #include "FormConfiguracaoBaseDados.h"
@@ -18,6 +19,7 @@
 #include "PedidoVenda.h"
 #include "Logo.h"
 #include "TotaisPedido.h"
+#include "TransmissaoNFCe.h"
 #include "ViewMensagem.h"
 #include "frmLoginWindow.h"
 #include "ini/IniFile.h"
@@ -174,6 +176,17 @@ void TFormPrincipal::FormShow()
     AberturaPDV();
     if (!Caixa.CaixaVencido && !m_encerrando)
         VerificaStatusWhatsApp();
+    if (!m_encerrando) {
+        mostraContingencia();
+        AvisarPrazoContingencia(Dados->Conexao, int(CodigoDaEmpresa()));
+    }
+}
+
+void TFormPrincipal::mostraContingencia()
+{
+    const QString texto = LerContingenciaPendente(Dados->Conexao, int(CodigoDaEmpresa()), Clock::now()).painel(Clock::now());
+    LabelContingencia->setText(texto);
+    LabelContingencia->setVisible(!texto.isEmpty());
 }
 
 void TFormPrincipal::CarregaConfiguracoes()
@@ -327,6 +340,7 @@ void TFormPrincipal::atualizaQuadro(bool mantemMostrado)
     if (mantemMostrado && Pedido.Carregado())
         Quadro.SelecionaPedido(Pedido.Codigo());
     LabelQuantidade->setText(Quadro.TextoContagem());
+    mostraContingencia();
     ControlListPedidos->setVisible(!Quadro.QuadroVazio());
     PanelSemPedido->setVisible(Quadro.QuadroVazio());
     mostraSelecao();
@@ -725,6 +739,9 @@ void TFormPrincipal::montaStatus()
     LabelComputador = painel("LabelComputador");
     LabelIP = painel("LabelIP");
     LabelUsuario = painel("LabelUsuario");
+    LabelContingencia = painel("LabelContingencia");
+    LabelContingencia->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    LabelContingencia->hide();
     auto *whats = nomeado(new QWidget(this), "PanelWhatsApp");
     auto *col = new QVBoxLayout(whats);
     col->setContentsMargins(2, 0, 2, 0);

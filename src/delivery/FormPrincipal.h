@@ -115,6 +115,7 @@ public:
     QLabel *LabelComputador = nullptr;
     QLabel *LabelIP = nullptr;
     QLabel *LabelUsuario = nullptr;
+    QLabel *LabelContingencia = nullptr;   // offline receipts waiting; hidden when none
     QLabel *LabelWhatsAppStatus = nullptr;
 
     // Keys (window-wide, apart from the buttons and menu items that Habilita_Campos turns off).
@@ -171,6 +172,7 @@ private:
     void encaixaNaTela();
     void mostraEstadoWhatsApp(const TDados::RespostaEstadoWhats &r);
     void aplicaLarguraPainel();
+    void mostraContingencia();
     void montaTela();
     QWidget *montaQuadro();
     QWidget *montaDireita();

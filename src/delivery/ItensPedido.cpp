@@ -220,7 +220,7 @@ std::optional<QString> TItensPedido::nfceEmitida(int pedido, const QString &rotu
 QString TItensPedido::AvisoNFCe()
 {
     db::Query q(m_dados.Conexao);
-    abre(q, QStringLiteral("select NUMERO, SITUACAO from nfce_master where fk_venda=:venda"), QStringLiteral("venda"),
+    abre(q, QStringLiteral("select NUMERO, SITUACAO from nfce_master where fk_venda=:venda order by CODIGO"), QStringLiteral("venda"),
          codigoPedido());
     if (q.isEmpty() || q.field(1).isNull())
         return QString();

@@ -408,12 +408,15 @@ Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &ven
 }
 
 // The header from the sale and the sums of its lines. The delivery fee is not in TOTAL: the
-// NFC-e adds it back as freight, the CF-e leaves it out.
+// NFC-e adds it back as freight, the CF-e leaves it out. An offline receipt being corrected
+// (its key's tpEmis 9) keeps the day it was issued.
 void gravaCabecalho(db::Connection &conn, const TNfceNumerada &r, const Venda &venda, const Somas &s)
 {
     Query q(conn);
     q.setSql(QStringLiteral(
-        "UPDATE NFCE_MASTER SET FKEMPRESA = :EMPRESA, DATA_EMISSAO = :HOJE, DATA_SAIDA = :HOJE, "
+        "UPDATE NFCE_MASTER SET FKEMPRESA = :EMPRESA, "
+        "DATA_EMISSAO = IIF(SUBSTRING(COALESCE(CHAVE, '') FROM 35 FOR 1) = '9', DATA_EMISSAO, CAST(:HOJE AS DATE)), "
+        "DATA_SAIDA = IIF(SUBSTRING(COALESCE(CHAVE, '') FROM 35 FOR 1) = '9', DATA_SAIDA, CAST(:HOJE AS DATE)), "
         "OBSERVACOES = :OBSERVACOES, ID_CLIENTE = COALESCE(ID_CLIENTE, :CLIENTE), FK_USUARIO = :USUARIO, "
         "FK_CAIXA = :CAIXA, FK_VENDEDOR = :VENDEDOR, CPF_NOTA = :CPF_NOTA, TIPO_DESCONTO = :TIPO_DESCONTO, "
         "TROCO = :TROCO, DINHEIRO = :DINHEIRO, SUBTOTAL = :SUBTOTAL, DESCONTO = :DESCONTO, OUTROS = :OUTROS, "
@@ -486,6 +489,24 @@ QString ModeloDaVenda(db::Connection &conn, int venda, const QString &tipoAplica
     abre(q, QStringLiteral("SELECT FIRST 1 MODELO FROM NFCE_MASTER WHERE FK_VENDA = :V ORDER BY CODIGO"),
          {{QStringLiteral("V"), std::int64_t(venda)}});
     return q.isEmpty() ? modeloDoAplicativo(tipoAplicativo) : texto(q, "MODELO");
+}
+
+TNfceNumerada RenumerarNFCe(db::Connection &conn, int codigo)
+{
+    return db::inTransaction(conn, [&] {
+        Query q(conn);
+        abre(q, QStringLiteral("SELECT FKEMPRESA, SERIE, MODELO FROM NFCE_MASTER WHERE CODIGO = :C AND NUMERO > 0"),
+             {{QStringLiteral("C"), std::int64_t(codigo)}});
+        if (q.isEmpty())
+            throw ErroNFCe(QStringLiteral("NFC-e %1 sem número: nada a renumerar.").arg(codigo));
+        TNfceNumerada r;
+        r.codigo = codigo;
+        r.serie = texto(q, "SERIE");
+        r.modelo = texto(q, "MODELO");
+        // The series has numbers (this row's at least): the terminal's first number is not asked.
+        numera(conn, r, q.fieldByName(QStringLiteral("FKEMPRESA")).value(), TEntradaNumeracao());
+        return r;
+    });
 }
 
 TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada)

@@ -72,5 +72,9 @@ QString TipoAplicativoDaVenda(db::Connection &conn, int venda);
 // The model of the sale's receipt: the one its row has, else by the kind of receipt ('S' and
 // 'M' are CF-e, "59"; anything else NFC-e, "65").
 QString ModeloDaVenda(db::Connection &conn, int venda, const QString &tipoAplicativo);
+// Moves the numbered receipt `codigo` to the next number of its company and series, with a new
+// access-key code, in the caller's transaction; keeping its former number (in another row) is
+// the caller's part. The row as numbered now (codigo, numero, serie, cnf).
+TNfceNumerada RenumerarNFCe(db::Connection &conn, int codigo);
 
 } // namespace tavo

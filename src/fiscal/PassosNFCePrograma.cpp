@@ -111,7 +111,9 @@ bool TPassosNFCePrograma::emiteNFCe(const TEmissaoPedida &emissao)
     entrada.pagamento = emissao.pagamento;
     TNFCeMontada montada = MontarNFCe(Dados->Conexao, entrada);
     SaidaNFCeBobina saida = saidaDoModulo();
-    return transmissao(saida).TransmitirNFCe(emissao.nfce, montada.nota).finalizou();
+    const bool terminou = transmissao(saida).TransmitirNFCe(emissao.nfce, montada.nota).finalizou();
+    AvisarPrazoContingencia(Dados->Conexao, int(dmNFe->codigoEmpresa()));
+    return terminou;
 }
 
 void TransmitirNFCePendentes()

@@ -8,13 +8,19 @@ namespace tavo {
 
 namespace {
 
+// Only a receipt with fiscal value prints again: authorised, or issued offline (its key's
+// tpEmis 9) with its document; a normal one refused or never sent has none.
+const QString kValida = QStringLiteral(
+    "(m.SITUACAO = 'T' or (m.SITUACAO = 'O' and m.XML is not null and char_length(m.CHAVE) = 44 "
+    "and substring(m.CHAVE from 35 for 1) = '9'))");
 const QString kLista = QStringLiteral(
     "select m.CODIGO, m.NUMERO, m.DATA_EMISSAO, p.RAZAO, m.TOTAL from NFCE_MASTER m "
     "left join PESSOA p on p.CODIGO = m.ID_CLIENTE "
-    "where m.DATA_EMISSAO between :INICIO and :FIM and m.SITUACAO in ('T', 'O') "
-    "order by m.NUMERO desc, m.CODIGO desc");
+    "where m.DATA_EMISSAO between :INICIO and :FIM and %1 "
+    "order by m.NUMERO desc, m.CODIGO desc").arg(kValida);
 const QString kNota = QStringLiteral(
-    "select XML, SITUACAO, TRIB_FED, TRIB_IMP, TRIB_MUN, TRIB_EST from NFCE_MASTER where CODIGO = :CODIGO");
+    "select m.XML, m.SITUACAO, m.TRIB_FED, m.TRIB_IMP, m.TRIB_MUN, m.TRIB_EST from NFCE_MASTER m "
+    "where m.CODIGO = :CODIGO and %1").arg(kValida);
 
 } // namespace
 

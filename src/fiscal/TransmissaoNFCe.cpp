@@ -3,16 +3,20 @@
 #include "DMEstoque.h"
 #include "Dados.h"
 #include "Mensagem.h"
+#include "NumeracaoNFCe.h"
 #include "VendaFiscal.h"
 #include "db/Connection.h"
+#include "db/KeyNumbering.h"
 #include "db/Query.h"
 #include "dfe/PastaArquivos.h"
 #include "dialog/DialogSeam.h"
+#include "nfe/AssinaturaXml.h"
 #include "nfe/ErroNFe.h"
 #include "sys/Clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <initializer_list>
@@ -63,7 +67,85 @@ QByteArray processado(const QByteArray &assinado, const RetornoServico &r)
 
 QString texto(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
+// The key a 539 names ("[chNFe:…]"): the document the authority holds under this number.
+QString chaveNomeada(const RetornoServico &r)
+{
+    static const QRegularExpression re(QStringLiteral("chNFe\\s*:\\s*(\\d{44})"));
+    return re.match(r.xMotivo).captured(1);
+}
+
+// The authority's digest of the document it authorised is the stored document's, or it names
+// no digest at all.
+bool digestConfere(const QByteArray &assinado, const RetornoServico &r)
+{
+    return r.digVal.isEmpty() || r.digVal == nfe::digestValue(assinado);
+}
+
+// A refusal by status: the authority answered and holds nothing of the document.
+bool recusadaPelaSefaz(const RetornoServico &r)
+{
+    return r.cStat > 0 && desfechoDoRetorno(r) == DesfechoNFCe::NaoEnviada;
+}
+
+// The number itself is voided at the authority (206 already voided, 563 voiding asked).
+bool numeroInutilizado(const RetornoServico &r) { return r.cStat == 206 || r.cStat == 563; }
+
+bool eventoRegistrado(const RetornoServico &r) { return r.cStat == 135 || r.cStat == 136 || r.cStat == 155; }
+
 } // namespace
+
+// ---- offline receipts waiting ----------------------------------------------------------------
+
+ContingenciaPendente LerContingenciaPendente(db::Connection &conn, int empresa, const QDateTime &agora)
+{
+    db::Query q(conn);
+    q.setSql(QStringLiteral("SELECT NUMERO, DATA_EMISSAO, HORA_EMISSAO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA "
+                            "AND SITUACAO = 'O' AND CHAR_LENGTH(CHAVE) = 44 AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' "
+                            "ORDER BY DATA_EMISSAO, HORA_EMISSAO, CODIGO"));
+    q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa);
+    q.open();
+    ContingenciaPendente p;
+    for (q.first(); !q.eof(); q.next()) {
+        const db::Field &data = q.fieldByName(QStringLiteral("DATA_EMISSAO"));
+        const db::Field &hora = q.fieldByName(QStringLiteral("HORA_EMISSAO"));
+        const QDateTime emissao(data.isNull() ? agora.date() : data.asDate(), hora.isNull() ? QTime(0, 0) : hora.asTime());
+        if (p.quantidade++ == 0)
+            p.maisAntiga = emissao;
+        if (emissao.secsTo(agora) >= ContingenciaPendente::HorasAviso * 3600)
+            p.vencendo << QStringLiteral("NFC-e %1 emitida em %2")
+                              .arg(q.fieldByName(QStringLiteral("NUMERO")).asInteger())
+                              .arg(emissao.toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    }
+    return p;
+}
+
+QString ContingenciaPendente::painel(const QDateTime &agora) const
+{
+    if (quantidade == 0)
+        return {};
+    const qint64 minutos = qMax<qint64>(0, maisAntiga.secsTo(agora) / 60);
+    return QStringLiteral("CONTINGÊNCIA: %1 NFC-e\nMAIS ANTIGA: %2h%3")
+        .arg(quantidade)
+        .arg(minutos / 60)
+        .arg(minutos % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ContingenciaPendente::aviso() const
+{
+    if (vencendo.isEmpty())
+        return {};
+    return QStringLiteral("NFC-e emitidas em contingência há mais de %1 horas aguardam a transmissão à SEFAZ. "
+                          "Transmita-as antes de vencer o prazo:\n")
+               .arg(HorasAviso)
+        + vencendo.join(QLatin1Char('\n'));
+}
+
+void AvisarPrazoContingencia(db::Connection &conn, int empresa)
+{
+    const QString aviso = LerContingenciaPendente(conn, empresa, Clock::now()).aviso();
+    if (!aviso.isEmpty())
+        ExibirAviso(aviso);
+}
 
 // ---- routing --------------------------------------------------------------------------------
 
@@ -124,6 +206,7 @@ struct TransmissaoNFCe::Nota
 {
     int codigo = 0;
     int numero = 0;
+    int serie = 0;
     int venda = 0;
     int empresa = 0;
     QString situacao;
@@ -190,7 +273,7 @@ TransmissaoNFCe::Nota TransmissaoNFCe::leNota(int codigo)
 {
     db::Query q(conexao());
     q.setSql(QStringLiteral(
-        "SELECT M.NUMERO, M.FK_VENDA, M.FKEMPRESA, M.SITUACAO, M.CHAVE, M.XML, M.OBSERVACOES, M.DATA_EMISSAO, "
+        "SELECT M.NUMERO, M.SERIE, M.FK_VENDA, M.FKEMPRESA, M.SITUACAO, M.CHAVE, M.XML, M.OBSERVACOES, M.DATA_EMISSAO, "
         "M.HORA_EMISSAO, M.TRIB_FED, M.TRIB_IMP, M.TRIB_MUN, M.TRIB_EST, E.EXIBE_ESTOQUE_FISCAL, E.CNPJ, "
         "P.PATHNFE, P.SEPARARPORCNPJ, P.PASTAMENSAL FROM NFCE_MASTER M "
         "LEFT JOIN EMPRESA E ON E.CODIGO = M.FKEMPRESA "
@@ -203,6 +286,7 @@ TransmissaoNFCe::Nota TransmissaoNFCe::leNota(int codigo)
     Nota n;
     n.codigo = codigo;
     n.numero = int(f("NUMERO").asInteger());
+    n.serie = f("SERIE").asString().trimmed().toInt();
     n.venda = int(f("FK_VENDA").asInteger());
     n.empresa = int(f("FKEMPRESA").asInteger());
     n.situacao = f("SITUACAO").asString().trimmed();
@@ -243,9 +327,14 @@ ResultadoNFCe TransmissaoNFCe::TransmitirNFCe(int codigo, nfe::NotaFiscal &nota)
     const Nota n = leNota(codigo);
     if (auto r = recusa(n))
         return *r;
-    // Another try of the same receipt keeps the key of the first: should the authority have
-    // taken that one after all, it answers with a duplicity of this very key.
-    if (nota.ide.cNF.isEmpty() && n.chave.size() == 44 && !n.contingencia())
+    if (n.contingencia())
+        return corrigeContingencia(n, nota);
+    // An attempt left without an answer may be at the authority: its very bytes go again, so
+    // that a duplicity names this document and its digest is the one stored.
+    if (n.chave.size() == 44 && !n.xml.isEmpty())
+        return envia(n, nota, {n.xml, n.chave, nfe::digestValue(n.xml), {}, {}});
+    // Another try after a refusal keeps the key of the first.
+    if (nota.ide.cNF.isEmpty() && n.chave.size() == 44)
         nota.ide.cNF = n.chave.mid(35, 8);
     nfe::DocumentoAssinado documento;
     try {
@@ -267,12 +356,13 @@ ResultadoNFCe TransmissaoNFCe::TransmitirNFCe(int codigo, nfe::NotaFiscal &nota,
 
 std::optional<ResultadoNFCe> TransmissaoNFCe::recusa(const Nota &n)
 {
-    // A receipt already answered, or already issued offline, is never issued again under
-    // its number: that would be a second document for one sale.
+    // A receipt already answered, or issued offline and waiting, is never issued again under
+    // its number: that would be a second document for one sale. An offline one the authority
+    // refused has no document left (see enviaPendente): it is corrected and sent again.
     QString msg;
-    if (n.transmitida())
+    if (n.transmitida() || n.situacao == QLatin1String("P") || n.situacao == QLatin1String("I"))
         msg = QStringLiteral("Esta NFC-e já foi transmitida (situação %1).").arg(n.situacao);
-    else if (n.contingencia())
+    else if (n.contingencia() && !n.xml.isEmpty())
         msg = QStringLiteral("Esta NFC-e foi emitida em contingência e aguarda a transmissão das pendentes.");
     if (msg.isEmpty())
         return std::nullopt;
@@ -282,7 +372,7 @@ std::optional<ResultadoNFCe> TransmissaoNFCe::recusa(const Nota &n)
 
 ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento)
 {
-    if (n.chave.isEmpty())
+    if (n.xml.isEmpty())
         db::inTransaction(conexao(), [&] {
             executa(conexao(), QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, XML = :XML WHERE CODIGO = :CODIGO"),
                     {{"CHAVE", documento.chave}, {"XML", textoXml(documento.xml)}, {"CODIGO", std::int64_t(n.codigo)}});
@@ -305,12 +395,29 @@ ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const
             return {DesfechoNFCe::NaoEnviada, 0, {}, MsgSemConexao()};
         }
         ExibirAviso(MsgConexao());
+        // A number that may have reached the authority is never reused offline: the attempt
+        // waits for the consult under its number, the offline receipt takes the next one.
+        if (podeTerChegado(n, envio))
+            return emiteContingencia(separaTentativa(comDocumento(n, documento), QStringLiteral("P"), nota), nota);
         return emiteContingencia(n, nota);
     case DesfechoNFCe::NaoEnviada: {
+        // A refused document is no one's: the corrected one goes under the same key.
+        if (recusadaPelaSefaz(envio))
+            esqueceDocumento(n);
         const QString msg = d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto;
         ExibirAviso(msg);
         return {d.tipo, d.cStat, d.xMotivo, msg};
     }
+    case DesfechoNFCe::Rejeitada:
+        if (numeroInutilizado(envio) && !m_renumerou)
+            return renumera(comDocumento(n, documento), nota, d);
+        if (numeroInutilizado(envio)) {
+            // A second voided number in a row is no chance: the attendant is told.
+            const QString msg = MsgRetorno(d.cStat, d.xMotivo);
+            ExibirAviso(msg);
+            return {DesfechoNFCe::NaoEnviada, d.cStat, d.xMotivo, msg};
+        }
+        break;
     default:
         break;
     }
@@ -321,11 +428,95 @@ ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const
         salvaXml(n, d.xml, d.chave);
         entrega(n, QStringLiteral("T"), d.xml, leTerminal().imprime, true);
     } else {
-        msg = MsgRetorno(d.cStat, d.xMotivo);
+        msg = d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto;
         ExibirAviso(msg);
     }
     envioPendentes(n.empresa);
     return {d.tipo, d.cStat, d.xMotivo, msg};
+}
+
+TransmissaoNFCe::Nota TransmissaoNFCe::comDocumento(const Nota &n, const nfe::DocumentoAssinado &documento)
+{
+    Nota r = n;
+    r.chave = documento.chave;
+    r.xml = documento.xml;
+    return r;
+}
+
+bool TransmissaoNFCe::podeTerChegado(const Nota &n, const RetornoServico &envio)
+{
+    // An earlier attempt left its document stored; this one reached the service unless the
+    // connection itself never came up.
+    if (!n.xml.isEmpty())
+        return true;
+    switch (envio.erroRede) {
+    case nfe::ErroRede::NomeNaoResolvido:
+    case nfe::ErroRede::TempoEsgotado:
+    case nfe::ErroRede::ConexaoRecusada:
+        return false;
+    default:
+        return true;
+    }
+}
+
+TransmissaoNFCe::Nota TransmissaoNFCe::separaTentativa(const Nota &n, const QString &situacao, nfe::NotaFiscal &nota)
+{
+    const TNfceNumerada nova = db::inTransaction(conexao(), [&] {
+        const TNfceNumerada r = RenumerarNFCe(conexao(), n.codigo);
+        db::Query q(conexao());
+        q.setSql(QStringLiteral(
+            "INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, MODELO, CHAVE, XML, CNF, SITUACAO, FLAG, ABERTO, "
+            "FKEMPRESA, FK_VENDA, ID_CLIENTE, CPF_NOTA, DATA_EMISSAO, HORA_EMISSAO, DATA_SAIDA, HORA_SAIDA) "
+            "SELECT :NOVO, :NUMERO, SERIE, MODELO, :CHAVE, :XML, :CNF, :SITUACAO, 'N', 'N', FKEMPRESA, FK_VENDA, "
+            "ID_CLIENTE, CPF_NOTA, :DATA, :HORA, :DATA, :HORA FROM NFCE_MASTER WHERE CODIGO = :CODIGO"));
+        const QDateTime agora = Clock::now();
+        q.paramByName(QStringLiteral("NUMERO")).setAsInteger(n.numero);
+        q.paramByName(QStringLiteral("CHAVE")).setAsString(n.chave);
+        q.paramByName(QStringLiteral("XML")).setValue(textoXml(n.xml));
+        q.paramByName(QStringLiteral("CNF")).setAsString(QString::number(n.chave.mid(35, 8).toUInt()));
+        q.paramByName(QStringLiteral("SITUACAO")).setAsString(situacao);
+        q.paramByName(QStringLiteral("DATA")).setValue(agora.date());
+        q.paramByName(QStringLiteral("HORA")).setValue(agora.time());
+        q.paramByName(QStringLiteral("CODIGO")).setAsInteger(n.codigo);
+        db::insertWithNextKey(conexao(), QStringLiteral("NFCE_MASTER"), QStringLiteral("CODIGO"), [&](std::int64_t chave) {
+            q.paramByName(QStringLiteral("NOVO")).setAsInteger(chave);
+            q.execSql();
+        });
+        executa(conexao(), QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = NULL, XML = NULL, PROTOCOLO = NULL WHERE CODIGO = :CODIGO"),
+                {{"CODIGO", std::int64_t(n.codigo)}});
+        return r;
+    });
+    Nota r = n;
+    r.numero = nova.numero;
+    r.chave.clear();
+    r.xml.clear();
+    nota.ide.nNF = nova.numero;
+    nota.ide.cNF = nova.cnf.rightJustified(8, QLatin1Char('0'));
+    nota.chave.clear();
+    return r;
+}
+
+ResultadoNFCe TransmissaoNFCe::renumera(const Nota &n, nfe::NotaFiscal &nota, const Desfecho &d)
+{
+    // The number is dead, not the sale: the voided number stays recorded, the sale takes the
+    // next one and is sent again at once.
+    const Nota nova = separaTentativa(n, QStringLiteral("I"), nota);
+    m_renumerou = true;
+    ExibirAviso(MsgRetorno(d.cStat, d.xMotivo)
+                + QStringLiteral("\nO número %1 está inutilizado na SEFAZ: a NFC-e segue com o número %2.")
+                      .arg(n.numero)
+                      .arg(nova.numero));
+    const ResultadoNFCe r = TransmitirNFCe(n.codigo, nota);
+    m_renumerou = false;
+    return r;
+}
+
+void TransmissaoNFCe::esqueceDocumento(const Nota &n)
+{
+    db::inTransaction(conexao(), [&] {
+        executa(conexao(), QStringLiteral("UPDATE NFCE_MASTER SET XML = NULL WHERE CODIGO = :CODIGO AND SITUACAO = 'O'"),
+                {{"CODIGO", std::int64_t(n.codigo)}});
+    });
 }
 
 TransmissaoNFCe::Desfecho TransmissaoNFCe::decide(const nfe::DocumentoAssinado &documento, const RetornoServico &envio)
@@ -336,9 +527,12 @@ TransmissaoNFCe::Desfecho TransmissaoNFCe::decide(const nfe::DocumentoAssinado &
                       .arg(envio.mensagemRede.isEmpty() ? envio.xMotivo : envio.mensagemRede);
     RetornoServico decisivo = envio;
     if (d.tipo == DesfechoNFCe::Duplicidade) {
-        // The authority already holds a document of this number: its own record decides.
+        // The authority already holds a document of this number: its own record of the key
+        // it names (a 539 names the other key) decides.
+        const QString nomeada = chaveNomeada(envio);
+        const QString consultada = nomeada.isEmpty() ? documento.chave : nomeada;
         try {
-            decisivo = m_motor.consultar(documento.chave);
+            decisivo = m_motor.consultar(consultada);
         } catch (const nfe::ErroNFe &e) {
             d.tipo = DesfechoNFCe::NaoEnviada;
             d.texto = e.mensagem();
@@ -350,10 +544,26 @@ TransmissaoNFCe::Desfecho TransmissaoNFCe::decide(const nfe::DocumentoAssinado &
                           .arg(decisivo.mensagemRede.isEmpty() ? decisivo.xMotivo : decisivo.mensagemRede);
             return d;
         }
+        if (consultada != documento.chave) {
+            // Another document holds the number: this one is refused, whatever that one is.
+            d.tipo = DesfechoNFCe::Rejeitada;
+            d.texto = MsgRetorno(envio.cStat, envio.xMotivo)
+                + QStringLiteral("\nO número pertence à NFC-e de chave %1 (%2).").arg(consultada, MsgRetorno(decisivo.cStat, decisivo.xMotivo));
+            return d;
+        }
         d.tipo = autorizado(decisivo.cStat) ? DesfechoNFCe::Autorizada : DesfechoNFCe::Rejeitada;
         d.cStat = decisivo.cStat;
         d.xMotivo = decisivo.xMotivo;
         d.protocolo = decisivo.protocolo;
+    }
+    if (d.tipo == DesfechoNFCe::Autorizada && !digestConfere(documento.xml, decisivo)) {
+        // Not the document stored: recording it authorised would keep a document the
+        // authority does not have.
+        d.tipo = DesfechoNFCe::NaoEnviada;
+        d.texto = QStringLiteral("A NFC-e %1 autorizada na SEFAZ não é o documento gravado (digVal %2): "
+                                 "consulte o suporte antes de emitir de novo.")
+                      .arg(documento.chave, decisivo.digVal);
+        return d;
     }
     if (d.tipo == DesfechoNFCe::Autorizada || d.tipo == DesfechoNFCe::Cancelada)
         d.xml = processado(documento.xml, decisivo);
@@ -419,18 +629,23 @@ void TransmissaoNFCe::limpaPagamentosZerados(int venda)
 
 // ---- contingency ----------------------------------------------------------------------------
 
+void TransmissaoNFCe::preparaOffline(const Nota &n, nfe::NotaFiscal &nota, const QDateTime &quando, const QString &cnf)
+{
+    nota.ide.tpEmis = nfe::TipoEmissao::ContingenciaOffline;
+    nota.ide.dhEmi = quando;
+    nota.ide.dhCont = quando;
+    nota.ide.xJust = JustificativaContingencia();
+    nota.ide.cNF = cnf;
+    nota.chave.clear();
+    nota.infAdic.infCpl = n.observacoes.isEmpty() ? ObservacaoContingencia()
+                                                  : ObservacaoContingencia() + QLatin1Char('\n') + n.observacoes;
+}
+
 ResultadoNFCe TransmissaoNFCe::emiteContingencia(const Nota &n, nfe::NotaFiscal &nota)
 {
     // The offline document: its own key (tpEmis 9 and a new cNF), signed again, its QR code.
     const QDateTime agora = Clock::now();
-    nota.ide.tpEmis = nfe::TipoEmissao::ContingenciaOffline;
-    nota.ide.dhEmi = agora;
-    nota.ide.dhCont = agora;
-    nota.ide.xJust = JustificativaContingencia();
-    nota.ide.cNF.clear();
-    nota.chave.clear();
-    nota.infAdic.infCpl = n.observacoes.isEmpty() ? ObservacaoContingencia()
-                                                  : ObservacaoContingencia() + QLatin1Char('\n') + n.observacoes;
+    preparaOffline(n, nota, agora, {});
 
     QElapsedTimer relogio;
     relogio.start();
@@ -474,6 +689,42 @@ ResultadoNFCe TransmissaoNFCe::emiteContingencia(const Nota &n, nfe::NotaFiscal 
     return {DesfechoNFCe::Contingencia, 0, {}, MsgConexao()};
 }
 
+ResultadoNFCe TransmissaoNFCe::corrigeContingencia(const Nota &n, nfe::NotaFiscal &nota)
+{
+    // The offline receipt the authority refused, made again from the corrected data under its
+    // key and number (the same cNF, issued when it was) and sent.
+    preparaOffline(n, nota, n.emissao.isValid() ? n.emissao : Clock::now(), n.chave.mid(35, 8));
+    nfe::DocumentoAssinado doc;
+    try {
+        doc = m_motor.gera(nota);
+    } catch (const nfe::ErroNFe &e) {
+        ExibirErro(e.mensagem());
+        return {DesfechoNFCe::NaoEnviada, 0, {}, e.mensagem()};
+    }
+    if (doc.chave != n.chave) {
+        const QString msg = QStringLiteral("A NFC-e corrigida teria outra chave (%1, não %2): confira a data e o "
+                                           "emitente da NFC-e emitida em contingência.").arg(doc.chave, n.chave);
+        ExibirErro(msg);
+        return {DesfechoNFCe::NaoEnviada, 0, {}, msg};
+    }
+    db::inTransaction(conexao(), [&] {
+        executa(conexao(), QStringLiteral("UPDATE NFCE_MASTER SET XML = :XML WHERE CODIGO = :CODIGO"),
+                {{"XML", textoXml(doc.xml)}, {"CODIGO", std::int64_t(n.codigo)}});
+    });
+    ResumoPendentes r;
+    const Nota corrigida = leNota(n.codigo);
+    if (!enviaPendente(corrigida, r)) {
+        ExibirAviso(MsgSemConexao() + QStringLiteral("\nA NFC-e corrigida aguarda a transmissão das pendentes."));
+        return {DesfechoNFCe::Contingencia, 0, {}, MsgSemConexao()};
+    }
+    const Nota depois = leNota(n.codigo);
+    const QString msg = r.autorizadas > 0 ? QStringLiteral("NFC-e %1 autorizada.").arg(n.numero) : r.problemas.join(QLatin1Char('\n'));
+    ExibirAviso(msg);
+    if (depois.situacao == QLatin1String("T"))
+        return {DesfechoNFCe::Autorizada, 0, {}, msg};
+    return {depois.situacao == QLatin1String("O") ? DesfechoNFCe::NaoEnviada : DesfechoNFCe::Rejeitada, 0, {}, msg};
+}
+
 // ---- after the commit -----------------------------------------------------------------------
 
 void TransmissaoNFCe::entrega(const Nota &n, const QString &situacao, const QByteArray &xml, bool pergunta,
@@ -502,13 +753,13 @@ void TransmissaoNFCe::entrega(const Nota &n, const QString &situacao, const QByt
     }
 }
 
-void TransmissaoNFCe::salvaXml(const Nota &n, const QByteArray &xml, const QString &chave)
+void TransmissaoNFCe::salvaXml(const Nota &n, const QByteArray &xml, const QString &chave, const QString &sufixo)
 {
     const QString base = n.pastaNfe.isEmpty() ? QDir(m_dados.programDir()).filePath(QStringLiteral("NFCe/enviadas"))
                                               : n.pastaNfe;
     const QDate dia = n.emissao.isValid() && n.contingencia() ? n.emissao.date() : Clock::today();
     const QString pasta = dfe::pastaArquivos(base, n.cnpj, dia, n.separacao);
-    QSaveFile arquivo(QDir(pasta).filePath(chave + QStringLiteral("-nfe.xml")));
+    QSaveFile arquivo(QDir(pasta).filePath(chave + sufixo));
     const bool gravou = QDir().mkpath(pasta) && arquivo.open(QIODevice::WriteOnly) && arquivo.write(xml) == xml.size()
         && arquivo.commit();
     // The document is in the database already: a folder that cannot take it is only told.
@@ -518,27 +769,41 @@ void TransmissaoNFCe::salvaXml(const Nota &n, const QByteArray &xml, const QStri
 
 // ---- later transmission ---------------------------------------------------------------------
 
-ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
+QList<int> TransmissaoNFCe::codigosEm(int empresa, const QString &condicao)
 {
     db::Query q(conexao());
-    q.setSql(QStringLiteral("SELECT CODIGO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA AND SITUACAO = 'O' "
-                            "AND CHAR_LENGTH(CHAVE) = 44 AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' ORDER BY CODIGO"));
+    q.setSql(QStringLiteral("SELECT CODIGO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA AND CHAR_LENGTH(CHAVE) = 44 AND ")
+             + condicao + QStringLiteral(" ORDER BY CODIGO"));
     q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa);
     q.open();
     QList<int> codigos;
     for (q.first(); !q.eof(); q.next())
         codigos << int(q.fieldByName(QStringLiteral("CODIGO")).asInteger());
+    return codigos;
+}
 
+ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
+{
     ResumoPendentes r;
-    for (qsizetype i = 0; i < codigos.size(); ++i) {
-        const Nota n = leNota(codigos[i]);
+    // The offline receipts first: a cancellation by substitution names an authorised one.
+    const QList<int> offline = codigosEm(empresa, QStringLiteral("SITUACAO = 'O' AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9'"));
+    for (qsizetype i = 0; i < offline.size(); ++i) {
+        const Nota n = leNota(offline[i]);
         if (n.situacao != QLatin1String("O") || !n.contingencia() || n.xml.isEmpty())
             continue;
         if (!enviaPendente(n, r)) {
             // Still no answer: the rest wait for the next time.
             r.semConexao = true;
-            r.pendentes += int(codigos.size() - i);
-            break;
+            r.pendentes += int(offline.size() - i);
+            return r;
+        }
+    }
+    const QList<int> tentativas = codigosEm(empresa, QStringLiteral("SITUACAO = 'P'"));
+    for (qsizetype i = 0; i < tentativas.size(); ++i) {
+        if (!resolveTentativa(leNota(tentativas[i]), r)) {
+            r.semConexao = true;
+            r.pendentes += int(tentativas.size() - i);
+            return r;
         }
     }
     return r;
@@ -561,7 +826,13 @@ bool TransmissaoNFCe::enviaPendente(const Nota &n, ResumoPendentes &r)
         return false;
     if (d.tipo == DesfechoNFCe::NaoEnviada) {
         ++r.pendentes;
-        r.problemas << nome + (d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto);
+        QString problema = nome + (d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto);
+        if (recusadaPelaSefaz(envio)) {
+            // Refused: corrected, it goes again under its number (F6 of its sale) within the deadline.
+            esqueceDocumento(n);
+            problema += QStringLiteral("\nCorrija e transmita de novo pela NFC-e da venda %1 (F6).").arg(n.venda);
+        }
+        r.problemas << problema;
         return true;
     }
     ++r.enviadas;
@@ -571,20 +842,148 @@ bool TransmissaoNFCe::enviaPendente(const Nota &n, ResumoPendentes &r)
         ++r.autorizadas;
         salvaXml(n, d.xml, d.chave);
     } else {
-        r.problemas << nome + MsgRetorno(d.cStat, d.xMotivo);
+        r.problemas << nome + (d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto);
     }
     return true;
+}
+
+QString TransmissaoNFCe::JustificativaSubstituicao()
+{
+    return QStringLiteral("Venda acobertada pela NFC-e emitida em contingencia");
+}
+
+QString TransmissaoNFCe::JustificativaInutilizacao()
+{
+    return QStringLiteral("Numero sem autorizacao: venda acobertada por NFC-e de contingencia");
+}
+
+bool TransmissaoNFCe::resolveTentativa(const Nota &n, ResumoPendentes &r)
+{
+    const QString nome = QStringLiteral("NFC-e %1 (tentativa sem resposta): ").arg(n.numero);
+    try {
+        const RetornoServico consulta = m_motor.consultar(n.chave);
+        if (consulta.cStat == 0)
+            return false;
+        if (consulta.cStat == 101) {
+            marcaTentativa(n, QStringLiteral("C"), {}, {});
+            ++r.resolvidas;
+        } else if (autorizado(consulta.cStat)) {
+            if (!digestConfere(n.xml, consulta)) {
+                r.problemas << nome + QStringLiteral("a NFC-e autorizada na SEFAZ não é o documento gravado.");
+                return true;
+            }
+            const QByteArray proc = processado(n.xml, consulta);
+            marcaTentativa(n, QStringLiteral("P"), consulta.protocolo, proc);
+            return cancelaTentativa(n, consulta.protocolo, proc, r);
+        } else if (consulta.cStat == 217) {
+            return inutilizaTentativa(n, r);
+        } else {
+            r.problemas << nome + MsgRetorno(consulta.cStat, consulta.xMotivo);
+        }
+    } catch (const nfe::ErroNFe &e) {
+        r.problemas << nome + e.mensagem();
+    }
+    return true;
+}
+
+bool TransmissaoNFCe::cancelaTentativa(const Nota &n, const QString &protocolo, const QByteArray &proc, ResumoPendentes &r)
+{
+    const QString nome = QStringLiteral("NFC-e %1 (tentativa sem resposta): ").arg(n.numero);
+    // The sale's document is its own receipt (the offline one, or a normal one when the
+    // offline document was never issued): once that is authorised, this one goes.
+    db::Query q(conexao());
+    q.setSql(QStringLiteral("SELECT FIRST 1 CHAVE FROM NFCE_MASTER WHERE FK_VENDA = :VENDA AND SITUACAO = 'T' "
+                            "AND CODIGO <> :CODIGO AND CHAR_LENGTH(CHAVE) = 44 ORDER BY CODIGO"));
+    q.paramByName(QStringLiteral("VENDA")).setAsInteger(n.venda);
+    q.paramByName(QStringLiteral("CODIGO")).setAsInteger(n.codigo);
+    q.open();
+    if (q.isEmpty()) {
+        r.problemas << nome + QStringLiteral("autorizada; aguarda a autorização da NFC-e da venda %1 "
+                                             "para ser cancelada.").arg(n.venda);
+        return true;
+    }
+    const QString substituta = q.fieldByName(QStringLiteral("CHAVE")).asString().trimmed();
+    // The cancellation by substitution (of an offline substitute) where the state offers it,
+    // else the ordinary one.
+    RetornoServico evento;
+    if (substituta.at(34) == QLatin1Char('9')) {
+        evento = m_motor.cancelarPorSubstituicao(n.chave, protocolo, JustificativaSubstituicao(), substituta, 1);
+        if (evento.cStat == 0)
+            return false;
+    }
+    if (!eventoRegistrado(evento)) {
+        const RetornoServico substituicao = evento;
+        evento = m_motor.cancelar(n.chave, protocolo, JustificativaSubstituicao(), 1);
+        if (evento.cStat == 0)
+            return false;
+        if (!eventoRegistrado(evento)) {
+            r.problemas << nome + (substituicao.cStat ? MsgRetorno(substituicao.cStat, substituicao.xMotivo) + QStringLiteral("; ") : QString())
+                    + MsgRetorno(evento.cStat, evento.xMotivo);
+            return true;
+        }
+    }
+    marcaTentativa(n, QStringLiteral("C"), protocolo, proc, JustificativaSubstituicao());
+    salvaXml(n, evento.xmlProcessado, n.chave, QStringLiteral("-procEventoNFe.xml"));
+    ++r.resolvidas;
+    return true;
+}
+
+bool TransmissaoNFCe::inutilizaTentativa(const Nota &n, ResumoPendentes &r)
+{
+    const RetornoServico inut = m_motor.inutilizar(n.chave.mid(6, 14), 2000 + n.chave.mid(2, 2).toInt(), n.serie,
+                                                   n.numero, n.numero, JustificativaInutilizacao());
+    if (inut.cStat == 0)
+        return false;
+    // Voided now, or before (206, 256) or already asked (563).
+    if (inut.cStat == 102 || inut.cStat == 206 || inut.cStat == 256 || inut.cStat == 563) {
+        marcaTentativa(n, QStringLiteral("I"), inut.protocolo, {});
+        if (!inut.xmlProcessado.isEmpty())
+            salvaXml(n, inut.xmlProcessado, n.chave, QStringLiteral("-procInutNFe.xml"));
+        ++r.resolvidas;
+    } else {
+        r.problemas << QStringLiteral("NFC-e %1 (tentativa sem resposta): ").arg(n.numero) + MsgRetorno(inut.cStat, inut.xMotivo);
+    }
+    return true;
+}
+
+void TransmissaoNFCe::marcaTentativa(const Nota &n, const QString &situacao, const QString &protocolo,
+                                     const QByteArray &xml, const QString &motivo)
+{
+    // Only what the answer brought is written; the rest stays as it was.
+    QString sql = QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = :SITUACAO");
+    if (!protocolo.isEmpty())
+        sql += QStringLiteral(", PROTOCOLO = :PROTOCOLO");
+    if (!xml.isEmpty())
+        sql += QStringLiteral(", XML = :XML");
+    if (!motivo.isEmpty())
+        sql += QStringLiteral(", MOTIVOCANCELAMENTO = :MOTIVO");
+    db::inTransaction(conexao(), [&] {
+        db::Query q(conexao());
+        q.setSql(sql + QStringLiteral(" WHERE CODIGO = :CODIGO AND SITUACAO = 'P'"));
+        const auto poe = [&q](const char *nome, db::Value v) {
+            if (db::Param *p = q.findParam(QLatin1String(nome)))
+                p->setValue(std::move(v));
+        };
+        poe("SITUACAO", situacao);
+        poe("PROTOCOLO", protocolo);
+        poe("XML", textoXml(xml));
+        poe("MOTIVO", motivo);
+        poe("CODIGO", std::int64_t(n.codigo));
+        q.execSql();
+    });
 }
 
 ResumoPendentes TransmissaoNFCe::TransmitirPendentesComAviso(int empresa)
 {
     const ResumoPendentes r = TransmitirPendentes(empresa);
     QStringList linhas;
-    if (r.enviadas == 0 && r.pendentes == 0)
+    if (r.enviadas == 0 && r.pendentes == 0 && r.resolvidas == 0)
         linhas << QStringLiteral("Nenhuma NFC-e emitida em contingência aguarda transmissão.");
     else
         linhas << QStringLiteral("NFC-e emitidas em contingência: %1 autorizada(s), %2 transmitida(s), %3 aguardando.")
                       .arg(r.autorizadas).arg(r.enviadas).arg(r.pendentes);
+    if (r.resolvidas > 0)
+        linhas << QStringLiteral("Tentativas sem resposta canceladas ou inutilizadas: %1.").arg(r.resolvidas);
     if (r.semConexao)
         linhas << MsgSemConexao();
     linhas << r.problemas;

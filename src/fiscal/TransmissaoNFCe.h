@@ -23,7 +23,7 @@ enum class DesfechoNFCe {
     Autorizada,     // 100 or 150: 'T'
     Cancelada,      // 101: 'C'
     Denegada,       // 110, 301-303: 'X'
-    Rejeitada,      // 206, 563, or a duplicity the consult did not confirm: 'D'
+    Rejeitada,      // a duplicity the consult did not confirm: 'D'; 206, 563: the number voided 'I', the sale renumbered
     Duplicidade,    // 204, 539 or "DUPLICIDADE" in the reason: the consult decides
     Contingencia,   // no answer: the connection failed
     NaoEnviada,     // any other answer or a local error: the row stays 'O', F6 may try again
@@ -52,9 +52,29 @@ struct ResumoPendentes
     int enviadas = 0;       // answered by the authority
     int autorizadas = 0;
     int pendentes = 0;      // still waiting (no answer, or an answer that changed nothing)
+    int resolvidas = 0;     // attempts left unanswered, now cancelled ('C') or voided ('I')
     bool semConexao = false;  // stopped because the service did not answer
     QStringList problemas;  // "NFC-e 15: Retorno:225 - …", one per receipt not authorised
 };
+
+// The offline receipts of a company still waiting for the authority ('O' with an offline key,
+// refused ones to correct included): how many, since when the oldest, and those issued at
+// least HorasAviso hours before `agora`, for the warning before the deadline runs out.
+struct ContingenciaPendente
+{
+    static constexpr int HorasAviso = 20;
+    int quantidade = 0;
+    QDateTime maisAntiga;
+    QStringList vencendo;   // "NFC-e 15 emitida em 12/12/2026 10:00"
+
+    // The board's status bar, two lines as its other panels: empty when nothing waits.
+    QString painel(const QDateTime &agora) const;
+    // The warning naming the old ones: empty when there are none.
+    QString aviso() const;
+};
+ContingenciaPendente LerContingenciaPendente(db::Connection &conn, int empresa, const QDateTime &agora);
+// Shows the warning when an offline receipt of the company is that old.
+void AvisarPrazoContingencia(db::Connection &conn, int empresa);
 
 // Sending an NFC-e and turning the authority's answer into the receipt's row (NFCE_MASTER),
 // the sale (VENDAS_MASTER), its payment rows, the fiscal stock, the drawer and the printout.
@@ -64,8 +84,14 @@ struct ResumoPendentes
 // never written again by any later answer, and the fiscal stock moves once, when the row
 // becomes authorised. Only a connection that never answered leads to contingency: an offline
 // document (tpEmis 9, a new key and cNF, signed again, its own QR code) recorded 'O' and
-// printed, which TransmitirPendentes sends when the service answers again. A refusal is shown
-// and leaves the receipt 'O' and the sale open for another try.
+// printed, which TransmitirPendentes sends when the service answers again. When the attempt
+// may have reached the authority, its number is not reused: the attempt is kept in a row of
+// its own ('P', its number, key and document) and the sale's row takes the next number for
+// the offline document; TransmitirPendentes later consults that key and cancels the attempt
+// (by substitution, naming the offline key) when it was authorised, or voids its number. A
+// retry after an unanswered attempt sends the stored bytes again. A refusal is shown and
+// leaves the receipt 'O' and the sale open for another try; a voided number (206/563) is kept
+// as 'I' and the sale is numbered again and sent at once.
 class TransmissaoNFCe
 {
 public:
@@ -91,6 +117,8 @@ public:
     static QString MsgRetorno(int cStat, const QString &xMotivo);
     static QString JustificativaContingencia();
     static QString ObservacaoContingencia();
+    static QString JustificativaSubstituicao();
+    static QString JustificativaInutilizacao();
 
 private:
     struct Nota;
@@ -102,15 +130,34 @@ private:
     ResultadoNFCe envia(const Nota &n, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento);
     std::optional<ResultadoNFCe> recusa(const Nota &n);
     Desfecho decide(const nfe::DocumentoAssinado &documento, const nfe::RetornoServico &envio);
+    // The row as it is once `documento` is stored.
+    static Nota comDocumento(const Nota &n, const nfe::DocumentoAssinado &documento);
+    static bool podeTerChegado(const Nota &n, const nfe::RetornoServico &envio);
+    // The attempt kept under its number in a new row (`situacao` 'P' or 'I'), the sale's row
+    // (and `nota`) moved to the next number without key or document; the row as it is now.
+    Nota separaTentativa(const Nota &n, const QString &situacao, nfe::NotaFiscal &nota);
+    ResultadoNFCe renumera(const Nota &n, nfe::NotaFiscal &nota, const Desfecho &d);
+    // The refused document dropped (the key stays): the corrected one goes under it.
+    void esqueceDocumento(const Nota &n);
+    void preparaOffline(const Nota &n, nfe::NotaFiscal &nota, const QDateTime &quando, const QString &cnf);
+    ResultadoNFCe corrigeContingencia(const Nota &n, nfe::NotaFiscal &nota);
     // Records an answered outcome in one transaction; false when the row was authorised before.
     bool grava(const Nota &n, const Desfecho &d, const QDateTime &quando, bool atualizaVenda);
     ResultadoNFCe emiteContingencia(const Nota &n, nfe::NotaFiscal &nota);
     void entrega(const Nota &n, const QString &situacao, const QByteArray &xml, bool pergunta, bool contaGaveta);
-    void salvaXml(const Nota &n, const QByteArray &xml, const QString &chave);
+    void salvaXml(const Nota &n, const QByteArray &xml, const QString &chave,
+                  const QString &sufixo = QStringLiteral("-nfe.xml"));
     void atualizaVenda(const Nota &n);
     void limpaPagamentosZerados(int venda);
     // One receipt waiting sent and its answer recorded; false when the service did not answer.
     bool enviaPendente(const Nota &n, ResumoPendentes &r);
+    QList<int> codigosEm(int empresa, const QString &condicao);
+    // An attempt 'P' consulted and cancelled or voided; false when the service did not answer.
+    bool resolveTentativa(const Nota &n, ResumoPendentes &r);
+    bool cancelaTentativa(const Nota &n, const QString &protocolo, const QByteArray &proc, ResumoPendentes &r);
+    bool inutilizaTentativa(const Nota &n, ResumoPendentes &r);
+    void marcaTentativa(const Nota &n, const QString &situacao, const QString &protocolo, const QByteArray &xml,
+                        const QString &motivo = {});
     void envioPendentes(int empresa);
 
     db::Connection &conexao();
@@ -119,6 +166,7 @@ private:
     nfe::NfeEngine &m_motor;
     TDMEstoque &m_estoque;
     ISaidaNFCe &m_saida;
+    bool m_renumerou = false;
 };
 
 } // namespace tavo

@@ -103,6 +103,39 @@ TEST_F(FormPrincipalTest, CaptionAndStatusBarShowTheTillOnlyWhenOpen)
     EXPECT_EQ(dados->FTIpoPDV, QStringLiteral("DELIVERY"));
 }
 
+// Offline receipts waiting: the status bar counts them with the oldest's age, and at start a
+// warning names those issued 20 hours ago or more.
+TEST_F(FormPrincipalTest, OfflineReceiptsWaitingOnTheStatusBarAndTheOldOnesNamedAtStart)
+{
+    terminal("S");
+    caixa(Hoje);
+    const auto offline = [this](int codigo, int numero, const QDateTime &emissao) {
+        // The key's 35th digit, tpEmis, is 9.
+        const QString chave = QStringLiteral("3526121234567800019065001") + QString::number(numero).rightJustified(9, u'0')
+            + QStringLiteral("9") + QString::number(codigo).rightJustified(8, u'0') + QStringLiteral("0");
+        sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, SITUACAO, FKEMPRESA, CHAVE, XML, DATA_EMISSAO, "
+                           "HORA_EMISSAO) VALUES (%1, %2, '1', 'O', 1, '%3', '<NFe/>', '%4', '%5')")
+                .arg(codigo)
+                .arg(numero)
+                .arg(chave, emissao.date().toString(Qt::ISODate), emissao.time().toString(Qt::ISODate)));
+    };
+    const QDateTime agora = Clock::now();
+    offline(1, 15, agora.addSecs(-21 * 3600));
+    offline(2, 16, agora.addSecs(-2 * 3600));
+    dialogos.clear();
+    TFormPrincipalGravado &w = mostra();
+    EXPECT_FALSE(w.LabelContingencia->isHidden()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(w.LabelContingencia->text(), QStringLiteral("CONTINGÊNCIA: 2 NFC-e\nMAIS ANTIGA: 21h00"));
+    const QString aviso = QStringLiteral("NFC-e emitidas em contingência há mais de 20 horas aguardam a transmissão à "
+                                         "SEFAZ. Transmita-as antes de vencer o prazo:\nNFC-e 15 emitida em 11/12/2026 22:30");
+    EXPECT_TRUE(dialogos.texts().contains(aviso)) << dialogos.texts().join(u'\n').toStdString();
+
+    // Sent since: the panel goes with the next refresh of the board.
+    sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T'"));
+    w.AtualizaPedidos();
+    EXPECT_TRUE(w.LabelContingencia->isHidden());
+}
+
 TEST_F(FormPrincipalTest, GatewayStateOnTheStatusBar)
 {
     struct Caso {

@@ -1,15 +1,19 @@
 // Saves pictures of the main window on the demo database into the folder given as argument:
 // the board with an order loaded, the empty board of a search that finds nothing, the settings
-// windows, the fiscal identification box, and the whole screen with "MENU ▼", "MENU FISCAL ▼" (and its submenu) dropped below
+// windows, the fiscal identification box, the status bar with an offline receipt waiting, and the whole screen with "MENU ▼", "MENU FISCAL ▼" (and its submenu) dropped below
 // their buttons (run it under Xvfb with a window manager: scripts/screenshots-quadro).
 
 #include "FormConfiguracao.h"
 #include "FormConfiguracaoBaseDados.h"
+#include "Dados.h"
+#include "EmpresaFiscal.h"
 #include "FormPrincipal.h"
 #include "ViewMensagem.h"
 
 #include "Fotografias.h"
 #include "SessaoDemo.h"
+#include "db/Query.h"
+#include "sys/Clock.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -111,6 +115,23 @@ bool fotografaMensagem(QAction *item, const QDir &pasta, const char *arquivo)
     return salva;
 }
 
+// An offline receipt issued three hours ago and waiting: the status bar says so.
+bool fotografaContingencia(TFormPrincipal &janela, const QDir &pasta)
+{
+    const QDateTime emissao = Clock::now().addSecs(-(3 * 3600 + 25 * 60));
+    db::Query q(Dados->Conexao);
+    q.setSql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, MODELO, SITUACAO, FKEMPRESA, CHAVE, XML, "
+                            "DATA_EMISSAO, HORA_EMISSAO) VALUES (990001, 990001, '1', '65', 'O', :E, "
+                            "'35261212345678000195650019909900019123456780', '<NFe/>', :D, :H)"));
+    q.paramByName(QStringLiteral("E")).setAsInteger(CodigoDaEmpresa());
+    q.paramByName(QStringLiteral("D")).setAsDate(emissao.date());
+    q.paramByName(QStringLiteral("H")).setAsTime(emissao.time());
+    q.execSql();
+    Dados->Conexao.commit();
+    janela.AtualizaPedidos();
+    return fotografar(janela, pasta, "quadro-contingencia.png");
+}
+
 bool fotografaTudo(const QDir &pasta)
 {
     TFormPrincipal janela;
@@ -129,7 +150,9 @@ bool fotografaTudo(const QDir &pasta)
         && tudo;
     janela.SearchBoxPesquisa->setText(QStringLiteral("ZZZ"));
     tudo = fotografar(janela, pasta, "quadro-vazio.png") && tudo;
-    return fotografaConfiguracoes(janela, pasta) && tudo;
+    tudo = fotografaConfiguracoes(janela, pasta) && tudo;
+    janela.SearchBoxPesquisa->clear();
+    return fotografaContingencia(janela, pasta) && tudo;
 }
 
 } // namespace

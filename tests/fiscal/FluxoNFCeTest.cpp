@@ -12,6 +12,7 @@
 #include "TransmissaoNFCe.h"
 #include "ui/DbGrid.h"
 #include "nfe/ValidadorSchema.h"
+#include "sys/Clock.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -105,6 +106,24 @@ protected:
         for (const RequisicaoSefaz &x : fluxo->sefaz.requisicoes())
             if (x.servico == "NFeAutorizacao4")
                 r << x;
+        return r;
+    }
+
+    // The receipt numbered `numero`: SITUACAO, the key's tpEmis digit, protocol or '-'.
+    std::string numero(int n)
+    {
+        return campo(QStringLiteral("SELECT SITUACAO || '|' || COALESCE(SUBSTRING(CHAVE FROM 35 FOR 1), '-') || '|' || "
+                                    "COALESCE(PROTOCOLO, '-') FROM NFCE_MASTER WHERE NUMERO = %1").arg(n))
+            .toStdString();
+    }
+    QString chaveDoNumero(int n) { return campo(QStringLiteral("SELECT CHAVE FROM NFCE_MASTER WHERE NUMERO = %1").arg(n)); }
+    // The documents the authority holds valid (authorised, not cancelled).
+    QStringList validasNaSefaz() const
+    {
+        QStringList r;
+        for (const SefazFalsa::Registro &x : fluxo->sefaz.registro())
+            if (!x.cancelado)
+                r << QString::fromLatin1(x.chave);
         return r;
     }
 
@@ -269,32 +288,28 @@ TEST_F(FluxoNFCeTest, AnAuthorisationByTheReceiptOrTheConsultIsStoredWhole)
 
 TEST_F(FluxoNFCeTest, ARefusalIsShownAndNeverIssuedOffline)
 {
-    // 206 ends the receipt refused; another refusal leaves it to be sent again, with its key.
-    fluxo->venda(2, {{1, "1", "12,00", "12,00"}});
-    fluxo->sefaz.responde(206);
-    EXPECT_TRUE(emite(1));
-    EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgRetorno(206, SefazFalsa::motivo(206))});
-    EXPECT_EQ(recibo(1), "D|100|1|-");
-    EXPECT_EQ(estoque(), "50 50");
-    EXPECT_TRUE(fluxo->impresso().isEmpty());
-
+    // A refusal leaves the receipt to be sent again, with its key; the refused document is
+    // not kept, so the next try makes it again from the corrected data.
     fluxo->sefaz.responde(225);
-    EXPECT_FALSE(emite(2));
+    EXPECT_FALSE(emite());
     EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgRetorno(225, SefazFalsa::motivo(225))});
-    EXPECT_EQ(recibo(2), "O|101|1|-");
-    EXPECT_EQ(vendaGravada(2), "A|N|0");
-    const QString primeira = chave(2);
+    EXPECT_EQ(recibo(), "O|100|1|-");
+    EXPECT_EQ(campo(QStringLiteral("SELECT IIF(XML IS NULL, 'sem', 'com') FROM NFCE_MASTER")), QStringLiteral("sem"));
+    EXPECT_EQ(vendaGravada(), "A|N|0");
+    EXPECT_TRUE(fluxo->impresso().isEmpty());
+    const QString primeira = chave();
     fluxo->sefaz.responde(100);
-    EXPECT_TRUE(emite(2)) << dialogos.texts().join(u'\n').toStdString();
-    EXPECT_EQ(recibo(2).substr(0, 8), "T|101|1|");
-    EXPECT_EQ(chave(2), primeira);
-    EXPECT_EQ(estoque(), "49 50");
-    EXPECT_EQ(envios().size(), 3);
+    EXPECT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(recibo().substr(0, 8), "T|100|1|");
+    EXPECT_EQ(chave(), primeira);
+    EXPECT_EQ(estoque(), "48 49");
+    EXPECT_EQ(envios().size(), 2);
 }
 
 TEST_F(FluxoNFCeTest, WithoutAnAnswerTheOfflineReceiptIsPrintedAndSentLater)
 {
-    fluxo->sefaz.modo(SefazFalsa::Modo::SemResposta);
+    // The connection never came up: the request never left, the number is the offline one's.
+    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
     EXPECT_TRUE(emite());
     EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgConexao()});
     EXPECT_EQ(recibo(), "O|100|9|-");
@@ -333,7 +348,7 @@ TEST_F(FluxoNFCeTest, WithoutAnAnswerTheOfflineReceiptIsPrintedAndSentLater)
 TEST_F(FluxoNFCeTest, TheNextEmissionSendsTheOfflineReceiptToo)
 {
     fluxo->venda(2, {{2, "1", "7,00", "7,00"}});
-    fluxo->sefaz.modo(SefazFalsa::Modo::SemResposta);
+    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
     EXPECT_TRUE(emite(1));
     EXPECT_EQ(recibo(1), "O|100|9|-");
     fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
@@ -367,6 +382,181 @@ TEST_F(FluxoNFCeTest, TwoSalesInARowTakeTheNextNumbers)
     EXPECT_EQ(vendaGravada(2), "F|S|101");
     EXPECT_EQ(estoque(), "48 46");
     EXPECT_EQ(nfe::teste::valorXml(xml(2), QStringLiteral("nNF")), QStringLiteral("101"));
+}
+
+// The attempt that timed out after its request left may be at the authority: the offline
+// receipt takes the next number, and when the authority answers again the attempt's own key
+// is consulted: cancelled by substitution when it was authorised, its number voided when not.
+// Either way the sale ends with one valid receipt and the stock moved once.
+TEST_F(FluxoNFCeTest, AnAttemptLeftUnansweredIsCancelledOrVoidedAndTheOfflineReceiptTakesTheNextNumber)
+{
+    struct Caso
+    {
+        const char *nome;
+        SefazFalsa::Modo modo;   // what became of the attempt
+        const char *tentativa;   // its row at the end
+    };
+    const Caso casos[] = {
+        {"authorised, the answer lost", SefazFalsa::Modo::Processa, "C|1|135260000000001"},
+        {"never processed", SefazFalsa::Modo::SemResposta, "I|1|135260000000001"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        TearDown();
+        SetUp();
+        fluxo->sefaz.comRegistro();
+        fluxo->sefaz.modo(c.modo);
+        EXPECT_TRUE(emite());
+        EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgConexao()});
+        EXPECT_EQ(numero(100), "P|1|-");
+        EXPECT_EQ(numero(101), "O|9|-");
+        EXPECT_EQ(vendaGravada(), "F|S|101");
+        EXPECT_EQ(nfe::teste::valorXml(xml(), QStringLiteral("nNF")), QStringLiteral("101"));
+        EXPECT_TRUE(fluxo->impresso().contains("CONTING"));
+        EXPECT_EQ(estoque(), "50 50");
+        EXPECT_EQ(dados->NumeroNfceGerada(1), 0);  // the attempt is not the sale's receipt
+
+        // The authority back: the offline receipt goes, then the attempt is settled.
+        fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+        dialogos.clear();
+        TransmitirNFCePendentes();
+        ASSERT_EQ(dialogos.texts().size(), 1);
+        EXPECT_EQ(dialogos.texts()[0], QStringLiteral("NFC-e emitidas em contingência: 1 autorizada(s), 1 transmitida(s), "
+                                                      "0 aguardando.\nTentativas sem resposta canceladas ou inutilizadas: 1."));
+        EXPECT_EQ(numero(101).substr(0, 4), "T|9|");
+        EXPECT_EQ(numero(100), c.tentativa);
+        EXPECT_EQ(validasNaSefaz(), QStringList{chaveDoNumero(101)});
+        EXPECT_EQ(estoque(), "48 49");
+        EXPECT_EQ(dados->NumeroNfceGerada(1), 101);
+        const QByteArray consultada = fluxo->sefaz.requisicoes().at(fluxo->sefaz.requisicoes().size() - 2).mensagem;
+        EXPECT_TRUE(consultada.contains(chaveDoNumero(100).toLatin1())) << consultada.toStdString();
+        if (c.modo == SefazFalsa::Modo::Processa) {
+            const SefazFalsa::Registro r = fluxo->sefaz.registro().value(chaveDoNumero(100).toLatin1());
+            EXPECT_EQ(r.evento, 110112);
+            EXPECT_EQ(r.substituta, chaveDoNumero(101).toLatin1());
+            EXPECT_EQ(nfe::validaContraSchema(fluxo->sefaz.requisicoes().last().mensagem,
+                                              schema("envEventoCancSubst_v1.00.xsd")),
+                      QStringList());
+        } else {
+            EXPECT_EQ(fluxo->sefaz.inutilizados(), QList<QByteArray>{"1/100"});
+        }
+        // Settled: nothing is asked again.
+        const qsizetype antes = fluxo->sefaz.requisicoes().size();
+        TransmitirNFCePendentes();
+        EXPECT_EQ(fluxo->sefaz.requisicoes().size(), antes);
+    }
+}
+
+// A try after an answer lost sends the very document of the first: the authority answers
+// 204 and its consult's digVal is the stored document's.
+TEST_F(FluxoNFCeTest, ARetryAfterALostAnswerSendsTheFirstDocumentAgain)
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    Clock::setFixed(agora);
+    fluxo->sefaz.comRegistro();
+    fluxo->sefaz.modo(SefazFalsa::Modo::ProcessaEDerruba);
+    EXPECT_FALSE(emite());
+    EXPECT_EQ(numero(100), "O|1|-");
+    const QByteArray primeiro = xml();
+
+    Clock::setFixed(agora.addSecs(90));
+    fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+    EXPECT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    Clock::setFixed(QDateTime());
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(numero(100).substr(0, 4), "T|1|");
+    const QList<RequisicaoSefaz> pedidos = envios();
+    ASSERT_EQ(pedidos.size(), 2);
+    EXPECT_EQ(elementoNFe(pedidos[1].mensagem), elementoNFe(primeiro));
+    EXPECT_EQ(elementoNFe(xml()), elementoNFe(primeiro));
+    EXPECT_EQ(nfe::teste::valorXml(xml(), QStringLiteral("digVal")), nfe::teste::valorXml(primeiro, QStringLiteral("DigestValue")));
+    EXPECT_EQ(nfe::validaContraSchema(xml(), schema("procNFe_v4.00.xsd")), QStringList());
+    EXPECT_EQ(estoque(), "48 49");
+}
+
+// A number the authority has voided is dead, not the sale: the voided number stays recorded
+// and the sale goes out under the next one at once.
+TEST_F(FluxoNFCeTest, AVoidedNumberIsRecordedAndTheSaleIsNumberedAgain)
+{
+    int tentativas = 0;
+    fluxo->sefaz.respondeCom([&tentativas](const RequisicaoSefaz &r) {
+        const bool primeira = r.servico == "NFeAutorizacao4" && tentativas++ == 0;
+        return SefazFalsa::retornoPadrao(r, primeira ? 206 : 100);
+    });
+    EXPECT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts()[0].contains(QStringLiteral("O número 100 está inutilizado na SEFAZ: a NFC-e segue com o número 101")))
+        << dialogos.texts()[0].toStdString();
+    EXPECT_EQ(numero(100), "I|1|-");
+    EXPECT_EQ(numero(101).substr(0, 4), "T|1|");
+    EXPECT_EQ(vendaGravada(), "F|S|101");
+    EXPECT_EQ(nfe::teste::valorXml(xml(), QStringLiteral("nNF")), QStringLiteral("101"));
+    EXPECT_EQ(estoque(), "48 49");
+}
+
+// While offline receipts wait, the board's line says how many and since when; one issued 20
+// hours ago or more is named in a warning after each sale.
+TEST_F(FluxoNFCeTest, AnOfflineReceiptNearItsDeadlineIsNamedAfterTheNextSale)
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    fluxo->venda(2, {{2, "1", "7,00", "7,00"}});
+    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
+    Clock::setFixed(agora);
+    EXPECT_TRUE(emite(1));
+    // Issued 21 hours ago (the certificate is younger than that: the row is dated back).
+    const QDateTime antes = agora.addSecs(-21 * 3600);
+    sql(QStringLiteral("UPDATE NFCE_MASTER SET DATA_EMISSAO = '%1', HORA_EMISSAO = '%2' WHERE FK_VENDA = 1")
+            .arg(antes.date().toString(Qt::ISODate), antes.time().toString(QStringLiteral("HH:mm:ss"))));
+    EXPECT_EQ(LerContingenciaPendente(dados->Conexao, 1, agora).painel(agora),
+              QStringLiteral("CONTINGÊNCIA: 1 NFC-e\nMAIS ANTIGA: 21h00"));
+    EXPECT_TRUE(emite(2));
+    const ContingenciaPendente p = LerContingenciaPendente(dados->Conexao, 1, agora);
+    Clock::setFixed(QDateTime());
+    EXPECT_EQ(p.quantidade, 2);
+    const QString nomeada = QStringLiteral("NFC-e 100 emitida em %1").arg(agora.addSecs(-21 * 3600).toString(QStringLiteral("dd/MM/yyyy HH:mm")));
+    EXPECT_EQ(p.vencendo, QStringList{nomeada});
+    EXPECT_EQ(dialogos.texts(), (QStringList{TransmissaoNFCe::MsgConexao(), p.aviso()}));
+    EXPECT_TRUE(p.aviso().contains(nomeada));
+    EXPECT_EQ(LerContingenciaPendente(dados->Conexao, 1, agora.addSecs(-22 * 3600)).painel(agora), p.painel(agora));
+}
+
+// An offline receipt the authority refused is corrected and sent again under its number and
+// key (F6 of its sale), issued when it was.
+TEST_F(FluxoNFCeTest, ARefusedOfflineReceiptIsCorrectedAndSentUnderItsNumber)
+{
+    const QDateTime agora = QDateTime::currentDateTime();
+    Clock::setFixed(agora);
+    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
+    EXPECT_TRUE(emite());
+    const QString chaveOffline = chave();
+    const QString dhEmi = nfe::teste::valorXml(xml(), QStringLiteral("dhEmi"));
+    const QString emissao = campo(QStringLiteral("SELECT DATA_EMISSAO || ' ' || HORA_EMISSAO FROM NFCE_MASTER"));
+
+    fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+    fluxo->sefaz.responde(610);
+    dialogos.clear();
+    TransmitirNFCePendentes();
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts()[0].contains(QStringLiteral("Corrija e transmita de novo pela NFC-e da venda 1 (F6)")))
+        << dialogos.texts()[0].toStdString();
+    EXPECT_EQ(numero(100), "O|9|-");
+    // Waiting still: counted on the board's line.
+    EXPECT_EQ(LerContingenciaPendente(dados->Conexao, 1, agora).quantidade, 1);
+
+    Clock::setFixed(agora.addSecs(2 * 3600));
+    fluxo->sefaz.responde(100);
+    EXPECT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    Clock::setFixed(QDateTime());
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("NFC-e 100 autorizada.")});
+    EXPECT_EQ(numero(100).substr(0, 4), "T|9|");
+    EXPECT_EQ(chave(), chaveOffline);
+    const QByteArray enviada = envios().last().mensagem;
+    EXPECT_EQ(nfe::teste::valorXml(enviada, QStringLiteral("dhEmi")), dhEmi);
+    EXPECT_EQ(nfe::teste::valorXml(enviada, QStringLiteral("tpEmis")), QStringLiteral("9"));
+    EXPECT_TRUE(FluxoNFCe::assinaturaConfere(elementoNFe(enviada)));
+    EXPECT_EQ(campo(QStringLiteral("SELECT DATA_EMISSAO || ' ' || HORA_EMISSAO FROM NFCE_MASTER")), emissao);
+    EXPECT_EQ(vendaGravada(), "F|S|100");
+    EXPECT_EQ(estoque(), "48 49");
 }
 
 } // namespace

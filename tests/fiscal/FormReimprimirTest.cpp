@@ -48,6 +48,12 @@ protected:
         nota(6, 14, "2026-03-05", "D", "1");
         nota(7, 9, "2026-03-04", "T", "1");
         nota(8, 15, "2026-05-03", "T", "1");
+        // Receipt 2 was issued offline; 9 and 10 are normal ones, refused and never sent.
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = '35260312345678000195650010000000129123456780' WHERE CODIGO = 2"));
+        nota(9, 16, "2026-03-05", "O", "1");
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = '35260312345678000195650010000000161123456780', XML = NULL "
+                           "WHERE CODIGO = 9"));
+        nota(10, 17, "2026-03-05", "O", "1");
     }
     void TearDown() override
     {
@@ -108,7 +114,8 @@ TEST_F(FormReimprimirTest, ListsTodaysSentReceiptsAndPrintsTheSelectedOne)
     EXPECT_EQ(w.size(), QSize(813, 299));
     EXPECT_EQ(w.maskInicio->text(), QStringLiteral("05/03/2026"));
     EXPECT_EQ(w.maskFim->text(), QStringLiteral("05/03/2026"));
-    // 'C', 'X' and 'D' never; the other day's receipts not; the number's key hidden.
+    // 'C', 'X' and 'D' never, nor a normal receipt refused or never sent; the other day's
+    // receipts not; the number's key hidden.
     EXPECT_EQ(lista().toStdString(), "3:12 2:12 1:10");
     EXPECT_EQ(w.DBGrid2->findColumn(QStringLiteral("CODIGO")), -1);
     EXPECT_EQ(w.DBGrid2->columnTitle(w.DBGrid2->findColumn(QStringLiteral("TOTAL"))), QStringLiteral("Total"));
@@ -150,8 +157,8 @@ TEST_F(FormReimprimirTest, RefusesABadPeriodAndAReceiptThatCannotBePrinted)
         EXPECT_EQ(lista().toStdString(), "3:12 2:12 1:10");  // the list as it was
     }
 
-    // Gone since it was listed, and numbered 0.
-    sql(QStringLiteral("DELETE FROM NFCE_MASTER WHERE CODIGO = 3"));
+    // Refused since it was listed (no fiscal value: not printed), and numbered 0.
+    sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'D' WHERE CODIGO = 3"));
     sql(QStringLiteral("UPDATE NFCE_MASTER SET NUMERO = 0 WHERE CODIGO = 7"));
     dialogos.clear();
     w.DBGrid2->setFocus();

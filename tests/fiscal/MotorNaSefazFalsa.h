@@ -25,6 +25,12 @@ public:
     {
         return m_motor.cancelar(chave, protocolo, justificativa, sequencia);
     }
+    nfe::RetornoServico cancelarPorSubstituicao(const QString &chave, const QString &protocolo,
+                                                const QString &justificativa, const QString &substituta,
+                                                int sequencia) override
+    {
+        return m_motor.cancelarPorSubstituicao(chave, protocolo, justificativa, substituta, sequencia);
+    }
     nfe::RetornoServico cartaCorrecao(const QString &chave, const QString &correcao, int sequencia) override
     {
         return m_motor.cartaCorrecao(chave, correcao, sequencia);

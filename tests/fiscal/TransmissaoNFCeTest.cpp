@@ -9,6 +9,7 @@
 #include "ImpressoraTerminal.h"
 #include "ModuloTest.h"
 #include "dialog/ScriptedMessages.h"
+#include "nfe/AssinaturaXml.h"
 #include "nfe/ChaveAcesso.h"
 #include "nfe/MotorNFeFalso.h"
 #include "sys/Clock.h"
@@ -194,7 +195,6 @@ TEST_F(TransmissaoNFCeTest, EachAnswerEndsTheReceiptItsWay)
     const char *fechada = "F|S|V|12|15";
     const char *imprime = "gaveta\nimprime 7 T fed 1,50 mun 0,00 est 2,00";
     RetornoServico duplicidadeNoTexto = resposta(225, "Rejeição: DUPLICIDADE de NF-e");
-    RetornoServico recusaComDuplicidade = resposta(206, "Rejeição: NF-e já está inutilizada (Duplicidade)");
     const Caso casos[] = {
         {"100", resposta(100, "Autorizado o uso da NF-e", "135260000000001"), {}, DesfechoNFCe::Autorizada,
          "T|135260000000001|1|xml", fechada, "8.0\n3.5", "", imprime},
@@ -206,12 +206,6 @@ TEST_F(TransmissaoNFCeTest, EachAnswerEndsTheReceiptItsWay)
          "Retorno:110 - Uso Denegado", ""},
         {"302 denied too", resposta(302, "Uso Denegado: Irregularidade fiscal do destinatário"), {}, DesfechoNFCe::Denegada,
          "X|-|1|xml", fechada, "10.0\n5.0", "Retorno:302 - Uso Denegado: Irregularidade fiscal do destinatário", ""},
-        {"206", resposta(206, "Rejeição: NF-e já está inutilizada"), {}, DesfechoNFCe::Rejeitada, "D|-|1|xml", fechada,
-         "10.0\n5.0", "Retorno:206 - Rejeição: NF-e já está inutilizada", ""},
-        {"563", resposta(563, "Rejeição: Já existe pedido de inutilização com a mesma faixa"), {}, DesfechoNFCe::Rejeitada,
-         "D|-|1|xml", fechada, "10.0\n5.0", "Retorno:563 - Rejeição: Já existe pedido de inutilização com a mesma faixa", ""},
-        {"the status decides before the text", recusaComDuplicidade, {}, DesfechoNFCe::Rejeitada, "D|-|1|xml", fechada,
-         "10.0\n5.0", "Retorno:206 - Rejeição: NF-e já está inutilizada (Duplicidade)", ""},
         {"204, the consult confirms", resposta(204, "Rejeição: Duplicidade de NF-e"),
          resposta(100, "Autorizado o uso da NF-e", "135260000000004"), DesfechoNFCe::Autorizada,
          "T|135260000000004|1|xml", fechada, "8.0\n3.5", "", imprime},
@@ -222,10 +216,10 @@ TEST_F(TransmissaoNFCeTest, EachAnswerEndsTheReceiptItsWay)
          resposta(150, "Autorizado o uso da NF-e, autorização fora de prazo", "135260000000005"), DesfechoNFCe::Autorizada,
          "T|135260000000005|1|xml", fechada, "8.0\n3.5", "", imprime},
         {"a refusal is no contingency", resposta(610, "Rejeição: Total da NF difere do somatório dos Valores"), {},
-         DesfechoNFCe::NaoEnviada, "O|-|1|xml", aberta, "10.0\n5.0",
+         DesfechoNFCe::NaoEnviada, "O|-|1|sem xml", aberta, "10.0\n5.0",
          "Retorno:610 - Rejeição: Total da NF difere do somatório dos Valores", ""},
         {"the service paused is no contingency", resposta(108, "Serviço Paralisado Momentaneamente"), {},
-         DesfechoNFCe::NaoEnviada, "O|-|1|xml", aberta, "10.0\n5.0", "Retorno:108 - Serviço Paralisado Momentaneamente", ""},
+         DesfechoNFCe::NaoEnviada, "O|-|1|sem xml", aberta, "10.0\n5.0", "Retorno:108 - Serviço Paralisado Momentaneamente", ""},
         {"a TLS failure is no contingency", semRede(ErroRede::Outro, "SSL certificate problem"), {},
          DesfechoNFCe::NaoEnviada, "O|-|1|xml", aberta, "10.0\n5.0",
          "Falha na comunicação com o servidor SEFAZ: SSL certificate problem", ""},
@@ -355,15 +349,24 @@ TEST_F(TransmissaoNFCeTest, TheTerminalDecidesTheDrawerAndTheQuestion)
 
 TEST_F(TransmissaoNFCeTest, TheKeyIsStoredBeforeSendingAndKeptByAnotherTry)
 {
+    // Refused: the document is dropped, the key stays; the next try makes the document again
+    // under that key.
     motor.respostas = {resposta(610, "Rejeição: Total da NF difere")};
     transmite();
     const QString primeira = chave();
-    const QString xmlPrimeiro = xml();
     EXPECT_EQ(primeira, nota.chave);
-    EXPECT_TRUE(xmlPrimeiro.contains(QStringLiteral("<nNF>1234</nNF>")));
+    EXPECT_EQ(receipt(), "O|-|1|sem xml");
+    Clock::setFixed(Clock::now().addSecs(60));
+    motor.respostas = {semRede(ErroRede::Outro, "Connection reset by peer")};
+    motor.chamadas.clear();
+    transmite();
+    const std::string k = primeira.toStdString();
+    EXPECT_EQ(fin(motor.chamadas), "gera(" + k + ")\nenviar(" + k + ",1)");
+    const QString xmlSegundo = xml();
+    EXPECT_TRUE(xmlSegundo.contains(QStringLiteral("<nNF>1234</nNF>")));
 
-    // Another try, the document made again a minute later: the same key, so an authority
-    // that took the first answers with a duplicity of it; the first attempt's XML stays.
+    // No answer to that one: it may be at the authority, so the next try sends those very
+    // bytes, whatever the note made meanwhile says, and the duplicity is consulted.
     Clock::setFixed(Clock::now().addSecs(60));
     motor.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), resposta(610, "Rejeição: Total da NF difere")};
     motor.chamadas.clear();
@@ -371,15 +374,55 @@ TEST_F(TransmissaoNFCeTest, TheKeyIsStoredBeforeSendingAndKeptByAnotherTry)
     nota.ide.dhEmi = Clock::now();
     EXPECT_EQ(transmissao->TransmitirNFCe(7, nota).desfecho, DesfechoNFCe::Rejeitada);
     Clock::setFixed({});
-    const std::string k = primeira.toStdString();
-    EXPECT_EQ(fin(motor.chamadas), "gera(" + k + ")\nenviar(" + k + ",1)\nconsultar(" + k + ")");
-    EXPECT_EQ(xml(), xmlPrimeiro);
+    EXPECT_EQ(fin(motor.chamadas), "enviar(" + k + ",1)\nconsultar(" + k + ")");
+    EXPECT_EQ(xml(), xmlSegundo);
+}
+
+// The authority's digest of what it authorised must be the stored document's.
+TEST_F(TransmissaoNFCeTest, AnAuthorisationOfAnotherDocumentIsNotRecorded)
+{
+    motor.respostas = {semRede(ErroRede::Outro, "Connection reset by peer")};
+    transmite();
+    const QString guardado = xml();
+    const QString digest = nfe::digestValue(guardado.toUtf8());
+    RetornoServico outro = resposta(100, "Autorizado o uso da NF-e", "135260000000009");
+    outro.digVal = QStringLiteral("b3V0cm8gZG9jdW1lbnRv");
+    RetornoServico mesmo = outro;
+    mesmo.digVal = digest;
+    motor.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), outro};
+    mensagens.clear();
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::NaoEnviada);
+    EXPECT_EQ(receipt(), "O|-|1|xml");
+    EXPECT_EQ(xml(), guardado);
+    EXPECT_EQ(stock(), "10.0\n5.0");
+    ASSERT_EQ(mensagens.texts().size(), 1);
+    EXPECT_TRUE(mensagens.texts()[0].contains(QStringLiteral("b3V0cm8gZG9jdW1lbnRv"))) << mensagens.texts()[0].toStdString();
+
+    motor.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), mesmo};
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(receipt(), "T|135260000000009|1|xml");
+}
+
+// A 539 names the key the authority holds under the number: that key is consulted.
+TEST_F(TransmissaoNFCeTest, A539LeadsToTheConsultOfTheKeyItNames)
+{
+    const QString outra = QStringLiteral("35261212345678000195650010000000151000000017");
+    motor.respostas = {resposta(539, "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso "
+                                     "[chNFe:35261212345678000195650010000000151000000017][nRec:351000000000001]"),
+                       resposta(100, "Autorizado o uso da NF-e", "135260000000001")};
+    mensagens.clear();
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Rejeitada);
+    EXPECT_EQ(motor.chamadas.last(), QStringLiteral("consultar(%1)").arg(outra));
+    EXPECT_EQ(receipt(), "D|-|1|xml");
+    EXPECT_EQ(stock(), "10.0\n5.0");
+    ASSERT_EQ(mensagens.texts().size(), 1);
+    EXPECT_TRUE(mensagens.texts()[0].contains(outra)) << mensagens.texts()[0].toStdString();
 }
 
 TEST_F(TransmissaoNFCeTest, AReceiptAlreadyAnsweredOrIssuedOfflineIsNeverIssuedAgain)
 {
-    for (const char *linha : {"SITUACAO = 'T'", "SITUACAO = 'D'",
-                              "SITUACAO = 'O', CHAVE = '35261212345678000195650010000000159123456780'"}) {
+    for (const char *linha : {"SITUACAO = 'T'", "SITUACAO = 'D'", "SITUACAO = 'P'", "SITUACAO = 'I'",
+                              "SITUACAO = 'O', CHAVE = '35261212345678000195650010000000159123456780', XML = '<NFe/>'"}) {
         SCOPED_TRACE(linha);
         sql(QStringLiteral("UPDATE NFCE_MASTER SET %1").arg(QLatin1String(linha)));
         motor.chamadas.clear();
@@ -393,18 +436,22 @@ TEST_F(TransmissaoNFCeTest, AReceiptAlreadyAnsweredOrIssuedOfflineIsNeverIssuedA
 
 TEST_F(TransmissaoNFCeTest, EveryFailedConnectionIssuesAnOfflineReceipt)
 {
-    const RetornoServico falhas[] = {
-        semRede(ErroRede::NomeNaoResolvido, "Could not resolve host"),
-        semRede(ErroRede::TempoEsgotado, "Timeout was reached"),
-        semRede(ErroRede::ConexaoRecusada, "Connection refused"),
-        semRede(ErroRede::TempoSocketEsgotado, "Socket timed out"),
-        semRede(ErroRede::Outro, "Operation TIMED OUT"),
-        semRede(ErroRede::Outro, "erro 12029"),
+    // When the request may have left (the connection was up), the number is not reused: the
+    // attempt stays 'P' under it and the offline receipt takes the next one.
+    const std::pair<RetornoServico, bool> falhas[] = {
+        {semRede(ErroRede::NomeNaoResolvido, "Could not resolve host"), false},
+        {semRede(ErroRede::TempoEsgotado, "Timeout was reached"), false},
+        {semRede(ErroRede::ConexaoRecusada, "Connection refused"), false},
+        {semRede(ErroRede::TempoSocketEsgotado, "Socket timed out"), true},
+        {semRede(ErroRede::Outro, "Operation TIMED OUT"), true},
+        {semRede(ErroRede::Outro, "erro 12029"), true},
     };
     sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET IMPRIME = 'S'"));
-    for (const RetornoServico &falha : falhas) {
+    int pendentes = 0;
+    for (const auto &[falha, chegou] : falhas) {
         SCOPED_TRACE(falha.mensagemRede.toStdString());
-        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL, XML = NULL, CNF = NULL"));
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'O', CHAVE = NULL, XML = NULL, CNF = NULL WHERE CODIGO = 7"));
+        const int antes = coluna(QStringLiteral("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = 7")).value(0).toInt();
         sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'A', FLAG_NFCE = 'N', TIPO = 'P', LOTE = 11"));
         motor.respostas = {falha};
         mensagens.clear();
@@ -414,7 +461,13 @@ TEST_F(TransmissaoNFCeTest, EveryFailedConnectionIssuesAnOfflineReceipt)
         EXPECT_EQ(r.desfecho, DesfechoNFCe::Contingencia);
         EXPECT_TRUE(r.finalizou());
         EXPECT_EQ(receipt(), "O|-|9|xml");
-        EXPECT_EQ(sale(), "F|S|V|12|15");
+        const int depois = coluna(QStringLiteral("SELECT NUMERO FROM NFCE_MASTER WHERE CODIGO = 7")).value(0).toInt();
+        EXPECT_EQ(depois, chegou ? antes + 1 : antes);
+        EXPECT_EQ(sale(), "F|S|V|12|" + std::to_string(depois));
+        pendentes += chegou;
+        EXPECT_EQ(coluna(QStringLiteral("SELECT NUMERO || '' FROM NFCE_MASTER WHERE SITUACAO = 'P' AND CHAR_LENGTH(CHAVE) = 44 "
+                                        "AND SUBSTRING(CHAVE FROM 35 FOR 1) = '1' AND XML IS NOT NULL")).size(),
+                  pendentes);
         // No fiscal stock and no drawer count; printed without a question.
         EXPECT_EQ(stock(), "10.0\n5.0");
         EXPECT_EQ(drawerCount(), "5\n3");
@@ -526,6 +579,7 @@ TEST_F(TransmissaoNFCeTest, TheLaterTransmissionRecordsEachAnswerAndStopsWithout
     motor.respostas = {semRede(ErroRede::TempoEsgotado)};
     transmite(8);
     ASSERT_EQ(receipt(8), "O|-|9|xml");
+    ASSERT_EQ(receipt(7), "O|-|9|xml");
 
     // No answer for the first: both wait.
     motor.respostas = {semRede(ErroRede::TempoEsgotado)};
@@ -541,13 +595,77 @@ TEST_F(TransmissaoNFCeTest, TheLaterTransmissionRecordsEachAnswerAndStopsWithout
     r = transmissao->TransmitirPendentesComAviso(1);
     EXPECT_EQ(r.enviadas, 1);
     EXPECT_EQ(r.pendentes, 1);
-    EXPECT_EQ(receipt(7), "O|-|9|xml");
+    EXPECT_EQ(receipt(7), "O|-|9|sem xml");
     EXPECT_EQ(receipt(8), "X|-|9|xml");
     EXPECT_EQ(stock(), "10.0\n5.0");
     EXPECT_EQ(fin(mensagens.texts()),
               "NFC-e emitidas em contingência: 0 autorizada(s), 1 transmitida(s), 1 aguardando.\n"
               "NFC-e 15: Retorno:610 - Rejeição: Total da NF difere\n"
+              "Corrija e transmita de novo pela NFC-e da venda 100 (F6).\n"
               "NFC-e 16: Retorno:110 - Uso Denegado");
+
+    // Corrected, the refused one goes again under its key and number, and is authorised.
+    const QString chaveOffline = chave(7);
+    motor.respostas = {resposta(100, "Autorizado o uso da NF-e", "135260000000007")};
+    motor.chamadas.clear();
+    mensagens.clear();
+    EXPECT_EQ(transmite().desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(chave(7), chaveOffline);
+    EXPECT_EQ(fin(motor.chamadas), "gera(" + chaveOffline.toStdString() + ")\nenviar(" + chaveOffline.toStdString() + ",1)");
+    EXPECT_EQ(receipt(7), "T|135260000000007|9|xml");
+    EXPECT_EQ(stock(), "8.0\n3.5");
+}
+
+// An attempt kept apart and found authorised is cancelled once the sale's own receipt is
+// authorised: by substitution naming an offline receipt (the ordinary cancellation when the
+// state refuses that event), the ordinary one when the sale's receipt is a normal one; while
+// the sale's receipt is not authorised it waits, told.
+TEST_F(TransmissaoNFCeTest, AnAuthorisedAttemptIsCancelledByTheWayTheSalesReceiptAllows)
+{
+    const QString tentativa = QStringLiteral("35261212345678000195650010000000141123456780");
+    const char *offline = "35261212345678000195650010000000159123456780";
+    const char *normal = "35261212345678000195650010000000151123456780";
+    struct Caso
+    {
+        const char *nome;
+        const char *situacaoDaVenda;
+        const char *chaveDaVenda;
+        QList<RetornoServico> eventos;
+        const char *chamadas;
+        const char *tentativa;
+    };
+    const Caso casos[] = {
+        {"offline, by substitution", "T", offline, {resposta(135, "Evento registrado e vinculado a NF-e")},
+         "consultar cancelarPorSubstituicao", "C|135260000000001|1|xml"},
+        {"offline, the state without it", "T", offline,
+         {resposta(494, "Rejeição: Tipo de evento não disponível"), resposta(135, "Evento registrado e vinculado a NF-e")},
+         "consultar cancelarPorSubstituicao cancelar", "C|135260000000001|1|xml"},
+        {"a normal receipt", "T", normal, {resposta(135, "Evento registrado e vinculado a NF-e")}, "consultar cancelar",
+         "C|135260000000001|1|xml"},
+        {"the sale's receipt not authorised yet", "O", offline, {}, "consultar", "P|135260000000001|1|xml"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM NFCE_MASTER WHERE CODIGO = 20"));
+        sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, FKEMPRESA, FK_VENDA, SITUACAO, CHAVE, XML) "
+                           "VALUES (20, 14, '1', 1, 100, 'P', '%1', '<NFe/>')").arg(tentativa));
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = '%1', CHAVE = '%2', XML = '<NFe/>' WHERE CODIGO = 7")
+                .arg(QLatin1String(c.situacaoDaVenda), QLatin1String(c.chaveDaVenda)));
+        motor.respostas = QList<RetornoServico>{resposta(100, "Autorizado o uso da NF-e", "135260000000001")} + c.eventos;
+        motor.chamadas.clear();
+        // The sale's offline receipt refused and waiting for its correction: nothing to send.
+        if (QLatin1String(c.situacaoDaVenda) == QLatin1String("O"))
+            sql(QStringLiteral("UPDATE NFCE_MASTER SET XML = NULL WHERE CODIGO = 7"));
+        const ResumoPendentes r = transmissao->TransmitirPendentes(1);
+        QStringList chamadas;
+        for (const QString &chamada : motor.chamadas)
+            chamadas << chamada.left(chamada.indexOf(QLatin1Char('(')));
+        EXPECT_EQ(chamadas.join(QLatin1Char(' ')).toStdString(), c.chamadas);
+        EXPECT_EQ(receipt(20), c.tentativa);
+        EXPECT_EQ(r.resolvidas, QLatin1String(c.tentativa).startsWith(QLatin1Char('C')) ? 1 : 0);
+        EXPECT_TRUE(motor.respostas.isEmpty());
+        EXPECT_EQ(stock(), "10.0\n5.0");
+    }
 }
 
 // The fake authority, with something another terminal does while the answer is on its way.

@@ -106,12 +106,12 @@ bool comProtocolo(int cStat)
         || cStat == 155;
 }
 
-QByteArray protNFe(const QByteArray &chave, int cStat)
+QByteArray protNFe(const QByteArray &chave, int cStat, const QByteArray &digVal = {}, const QString &xMotivo = {})
 {
     return "<protNFe versao=\"4.00\"><infProt>" + el("tpAmb", "2") + el("verAplic", "FALSA-1.0") + el("chNFe", chave)
         + el("dhRecbto", DataHora) + (comProtocolo(cStat) ? el("nProt", Protocolo) : QByteArray())
-        + el("cStat", QByteArray::number(cStat)) + el("xMotivo", SefazFalsa::motivo(cStat).toUtf8())
-        + "</infProt></protNFe>";
+        + (digVal.isEmpty() ? QByteArray() : el("digVal", digVal)) + el("cStat", QByteArray::number(cStat))
+        + el("xMotivo", (xMotivo.isEmpty() ? SefazFalsa::motivo(cStat) : xMotivo).toUtf8()) + "</infProt></protNFe>";
 }
 
 QByteArray chaveDaNota(const QByteArray &mensagem)
@@ -183,6 +183,7 @@ QString SefazFalsa::motivo(int cStat)
     case 204: return QStringLiteral("Rejeicao: Duplicidade de NF-e [nRec:%1]").arg(Recibo);
     case 206: return "Rejeicao: NF-e ja esta inutilizada na Base de dados da SEFAZ";
     case 217: return "Rejeicao: NF-e nao consta na base de dados da SEFAZ";
+    case 241: return "Rejeicao: Um numero da faixa ja foi utilizado";
     case 256: return "Rejeicao: Uma NF-e da faixa ja esta inutilizada na Base de dados da SEFAZ";
     case 259: return "Rejeicao: CNPJ da consulta nao cadastrado como contribuinte na UF";
     case 539: return "Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso";
@@ -377,6 +378,8 @@ QByteArray SefazFalsa::resposta(const RequisicaoSefaz &r)
     std::lock_guard<std::mutex> t(m_trava);
     if (m_roteiro)
         return m_roteiro(r);
+    if (m_comRegistro)
+        return respostaDoRegistro(r);
     const int cStat = m_cStat ? m_cStat : 107;
     if (m_regras && r.servico == "NFeAutorizacao4")
         if (const int recusa = regraNFCe(r.mensagem))
@@ -391,6 +394,99 @@ QByteArray SefazFalsa::resposta(const RequisicaoSefaz &r)
         return retornoPadrao(r, 100, m_chaveEmProcessamento);
     }
     return retornoPadrao(r, cStat);
+}
+
+void SefazFalsa::comRegistro()
+{
+    std::lock_guard<std::mutex> t(m_trava);
+    m_comRegistro = true;
+    m_roteiro = nullptr;
+}
+
+QMap<QByteArray, SefazFalsa::Registro> SefazFalsa::registro() const
+{
+    std::lock_guard<std::mutex> t(m_trava);
+    return m_registro;
+}
+
+QList<QByteArray> SefazFalsa::inutilizados() const
+{
+    std::lock_guard<std::mutex> t(m_trava);
+    return m_inutilizados;
+}
+
+// Called with the lock held.
+QByteArray SefazFalsa::respostaDoRegistro(const RequisicaoSefaz &r)
+{
+    const QByteArray &m = r.mensagem;
+    const QByteArray uf = el("cUF", "35");
+    if (r.servico == "NFeAutorizacao4") {
+        const QByteArray chave = chaveDaNota(m);
+        const QByteArray serieNumero = campo(m, "serie") + '/' + campo(m, "nNF");
+        const QByteArray numero = serieNumero + '/' + campo(m, "tpEmis");
+        auto lote = [&](const QByteArray &prot) {
+            return raiz("retEnviNFe", "4.00", cabecalho(104) + uf + el("dhRecbto", DataHora) + prot);
+        };
+        if (m_registro.contains(chave))
+            return lote(protNFe(chave, 204));
+        for (const Registro &x : std::as_const(m_registro))
+            if (x.numero == numero)
+                return lote(protNFe(chave, 539, {},
+                                    QStringLiteral("Rejeicao: Duplicidade de NF-e com diferenca na Chave de Acesso "
+                                                   "[chNFe:%1][nRec:%2]").arg(QString::fromLatin1(x.chave), Recibo)));
+        if (m_inutilizados.contains(serieNumero))
+            return lote(protNFe(chave, 206));
+        Registro novo;
+        novo.chave = chave;
+        novo.numero = numero;
+        novo.digVal = campo(m, "DigestValue");
+        m_registro.insert(chave, novo);
+        return lote(protNFe(chave, 100, novo.digVal));
+    }
+    if (r.servico == "NFeConsultaProtocolo4") {
+        const QByteArray chave = campo(m, "chNFe");
+        if (!m_registro.contains(chave))
+            return raiz("retConsSitNFe", "4.00", cabecalho(217) + uf + el("dhRecbto", DataHora) + el("chNFe", chave));
+        const Registro &x = m_registro[chave];
+        return raiz("retConsSitNFe", "4.00", cabecalho(x.cancelado ? 101 : 100) + uf + el("dhRecbto", DataHora)
+                                                 + el("chNFe", chave) + protNFe(chave, 100, x.digVal));
+    }
+    if (r.servico == "NFeRecepcaoEvento4") {
+        const QByteArray chave = campo(m, "chNFe"), ref = campo(m, "chNFeRef");
+        const int tipo = campo(m, "tpEvento").toInt();
+        int cStat = 135;
+        if (!m_registro.contains(chave))
+            cStat = 217;
+        else if (m_registro[chave].cancelado)
+            cStat = 573;
+        else if (tipo == 110112 && (!m_registro.contains(ref) || m_registro[ref].cancelado || ref.mid(34, 1) != "9"))
+            cStat = 690;  // the substitute is not an authorised offline NFC-e
+        if (cStat == 135) {
+            Registro &x = m_registro[chave];
+            x.cancelado = true;
+            x.evento = tipo;
+            x.substituta = ref;
+        }
+        return retornoPadrao(r, cStat);
+    }
+    if (r.servico == "NFeInutilizacao4") {
+        const QByteArray serie = campo(m, "serie");
+        int cStat = 102;
+        QList<QByteArray> faixa;
+        for (int n = campo(m, "nNFIni").toInt(); n <= campo(m, "nNFFin").toInt(); ++n)
+            faixa << serie + '/' + QByteArray::number(n);
+        for (const QByteArray &n : faixa) {
+            if (m_inutilizados.contains(n))
+                cStat = 206;
+            for (const Registro &x : std::as_const(m_registro))
+                if (x.numero.startsWith(n + '/'))
+                    cStat = 241;
+        }
+        if (cStat == 102)
+            m_inutilizados << faixa;
+        return retornoPadrao(r, cStat);
+    }
+    return retornoPadrao(r, r.servico == "NFeStatusServico4" ? 107 : m_cStat);
 }
 
 void SefazFalsa::conversa(int socket)
@@ -425,9 +521,11 @@ void SefazFalsa::conversa(int socket)
             std::lock_guard<std::mutex> t(m_trava);
             m_requisicoes << r;
         }
-        if (modo == Modo::SemResposta) {
+        if (modo == Modo::Processa || modo == Modo::ProcessaEDerruba)
+            resposta(r);
+        if (modo == Modo::SemResposta || modo == Modo::Processa) {
             esperaCliente(socket, m_parar);
-        } else if (modo != Modo::Derruba) {
+        } else if (modo != Modo::Derruba && modo != Modo::ProcessaEDerruba) {
             const int status = modo == Modo::FalhaSoap ? 500 : 200;
             const QByteArray conteudo = modo == Modo::FalhaSoap
                 ? QByteArray("<soap:Fault><soap:Code><soap:Value>soap:Receiver</soap:Value></soap:Code><soap:Reason>"

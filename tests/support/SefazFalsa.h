@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include <QMap>
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -27,10 +29,31 @@ struct RequisicaoSefaz
 // answering one connection at a time. Each request is recorded and answered, by the mode in force, with the
 // standard answer of its service carrying the scripted status, with nothing (the client times
 // out), by dropping the connection, with a SOAP fault, or not even with the TLS handshake.
+//
+// With its record on (comRegistro), it answers as the authority's own base would instead of a
+// scripted status: it authorises a document (100, with the digVal of its signature) unless its
+// key is there already (204), another key holds its number (539 naming that key; an NFC-e's
+// number is its series, number and tpEmis) or the number is voided (206); the consult answers
+// 100, 101 or 217 from the record; a cancellation (110111, or 110112 naming an authorised
+// offline substitute) is registered once (135); a voiding of numbers none of which is used is
+// registered (102; 241 when one is used, 206 when voided before). In Processa mode it records
+// what a request asks and then never answers, as an authority whose answer is lost; in
+// ProcessaEDerruba it records it and drops the connection.
 class SefazFalsa
 {
 public:
-    enum class Modo { Responde, SemResposta, Derruba, FalhaSoap, SemTls };
+    enum class Modo { Responde, SemResposta, Derruba, FalhaSoap, SemTls, Processa, ProcessaEDerruba };
+
+    // A document in the record.
+    struct Registro
+    {
+        QByteArray chave;
+        QByteArray numero;    // "serie/nNF/tpEmis"
+        QByteArray digVal;
+        bool cancelado = false;
+        int evento = 0;       // the cancellation's event type
+        QByteArray substituta;  // chNFeRef of a cancellation by substitution
+    };
 
     // `caClientes`: the PEM of the authority that issued the clients' A1; empty: the fake's
     // own, which issues them through emiteA1.
@@ -63,6 +86,10 @@ public:
     // 383 (CSOSN not allowed), 382 and 386 (CFOP not allowed for the CST or CSOSN), 531 and 532
     // (ICMS base and value totals other than the items' sums). 0 when none; any other model 0.
     static int regraNFCe(const QByteArray &xml);
+    // Answers from the record, kept from now on (see above).
+    void comRegistro();
+    QMap<QByteArray, Registro> registro() const;
+    QList<QByteArray> inutilizados() const;    // "serie/nNF"
 
     QList<RequisicaoSefaz> requisicoes() const;
     int handshakesRecusados() const { return m_recusados; }
@@ -81,6 +108,7 @@ private:
     void atende();
     void conversa(int socket);
     QByteArray resposta(const RequisicaoSefaz &r);
+    QByteArray respostaDoRegistro(const RequisicaoSefaz &r);
 
     int m_escuta = -1;
     int m_porta = 0;
@@ -96,6 +124,9 @@ private:
     QByteArray m_chaveEmProcessamento;
     std::function<QByteArray(const RequisicaoSefaz &)> m_roteiro;
     bool m_regras = false;
+    bool m_comRegistro = false;
+    QMap<QByteArray, Registro> m_registro;
+    QList<QByteArray> m_inutilizados;
 };
 
 } // namespace tavo::test

@@ -17,6 +17,8 @@ const char CondicoesCartaCorrecao[] =
     "alíquota, diferença de preço, quantidade, valor da operação ou da prestação; II - a correção de dados "
     "cadastrais que implique mudança do remetente ou do destinatário; III - a data de emissão ou de saída.";
 
+const char VersaoAplicativo[] = "TAVO-1.0";
+
 namespace {
 
 // A message tree in the NF-e namespace.
@@ -93,6 +95,8 @@ void leGrupo(xmlNodePtr grupo, RetornoServico &r, bool status)
         r.chave = c;
     if (const QString p = textoDe(grupo, "nProt"); !p.isEmpty())
         r.protocolo = p;
+    if (const QString d = textoDe(grupo, "digVal"); !d.isEmpty())
+        r.digVal = d;
     QString momento = textoDe(grupo, "dhRecbto");
     if (momento.isEmpty())
         momento = textoDe(grupo, "dhRegEvento");
@@ -205,6 +209,14 @@ QByteArray pedidoEvento(const Evento &evento, qint64 lote, const CertificadoA1 &
         m.campo(det, "descEvento", QStringLiteral("Cancelamento"));
         m.campo(det, "nProt", evento.protocolo);
         m.campo(det, "xJust", textoLeiaute(evento.texto));
+    } else if (evento.tipo == 110112) {
+        m.campo(det, "descEvento", QStringLiteral("Cancelamento por substituicao"));
+        m.campo(det, "cOrgaoAutor", evento.chave.left(2));
+        m.campo(det, "tpAutor", QStringLiteral("1"));
+        m.campo(det, "verAplic", QString::fromLatin1(VersaoAplicativo));
+        m.campo(det, "nProt", evento.protocolo);
+        m.campo(det, "xJust", textoLeiaute(evento.texto));
+        m.campo(det, "chNFeRef", evento.chaveReferenciada);
     } else {
         m.campo(det, "descEvento", QStringLiteral("Carta de Correção"));
         m.campo(det, "xCorrecao", textoLeiaute(evento.texto));

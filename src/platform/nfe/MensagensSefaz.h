@@ -26,13 +26,16 @@ QByteArray pedidoCadastro(const QString &uf, const QString &documento);
 struct Evento
 {
     QString chave;
-    int tipo = 0;                 // 110111 cancellation, 110110 correction letter
+    int tipo = 0;                 // 110111 cancellation, 110112 by substitution, 110110 correction letter
     int sequencia = 1;
     QDateTime momento;
     Ambiente ambiente = Ambiente::Homologacao;
     QString protocolo;            // cancellation: the authorisation's protocol
     QString texto;                // cancellation: xJust; correction letter: xCorrecao
+    QString chaveReferenciada;    // by substitution: the substitute's key (chNFeRef)
 };
+// The application's version an event by substitution names (verAplic).
+extern const char VersaoAplicativo[];
 // The fixed conditions of use the correction letter carries (xCondUso).
 extern const char CondicoesCartaCorrecao[];
 QByteArray pedidoEvento(const Evento &evento, qint64 lote, const CertificadoA1 &certificado);

@@ -272,8 +272,10 @@ RetornoServico MotorNFe::evento(const Evento &evento, EstadoServico estado)
     return r;
 }
 
-RetornoServico MotorNFe::cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
-                                  int sequencia)
+namespace {
+
+Evento cancelamento(const QString &chave, const QString &protocolo, const QString &justificativa, int sequencia,
+                    Ambiente ambiente)
 {
     confereTexto(justificativa, 15, 255, QStringLiteral("A justificativa do cancelamento"));
     if (digitos(protocolo).size() != 15)
@@ -283,9 +285,30 @@ RetornoServico MotorNFe::cancelar(const QString &chave, const QString &protocolo
     e.tipo = 110111;
     e.sequencia = qMax(1, sequencia);
     e.momento = Clock::now();
-    e.ambiente = m_config.ambiente;
+    e.ambiente = ambiente;
     e.protocolo = digitos(protocolo);
     e.texto = justificativa;
+    return e;
+}
+
+} // namespace
+
+RetornoServico MotorNFe::cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
+                                  int sequencia)
+{
+    return evento(cancelamento(chave, protocolo, justificativa, sequencia, m_config.ambiente), EstadoServico::Cancelando);
+}
+
+RetornoServico MotorNFe::cancelarPorSubstituicao(const QString &chave, const QString &protocolo,
+                                                 const QString &justificativa, const QString &chaveSubstituta,
+                                                 int sequencia)
+{
+    confereChave(chaveSubstituta);
+    if (modeloDaChave(chave) != Modelo::NFCe || chaveSubstituta == chave)
+        throw ErroNFe(QStringLiteral("O cancelamento por substituição é de uma NFC-e por outra NFC-e."));
+    Evento e = cancelamento(chave, protocolo, justificativa, sequencia, m_config.ambiente);
+    e.tipo = 110112;
+    e.chaveReferenciada = chaveSubstituta;
     return evento(e, EstadoServico::Cancelando);
 }
 

@@ -27,6 +27,8 @@ public:
     RetornoServico consultar(const QString &chave) override;
     RetornoServico cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
                             int sequencia) override;
+    RetornoServico cancelarPorSubstituicao(const QString &chave, const QString &protocolo, const QString &justificativa,
+                                           const QString &chaveSubstituta, int sequencia) override;
     RetornoServico cartaCorrecao(const QString &chave, const QString &correcao, int sequencia) override;
     RetornoServico inutilizar(const QString &cnpj, int ano, int serie, int numeroInicial, int numeroFinal,
                               const QString &justificativa) override;

@@ -66,6 +66,16 @@ RetornoServico MotorNFeFalso::cancelar(const QString &chave, const QString &prot
                     EstadoServico::Cancelando);
 }
 
+RetornoServico MotorNFeFalso::cancelarPorSubstituicao(const QString &chave, const QString &protocolo,
+                                                      const QString &justificativa, const QString &chaveSubstituta,
+                                                      int sequencia)
+{
+    return responde(QStringLiteral("cancelarPorSubstituicao(%1,%2,%3,%4,%5)")
+                        .arg(chave, protocolo, justificativa, chaveSubstituta)
+                        .arg(sequencia),
+                    EstadoServico::Cancelando);
+}
+
 RetornoServico MotorNFeFalso::cartaCorrecao(const QString &chave, const QString &correcao, int sequencia)
 {
     return responde(QStringLiteral("cartaCorrecao(%1,%2,%3)").arg(chave, correcao).arg(sequencia),

@@ -109,6 +109,7 @@ struct RetornoServico
     QString mensagemRede;
     QString chave;
     QString protocolo;
+    QString digVal;                                    // infProt's: the digest of the document authorised
     QDateTime dhRecbto;
     QByteArray xmlRetorno;
     QByteArray xmlProcessado;
@@ -168,6 +169,12 @@ public:
     // the procEventoNFe.
     virtual RetornoServico cancelar(const QString &chave, const QString &protocolo,
                                     const QString &justificativa, int sequencia) = 0;
+    // Cancellation by substitution, event 110112 (NFC-e): the authorised normal document
+    // `chave` whose sale the offline document `chaveSubstituta` (authorised too) covers;
+    // 135 registered, with the procEventoNFe.
+    virtual RetornoServico cancelarPorSubstituicao(const QString &chave, const QString &protocolo,
+                                                   const QString &justificativa, const QString &chaveSubstituta,
+                                                   int sequencia) = 0;
     // Correction-letter event 110110 (15 to 1000 characters, sequence 1 to 20): 135 registered.
     virtual RetornoServico cartaCorrecao(const QString &chave, const QString &correcao, int sequencia) = 0;
     // Voiding of a number range of the settings' model: 102 voided, with the ProcInutNFe.

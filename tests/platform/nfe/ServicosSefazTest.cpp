@@ -6,6 +6,7 @@
 #include "Fixtures.h"
 
 #include "SefazFalsa.h"
+#include "nfe/ChaveAcesso.h"
 #include "nfe/ClienteSoap.h"
 #include "nfe/EnderecosSefaz.h"
 #include "nfe/ErroNFe.h"
@@ -65,7 +66,7 @@ QByteArray semDeclaracao(const QByteArray &xml)
     return xml.mid(xml.indexOf("?>") + 2).trimmed();
 }
 
-enum class Chamada { Status, Enviar, Consultar, Cancelar, CartaCorrecao, Inutilizar, Cadastro };
+enum class Chamada { Status, Enviar, Consultar, Cancelar, Substituicao, CartaCorrecao, Inutilizar, Cadastro };
 
 RetornoServico chama(MotorNFe &motor, Chamada c, const DocumentoAssinado &documento)
 {
@@ -75,6 +76,13 @@ RetornoServico chama(MotorNFe &motor, Chamada c, const DocumentoAssinado &docume
     case Chamada::Consultar: return motor.consultar(ChaveNfce);
     case Chamada::Cancelar:
         return motor.cancelar(ChaveNfce, "135260000000001", "Cliente desistiu da compra na entrega", 1);
+    case Chamada::Substituicao: {
+        // The offline document of the same sale: the key's tpEmis is 9.
+        QString substituta = ChaveNfce.left(34) + QLatin1Char('9') + ChaveNfce.mid(35, 8);
+        substituta += QString::number(digitoChave(substituta));
+        return motor.cancelarPorSubstituicao(ChaveNfce, "135260000000001", "Vendas acobertadas pela NFC-e de contingencia",
+                                             substituta, 1);
+    }
     case Chamada::CartaCorrecao: return motor.cartaCorrecao(ChaveNfce, "Complemento do endereco: fundos", 1);
     case Chamada::Inutilizar:
         return motor.inutilizar(CnpjEmitente, 2026, 1, 10, 12, "Numeracao pulada por falha do sistema");
@@ -121,6 +129,7 @@ TEST(ServicosSefaz, CadaChamadaComCadaStatusDaOQueOChamadorLe)
         {Chamada::Consultar, 217, "NFeConsultaProtocolo4", "consSitNFe_v4.00.xsd", false, false},
         {Chamada::Cancelar, 135, "NFeRecepcaoEvento4", "envEventoCancNFe_v1.00.xsd", true, true},
         {Chamada::Cancelar, 573, "NFeRecepcaoEvento4", "envEventoCancNFe_v1.00.xsd", false, false},
+        {Chamada::Substituicao, 135, "NFeRecepcaoEvento4", "envEventoCancSubst_v1.00.xsd", true, true},
         {Chamada::CartaCorrecao, 135, "NFeRecepcaoEvento4", "envCCe_v1.00.xsd", true, true},
         {Chamada::Inutilizar, 102, "NFeInutilizacao4", "inutNFe_v4.00.xsd", true, true},
         {Chamada::Inutilizar, 206, "NFeInutilizacao4", "inutNFe_v4.00.xsd", false, false},
@@ -225,6 +234,7 @@ TEST(ServicosSefaz, EventosEInutilizacaoValidamNosSchemasEAssinaturasConferem)
     };
     const Caso casos[] = {
         {Chamada::Cancelar, 135, "infEvento", "envEventoCancNFe_v1.00.xsd", "procEventoCancNFe_v1.00.xsd", "evento"},
+        {Chamada::Substituicao, 135, "infEvento", "envEventoCancSubst_v1.00.xsd", "procEventoCancSubst_v1.00.xsd", "evento"},
         {Chamada::CartaCorrecao, 135, "infEvento", "envCCe_v1.00.xsd", "procCCeNFe_v1.00.xsd", "evento"},
         {Chamada::Inutilizar, 102, "infInut", "inutNFe_v4.00.xsd", "procInutNFe_v4.00.xsd", "inutNFe"},
     };
