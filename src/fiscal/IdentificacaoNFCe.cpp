@@ -111,12 +111,10 @@ TIdentificacaoNFCe::TEntrega TIdentificacaoNFCe::Entrega(int venda, const TDesti
 {
     TEntrega r;
     const std::optional<TDestinatarioNFCe> doPedido = EnderecoDeEntrega(venda);
-    if (!doPedido)
-        return r;
-    r.entrega = true;
+    r.entrega = doPedido.has_value();
     if (EnderecoCompleto(destinatario))
         r.endereco = destinatario;
-    else if (EnderecoCompleto(*doPedido))
+    else if (doPedido && EnderecoCompleto(*doPedido))
         r.endereco = doPedido;
     return r;
 }
