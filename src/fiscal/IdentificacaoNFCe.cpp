@@ -89,9 +89,14 @@ TDestinatarioNFCe TIdentificacaoNFCe::DoCliente(int venda)
             d = {};
         d.CNPJ_CPF = ComMascara(cpfNota);
     }
-    if (const std::optional<TDestinatarioNFCe> entrega = EnderecoDeEntrega(venda))
-        soEndereco(d, *entrega);
+    PoeEnderecoDeEntrega(venda, d);
     return d;
+}
+
+void TIdentificacaoNFCe::PoeEnderecoDeEntrega(int venda, TDestinatarioNFCe &destinatario)
+{
+    if (const std::optional<TDestinatarioNFCe> entrega = EnderecoDeEntrega(venda))
+        soEndereco(destinatario, *entrega);
 }
 
 std::optional<TDestinatarioNFCe> TIdentificacaoNFCe::EnderecoDeEntrega(int venda)

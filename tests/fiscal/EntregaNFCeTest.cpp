@@ -133,6 +133,30 @@ TEST_F(EntregaNFCeTest, EntregaSemCpfPedeODocumentoAntesDeNumerar)
     EXPECT_FALSE(m.contains("RUA AUGUSTA")) << "not the customer's own address";
 }
 
+// A customer found by the CPF typed (or a company by its CNPJ) brings its name and document; a
+// delivered order's recipient stays at the delivery address.
+TEST_F(EntregaNFCeTest, UmClienteProcuradoFicaNoEnderecoDeEntrega)
+{
+    entregue();
+    sql(QStringLiteral("insert into PESSOA (CODIGO, RAZAO, CNPJ, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF, CLI) "
+                       "values (8, 'JOSE LIMA', '111.444.777-35', 'AV ANGELICA', '10', 'HIGIENOPOLIS', 3550308, "
+                       "'SAO PAULO', 'SP', 'S')"));
+    abre();
+    QTest::keyClick(janela.get(), Qt::Key_F5);
+    janela->dbe_cpf->clear();
+    QTest::keyClicks(janela->dbe_cpf, QStringLiteral("11144477735"));
+    janela->spb_pesquisa->click();
+    EXPECT_EQ(janela->dbe_razao->text(), "JOSE LIMA");
+    EXPECT_EQ(janela->dbe_endereco->text(), "RUA DOS PINHEIROS");
+    EXPECT_EQ(janela->dbe_numero->text(), "870");
+    QTest::keyClick(janela.get(), Qt::Key_F5);
+    dialogos.clear();
+    ASSERT_TRUE(f6()) << dialogos.texts().join(u'\n').toStdString();
+    const QByteArray m = autorizado();
+    EXPECT_EQ(nfe::teste::valorXml(m, QStringLiteral("CPF")), "11144477735");
+    EXPECT_TRUE(m.contains("<enderDest><xLgr>RUA DOS PINHEIROS</xLgr>")) << m.toStdString();
+}
+
 // A delivered order whose address lacks its city code: asked for, like the document.
 TEST_F(EntregaNFCeTest, EntregaSemEnderecoCompletoPedeOEndereco)
 {
