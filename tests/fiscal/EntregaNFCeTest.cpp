@@ -71,6 +71,16 @@ protected:
         return janela->vFinalizou && !janela->isVisible();
     }
 
+    // F5 saves the recipient being typed and F6 issues the receipt: the document authorised.
+    QByteArray gravaEEmite()
+    {
+        QTest::keyClick(janela.get(), Qt::Key_F5);
+        dialogos.clear();
+        const bool emitida = f6();
+        EXPECT_TRUE(emitida) << dialogos.texts().join(u'\n').toStdString();
+        return emitida ? autorizado() : QByteArray();
+    }
+
     QString umValor(const QString &sql) { return coluna(sql).value(0); }
     // The one document the authority was asked to authorise, checked: the schemas take it and
     // its signature is the company's.
@@ -149,10 +159,7 @@ TEST_F(EntregaNFCeTest, UmClienteProcuradoFicaNoEnderecoDeEntrega)
     EXPECT_EQ(janela->dbe_razao->text(), "JOSE LIMA");
     EXPECT_EQ(janela->dbe_endereco->text(), "RUA DOS PINHEIROS");
     EXPECT_EQ(janela->dbe_numero->text(), "870");
-    QTest::keyClick(janela.get(), Qt::Key_F5);
-    dialogos.clear();
-    ASSERT_TRUE(f6()) << dialogos.texts().join(u'\n').toStdString();
-    const QByteArray m = autorizado();
+    const QByteArray m = gravaEEmite();
     EXPECT_EQ(nfe::teste::valorXml(m, QStringLiteral("CPF")), "11144477735");
     EXPECT_TRUE(m.contains("<enderDest><xLgr>RUA DOS PINHEIROS</xLgr>")) << m.toStdString();
 }
@@ -169,10 +176,7 @@ TEST_F(EntregaNFCeTest, EntregaSemEnderecoCompletoPedeOEndereco)
     EXPECT_EQ(umValor(QStringLiteral("select count(*) from NFCE_MASTER")), "0");
 
     QTest::keyClicks(janela->dbe_codmun, QStringLiteral("3550308"));
-    QTest::keyClick(janela.get(), Qt::Key_F5);
-    dialogos.clear();
-    ASSERT_TRUE(f6()) << dialogos.texts().join(u'\n').toStdString();
-    const QByteArray m = autorizado();
+    const QByteArray m = gravaEEmite();
     EXPECT_EQ(nfe::teste::valorXml(m, QStringLiteral("indPres")), "4");
     EXPECT_TRUE(m.contains("<xBairro>PINHEIROS</xBairro><cMun>3550308</cMun>")) << m.toStdString();
 }
