@@ -331,6 +331,7 @@ void TFormGerarNFCe::spb_pesquisaClick()
     }
     achado->MUNICIPIO = ConverterAscii(achado->MUNICIPIO);
     m_destinatario = *achado;
+    m_identificacao.PoeEnderecoDeEntrega(m_pagamento.venda, m_destinatario);
     carrega();
 }
 
@@ -366,6 +367,7 @@ void TFormGerarNFCe::consultaRegistro(const QString &documento)
         erroCnpj(QStringLiteral("O CÓDIGO DA CIDADE \"%1\" NÃO É UM NÚMERO.").arg(empresa.codigoCidade));
         return;
     }
+    m_identificacao.PoeEnderecoDeEntrega(m_pagamento.venda, m_destinatario);
     carrega();
 }
 

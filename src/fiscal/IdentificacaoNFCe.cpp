@@ -89,9 +89,14 @@ TDestinatarioNFCe TIdentificacaoNFCe::DoCliente(int venda)
             d = {};
         d.CNPJ_CPF = ComMascara(cpfNota);
     }
-    if (const std::optional<TDestinatarioNFCe> entrega = EnderecoDeEntrega(venda))
-        soEndereco(d, *entrega);
+    PoeEnderecoDeEntrega(venda, d);
     return d;
+}
+
+void TIdentificacaoNFCe::PoeEnderecoDeEntrega(int venda, TDestinatarioNFCe &destinatario)
+{
+    if (const std::optional<TDestinatarioNFCe> entrega = EnderecoDeEntrega(venda))
+        soEndereco(destinatario, *entrega);
 }
 
 std::optional<TDestinatarioNFCe> TIdentificacaoNFCe::EnderecoDeEntrega(int venda)
@@ -111,12 +116,10 @@ TIdentificacaoNFCe::TEntrega TIdentificacaoNFCe::Entrega(int venda, const TDesti
 {
     TEntrega r;
     const std::optional<TDestinatarioNFCe> doPedido = EnderecoDeEntrega(venda);
-    if (!doPedido)
-        return r;
-    r.entrega = true;
+    r.entrega = doPedido.has_value();
     if (EnderecoCompleto(destinatario))
         r.endereco = destinatario;
-    else if (EnderecoCompleto(*doPedido))
+    else if (doPedido && EnderecoCompleto(*doPedido))
         r.endereco = doPedido;
     return r;
 }

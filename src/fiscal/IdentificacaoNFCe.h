@@ -38,9 +38,12 @@ public:
     // The address chosen on the order (its ENDERECO row) as a recipient's address parts; none
     // for an order taken at the counter.
     std::optional<TDestinatarioNFCe> EnderecoDeEntrega(int venda);
-    // Whether the sale is delivered, and the address its receipt carries then: the recipient's
-    // as given (the window starts with the delivery address and the attendant may correct it)
-    // when whole, else the order's delivery address when whole; none when neither is.
+    // A delivered order's recipient is at the delivery address, whoever a lookup found: its
+    // parts replace the recipient's; nothing changes for an order taken at the counter.
+    void PoeEnderecoDeEntrega(int venda, TDestinatarioNFCe &destinatario);
+    // Whether the sale is delivered, and the address its receipt carries: the recipient's as
+    // given when whole (the window starts with the delivery address and the attendant may
+    // correct it), else, for a delivered order, its delivery address when whole; none otherwise.
     struct TEntrega
     {
         bool entrega = false;

@@ -366,11 +366,7 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
     if (entrega.entrega && !entrega.endereco)
         erro(QStringLiteral("A NFC-e de entrega em domicílio precisa do endereço completo do destinatário."));
     if (!documento.vazio())
-        nota.dest = destinatario(entrada.destinatario, documento,
-                                 entrega.entrega ? entrega.endereco
-                                 : TIdentificacaoNFCe::EnderecoCompleto(entrada.destinatario)
-                                     ? std::optional<TDestinatarioNFCe>(entrada.destinatario)
-                                     : std::nullopt);
+        nota.dest = destinatario(entrada.destinatario, documento, entrega.endereco);
 
     bool cst20 = false;
     const Currency desonerado = itens(conn, nota, entrada, empresa, taxaEntrega, &cst20);

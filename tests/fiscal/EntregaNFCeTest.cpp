@@ -71,6 +71,16 @@ protected:
         return janela->vFinalizou && !janela->isVisible();
     }
 
+    // F5 saves the recipient being typed and F6 issues the receipt: the document authorised.
+    QByteArray gravaEEmite()
+    {
+        QTest::keyClick(janela.get(), Qt::Key_F5);
+        dialogos.clear();
+        const bool emitida = f6();
+        EXPECT_TRUE(emitida) << dialogos.texts().join(u'\n').toStdString();
+        return emitida ? autorizado() : QByteArray();
+    }
+
     QString umValor(const QString &sql) { return coluna(sql).value(0); }
     // The one document the authority was asked to authorise, checked: the schemas take it and
     // its signature is the company's.
@@ -133,6 +143,27 @@ TEST_F(EntregaNFCeTest, EntregaSemCpfPedeODocumentoAntesDeNumerar)
     EXPECT_FALSE(m.contains("RUA AUGUSTA")) << "not the customer's own address";
 }
 
+// A customer found by the CPF typed (or a company by its CNPJ) brings its name and document; a
+// delivered order's recipient stays at the delivery address.
+TEST_F(EntregaNFCeTest, UmClienteProcuradoFicaNoEnderecoDeEntrega)
+{
+    entregue();
+    sql(QStringLiteral("insert into PESSOA (CODIGO, RAZAO, CNPJ, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF, CLI) "
+                       "values (8, 'JOSE LIMA', '111.444.777-35', 'AV ANGELICA', '10', 'HIGIENOPOLIS', 3550308, "
+                       "'SAO PAULO', 'SP', 'S')"));
+    abre();
+    QTest::keyClick(janela.get(), Qt::Key_F5);
+    janela->dbe_cpf->clear();
+    QTest::keyClicks(janela->dbe_cpf, QStringLiteral("11144477735"));
+    janela->spb_pesquisa->click();
+    EXPECT_EQ(janela->dbe_razao->text(), "JOSE LIMA");
+    EXPECT_EQ(janela->dbe_endereco->text(), "RUA DOS PINHEIROS");
+    EXPECT_EQ(janela->dbe_numero->text(), "870");
+    const QByteArray m = gravaEEmite();
+    EXPECT_EQ(nfe::teste::valorXml(m, QStringLiteral("CPF")), "11144477735");
+    EXPECT_TRUE(m.contains("<enderDest><xLgr>RUA DOS PINHEIROS</xLgr>")) << m.toStdString();
+}
+
 // A delivered order whose address lacks its city code: asked for, like the document.
 TEST_F(EntregaNFCeTest, EntregaSemEnderecoCompletoPedeOEndereco)
 {
@@ -145,10 +176,7 @@ TEST_F(EntregaNFCeTest, EntregaSemEnderecoCompletoPedeOEndereco)
     EXPECT_EQ(umValor(QStringLiteral("select count(*) from NFCE_MASTER")), "0");
 
     QTest::keyClicks(janela->dbe_codmun, QStringLiteral("3550308"));
-    QTest::keyClick(janela.get(), Qt::Key_F5);
-    dialogos.clear();
-    ASSERT_TRUE(f6()) << dialogos.texts().join(u'\n').toStdString();
-    const QByteArray m = autorizado();
+    const QByteArray m = gravaEEmite();
     EXPECT_EQ(nfe::teste::valorXml(m, QStringLiteral("indPres")), "4");
     EXPECT_TRUE(m.contains("<xBairro>PINHEIROS</xBairro><cMun>3550308</cMun>")) << m.toStdString();
 }

@@ -279,10 +279,11 @@ TEST_F(RegrasNFCeTest, CupomComDescontoNoSped)
     EXPECT_EQ(coluna("select CST_ICMS || ' ' || CFOP || ' ' || VL_OPR || ' ' || VL_BC_ICMS || ' ' || VL_ICMS "
                      "from SPED_C190 order by CST_ICMS"),
               QStringList({"000 5102 18.52 18.52 3.33", "060 5405 6.48 0.00 0.00"}));
-    EXPECT_EQ(coluna("select VL_DOC || ' ' || VL_MERC || ' ' || VL_DESC || ' ' || VL_BC_ICMS || ' ' || VL_ICMS "
-                     "from SPED_C100"),
-              QStringList{"25.00 27.00 3.00 18.52 3.33"})
-        << "the summaries' VL_OPR add up to the receipt's TOTAL (25,00), the discount taken once";
+    EXPECT_EQ(coluna("select VL_DOC || ' ' || VL_MERC || ' ' || VL_DESC || ' ' || VL_OUT_DA || ' ' || VL_BC_ICMS || ' ' "
+                     "|| VL_ICMS from SPED_C100"),
+              QStringList{"25.00 27.00 3.00 1.00 18.52 3.33"})
+        << "the summaries' VL_OPR add up to the receipt's TOTAL (25,00), the discount taken once, the "
+           "surcharge its other expenses";
 }
 
 } // namespace
