@@ -9,18 +9,20 @@ namespace tavo {
 namespace {
 
 // Only a receipt with fiscal value prints again: authorised, or issued offline (its key's
-// tpEmis 9) with its document; a normal one refused or never sent has none.
-const QString kValida = QStringLiteral(
-    "(m.SITUACAO = 'T' or (m.SITUACAO = 'O' and m.XML is not null and char_length(m.CHAVE) = 44 "
-    "and substring(m.CHAVE from 35 for 1) = '9'))");
+// tpEmis 9) with its document; a normal one refused or never sent has none. Both statements
+// carry that condition, written whole.
 const QString kLista = QStringLiteral(
     "select m.CODIGO, m.NUMERO, m.DATA_EMISSAO, p.RAZAO, m.TOTAL from NFCE_MASTER m "
     "left join PESSOA p on p.CODIGO = m.ID_CLIENTE "
-    "where m.DATA_EMISSAO between :INICIO and :FIM and %1 "
-    "order by m.NUMERO desc, m.CODIGO desc").arg(kValida);
+    "where m.DATA_EMISSAO between :INICIO and :FIM "
+    "and (m.SITUACAO = 'T' or (m.SITUACAO = 'O' and m.XML is not null and char_length(m.CHAVE) = 44 "
+    "and substring(m.CHAVE from 35 for 1) = '9')) "
+    "order by m.NUMERO desc, m.CODIGO desc");
 const QString kNota = QStringLiteral(
     "select m.XML, m.SITUACAO, m.TRIB_FED, m.TRIB_IMP, m.TRIB_MUN, m.TRIB_EST from NFCE_MASTER m "
-    "where m.CODIGO = :CODIGO and %1").arg(kValida);
+    "where m.CODIGO = :CODIGO "
+    "and (m.SITUACAO = 'T' or (m.SITUACAO = 'O' and m.XML is not null and char_length(m.CHAVE) = 44 "
+    "and substring(m.CHAVE from 35 for 1) = '9'))");
 
 } // namespace
 

@@ -769,11 +769,10 @@ void TransmissaoNFCe::salvaXml(const Nota &n, const QByteArray &xml, const QStri
 
 // ---- later transmission ---------------------------------------------------------------------
 
-QList<int> TransmissaoNFCe::codigosEm(int empresa, const QString &condicao)
+QList<int> TransmissaoNFCe::codigosEm(int empresa, const QString &sql)
 {
     db::Query q(conexao());
-    q.setSql(QStringLiteral("SELECT CODIGO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA AND CHAR_LENGTH(CHAVE) = 44 AND ")
-             + condicao + QStringLiteral(" ORDER BY CODIGO"));
+    q.setSql(sql);
     q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa);
     q.open();
     QList<int> codigos;
@@ -786,7 +785,9 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
 {
     ResumoPendentes r;
     // The offline receipts first: a cancellation by substitution names an authorised one.
-    const QList<int> offline = codigosEm(empresa, QStringLiteral("SITUACAO = 'O' AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9'"));
+    const QList<int> offline = codigosEm(empresa, QStringLiteral(
+        "SELECT CODIGO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA AND CHAR_LENGTH(CHAVE) = 44 "
+        "AND SITUACAO = 'O' AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' ORDER BY CODIGO"));
     for (qsizetype i = 0; i < offline.size(); ++i) {
         const Nota n = leNota(offline[i]);
         if (n.situacao != QLatin1String("O") || !n.contingencia() || n.xml.isEmpty())
@@ -798,7 +799,9 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
             return r;
         }
     }
-    const QList<int> tentativas = codigosEm(empresa, QStringLiteral("SITUACAO = 'P'"));
+    const QList<int> tentativas = codigosEm(empresa, QStringLiteral(
+        "SELECT CODIGO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA AND CHAR_LENGTH(CHAVE) = 44 AND SITUACAO = 'P' "
+        "ORDER BY CODIGO"));
     for (qsizetype i = 0; i < tentativas.size(); ++i) {
         if (!resolveTentativa(leNota(tentativas[i]), r)) {
             r.semConexao = true;

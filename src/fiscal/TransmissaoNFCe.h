@@ -151,7 +151,8 @@ private:
     void limpaPagamentosZerados(int venda);
     // One receipt waiting sent and its answer recorded; false when the service did not answer.
     bool enviaPendente(const Nota &n, ResumoPendentes &r);
-    QList<int> codigosEm(int empresa, const QString &condicao);
+    // The keys a whole statement with the parameter EMPRESA lists.
+    QList<int> codigosEm(int empresa, const QString &sql);
     // An attempt 'P' consulted and cancelled or voided; false when the service did not answer.
     bool resolveTentativa(const Nota &n, ResumoPendentes &r);
     bool cancelaTentativa(const Nota &n, const QString &protocolo, const QByteArray &proc, ResumoPendentes &r);
