@@ -3,6 +3,7 @@
 #include "barras/Code128.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <iconv.h>
@@ -190,6 +191,22 @@ private:
 };
 
 } // namespace
+
+QString semTags(QString texto)
+{
+    // "<" followed by any tag's name, opening or closing: the names are the decoder's own.
+    static const QRegularExpression tag = [] {
+        QStringList nomes;
+        for (const Tag &t : kTags) {
+            const QString nome = QString::fromLatin1(t.nome).remove(QLatin1Char('<')).remove(QLatin1Char('/')).remove(QLatin1Char('>'));
+            if (!nomes.contains(nome))
+                nomes << QRegularExpression::escape(nome);
+        }
+        return QRegularExpression(QStringLiteral("<(?=/?(%1)>)").arg(nomes.join(QLatin1Char('|'))),
+                                  QRegularExpression::CaseInsensitiveOption);
+    }();
+    return texto.replace(tag, QStringLiteral("< "));
+}
 
 Protocolo protocoloDoModelo(const QString &modelo)
 {

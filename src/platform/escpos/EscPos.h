@@ -100,6 +100,12 @@ private:
     Configuracao m_config;
 };
 
+// A text from a person or the database (a name, a description, a withdrawal's history) as text
+// only: a piece that spells one of the tags above ("</corte>", "<qrcode>", in either case) gets
+// a blank after its "<", so it prints as written instead of cutting the paper or printing a
+// symbol. Every such text passes here before it is put among tags.
+QString semTags(QString texto);
+
 // The iconv name of a code page ("CP860").
 const char *nomeIconv(PaginaCodigo pagina);
 

@@ -223,6 +223,24 @@ TEST(EscPosWriter, BematechPrintsInTheModeItsCommandsBelongTo)
     EXPECT_EQ(writer(Protocolo::EscBematech).gaveta(0, 150, 0).toHex(), QByteArray("1b76c8"));
 }
 
+// Text from people or the database, put among tags, prints as written.
+TEST(EscPosWriter, TextsWithoutTagsPrintAsWritten)
+{
+    const struct { const char *texto, *semTags; } casos[] = {
+        {"</corte>", "< /corte>"},
+        {"<QRCODE>x</QrCode>", "< QRCODE>x< /QrCode>"},
+        {"<n><ce></linha_simples></LINHA_DUPLA><code128>", "< n>< ce>< /linha_simples>< /LINHA_DUPLA>< code128>"},
+        {"a < b <x> <n", "a < b <x> <n"},  // no tag: unchanged
+    };
+    const EscPosWriter w = writer(Protocolo::EscPosEpson, 10, 0);
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const QString texto = semTags(QString::fromUtf8(caso.texto));
+        EXPECT_EQ(texto, QString::fromUtf8(caso.semTags));
+        EXPECT_EQ(w.texto(texto), texto.toLatin1() + '\n');
+    }
+}
+
 TEST(EscPosWriter, ImagesBecomeRasterBitImages)
 {
     // 8x8: row r black from column 0 to r (a triangle) -> 80 c0 e0 f0 f8 fc fe ff
