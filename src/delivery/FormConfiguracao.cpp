@@ -195,6 +195,7 @@ QWidget *TFormConfiguracao::montaDelivery()
     SpinEditPainelEntrega = numero(aba, "SpinEditPainelEntrega");
     SpinEditPainelEntrega->setRange(PainelEntregaMinimo, PainelEntregaMaximo);
     SpinEditItens = numero(aba, "SpinEditItens");
+    SpinEditItens->setRange(1, ItensMaximo);
     ComboBoxVias = lista(aba, "ComboBoxVias", {QStringLiteral("Sim"), QStringLiteral("Não")});
     ComboBoxImagens = lista(aba, "ComboBoxImagens", {Branca, Preta});
     connect(ComboBoxImagens, &QComboBox::currentTextChanged, this, [this] { atualizaPreview(); });

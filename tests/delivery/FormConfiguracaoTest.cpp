@@ -105,6 +105,11 @@ TEST_F(FormConfiguracaoTest, CarregaCadaFormaDeValor)
         // Values that are not colours or positive numbers take the key's default.
         {"FUNDO TOPO=azul\nPAINEL ENTREGA=abc\nITENS=0", "Gray", 0x808080, 680, 5, false},
         {"PAINEL ENTREGA=900\nITENS=8\nIMAGENS BOTOES=Preta", "Gray", 0x808080, 900, 8, true},
+        // Numbers beyond what their use allows take the default too (the panel's height is the
+        // lines times a line's: 2147483647 lines overflowed).
+        {"PAINEL ENTREGA=1921\nITENS=2147483647", "Gray", 0x808080, 680, 5, false},
+        {"PAINEL ENTREGA=99999999999\nITENS=51", "Gray", 0x808080, 680, 5, false},
+        {"PAINEL ENTREGA=1920\nITENS=50", "Gray", 0x808080, 1920, 50, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.linhas);
