@@ -75,6 +75,12 @@ QByteArray bytes(std::initializer_list<int> valores)
     return b;
 }
 
+// The command set the family's commands belong to, where the printer has more than one.
+QByteArray selecaoModo(const Familia &f)
+{
+    return f.modo == Modo::EscBema ? bytes({GS, 0xF9, ' ', 0}) : QByteArray();  // GS F9h SP 0
+}
+
 // The page a family prints in: ESC/Bema has no CP1252, so its text goes out in CP850, the
 // page it shares the most letters with.
 PaginaCodigo paginaDaFamilia(const Familia *f, PaginaCodigo p)
@@ -247,9 +253,7 @@ QByteArray EscPosWriter::inicio() const
     const Familia *f = familia(m_config.protocolo);
     if (!f)
         return {};
-    QByteArray b;
-    if (f->modo == Modo::EscBema)
-        b += bytes({GS, 0xF9, ' ', 0});  // GS F9h SP 0: ESC/Bema, for this session only
+    QByteArray b = selecaoModo(*f);  // ESC/Bema, for this session only
     b += bytes({ESC, '@'});  // ESC @: initialise
     if (f->pagina != Pagina::Nenhuma)
         b += bytes({ESC, 't', numeroPagina(f->pagina, m_config.pagina)});
@@ -301,8 +305,9 @@ QByteArray EscPosWriter::gaveta(int pino, int t1, int t2) const
         return {};
     switch (f->gaveta) {
     case Gaveta::EscV:
-        // ESC v n: the pulse for n ms, 50 to 200 (t1 counts 2 ms)
-        return bytes({ESC, 'v', qBound(50, t1 * 2, 200)});
+        // ESC v n: the pulse for n ms, 50 to 200 (t1 counts 2 ms); sent alone, so in the mode
+        // chosen first (in ESC/POS ESC v asks for the paper sensor instead)
+        return selecaoModo(*f) + bytes({ESC, 'v', qBound(50, t1 * 2, 200)});
     case Gaveta::EscPSo:
         return bytes({ESC, 'p'});  // the printer's own pulse, no parameters
     case Gaveta::EscP:

@@ -71,7 +71,7 @@ public:
     // The line feeds between receipts, then the partial cut.
     QByteArray corte() const;
     // A pulse on the drawer's pin (0 or 1), on for t1 and off for t2 (units of 2 ms), where the
-    // family's command takes them.
+    // family's command takes them; sent on its own, it chooses the family's command set first.
     QByteArray gaveta(int pino = 0, int t1 = 50, int t2 = 200) const;
     // Prints the logo kept in the printer under the configured key codes; empty when the
     // family has no such command.

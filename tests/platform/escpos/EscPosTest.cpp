@@ -123,7 +123,7 @@ TEST(EscPosWriter, EachFamilyWritesItsOwnCommands)
         // ESC/Bema, chosen at the start (GS F9h SP 0) before ESC @: ESC E / ESC F; ESC m (partial
         // cut); ESC v n (drawer pulse of n ms: 50 x 2 ms = 100); ESC t 4 (CP860 in ESC/Bema's
         // numbering); no stored logo
-        {Protocolo::EscBematech, "1b45", "1b46", "1b6101", "1b6100", "1b6d", "1b7664", "1df92000" "1b40" "1b7404", ""},
+        {Protocolo::EscBematech, "1b45", "1b46", "1b6101", "1b6100", "1b6d", "1df92000" "1b7664", "1df92000" "1b40" "1b7404", ""},
         // ESC E / ESC F; ESC j n (justification); ESC m; ESC p, the drawer, without parameters;
         // fixed code page
         {Protocolo::EscDaruma, "1b45", "1b46", "1b6a01", "1b6a00", "1b6d", "1b70", "1b40", ""},
@@ -218,9 +218,9 @@ TEST(EscPosWriter, BematechPrintsInTheModeItsCommandsBelongTo)
         EXPECT_EQ(w.documento(QStringLiteral("ção")).toHex(),
                   QByteArray("1df92000" "1b40") + caso.selecao + caso.cao + "0a");
     }
-    // ESC v n: n ms between 50 and 200
-    EXPECT_EQ(writer(Protocolo::EscBematech).gaveta(0, 10, 0).toHex(), QByteArray("1b7632"));
-    EXPECT_EQ(writer(Protocolo::EscBematech).gaveta(0, 150, 0).toHex(), QByteArray("1b76c8"));
+    // ESC v n: n ms between 50 and 200, in ESC/Bema (in ESC/POS, ESC v reads the paper sensor)
+    EXPECT_EQ(writer(Protocolo::EscBematech).gaveta(0, 10, 0).toHex(), QByteArray("1df92000" "1b7632"));
+    EXPECT_EQ(writer(Protocolo::EscBematech).gaveta(0, 150, 0).toHex(), QByteArray("1df92000" "1b76c8"));
 }
 
 // Text from people or the database, put among tags, prints as written.
