@@ -100,9 +100,7 @@ db::ConnectionParams TDados::connectionParams(const IniFile &ini)
     if (!p.local)
         p.server = ini.readString(bd, QStringLiteral("SERVIDOR"), QStringLiteral("localhost"));
     p.database = ini.readString(bd, QStringLiteral("CONEXAO"));
-    p.port = ini.readString(bd, QStringLiteral("PORTA"), QStringLiteral("3050")).trimmed().toInt();
-    if (p.port <= 0)
-        p.port = 3050;
+    p.port = ini.readInteger(bd, QStringLiteral("PORTA"), 3050, 1, 65535);
     p.user = ini.readString(bd, QStringLiteral("USUARIO"), QStringLiteral("SYSDBA"));
     p.password = ini.readString(bd, QStringLiteral("SENHA"), QStringLiteral("pardowine"));
     return p;

@@ -1,6 +1,7 @@
 #include "Dados.h"
 
 #include "Abort.h"
+#include "Mascaras.h"
 #include "sys/Clock.h"
 
 #include <QDir>
@@ -164,9 +165,10 @@ void novaPessoa(TDados &d, Query &q)
     campo(q, "MUNICIPIO").setValue(daEmpresa(d, "CIDADE"));
 }
 
-// REFERENCIA follows the key when the user typed none.
+// REFERENCIA follows the key when the user typed none; no text holds control characters.
 void pessoaAntesDeGravar(TDados &d, Query &q, bool &referenciaDaChave)
 {
+    LimparControles(q);  // names, addresses and phones are kept without control characters
     const bool inserindo = q.state() == Query::State::Insert;
     if (inserindo && campo(q, "CODIGO").isNull())
         chaveAoCriar(d, q, QStringLiteral("PESSOA"));

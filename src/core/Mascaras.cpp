@@ -1,5 +1,7 @@
 #include "Mascaras.h"
 
+#include "db/Query.h"
+
 #include <QDate>
 
 #include <array>
@@ -138,6 +140,33 @@ QString ExtrairDigitos(const QString &Texto)
         if (isAsciiDigit(c))
             r += c;
     return r;
+}
+
+QString SemControles(const QString &Texto)
+{
+    QString r;
+    r.reserve(Texto.size());
+    for (QChar c : Texto) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\n' || u == u'\r')
+            r += QLatin1Char(' ');
+        else if (u >= 0x20 && !(u >= 0x7F && u < 0xA0))
+            r += c;
+    }
+    return r;
+}
+
+void LimparControles(db::Query &Registro)
+{
+    for (int i = 0; i < Registro.fieldCount(); ++i) {
+        db::Field &f = Registro.field(i);
+        if (f.dataType() != db::FieldType::String || f.isNull())
+            continue;
+        const QString texto = f.asString();
+        const QString limpo = SemControles(texto);
+        if (limpo != texto)
+            f.setAsString(limpo);
+    }
 }
 
 QString FormatarValorCentesimal(const QString &Digitos)

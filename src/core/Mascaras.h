@@ -9,6 +9,10 @@ class QObject;
 
 namespace tavo {
 
+namespace db {
+class Query;
+}
+
 // How a field's digits are formatted when the attendant leaves it. The ordinals are fixed.
 enum TTipoMascara : int {
     tmCNPJ,
@@ -27,6 +31,12 @@ enum TTipoMascara : int {
 
 // The characters 0 to 9 of Texto, in order.
 QString ExtrairDigitos(const QString &Texto);
+
+// Texto without control characters (C0 with NUL, DEL, C1): a tab or line break becomes a blank,
+// the others go. For texts kept on one line (names, addresses, phones).
+QString SemControles(const QString &Texto);
+// SemControles on every one-line text column (not memos) of the row being posted.
+void LimparControles(db::Query &Registro);
 
 // The text read as a number (Brazilian form: optional sign, "," before decimals) over 100
 // or 1000, as "#,##0.00" / "#,##0.000" with "." grouping; empty or unreadable text counts as

@@ -211,6 +211,7 @@ TCadastroPessoa::TCadastroPessoa(TDados &dados) : qryEndereco(dados.Conexao), qr
             poe(q, "UF", texto(empresa, "UF"));
         }
     };
+    qryEndereco.beforePost = [](Query &q) { LimparControles(q); };
     qryEndereco.afterPost = [this](Query &q) {
         if (pessoaNova())
             m_enderecosDaNova.append(campo(q, "CODIGO").asInteger());

@@ -16,11 +16,9 @@ QColor leCor(const IniFile &ini, const char *chave, const QColor &padrao)
     return TextoParaCor(texto).value_or(padrao);
 }
 
-int leInteiro(const IniFile &ini, const char *chave, int padrao)
+int leInteiro(const IniFile &ini, const char *chave, int padrao, int maximo)
 {
-    bool ok = false;
-    const int valor = ini.readString(Secao, QLatin1String(chave)).trimmed().toInt(&ok);
-    return ok && valor > 0 ? valor : padrao;
+    return ini.readInteger(Secao, QLatin1String(chave), padrao, 1, maximo);
 }
 
 } // namespace
@@ -45,8 +43,8 @@ QColor TAparenciaCartao::CorImagens() const
 TConfigDelivery TConfigDelivery::Le(const IniFile &ini)
 {
     TConfigDelivery c;
-    c.painelEntrega = leInteiro(ini, "PAINEL ENTREGA", c.painelEntrega);
-    c.itens = leInteiro(ini, "ITENS", c.itens);
+    c.painelEntrega = leInteiro(ini, "PAINEL ENTREGA", c.painelEntrega, PainelEntregaMaximo);
+    c.itens = leInteiro(ini, "ITENS", c.itens, ItensMaximo);
     c.controlarVias = ini.readString(Secao, QStringLiteral("CONTROLAR VIAS"), c.controlarVias);
     c.aparencia = TAparenciaCartao::Le(ini);
     return c;

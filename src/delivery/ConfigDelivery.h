@@ -22,8 +22,19 @@ struct TAparenciaCartao
     QColor CorImagens() const;
 };
 
+// The widths of the card panel ([DELIVERY] "PAINEL ENTREGA") the settings window offers. The
+// narrowest still holds two columns of cards and the panel's foot (the count and the search) whole;
+// the board shows a narrower value from a hand-edited file at this width, and never lets the panel
+// run past its window.
+inline constexpr int PainelEntregaMinimo = 470;
+inline constexpr int PainelEntregaMaximo = 1920;
+// The order lines the detail panel shows at once ([DELIVERY] "ITENS"): more than fit on the
+// tallest screen make no sense, and the panel's height is their product with a line's.
+inline constexpr int ItensMaximo = 50;
+
 // Everything the board reads from Config.ini [DELIVERY]. An integer key that is missing, not a
-// number or not positive takes its default.
+// number, not positive or above its maximum (PainelEntregaMaximo, ItensMaximo) takes its
+// default.
 struct TConfigDelivery
 {
     int painelEntrega = 680;                  // "PAINEL ENTREGA": width of the card panel

@@ -105,7 +105,7 @@ void TDMImpressao::Imprime_Ticket(int idVenda)
         q.open();
         for (; !q.eof(); q.next()) {
             const QStringList linhas{
-                QStringLiteral("<n>") + db::textOf(q, "FANTASIA") + QStringLiteral("</n>"),
+                QStringLiteral("<n>") + escpos::semTags(db::textOf(q, "FANTASIA")) + QStringLiteral("</n>"),
                 QStringLiteral("</linha_simples>"),
                 QStringLiteral("<n>")
                     + entreAsteriscos(QStringLiteral("TICKET No. %1").arg(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 4, 10, QLatin1Char('0')),
@@ -113,9 +113,9 @@ void TDMImpressao::Imprime_Ticket(int idVenda)
                     + QStringLiteral("</n>"),
                 QStringLiteral("DATA:") + q.fieldByName(QStringLiteral("DATA_EMISSAO")).asDate().toString(QStringLiteral("dd/MM/yyyy")),
                 QStringLiteral("Hora:") + Clock::time().toString(QStringLiteral("hh:mm:ss")),
-                QStringLiteral("Vendedor:") + db::textOf(q, "VENDEDOR"),
+                QStringLiteral("Vendedor:") + escpos::semTags(db::textOf(q, "VENDEDOR")),
                 QStringLiteral("</linha_simples>"),
-                QStringLiteral("<n>") + db::textOf(q, "DESCRICAO") + QStringLiteral("</n>"),
+                QStringLiteral("<n>") + escpos::semTags(db::textOf(q, "DESCRICAO")) + QStringLiteral("</n>"),
                 QStringLiteral("</linha_simples>"),
             };
             tickets.push_back({linhas.join(QLatin1Char('\n')),

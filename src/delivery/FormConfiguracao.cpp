@@ -195,6 +195,7 @@ QWidget *TFormConfiguracao::montaDelivery()
     SpinEditPainelEntrega = numero(aba, "SpinEditPainelEntrega");
     SpinEditPainelEntrega->setRange(PainelEntregaMinimo, PainelEntregaMaximo);
     SpinEditItens = numero(aba, "SpinEditItens");
+    SpinEditItens->setRange(1, ItensMaximo);
     ComboBoxVias = lista(aba, "ComboBoxVias", {QStringLiteral("Sim"), QStringLiteral("Não")});
     ComboBoxImagens = lista(aba, "ComboBoxImagens", {Branca, Preta});
     connect(ComboBoxImagens, &QComboBox::currentTextChanged, this, [this] { atualizaPreview(); });
@@ -273,7 +274,7 @@ QWidget *TFormConfiguracao::montaPix()
     DBEditChavePix = edit(PanelPix, "DBEditChavePix", 150);
     DBComboBoxTipoChave = lista(PanelPix, "DBComboBoxTipoChave",
                                 {QStringLiteral("CPF"), QStringLiteral("CNPJ"), QStringLiteral("CELULAR"),
-                                 QStringLiteral("EMAIL")}, 10);
+                                 QStringLiteral("EMAIL"), QStringLiteral("ALEATORIA")}, 10);
     DBEditCidade = edit(PanelPix, "DBEditCidade", 60);
     DBComboBoxSituacao = lista(PanelPix, "DBComboBoxSituacao",
                                {QStringLiteral("ATIVO"), QStringLiteral("INATIVO")}, 10);
@@ -550,7 +551,8 @@ void TFormConfiguracao::ActionGravarExecute()
     if (!QueryPix.isEditing())
         return;
     const QString problema = ConfereValoresPix({DBEditChavePix->text(), DBEditBeneficiario->text(),
-                                                DBEditCidade->text(), DBEditIdentificacao->text()});
+                                                DBEditCidade->text(), DBEditIdentificacao->text(),
+                                                DBComboBoxTipoChave->currentText()});
     if (!problema.isEmpty()) {
         ExibirAviso(problema);  // the edit stays open for the user to fix it
         return;

@@ -22,13 +22,6 @@ namespace tavo {
 
 class TDados;
 
-// The widths of the card panel ([DELIVERY] "PAINEL ENTREGA") the settings window offers. The
-// narrowest still holds two columns of cards and the panel's foot (the count and the search) whole;
-// the board shows a narrower value from a hand-edited file at this width, and never lets the panel
-// run past its window.
-inline constexpr int PainelEntregaMinimo = 470;
-inline constexpr int PainelEntregaMaximo = 1920;
-
 // The program settings: the board's look in Config.ini [DELIVERY], the message sent when an
 // order is finished (CONFIGURACAO_WHATS) and the Pix receiving account (CONFIGURA_PIX).
 class TFormConfiguracao : public QDialog

@@ -144,7 +144,7 @@ bool CobraPix(QWidget *pai, const TConfiguraPix &pix, int idVenda, Currency valo
     }
     TFormPix janela(pai);
     janela.EditTexto->setText(
-        Gerar_Payload_Pix(pix.chave, pix.beneficiario, pix.cidade, TxidPix(pix.identificacao, idVenda), valor));
+        Gerar_Payload_Pix(ChavePixDoTipo(pix.tipo, pix.chave), pix.beneficiario, pix.cidade, TxidPix(pix.identificacao, idVenda), valor));
     payload = janela.EditTexto->text();
     janela.pnl_valor->setText(valor.formatMoney());
     janela.LabelNome->setText(QStringLiteral("Nome: ") + pix.beneficiario);

@@ -474,6 +474,7 @@ void TFormPrincipal::novaVenda()
     int codigo = 0;
     {
         TFormVendas janela(*Dados, estoque(), this);
+        janela.LigaExclusao(Action_ExcluirItem);
         janela.iTipoAbrirTela = 0;
         ui::execModal(janela);
         fecharTela = janela.iFecharTela;
@@ -557,6 +558,7 @@ void TFormPrincipal::editaPedido()
     }
     {
         TFormVendas janela(*Dados, estoque(), this);
+        janela.LigaExclusao(Action_ExcluirItem);
         janela.iTipoAbrirTela = 1;
         janela.iCodigoVenda = Pedido.Codigo();
         janela.iIdEntrega = int(Pedido.qryVenda.fieldByName(QStringLiteral("ID_ENDERECO")).asInteger());

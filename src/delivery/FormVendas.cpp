@@ -17,6 +17,7 @@
 #include "ui/Dialogs.h"
 #include "ui/KeyPreview.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -594,9 +595,23 @@ void TFormVendas::MudaQuantidade(int passo)
     edt_qtde->setText(q.formatQuantity());
 }
 
+void TFormVendas::LigaExclusao(QAction *direito)
+{
+    m_direitoExcluir = direito;
+    const auto segue = [this] { BitBtnExcluirItem->setEnabled(dbcg_itens->count() > 0 && PodeExcluir()); };
+    if (direito)
+        connect(direito, &QAction::enabledChanged, this, segue);
+    segue();
+}
+
+bool TFormVendas::PodeExcluir() const
+{
+    return !m_direitoExcluir || m_direitoExcluir->isEnabled();
+}
+
 void TFormVendas::ExcluiItem()
 {
-    if (!m_aberta)
+    if (!m_aberta || !PodeExcluir())
         return;
     db::Query &itens = Itens.qryItens;
     const int atual = dbcg_itens->currentRow();
@@ -667,7 +682,7 @@ void TFormVendas::mostraItens()
     pintaCartoes();
     if (n > 0) {
         BitBtnVoltar->setEnabled(false);
-        BitBtnExcluirItem->setEnabled(true);
+        BitBtnExcluirItem->setEnabled(PodeExcluir());
     } else {
         BitBtnExcluirItem->setEnabled(false);
     }

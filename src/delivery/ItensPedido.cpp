@@ -401,6 +401,9 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
         return recusa;
     if (preco <= Currency())
         return QStringLiteral("Produto está com o preço inválido");
+    // The line's quantity as VENDAS_DETALHE.QTD keeps it (three decimals): what is checked,
+    // priced and moved is what is stored (0,0001 would be a line of nothing).
+    quantidade = quantidade.rounded(3);
     if (quantidade <= Quantidade() || quantidade > kQuantidadeMaxima)
         return QStringLiteral("Produto está com a quantidade inválida");
     const Regras r = regras(pedido);

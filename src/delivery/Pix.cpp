@@ -1,7 +1,9 @@
 #include "Pix.h"
 
 #include "Dados.h"
+#include "Mascaras.h"
 #include "db/Query.h"
+#include "dfe/ValidadorDocumento.h"
 
 #include <algorithm>
 
@@ -53,6 +55,50 @@ QString problemaDaChave(const QString &chave)
     return {};
 }
 
+bool soCaracteres(const QString &texto, QLatin1String permitidos)
+{
+    return std::all_of(texto.begin(), texto.end(),
+                       [&](QChar c) { return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || QString(permitidos).contains(c); });
+}
+
+// A phone key: "+55", the area code and the number; the country code may be typed or not.
+QString chaveCelular(const QString &chave)
+{
+    if (!soCaracteres(chave, QLatin1String("+()-. ")) || chave.lastIndexOf(QLatin1Char('+')) > 0)
+        return {};
+    QString digitos = ExtrairDigitos(chave);
+    if (chave.startsWith(QLatin1Char('+')) || digitos.size() == 13) {
+        if (!digitos.startsWith(QLatin1String("55")))
+            return {};
+        digitos.remove(0, 2);
+    }
+    // Two digits of area code (no zero in it) and a mobile number: nine digits starting with 9.
+    if (digitos.size() != 11 || digitos.at(0) == QLatin1Char('0') || digitos.at(1) == QLatin1Char('0')
+        || digitos.at(2) != QLatin1Char('9'))
+        return {};
+    return QStringLiteral("+55") + digitos;
+}
+
+QString chaveEmail(const QString &chave)
+{
+    const QString email = chave.toLower();
+    const qsizetype arroba = email.indexOf(QLatin1Char('@'));
+    if (arroba <= 0 || arroba != email.lastIndexOf(QLatin1Char('@')) || arroba == email.size() - 1
+        || !email.mid(arroba + 1).contains(QLatin1Char('.')) || email.endsWith(QLatin1Char('.')))
+        return {};
+    return email;
+}
+
+QString chaveDocumento(dfe::TipoDocumento tipo, const QString &chave, int digitos)
+{
+    if (!soCaracteres(chave, QLatin1String("./- ")))
+        return {};
+    const QString numero = ExtrairDigitos(chave);
+    if (numero.size() != digitos || !dfe::validaDocumento(tipo, numero).isEmpty())
+        return {};
+    return numero;
+}
+
 // The amount as the charge writes it, "1234.50"; empty when it is not positive or too long.
 QString valorEscrito(Currency valor)
 {
@@ -81,7 +127,7 @@ std::optional<TConfiguraPix> ConfiguraPixAtivo()
     if (q.isEmpty())
         return std::nullopt;
     TConfiguraPix pix{colunaPix(q, "CHAVE_PIX"), colunaPix(q, "BENEFICIARIO"), colunaPix(q, "CIDADE"),
-                      colunaPix(q, "IDENTIFICACAO"), colunaPix(q, "BANCO_RECEBER")};
+                      colunaPix(q, "IDENTIFICACAO"), colunaPix(q, "BANCO_RECEBER"), colunaPix(q, "TIPO_CHAVE")};
     q.close();
     return pix;
 }
@@ -102,9 +148,42 @@ QString TxidPix(const QString &identificacao, int idVenda)
     return letrasEDigitos(identificacao).left(std::max(0, int(MaxTxidPix - venda.size()))) + venda;
 }
 
+QString ChavePixDoTipo(const QString &tipo, const QString &chave, QString *problema)
+{
+    const QString escrita = chaveEscrita(chave);
+    const QString t = tipo.trimmed().toUpper();
+    QString saida;
+    QString mensagem;
+    if (escrita.isEmpty()) {
+        saida = escrita;  // no key at all: ConfereCobrancaPix says so
+    } else if (t == QLatin1String("CPF")) {
+        saida = chaveDocumento(dfe::TipoDocumento::CPF, escrita, 11);
+        mensagem = QStringLiteral("A chave Pix do tipo CPF deve ser um CPF válido, com os seus 11 dígitos.");
+    } else if (t == QLatin1String("CNPJ")) {
+        saida = chaveDocumento(dfe::TipoDocumento::CNPJ, escrita, 14);
+        mensagem = QStringLiteral("A chave Pix do tipo CNPJ deve ser um CNPJ válido, com os seus 14 dígitos.");
+    } else if (t == QLatin1String("CELULAR") || t == QLatin1String("TELEFONE")) {
+        saida = chaveCelular(escrita);
+        mensagem = QStringLiteral("A chave Pix do tipo CELULAR deve ser o DDD e o número do celular "
+                                  "(11 dígitos), com ou sem o +55 na frente.");
+    } else if (t == QLatin1String("EMAIL") || t == QLatin1String("E-MAIL")) {
+        saida = chaveEmail(escrita);
+        mensagem = QStringLiteral("A chave Pix do tipo EMAIL deve ser um endereço de e-mail (nome@dominio).");
+    } else {
+        saida = escrita;  // a random key is written as the bank gave it
+    }
+    if (problema)
+        *problema = saida.isEmpty() && !escrita.isEmpty() ? mensagem : QString();
+    return saida;
+}
+
 QString ConfereCobrancaPix(const TConfiguraPix &pix, Currency valor)
 {
-    if (QString problema = problemaDaChave(chaveEscrita(pix.chave)); !problema.isEmpty())
+    QString problema;
+    const QString chave = ChavePixDoTipo(pix.tipo, pix.chave, &problema);
+    if (!problema.isEmpty())
+        return problema;
+    if (problema = problemaDaChave(chave); !problema.isEmpty())
         return problema;
     if (TextoPix(pix.beneficiario, MaxNomePix).isEmpty())
         return QStringLiteral("Informe o nome do beneficiário nas configurações do Pix.");
@@ -140,7 +219,7 @@ QString Gerar_Payload_Pix(const QString &chave, const QString &nome, const QStri
         referencia = QStringLiteral("***");  // the standard's "no transaction id"
 
     QString payload = campo("00", QStringLiteral("01"))
-                      + campo("26", campo("00", QStringLiteral("BR.GOV.BCB.PIX")) + campo("01", chaveFinal))
+                      + campo("26", campo("00", QStringLiteral("br.gov.bcb.pix")) + campo("01", chaveFinal))
                       + campo("52", QStringLiteral("0000")) + campo("53", QStringLiteral("986"))
                       + campo("54", valorTexto) + campo("58", QStringLiteral("BR"))
                       + campo("59", TextoPix(nome, MaxNomePix)) + campo("60", TextoPix(cidade, MaxCidadePix))

@@ -13,6 +13,7 @@ namespace tavo {
 struct TConfiguraPix
 {
     QString chave, beneficiario, cidade, identificacao, banco;
+    QString tipo = {};  // TIPO_CHAVE: CPF, CNPJ, CELULAR, EMAIL or a random key (ALEATORIA)
 };
 // The first row with SITUACAO 'ATIVO' (by CODIGO), or nothing.
 std::optional<TConfiguraPix> ConfiguraPixAtivo();
@@ -20,7 +21,7 @@ std::optional<TConfiguraPix> ConfiguraPixAtivo();
 // What a banking app reads from a static Pix charge: each field's length is written with two
 // digits, and the name, city and transaction id have limits of their own.
 constexpr int MaxCampoPix = 99;
-// Field 26 wraps the key in "00" "14" "BR.GOV.BCB.PIX" "01" "nn".
+// Field 26 wraps the key in "00" "14" "br.gov.bcb.pix" "01" "nn".
 constexpr int MaxChavePix = MaxCampoPix - (4 + 14 + 4);
 constexpr int MaxNomePix = 25;
 constexpr int MaxCidadePix = 15;
@@ -40,8 +41,17 @@ QString TextoPix(const QString &texto, int maximo);
 // so that the whole fits the field and the sale number is never cut.
 QString TxidPix(const QString &identificacao, int idVenda);
 
+// The key as a charge writes it, by its stored kind: a CPF or CNPJ by its digits (the
+// punctuation taken off, the check digits confirmed), a phone as "+55" and the area code and
+// number (eleven digits, typed with or without the country code), an e-mail in lower case; a
+// random key or an unnamed kind as stored, trimmed. Empty with *problema set (the message for
+// the user) when the key does not fit its kind; the limits every key has are
+// ConfereCobrancaPix's.
+QString ChavePixDoTipo(const QString &tipo, const QString &chave, QString *problema = nullptr);
+
 // Empty when a charge of `valor` can be made with these values; otherwise the message that
-// tells the user what is wrong (no key, a key no banking app reads, no name or city, an amount
+// tells the user what is wrong (no key, a key no banking app reads or that does not fit its
+// kind, no name or city, an amount
 // that is not positive or too large).
 QString ConfereCobrancaPix(const TConfiguraPix &pix, Currency valor);
 
@@ -50,7 +60,7 @@ QString ConfereCobrancaPix(const TConfiguraPix &pix, Currency valor);
 quint16 Calcular_CRC16(const QByteArray &texto);
 // The static Pix charge (BR Code) for `valor`, ending with its checksum. The name and city go
 // through TextoPix, the transaction id keeps its letters and digits (at most 25); the key is
-// written trimmed. Empty when the key or the amount cannot be written (ConfereCobrancaPix says
+// written trimmed (ChavePixDoTipo gives it as its kind is written). Empty when the key or the amount cannot be written (ConfereCobrancaPix says
 // why). The text is plain ASCII, so its ISO-8859-1 bytes are the ones the checksum covers.
 QString Gerar_Payload_Pix(const QString &chave, const QString &nome, const QString &cidade,
                           const QString &txid, Currency valor);

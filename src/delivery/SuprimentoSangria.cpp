@@ -3,6 +3,7 @@
 #include "Abort.h"
 #include "Dados.h"
 #include "ModulosDelivery.h"
+#include "escpos/EscPos.h"
 #include "sys/Clock.h"
 #include "sys/Cp1252.h"
 
@@ -142,7 +143,9 @@ std::optional<TSuprimentoSangria::Recusa> TSuprimentoSangria::Grava(const QStrin
 QStringList TSuprimentoSangria::Comprovante() const
 {
     db::Query &e = m_dados.qryEmpresa;
-    auto empresa = [&e](const char *coluna) { return db::textOf(e, coluna).trimmed(); };
+    // Every text from the database or a person goes among the tags as text only.
+    auto empresa = [&e](const char *coluna) { return escpos::semTags(db::textOf(e, coluna).trimmed()); };
+    auto dado = [&e](const char *coluna) { return escpos::semTags(db::textOf(e, coluna)); };
     bool ok = false;
     int colunas = db::textOf(m_dados.qryTerminal, "COLUNAS").trimmed().toInt(&ok);
     if (!ok || colunas <= 0)
@@ -155,8 +158,8 @@ QStringList TSuprimentoSangria::Comprovante() const
     const QString linhaSimples = QStringLiteral("</linha_simples>");
 
     QStringList l;
-    l << QStringLiteral("<n>") + db::textOf(e, "FANTASIA") + QStringLiteral("</n>");
-    l << db::textOf(e, "ENDERECO") + QLatin1Char(',') + db::textOf(e, "NUMERO");
+    l << QStringLiteral("<n>") + dado("FANTASIA") + QStringLiteral("</n>");
+    l << dado("ENDERECO") + QLatin1Char(',') + dado("NUMERO");
     l << empresa("BAIRRO") + QStringLiteral(" - ") + empresa("CIDADE") + QLatin1Char('-') + empresa("UF");
     l << QStringLiteral("Fone: ") + empresa("FONE");
     l << linhaSimples;
@@ -164,15 +167,15 @@ QStringList TSuprimentoSangria::Comprovante() const
     l << linhaSimples;
     l << QStringLiteral("Data....:") + m_movimento.data.toString(QStringLiteral("dd/MM/yyyy"));
     l << QStringLiteral("Hora....:") + agora.time().toString(QStringLiteral("HH:mm:ss"));
-    l << QStringLiteral("Usuario.:") + m_dados.vUsuario;
-    l << QStringLiteral("Caixa...:") + m_dados.vConta;
+    l << QStringLiteral("Usuario.:") + escpos::semTags(m_dados.vUsuario);
+    l << QStringLiteral("Caixa...:") + escpos::semTags(m_dados.vConta);
     l << linhaSimples;
     if (m_movimento.entrada > Currency()) {
         l << QStringLiteral("<n>SUPRIMENTO DE DINHEIRO NO CAIXA</n>");
         l << QStringLiteral("Valor R$:") + m_movimento.entrada.format(2);
     }
     if (m_movimento.saida > Currency()) {
-        l << QStringLiteral("<n>Ref.....:") + m_movimento.historico.left(36) + QStringLiteral("</n>");
+        l << QStringLiteral("<n>Ref.....:") + escpos::semTags(m_movimento.historico.left(36)) + QStringLiteral("</n>");
         l << QStringLiteral("Valor R$:") + m_movimento.saida.format(2);
     }
     l << linhaSimples;

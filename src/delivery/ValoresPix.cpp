@@ -14,6 +14,11 @@ QString ConfereValoresPix(const TValoresPix &v)
         return QStringLiteral("A cidade deve ter no máximo %1 caracteres.").arg(MaxCidadePix);
     if (v.chave.size() > MaxChavePix)
         return QStringLiteral("A chave Pix deve ter no máximo %1 caracteres.").arg(MaxChavePix);
+    // A key that does not fit its kind would be read by payment apps as another key.
+    QString problema;
+    ChavePixDoTipo(v.tipo, v.chave, &problema);
+    if (!problema.isEmpty())
+        return problema;
     // The transaction id is the identification followed by the sale's five digits.
     if (v.identificacao.size() > MaxTxidPix - DigitosVendaTxid)
         return QStringLiteral("A identificação deve ter no máximo %1 caracteres.").arg(MaxTxidPix - DigitosVendaTxid);

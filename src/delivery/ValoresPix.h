@@ -9,8 +9,10 @@ namespace tavo {
 struct TValoresPix
 {
     QString chave, beneficiario, cidade, identificacao;
+    QString tipo = {};  // the key's kind (ChavePixDoTipo)
 };
-// Empty when the values fit; otherwise the message that tells the user what to shorten.
+// Empty when the values fit; otherwise the message that tells the user what to shorten, or
+// that the key does not fit its kind.
 QString ConfereValoresPix(const TValoresPix &v);
 
 } // namespace tavo

@@ -27,6 +27,10 @@ TEST(Dados, ConnectionParametersFromConfigIni)
         {"[BD]\nTIPO CONEXAO=Local\nCONEXAO=/dados/BASE.FDB\nSERVIDOR=outro\n", true, "localhost", 3050, "/dados/BASE.FDB", "SYSDBA", "pardowine"},
         {"[BD]\nTIPO CONEXAO=TCPIP\nCONEXAO=BASE\n", false, "localhost", 3050, "BASE", "SYSDBA", "pardowine"},
         {"[bd]\ntipo conexao=local\nSERVIDOR=10.0.0.5\nPORTA=3051\nUSUARIO=LOJA\nSENHA=x1\n", false, "10.0.0.5", 3051, "", "LOJA", "x1"},
+        // A port outside 1 to 65535 is no port: the default.
+        {"[BD]\nTIPO CONEXAO=TCPIP\nPORTA=65536\n", false, "localhost", 3050, "", "SYSDBA", "pardowine"},
+        {"[BD]\nTIPO CONEXAO=TCPIP\nPORTA=-3051\n", false, "localhost", 3050, "", "SYSDBA", "pardowine"},
+        {"[BD]\nTIPO CONEXAO=TCPIP\nPORTA=65535\n", false, "localhost", 65535, "", "SYSDBA", "pardowine"},
     };
     QTemporaryDir dir;
     for (const Case &c : cases) {

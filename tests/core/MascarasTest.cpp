@@ -86,3 +86,16 @@ TEST(Mascaras, MoneyFieldReadBack)
     EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("abc")), tavo::Currency());
     EXPECT_EQ(tavo::LeMascaraDinheiro(QString()), tavo::Currency());
 }
+
+TEST(Mascaras, SemControlesKeepsOneLineOfText)
+{
+    const struct { QString texto, limpo; } casos[] = {
+        {QStringLiteral("JOÃO DA SILVA"), QStringLiteral("JOÃO DA SILVA")},
+        {QStringLiteral("A") + QChar(0) + QStringLiteral("B"), QStringLiteral("AB")},          // NUL
+        {QStringLiteral("A\tB\r\nC"), QStringLiteral("A B  C")},                                // blanks
+        {QStringLiteral("A\x01\x1f\x7f") + QChar(0x9f) + QChar(0xa0) + QStringLiteral("B"),
+         QStringLiteral("A") + QChar(0xa0) + QStringLiteral("B")},                              // C0, DEL, C1
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(tavo::SemControles(c.texto), c.limpo) << c.texto.toStdString();
+}

@@ -321,6 +321,30 @@ TEST_F(CadastroPessoaTest, AddressesFollowAKeyTakenAgain)
     EXPECT_EQ(cadastro->qryEndereco.recordCount(), 2) << "the list follows the person";
 }
 
+// Control characters typed or pasted into names, addresses and phones never reach the
+// database: a tab or line break becomes a blank, NUL and the others go.
+TEST_F(CadastroPessoaTest, ControlCharactersAreTakenOffOnSave)
+{
+    novaCompleta();
+    const qint64 pessoa = f(p(), "CODIGO").asInteger();
+    poe(p(), "RAZAO", QStringLiteral("MARIA") + QChar(0) + QStringLiteral(" SOUZA\x01\x1b"));
+    poe(p(), "ENDERECO", QStringLiteral("RUA DAS\r\nFLORES\x7f"));
+    poe(p(), "CELULAR1", QStringLiteral("91\t98888-7777") + QChar(0x85));
+    ASSERT_FALSE(cadastro->grava().has_value());
+    EXPECT_EQ(coluna(QStringLiteral("select RAZAO || '|' || ENDERECO || '|' || CELULAR1 from PESSOA where CODIGO = %1")
+                         .arg(pessoa)),
+              QStringList{QStringLiteral("MARIA SOUZA|RUA DAS  FLORES|91 98888-7777")});
+
+    cadastro->enderecoPrincipal();
+    cadastro->novoEndereco();
+    poe(cadastro->qryEndereco, "NOME", QStringLiteral("TRABALHO") + QChar(0));
+    poe(cadastro->qryEndereco, "COMPLEMENTO", QStringLiteral("SALA\x0b" "2"));
+    cadastro->gravaEndereco();
+    EXPECT_EQ(coluna(QStringLiteral("select NOME || '|' || coalesce(COMPLEMENTO, '') from ENDERECO where FK_PESSOA = %1 "
+                                    "order by CODIGO").arg(pessoa)),
+              (QStringList{QStringLiteral("MARIA SOUZA|"), QStringLiteral("TRABALHO|SALA2")}));
+}
+
 // ---- addresses ------------------------------------------------------------------------------
 
 TEST_F(CadastroPessoaTest, MainAddressThenNewOnes)

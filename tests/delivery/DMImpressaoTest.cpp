@@ -315,5 +315,30 @@ TEST_F(DMImpressaoTest, KitchenTicketsOnePerUnitOfEachLine)
     Clock::setFixed({});
 }
 
+// Names and descriptions from the database print as written, whatever tags they spell.
+TEST_F(DMImpressaoTest, TicketTextsFromTheDatabaseCannotSpellTags)
+{
+    const char *linhas[] = {
+        "insert into EMPRESA (CODIGO, FANTASIA) values (1, 'PIZZARIA<qrcode>x</qrcode>')",
+        "insert into VENDEDORES (CODIGO, NOME) values (3, 'ANA</CORTE>')",
+        "insert into PRODUTO (CODIGO, DESCRICAO) values (50, 'PIZZA</corte><code128>12</code128>')",
+        "insert into VENDAS_MASTER (CODIGO, FK_VENDEDOR, DATA_EMISSAO) values (100, 3, '2026-03-03')",
+        "insert into VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, QTD) values (6, 100, 1, 50, 1)",
+    };
+    for (const char *l : linhas)
+        sql(QString::fromUtf8(l));
+    terminal("'2'", "'EPSON'", "'40'", "'2'", QStringLiteral("'%1'").arg(captura).toUtf8().constData());
+
+    impressao.Imprime_Ticket(100);
+
+    const QByteArray impresso = capturado();
+    EXPECT_TRUE(impresso.contains("PIZZARIA< qrcode>x< /qrcode>")) << impresso.toStdString();
+    EXPECT_TRUE(impresso.contains("ANA< /CORTE>"));
+    EXPECT_TRUE(impresso.contains("PIZZA< /corte>< code128>12< /code128>"));
+    EXPECT_EQ(impresso.count(QByteArray::fromHex("1d5601")), 1) << "only the ticket's own cut";
+    EXPECT_FALSE(impresso.contains("\x1d(k"));
+    EXPECT_FALSE(impresso.contains("\x1dk"));
+}
+
 } // namespace
 } // namespace tavo::test

@@ -105,6 +105,11 @@ TEST_F(FormConfiguracaoTest, CarregaCadaFormaDeValor)
         // Values that are not colours or positive numbers take the key's default.
         {"FUNDO TOPO=azul\nPAINEL ENTREGA=abc\nITENS=0", "Gray", 0x808080, 680, 5, false},
         {"PAINEL ENTREGA=900\nITENS=8\nIMAGENS BOTOES=Preta", "Gray", 0x808080, 900, 8, true},
+        // Numbers beyond what their use allows take the default too (the panel's height is the
+        // lines times a line's: 2147483647 lines overflowed).
+        {"PAINEL ENTREGA=1921\nITENS=2147483647", "Gray", 0x808080, 680, 5, false},
+        {"PAINEL ENTREGA=99999999999\nITENS=51", "Gray", 0x808080, 680, 5, false},
+        {"PAINEL ENTREGA=1920\nITENS=50", "Gray", 0x808080, 1920, 50, false},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.linhas);
@@ -255,6 +260,12 @@ TEST_F(FormConfiguracaoTest, LimitesDoPix)
         {{"k", "LOJA", "BELEM", QString(91, 'I')}, "A identificação"},
         // With the sale's five digits the transaction id would pass its 25 characters.
         {{"k", "LOJA", "BELEM", QString(21, 'I')}, "A identificação deve ter no máximo 20"},
+        // The key by its kind: a masked CPF is read as its digits, a wrong one refused.
+        {{"123.456.789-09", "LOJA", "BELEM", "LOJA", "CPF"}, ""},
+        {{"123.456.789-00", "LOJA", "BELEM", "LOJA", "CPF"}, "A chave Pix do tipo CPF"},
+        {{"91988887777", "LOJA", "BELEM", "LOJA", "CELULAR"}, ""},
+        {{"988887777", "LOJA", "BELEM", "LOJA", "CELULAR"}, "A chave Pix do tipo CELULAR"},
+        {{"loja.com", "LOJA", "BELEM", "LOJA", "EMAIL"}, "A chave Pix do tipo EMAIL"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.inicio);
@@ -277,7 +288,7 @@ TEST_F(FormConfiguracaoTest, PixSoGravaDepoisDeAlterar)
     // On an empty table F2 starts a new row, which gets the next key.
     tecla(Qt::Key_F2);
     EXPECT_TRUE(w.PanelPix->isEnabled());
-    w.DBEditChavePix->setText(QStringLiteral("12345678000190"));
+    w.DBEditChavePix->setText(QStringLiteral("12345678000195"));
     w.DBComboBoxTipoChave->setCurrentText(QStringLiteral("CNPJ"));
     w.DBEditBeneficiario->setText(QStringLiteral("PIZZARIA DO PORTO"));
     w.DBEditCidade->setText(QStringLiteral("BELEM"));
@@ -289,7 +300,7 @@ TEST_F(FormConfiguracaoTest, PixSoGravaDepoisDeAlterar)
     EXPECT_EQ(dialogos.messages()[0].kind, "AVISO");
     EXPECT_EQ(coluna(QStringLiteral("select CODIGO || ' ' || CHAVE_PIX || ' ' || TIPO_CHAVE || ' ' || "
                                     "SITUACAO || ' ' || coalesce(DATA_CADASTRO, 'sem data') from CONFIGURA_PIX")),
-              QStringList{"1 12345678000190 CNPJ ATIVO sem data"});
+              QStringList{"1 12345678000195 CNPJ ATIVO sem data"});
 }
 
 TEST_F(FormConfiguracaoTest, PixAlteraALinhaAtivaEDataDeHoje)
@@ -320,6 +331,20 @@ TEST_F(FormConfiguracaoTest, PixRecusaValorLongoEMantemAEdicao)
     EXPECT_TRUE(w.QueryPix.isEditing());
     EXPECT_TRUE(w.PanelPix->isEnabled());
     EXPECT_EQ(coluna(QStringLiteral("select BENEFICIARIO from CONFIGURA_PIX")), QStringList{"LOJA"});
+}
+
+TEST_F(FormConfiguracaoTest, PixRecusaChaveForaDoTipo)
+{
+    sql(QStringLiteral("INSERT INTO CONFIGURA_PIX (CODIGO, CHAVE_PIX, TIPO_CHAVE, SITUACAO) "
+                       "VALUES (1, '12345678909', 'CPF', 'ATIVO')"));
+    auto &w = abre();
+    tecla(Qt::Key_F2);
+    w.DBComboBoxTipoChave->setCurrentText(QStringLiteral("CELULAR"));
+    tecla(Qt::Key_F6);
+    ASSERT_EQ(dialogos.messages().size(), 1);
+    EXPECT_TRUE(dialogos.messages()[0].text.startsWith("A chave Pix do tipo CELULAR")) << dialogos.messages()[0].text.toStdString();
+    EXPECT_TRUE(w.QueryPix.isEditing());
+    EXPECT_EQ(coluna(QStringLiteral("select TIPO_CHAVE from CONFIGURA_PIX")), QStringList{"CPF"});
 }
 
 TEST_F(FormConfiguracaoTest, EscFechaDescartandoAEdicao)

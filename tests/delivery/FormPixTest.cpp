@@ -223,6 +223,20 @@ TEST_F(FormPixTest, AChargeLeftOnTheScreenIsNotConfirmedByItself)
 }
 
 // Every reason is in the rules' tests; here, what the attendant sees of one.
+// The charge writes the key as its kind is held, whatever the settings stored.
+TEST_F(FormPixTest, TheChargeCarriesTheKeyAsItsKindIsWritten)
+{
+    TConfiguraPix pix = Loja;
+    pix.chave = QStringLiteral("(91) 98888-7777");
+    pix.tipo = QStringLiteral("CELULAR");
+    QString mostrado;
+    cobra([&](TFormPix &w) {
+        mostrado = w.EditTexto->text();
+        w.close();
+    }, pix);
+    EXPECT_TRUE(mostrado.contains(QStringLiteral("0014br.gov.bcb.pix0114+5591988887777"))) << mostrado.toStdString();
+}
+
 TEST_F(FormPixTest, AChargeThatCannotBeMadeIsRefusedBeforeAnyWindow)
 {
     struct Caso
@@ -235,6 +249,8 @@ TEST_F(FormPixTest, AChargeThatCannotBeMadeIsRefusedBeforeAnyWindow)
     const Caso casos[] = {
         {"no key", {"", "LOJA", "BELEM", "LOJA", ""}, "10,00", "Nenhuma chave Pix configurada"},
         {"nothing to charge", {"12345678909", "LOJA", "BELEM", "LOJA", ""}, "0,00", "O valor do Pix"},
+        {"phone key without its area code", {"98888-7777", "LOJA", "BELEM", "LOJA", "", "CELULAR"}, "10,00",
+         "A chave Pix do tipo CELULAR"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);

@@ -436,6 +436,8 @@ TEST_F(FormPrincipalTest, TheEditIconOpensAnOpenOrderInOrderEntry)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     dialogos.clear();
+    // A user without the right "F6 Excluir Item" gets order entry without line deletion.
+    w.Action_ExcluirItem->setEnabled(false);
     dialogos.onWindow(QStringLiteral("FormVendas"), [](QDialog &d) {
         auto &v = static_cast<TFormVendas &>(d);
         EXPECT_EQ(v.iTipoAbrirTela, 1);
@@ -443,6 +445,8 @@ TEST_F(FormPrincipalTest, TheEditIconOpensAnOpenOrderInOrderEntry)
         EXPECT_EQ(v.iIdEntrega, 30);
         EXPECT_EQ(v.CodigoVenda(), 7);
         EXPECT_EQ(v.dbcg_itens->count(), 1);
+        EXPECT_FALSE(v.PodeExcluir());
+        EXPECT_FALSE(v.BitBtnExcluirItem->isEnabled());
         v.close();
     });
     QTest::mouseClick(w.ControlListPedidos->viewport(), Qt::LeftButton, {},

@@ -376,6 +376,21 @@ TEST_F(FormSuprimentoSangriaTest, TheSlipIsWrittenAndPrinted)
     }
 }
 
+// A history that spells the receipt's tags prints as written: no cut nor QR code in the middle.
+TEST_F(FormSuprimentoSangriaTest, TagsTypedInTheHistoryPrintAsText)
+{
+    movimento(8, 0, 42, 5, 2000, 0);
+    dialogos.queueAnswer(ui::Answer::Yes);
+    TFormSuprimentoSangria &w = abre("1");
+    preenche(w, "a</corte>b<qrcode>x</qrcode>", "1000", "SANGRIA / RETIRADA");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+    EXPECT_TRUE(suprimentoTxt().contains(QStringLiteral("<n>Ref.....:A< /CORTE>B< QRCODE>X< /QRCODE></n>")))
+        << suprimentoTxt().toStdString();
+    const QByteArray impresso = capturado();
+    // The terminal prints plain text, where a tag leaves no trace of itself: the text is all there.
+    EXPECT_TRUE(impresso.contains("A< /CORTE>B< QRCODE>X< /QRCODE>")) << impresso.toStdString();
+}
+
 // A printer that fails is reported; the movement and its ledger row stay.
 TEST_F(FormSuprimentoSangriaTest, AFailingPrinterIsReportedAndTheRecordsStay)
 {

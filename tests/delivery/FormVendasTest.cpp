@@ -11,6 +11,7 @@
 #include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -420,6 +421,39 @@ TEST_F(FormVendasTest, DeletingTheMiddleLineAsksTheSupervisorAndNumbersAgain)
         EXPECT_EQ(QApplication::focusWidget(), w.EditCodigo);
         w.close();
     }
+}
+
+// Line deletion follows the board's "F6 Excluir Item", which the user's rights enable: without
+// it the button is off and Del asks nothing and deletes nothing.
+TEST_F(FormVendasTest, DeletingALineNeedsTheRightToDeleteItems)
+{
+    QAction direito(nullptr);
+    direito.setEnabled(false);
+    TFormVendas &w = abre();
+    w.LigaExclusao(&direito);
+    for (const char *codigo : {"20", "21"})
+        digita(codigo);
+    ASSERT_EQ(w.dbcg_itens->count(), 2);
+    EXPECT_FALSE(w.BitBtnExcluirItem->isEnabled());
+    dialogos.clear();
+    w.dbcg_itens->setCurrentRow(1);
+    tecla(Qt::Key_Delete);
+    EXPECT_TRUE(dialogos.texts().isEmpty());
+    EXPECT_TRUE(dialogos.windowsShown().isEmpty());
+    EXPECT_EQ(itens(), QStringLiteral("1:20:1.000 2:21:1.000"));
+
+    // The right given back (another user's rights): the button and Del work again.
+    direito.setEnabled(true);
+    EXPECT_TRUE(w.BitBtnExcluirItem->isEnabled());
+    dialogos.onWindow(QStringLiteral("FormSupervisor"), [](QDialog &d) {
+        Dados->vAutorizar = true;
+        d.accept();
+    });
+    dialogos.queueAnswer(ui::Answer::Yes);
+    w.dbcg_itens->setCurrentRow(1);
+    tecla(Qt::Key_Delete);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("TEM CERTEZA DE QUE DESEJA EXCLUIR O ITEM?")});
+    EXPECT_EQ(itens(), QStringLiteral("1:20:1.000"));
 }
 
 TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNfce)

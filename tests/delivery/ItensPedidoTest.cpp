@@ -344,6 +344,10 @@ TEST_F(ItensPedidoTest, InsereItemRefusesWhatTheRulesRefuseAndWritesNothing)
         {"N", 10, "PIZZA", "10000", "30", q.c_str()},
         {"N", 10, "PIZZA", "0", "30", q.c_str()},
         {"N", 10, "PIZZA", "-1", "30", q.c_str()},
+        // The quantity as the column keeps it, three decimals: 0,0001 and 0,0004 are nothing.
+        {"N", 10, "PIZZA", "0,0001", "30", q.c_str()},
+        {"N", 10, "PIZZA", "0,0004", "30", q.c_str()},
+        {"N", 10, "PIZZA", "9999,0004", "30", nullptr},
         {"N", 10, "PIZZA", "1", "0", "Produto está com o preço inválido"},
         {"N", 10, "PIZZA", "1", "-1", "Produto está com o preço inválido"},
         {"N", 10, "*PIZZA", "1", "30", ""},
@@ -382,6 +386,10 @@ TEST_F(ItensPedidoTest, InsereItemRefusesWhatTheRulesRefuseAndWritesNothing)
             EXPECT_TRUE(estoque->chamadas.isEmpty());
         }
     }
+    // A fourth decimal is rounded as the column rounds it, and the line is priced on that.
+    ASSERT_EQ(txt(insere(10, "0,0005", "30")), txt(std::nullopt));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT QTD || ' ' || VALOR_ITEM FROM VENDAS_DETALHE WHERE QTD < 1")),
+              QStringList{QStringLiteral("0.001 0.03")});
     // The day after the promotion the product sells below the promotional price.
     Clock::setFixed(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
     EXPECT_EQ(txt(insere(15, "1", "7,99")), txt(std::nullopt));

@@ -53,8 +53,8 @@ void confereCrc(const QString &payload)
 }
 
 const QString Golden = QStringLiteral(
-    "00020126330014BR.GOV.BCB.PIX011112345678900520400005303986540512.505802BR5910LOJA TESTE6005BELEM"
-    "62130509LOJA00123630451FA");
+    "00020126330014br.gov.bcb.pix011112345678900520400005303986540512.505802BR5910LOJA TESTE6005BELEM"
+    "62130509LOJA0012363043A82");
 
 TEST(PixTest, ChecksumOfThePublishedExamplesAndOfEachByte)
 {
@@ -73,9 +73,9 @@ TEST(PixTest, ChecksumOfThePublishedExamplesAndOfEachByte)
          "00020126580014br.gov.bcb.pix0136123e4567-e12b-12d1-a456-4266554400005204000053039865802BR"
          "5913Fulano de Tal6008BRASILIA62070503***6304",
          0x1D3D},
-        {"our payload", Golden.chopped(4).toLatin1(), 0x51FA},
+        {"our payload", Golden.chopped(4).toLatin1(), 0x3A82},
         // A letter above 127 counts as its one ISO-8859-1 byte.
-        {"É as one byte", QString(Golden.chopped(4)).replace("BELEM", QString::fromUtf8("BELÉM")).toLatin1(), 0x5E5D},
+        {"É as one byte", QString(Golden.chopped(4)).replace("BELEM", QString::fromUtf8("BELÉM")).toLatin1(), 0x3525},
         {"empty", "", 0xFFFF},
     };
     for (const Caso &c : casos)
@@ -89,8 +89,8 @@ TEST(PixTest, PayloadOfTheExampleValues)
     EXPECT_EQ(Gerar_Payload_Pix("12345678900", "LOJA TESTE", QString::fromUtf8("BELÉM"), "LOJA00123", money("12,50")),
               Golden);
     // A checksum below 0x1000 keeps its leading zero.
-    const QString pequeno = Gerar_Payload_Pix("12345678900", "LOJA TESTE", "BELEM", "LOJA00123", money("0,04"));
-    EXPECT_TRUE(pequeno.endsWith("63040A8C")) << pequeno.toStdString();
+    const QString pequeno = Gerar_Payload_Pix("12345678900", "LOJA TESTE", "BELEM", "LOJA00123", money("0,10"));
+    EXPECT_TRUE(pequeno.endsWith("63040FC5")) << pequeno.toStdString();
     confereCrc(pequeno);
 }
 
@@ -122,15 +122,15 @@ TEST(PixTest, KeysOfEachKindInTheAccountField)
         EXPECT_EQ(ids, QStringList({"00", "26", "52", "53", "54", "58", "59", "60", "62", "63"}));
         const QString conta = valorDe(campos, "26");
         EXPECT_EQ(conta.size(), 22 + c.escrita.size());
-        EXPECT_EQ(leCampos(conta), (Campos{{"00", "BR.GOV.BCB.PIX"}, {"01", c.escrita}}));
+        EXPECT_EQ(leCampos(conta), (Campos{{"00", "br.gov.bcb.pix"}, {"01", c.escrita}}));
         EXPECT_EQ(valorDe(campos, "00"), "01");
         EXPECT_EQ(valorDe(campos, "52"), "0000");
         EXPECT_EQ(valorDe(campos, "53"), "986");
         EXPECT_EQ(valorDe(campos, "58"), "BR");
         confereCrc(payload);
     }
-    EXPECT_TRUE(Gerar_Payload_Pix("123456789", "L", "C", "T", money("1,00")).contains("26310014BR.GOV.BCB.PIX0109123456789"));
-    EXPECT_TRUE(Gerar_Payload_Pix("12345678909", "L", "C", "T", money("1,00")).contains("26330014BR.GOV.BCB.PIX0111"));
+    EXPECT_TRUE(Gerar_Payload_Pix("123456789", "L", "C", "T", money("1,00")).contains("26310014br.gov.bcb.pix0109123456789"));
+    EXPECT_TRUE(Gerar_Payload_Pix("12345678909", "L", "C", "T", money("1,00")).contains("26330014br.gov.bcb.pix0111"));
 }
 
 TEST(PixTest, AmountWithAPointAndTwoDecimals)
@@ -230,6 +230,67 @@ TEST(PixTest, TransactionIdFromTheIdentificationAndTheSale)
     }
 }
 
+// Payment apps read a key by its form: a masked CPF or a phone without "+55" is another key.
+// Each kind is written the one way the directory holds it; a key that does not fit its kind is
+// refused with what is wrong.
+TEST(PixTest, KeysAreWrittenAsTheirKindIsHeld)
+{
+    struct Caso
+    {
+        const char *tipo;
+        const char *chave;
+        const char *escrita;  // "" when refused
+        const char *mensagem;
+    };
+    const char *cpf = "A chave Pix do tipo CPF";
+    const char *cnpj = "A chave Pix do tipo CNPJ";
+    const char *celular = "A chave Pix do tipo CELULAR";
+    const char *email = "A chave Pix do tipo EMAIL";
+    const Caso casos[] = {
+        {"CPF", "123.456.789-09", "12345678909", ""},
+        {"CPF", " 12345678909 ", "12345678909", ""},
+        {"cpf", "123 456 789 09", "12345678909", ""},
+        {"CPF", "123.456.789-00", "", cpf},             // wrong check digits
+        {"CPF", "1234567890", "", cpf},                 // ten digits
+        {"CPF", "12345678000195", "", cpf},             // a CNPJ under the CPF kind
+        {"CPF", "CPF 12345678909", "", cpf},
+        {"CNPJ", "12.345.678/0001-95", "12345678000195", ""},
+        {"CNPJ", "12.345.678/0001-96", "", cnpj},
+        {"CNPJ", "12345678909", "", cnpj},
+        {"CELULAR", "(91) 98888-7777", "+5591988887777", ""},
+        {"CELULAR", "91988887777", "+5591988887777", ""},
+        {"CELULAR", "+55 91 98888-7777", "+5591988887777", ""},
+        {"CELULAR", "5591988887777", "+5591988887777", ""},
+        {"CELULAR", "+1 91 98888-7777", "", celular},   // another country
+        {"CELULAR", "9198888777", "", celular},         // ten digits
+        {"CELULAR", "91388887777", "", celular},        // not a mobile number
+        {"CELULAR", "09988887777", "", celular},        // no such area code
+        {"CELULAR", "(91) 98888-7777 r.2", "", celular},
+        {"CELULAR", "91+988887777", "", celular},
+        {"EMAIL", "Financeiro@PizzariaDoPorto.com.BR", "financeiro@pizzariadoporto.com.br", ""},
+        {"EMAIL", "financeiro.pizzaria.com", "", email},
+        {"EMAIL", "a@b@c.com", "", email},
+        {"EMAIL", "financeiro@", "", email},
+        {"EMAIL", "@loja.com", "", email},
+        {"ALEATORIA", "123e4567-E12B-12d1-a456-426655440000", "123e4567-E12B-12d1-a456-426655440000", ""},
+        {"", " Qualquer-Chave ", "Qualquer-Chave", ""},  // no kind stored: as stored
+        {"CPF", "", "", ""},                              // no key: ConfereCobrancaPix says so
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.tipo) + " " + c.chave);
+        QString problema = QStringLiteral("<não limpo>");
+        EXPECT_EQ(ChavePixDoTipo(QString::fromUtf8(c.tipo), QString::fromUtf8(c.chave), &problema),
+                  QString::fromUtf8(c.escrita));
+        if (!*c.mensagem) {
+            EXPECT_EQ(problema, "");
+            continue;
+        }
+        EXPECT_TRUE(problema.startsWith(QString::fromUtf8(c.mensagem))) << problema.toStdString();
+        const TConfiguraPix pix{QString::fromUtf8(c.chave), "LOJA", "BELEM", "LOJA", "BANCO", QString::fromUtf8(c.tipo)};
+        EXPECT_EQ(ConfereCobrancaPix(pix, money("1,00")), problema);
+    }
+}
+
 TEST(PixTest, ChargesThatCannotBeMadeAreRefusedWithTheReason)
 {
     const TConfiguraPix bom{"12345678909", "LOJA", "BELEM", "LOJA", "BANCO"};
@@ -280,6 +341,7 @@ TEST_F(ConfiguraPixTest, TheFirstActiveRow)
     EXPECT_EQ(pix->cidade, QString::fromUtf8("BELÉM"));
     EXPECT_EQ(pix->identificacao, "LOJA");
     EXPECT_EQ(pix->banco, QString::fromUtf8("BANCO DO PARÁ"));
+    EXPECT_EQ(pix->tipo, "CPF");
 
     // Empty columns read as empty texts, and the charge says what is missing.
     sql("UPDATE CONFIGURA_PIX SET SITUACAO = 'INATIVO' WHERE CODIGO = 3");

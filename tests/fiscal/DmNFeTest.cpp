@@ -106,7 +106,8 @@ TEST_F(DmNFeTest, WithoutARowOrAPortThePrinterStaysInactiveAndTheDrawerIsLeftAlo
 TEST_F(DmNFeTest, TheDrawerPulseIsThePrinterFamilysCommand)
 {
     // ESC p m t1 t2: pin 2 (m 0) or pin 5 (m 1), on 50 x 2 ms, off 200 x 2 ms; Bematech's
-    // ESC v t; a printer of plain text has no command and is sent nothing.
+    // ESC v n (n ms) after GS F9h SP 0 (ESC/Bema); Daruma's ESC p alone; a printer of plain
+    // text has no command and is sent nothing.
     const struct
     {
         const char *modelo;
@@ -116,8 +117,8 @@ TEST_F(DmNFeTest, TheDrawerPulseIsThePrinterFamilysCommand)
         {"'EPSON'", 1, QByteArray::fromHex("1b7000" "32c8")},
         {"'EPSON'", 2, QByteArray::fromHex("1b7001" "32c8")},
         {"'ELGIN'", 1, QByteArray::fromHex("1b7000" "32c8")},
-        {"'DARUMA'", 1, QByteArray::fromHex("1b7000" "32c8")},
-        {"'BEMATECH'", 1, QByteArray::fromHex("1b76" "32")},
+        {"'DARUMA'", 1, QByteArray::fromHex("1b70")},
+        {"'BEMATECH'", 1, QByteArray::fromHex("1df92000" "1b76" "64")},
         {"'GENERICA'", 1, QByteArray("<nada>")},
     };
     for (const auto &caso : casos) {

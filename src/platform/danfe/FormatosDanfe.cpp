@@ -1,6 +1,5 @@
 #include "danfe/FormatosDanfe.h"
 
-#include <QRegularExpression>
 
 namespace tavo::danfe {
 
@@ -198,17 +197,6 @@ QString quebradas(const QStringList &linhas, int largura, bool centro)
 QString centradas(const QStringList &linhas, int largura)
 {
     return quebradas(linhas, largura, true);
-}
-
-// The document's own texts (names, descriptions, observations typed by people) as text only:
-// a piece that spells a tag of the receipt language ("</corte>", "<qrcode>") gets a blank
-// after its "<", so it prints as written instead of cutting the paper or printing a symbol.
-QString semTags(QString texto)
-{
-    static const QRegularExpression tag(
-        QStringLiteral("<(?=/?(n|ce|linha_simples|linha_dupla|corte|qrcode|code128)>)"),
-        QRegularExpression::CaseInsensitiveOption);
-    return texto.replace(tag, QStringLiteral("< "));
 }
 
 } // namespace tavo::danfe

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/Currency.h"
+#include "escpos/EscPos.h"
 #include "nfe/LeitorNFe.h"
 
 #include <QString>
@@ -67,9 +68,7 @@ QString colunas(const QString &rotulo, const QString &valor, int largura);
 QString quebradas(const QStringList &linhas, int largura, bool centro);
 QString centradas(const QStringList &linhas, int largura);
 
-// The document's own texts (names, descriptions, observations typed by people) as text only:
-// a piece that spells a tag of the receipt language ("</corte>", "<qrcode>") gets a blank
-// after its "<", so it prints as written instead of cutting the paper or printing a symbol.
-QString semTags(QString texto);
+// The document's own texts as text only (escpos::semTags).
+using escpos::semTags;
 
 } // namespace tavo::danfe

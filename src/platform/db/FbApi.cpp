@@ -164,6 +164,11 @@ DbError toDbError(const Firebird::IStatus *status, const QString &sql, const QSt
     QString message;
     if (kind == DbError::Kind::ConnectionLost && lead.isEmpty())
         message = QStringLiteral("A conexão com o banco de dados foi perdida.");
+    else if (has(info.codes, isc_no_priv))
+        // Firebird names the right and the table: that goes to the log, the user gets words.
+        message = (lead.isEmpty() ? QString() : lead + QLatin1Char('\n'))
+                  + QStringLiteral("O usuário do banco de dados (USUARIO em Config.ini) não tem permissão para esta "
+                                   "operação. Peça ao responsável pelo banco de dados que lhe dê acesso.");
     else
         message = (lead.isEmpty() ? leadOf(kind) : lead) + QLatin1Char('\n') + text;
     const QString detail = sql.isEmpty() ? text : sql + QLatin1Char('\n') + text;

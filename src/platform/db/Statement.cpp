@@ -105,9 +105,11 @@ bool isNullOrNullText(const Value &v)
     return isNull(v);
 }
 
-[[noreturn]] void refuse(const QString &message)
+// `detail` names what the message leaves out (the parameter, the column's type): it goes to
+// the log, not to the user.
+[[noreturn]] void refuse(const QString &message, const QString &detail = {})
 {
-    throw DbError(message, DbError::Kind::Refused);
+    throw DbError(message, DbError::Kind::Refused, 0, {}, detail);
 }
 
 QString describeValue(const Value &v)
@@ -139,12 +141,10 @@ Number numberOf(const Value &v, const QString &name)
     } else if (auto s = std::get_if<QString>(&v)) {
         auto parsed = Currency::parse(*s);
         if (!parsed)
-            refuse(QStringLiteral("O valor \"%1\" não é um número válido para %2.")
-                       .arg(describeValue(v), name));
+            refuse(QStringLiteral("O valor \"%1\" não é um número válido.").arg(describeValue(v)), name);
         n.exact = *parsed;
     } else {
-        refuse(QStringLiteral("O valor \"%1\" não é um número válido para %2.")
-                   .arg(describeValue(v), name));
+        refuse(QStringLiteral("O valor \"%1\" não é um número válido.").arg(describeValue(v)), name);
     }
     return n;
 }
@@ -170,8 +170,8 @@ void writeInteger(unsigned char *p, const ColumnInfo &c, const Value &v, const Q
         hi = std::numeric_limits<std::int32_t>::max();
     }
     if (!scaled || *scaled < lo || *scaled > hi)
-        refuse(QStringLiteral("O valor %1 está fora do intervalo permitido para %2.")
-                   .arg(describeValue(v), name));
+        refuse(QStringLiteral("O valor %1 é grande demais para ser gravado.").arg(describeValue(v)),
+               QStringLiteral("%1: fora do intervalo de %2 a %3 com %4 decimais").arg(name).arg(lo).arg(hi).arg(c.decimals));
     if (c.sqlType == SQL_SHORT) {
         const auto x = static_cast<std::int16_t>(*scaled);
         std::memcpy(p, &x, sizeof x);
@@ -401,8 +401,8 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
         unsigned char *p = buf + offset;
         if (isNullOrNullText(v)) {
             if (!c.nullable)
-                throw DbError(QStringLiteral("Campo obrigatório sem valor: %1 não aceita valor nulo.").arg(name),
-                              DbError::Kind::NotNull);
+                throw DbError(QStringLiteral("Um campo obrigatório ficou sem valor."), DbError::Kind::NotNull, 0, {},
+                              QStringLiteral("%1 não aceita valor nulo").arg(name));
             *nullFlag = -1;
             continue;
         }
@@ -431,14 +431,14 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
             else if (auto n = std::get_if<std::int64_t>(&v); n && (*n == 0 || *n == 1))
                 flag = static_cast<unsigned char>(*n);
             else
-                refuse(QStringLiteral("O valor \"%1\" não é verdadeiro nem falso para %2.").arg(describeValue(v), name));
+                refuse(QStringLiteral("O valor \"%1\" não é verdadeiro nem falso.").arg(describeValue(v)), name);
             *p = flag;
             break;
         }
         case SQL_TYPE_DATE: {
             QDate d = std::holds_alternative<QDate>(v) ? std::get<QDate>(v) : dateTimeOf(v).date();
             if (!d.isValid())
-                refuse(QStringLiteral("O valor \"%1\" não é uma data válida para %2.").arg(describeValue(v), name));
+                refuse(QStringLiteral("O valor \"%1\" não é uma data válida.").arg(describeValue(v)), name);
             const ISC_DATE x = encodeDate(d);
             std::memcpy(p, &x, sizeof x);
             break;
@@ -446,7 +446,7 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
         case SQL_TYPE_TIME: {
             QTime t = std::holds_alternative<QTime>(v) ? std::get<QTime>(v) : dateTimeOf(v).time();
             if (!t.isValid())
-                refuse(QStringLiteral("O valor \"%1\" não é uma hora válida para %2.").arg(describeValue(v), name));
+                refuse(QStringLiteral("O valor \"%1\" não é uma hora válida.").arg(describeValue(v)), name);
             const ISC_TIME x = encodeTime(t);
             std::memcpy(p, &x, sizeof x);
             break;
@@ -454,7 +454,7 @@ Statement::Input Statement::bind(const std::vector<Value> &params)
         case SQL_TIMESTAMP: {
             const QDateTime dt = dateTimeOf(v);
             if (!dt.isValid())
-                refuse(QStringLiteral("O valor \"%1\" não é uma data e hora válida para %2.").arg(describeValue(v), name));
+                refuse(QStringLiteral("O valor \"%1\" não é uma data e hora válida.").arg(describeValue(v)), name);
             ISC_TIMESTAMP ts{encodeDate(dt.date()), encodeTime(dt.time())};
             std::memcpy(p, &ts, sizeof ts);
             break;
@@ -553,9 +553,13 @@ QString Statement::subject(size_t i) const
 }
 
 // Firebird says only that some text could not be converted or was too long; the bound values
-// tell which field and which characters.
+// tell which field and which characters. A refusal of our own gets the statement in its detail.
 DbError Statement::explainTextFailure(const DbError &e, const std::vector<Value> &params) const
 {
+    // A value refused before the database saw it: the log gets the statement with what the
+    // message leaves out.
+    if (e.gdsCode() == 0 && !e.detail().isEmpty())
+        return DbError(e.message(), e.kind(), 0, {}, m_sql + QLatin1Char('\n') + e.detail());
     const bool transliteration = e.hasCode(isc_transliteration_failed);
     const bool truncation = e.hasCode(isc_string_truncation);
     if (!transliteration && !truncation)

@@ -3,6 +3,7 @@
 #include "barras/Code128.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <iconv.h>
@@ -23,8 +24,12 @@ constexpr char LF = 0x0A;
 enum class Negrito { EscE_n, EscE_EscF };      // ESC E n | ESC E (on), ESC F (off)
 enum class Centro { EscA_n, EscJ_n };          // ESC a n | ESC j n
 enum class Corte { GsV_1, EscM, GsV_66 };      // GS V 1 | ESC m | GS V 66 0 (feed and cut)
-enum class Gaveta { EscP, EscV };              // ESC p m t1 t2 | ESC v n
-enum class Pagina { EscT, Nenhuma };           // ESC t n | the printer's fixed page
+enum class Gaveta { EscP, EscV, EscPSo };      // ESC p m t1 t2 | ESC v n | ESC p alone
+// ESC t n with the ESC/POS table numbers | ESC t n with ESC/Bema's | the printer's fixed page
+enum class Pagina { EscT, EscTBema, Nenhuma };
+// The command set the family's commands belong to, chosen at initialisation where the printer
+// has more than one: none | GS F9h SP 0, ESC/Bema until the printer is reset (not saved)
+enum class Modo { Unico, EscBema };
 enum class Logo { GsParenL, FsP, Nenhum };     // GS ( L fn 69 | FS p n m | none
 enum class Simbolo { GsK, Raster };            // GS ( k QR and GS k bar codes | GS v 0 images
 
@@ -38,13 +43,14 @@ struct Familia
     Pagina pagina;
     Logo logo;
     Simbolo simbolo;
+    Modo modo = Modo::Unico;
 };
 
 constexpr std::array<Familia, 9> kFamilias{{
     {Protocolo::EscPosEpson, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::GsParenL, Simbolo::GsK},
     {Protocolo::EscEpsonP2, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::GsParenL, Simbolo::GsK},
-    {Protocolo::EscBematech, Negrito::EscE_EscF, Centro::EscA_n, Corte::EscM, Gaveta::EscV, Pagina::EscT, Logo::Nenhum, Simbolo::Raster},
-    {Protocolo::EscDaruma, Negrito::EscE_EscF, Centro::EscJ_n, Corte::EscM, Gaveta::EscP, Pagina::Nenhuma, Logo::Nenhum, Simbolo::Raster},
+    {Protocolo::EscBematech, Negrito::EscE_EscF, Centro::EscA_n, Corte::EscM, Gaveta::EscV, Pagina::EscTBema, Logo::Nenhum, Simbolo::Raster, Modo::EscBema},
+    {Protocolo::EscDaruma, Negrito::EscE_EscF, Centro::EscJ_n, Corte::EscM, Gaveta::EscPSo, Pagina::Nenhuma, Logo::Nenhum, Simbolo::Raster},
     {Protocolo::EscDiebold, Negrito::EscE_n, Centro::EscA_n, Corte::EscM, Gaveta::EscP, Pagina::EscT, Logo::FsP, Simbolo::Raster},
     {Protocolo::EscVox, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::FsP, Simbolo::Raster},
     {Protocolo::EscPosStar, Negrito::EscE_n, Centro::EscA_n, Corte::GsV_1, Gaveta::EscP, Pagina::EscT, Logo::FsP, Simbolo::GsK},
@@ -69,15 +75,32 @@ QByteArray bytes(std::initializer_list<int> valores)
     return b;
 }
 
-// The code-table number of ESC t n for each page.
-int numeroPagina(PaginaCodigo p)
+// The command set the family's commands belong to, where the printer has more than one.
+QByteArray selecaoModo(const Familia &f)
 {
+    return f.modo == Modo::EscBema ? bytes({GS, 0xF9, ' ', 0}) : QByteArray();  // GS F9h SP 0
+}
+
+// The page a family prints in: ESC/Bema has no CP1252, so its text goes out in CP850, the
+// page it shares the most letters with.
+PaginaCodigo paginaDaFamilia(const Familia *f, PaginaCodigo p)
+{
+    if (f && f->pagina == Pagina::EscTBema && p == PaginaCodigo::Cp1252)
+        return PaginaCodigo::Cp850;
+    return p;
+}
+
+// The code-table number of ESC t n for each page: ESC/POS numbers CP850 2, CP860 3, CP1252 16;
+// ESC/Bema numbers CP850 2, CP437 3, CP860 4, CP858 5.
+int numeroPagina(Pagina tabela, PaginaCodigo p)
+{
+    const bool bema = tabela == Pagina::EscTBema;
     switch (p) {
     case PaginaCodigo::Cp850: return 2;
-    case PaginaCodigo::Cp860: return 3;
-    case PaginaCodigo::Cp1252: return 16;
+    case PaginaCodigo::Cp860: return bema ? 4 : 3;
+    case PaginaCodigo::Cp1252: return bema ? 2 : 16;
     }
-    return 3;
+    return bema ? 4 : 3;
 }
 
 struct Tag
@@ -175,6 +198,22 @@ private:
 
 } // namespace
 
+QString semTags(QString texto)
+{
+    // "<" followed by any tag's name, opening or closing: the names are the decoder's own.
+    static const QRegularExpression tag = [] {
+        QStringList nomes;
+        for (const Tag &t : kTags) {
+            const QString nome = QString::fromLatin1(t.nome).remove(QLatin1Char('<')).remove(QLatin1Char('/')).remove(QLatin1Char('>'));
+            if (!nomes.contains(nome))
+                nomes << QRegularExpression::escape(nome);
+        }
+        return QRegularExpression(QStringLiteral("<(?=/?(%1)>)").arg(nomes.join(QLatin1Char('|'))),
+                                  QRegularExpression::CaseInsensitiveOption);
+    }();
+    return texto.replace(tag, QStringLiteral("< "));
+}
+
 Protocolo protocoloDoModelo(const QString &modelo)
 {
     static const struct { const char *nome; Protocolo protocolo; } kModelos[] = {
@@ -214,11 +253,16 @@ QByteArray EscPosWriter::inicio() const
     const Familia *f = familia(m_config.protocolo);
     if (!f)
         return {};
-    QByteArray b = bytes({ESC, '@'});  // ESC @: initialise
-    if (f->pagina == Pagina::EscT)
-        b += bytes({ESC, 't', numeroPagina(m_config.pagina)});
-    if (m_config.espacoEntreLinhas > 0)
-        b += bytes({ESC, '3', std::min(m_config.espacoEntreLinhas, 255)});
+    QByteArray b = selecaoModo(*f);  // ESC/Bema, for this session only
+    b += bytes({ESC, '@'});  // ESC @: initialise
+    if (f->pagina != Pagina::Nenhuma)
+        b += bytes({ESC, 't', numeroPagina(f->pagina, m_config.pagina)});
+    if (m_config.espacoEntreLinhas > 0) {
+        // ESC 3 n: n dots in ESC/POS; n/144 inch (18 to 255) in ESC/Bema, the dots being 1/203 inch
+        const int n = f->modo == Modo::EscBema ? qBound(18, (m_config.espacoEntreLinhas * 144 + 101) / 203, 255)
+                                               : std::min(m_config.espacoEntreLinhas, 255);
+        b += bytes({ESC, '3', n});
+    }
     return b;
 }
 
@@ -259,8 +303,16 @@ QByteArray EscPosWriter::gaveta(int pino, int t1, int t2) const
     const Familia *f = familia(m_config.protocolo);
     if (!f)
         return {};
-    if (f->gaveta == Gaveta::EscV)
-        return bytes({ESC, 'v', t1});
+    switch (f->gaveta) {
+    case Gaveta::EscV:
+        // ESC v n: the pulse for n ms, 50 to 200 (t1 counts 2 ms); sent alone, so in the mode
+        // chosen first (in ESC/POS ESC v asks for the paper sensor instead)
+        return selecaoModo(*f) + bytes({ESC, 'v', qBound(50, t1 * 2, 200)});
+    case Gaveta::EscPSo:
+        return bytes({ESC, 'p'});  // the printer's own pulse, no parameters
+    case Gaveta::EscP:
+        break;
+    }
     return bytes({ESC, 'p', pino == 1 ? 1 : 0, t1, t2});
 }
 
@@ -384,12 +436,12 @@ QByteArray EscPosWriter::codigoBarras(const QString &dados) const
 
 QByteArray EscPosWriter::converte(const QString &texto) const
 {
-    return Conversor(m_config.pagina).converte(texto);
+    return Conversor(paginaDaFamilia(familia(m_config.protocolo), m_config.pagina)).converte(texto);
 }
 
 QByteArray EscPosWriter::texto(const QString &tagged) const
 {
-    const Conversor conversor(m_config.pagina);
+    const Conversor conversor(paginaDaFamilia(familia(m_config.protocolo), m_config.pagina));
     QByteArray saida;
     saida.reserve(tagged.size() + tagged.size() / 4);
     QString t = tagged;

@@ -58,7 +58,8 @@ public:
 
     const Configuracao &configuracao() const { return m_config; }
 
-    // Resets the printer and selects the code page (nothing for plain text).
+    // Resets the printer and selects the code page (nothing for plain text); on a printer with
+    // more than one command set (Bematech), first the set its commands here belong to.
     QByteArray inicio() const;
     // The tagged text decoded, each line ended by a line feed.
     QByteArray texto(const QString &tagged) const;
@@ -69,7 +70,8 @@ public:
     QByteArray centro(bool ligado) const;
     // The line feeds between receipts, then the partial cut.
     QByteArray corte() const;
-    // A pulse on the drawer's pin (0 or 1), on for t1 and off for t2 (units of 2 ms).
+    // A pulse on the drawer's pin (0 or 1), on for t1 and off for t2 (units of 2 ms), where the
+    // family's command takes them; sent on its own, it chooses the family's command set first.
     QByteArray gaveta(int pino = 0, int t1 = 50, int t2 = 200) const;
     // Prints the logo kept in the printer under the configured key codes; empty when the
     // family has no such command.
@@ -90,12 +92,19 @@ public:
     // printable ASCII) or too long for GS k (more than 253 data bytes).
     QByteArray codigoBarras(const QString &dados) const;
 
-    // Text in the configured code page; a character the page lacks becomes "?".
+    // Text in the configured code page (CP850 for CP1252 where the family lacks it); a character
+    // the page lacks becomes "?".
     QByteArray converte(const QString &texto) const;
 
 private:
     Configuracao m_config;
 };
+
+// A text from a person or the database (a name, a description, a withdrawal's history) as text
+// only: a piece that spells one of the tags above ("</corte>", "<qrcode>", in either case) gets
+// a blank after its "<", so it prints as written instead of cutting the paper or printing a
+// symbol. Every such text passes here before it is put among tags.
+QString semTags(QString texto);
 
 // The iconv name of a code page ("CP860").
 const char *nomeIconv(PaginaCodigo pagina);

@@ -426,6 +426,12 @@ int IniFile::readInteger(const QString &section, const QString &key, int def) co
     return parseInteger(readString(section, key)).value_or(def);
 }
 
+int IniFile::readInteger(const QString &section, const QString &key, int def, int minimo, int maximo) const
+{
+    const std::optional<int> valor = parseInteger(readString(section, key));
+    return valor && *valor >= minimo && *valor <= maximo ? *valor : def;
+}
+
 bool IniFile::readBool(const QString &section, const QString &key, bool def) const
 {
     return readInteger(section, key, def ? 1 : 0) != 0;

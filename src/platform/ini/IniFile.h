@@ -31,6 +31,8 @@ public:
     QString readString(const QString &section, const QString &key, const QString &def = {}) const;
     // Whole numbers only (decimal, or hex with "0x" or "$"); anything else gives def.
     int readInteger(const QString &section, const QString &key, int def) const;
+    // As above, and a number outside minimo..maximo gives def too: what its use allows.
+    int readInteger(const QString &section, const QString &key, int def, int minimo, int maximo) const;
     // A number: 0 is false, any other is true; anything else gives def.
     bool readBool(const QString &section, const QString &key, bool def) const;
 

@@ -148,6 +148,60 @@ TEST_P(ValuesTest, BadValuesAreRefusedAndStoreNothing)
     }
 }
 
+// The user reads what is wrong in words; the parameter, the range and the statement go to the
+// log (detail), not to the message.
+TEST_F(LayerTest, ARefusedValueSaysWhatIsWrongWithoutTheStatementsNames)
+{
+    struct Case { const char *sql; Value value; const char *words; };
+    const Case cases[] = {
+        {"update TIPOS set VALOR = :TROCO",
+         Currency::fromScaled(std::numeric_limits<std::int64_t>::max(), 2) + tavo::test::money("0,01"),
+         "é grande demais para ser gravado"},
+        {"update TIPOS set PEQUENO = :TROCO", std::int64_t(40000), "é grande demais para ser gravado"},
+        {"update TIPOS set VALOR = :TROCO", QStringLiteral("abc"), "não é um número válido"},
+        {"update TIPOS set DATA = :TROCO", QDate(), "não é uma data válida"},
+        {"update TIPOS set DATA = :TROCO", Value{}, "Um campo obrigatório ficou sem valor"},
+    };
+    sql(QStringLiteral("alter table TIPOS add OBRIGATORIA date not null"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        Query q(conn);
+        q.setSql(QString::fromUtf8(c.sql).replace(QStringLiteral("DATA"), QStringLiteral("OBRIGATORIA")));
+        q.paramByName(QStringLiteral("TROCO")).setValue(c.value);
+        try {
+            q.execSql();
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.words))) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("TROCO"))) << e.message().toStdString();
+            EXPECT_TRUE(e.detail().contains(QStringLiteral("TROCO"))) << e.detail().toStdString();
+            EXPECT_TRUE(e.detail().contains(QStringLiteral("update TIPOS"))) << e.detail().toStdString();
+        }
+    }
+}
+
+// A database user the tables were not granted to reads in words what is wrong; Firebird's own
+// text (the right and the table) goes to the log. The embedded engine takes the user named
+// without a password and applies the grants to it.
+TEST_F(LayerTest, AUserWithoutPermissionReadsWhatIsWrongInWords)
+{
+    ConnectionParams p = database->params();
+    p.user = QStringLiteral("SEM_ACESSO");
+    Connection outro;
+    outro.open(p);
+    Query q(outro);
+    q.setSql(QStringLiteral("select * from TIPOS"));
+    try {
+        q.open();
+        ADD_FAILURE() << "read without permission";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("não tem permissão para esta operação"))) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("no permission"), Qt::CaseInsensitive)) << e.message().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("TIPOS"))) << e.message().toStdString();
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("no permission"))) << e.detail().toStdString();
+    }
+}
+
 // ---- the dataset ---------------------------------------------------------------------------
 
 class DatasetTest : public DbModeTest

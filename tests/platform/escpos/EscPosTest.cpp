@@ -120,10 +120,13 @@ TEST(EscPosWriter, EachFamilyWritesItsOwnCommands)
          "1d284c0600304520200101"},
         {Protocolo::EscEpsonP2, "1b4501", "1b4500", "1b6101", "1b6100", "1d5601", "1b700032c8", "1b40" "1b7403",
          "1d284c0600304520200101"},
-        // ESC E / ESC F; ESC m (partial cut); ESC v n (drawer pulse of n ms); no stored logo
-        {Protocolo::EscBematech, "1b45", "1b46", "1b6101", "1b6100", "1b6d", "1b7632", "1b40" "1b7403", ""},
-        // ESC E / ESC F; ESC j n (justification); ESC m; fixed code page
-        {Protocolo::EscDaruma, "1b45", "1b46", "1b6a01", "1b6a00", "1b6d", "1b700032c8", "1b40", ""},
+        // ESC/Bema, chosen at the start (GS F9h SP 0) before ESC @: ESC E / ESC F; ESC m (partial
+        // cut); ESC v n (drawer pulse of n ms: 50 x 2 ms = 100); ESC t 4 (CP860 in ESC/Bema's
+        // numbering); no stored logo
+        {Protocolo::EscBematech, "1b45", "1b46", "1b6101", "1b6100", "1b6d", "1df92000" "1b7664", "1df92000" "1b40" "1b7404", ""},
+        // ESC E / ESC F; ESC j n (justification); ESC m; ESC p, the drawer, without parameters;
+        // fixed code page
+        {Protocolo::EscDaruma, "1b45", "1b46", "1b6a01", "1b6a00", "1b6d", "1b70", "1b40", ""},
         // ESC m; FS p n m (print stored image 1, normal)
         {Protocolo::EscDiebold, "1b4501", "1b4500", "1b6101", "1b6100", "1b6d", "1b700032c8", "1b40" "1b7403",
          "1c700100"},
@@ -190,6 +193,52 @@ TEST(EscPosWriter, TextGoesOutInTheChosenCodePage)
     EXPECT_EQ(Configuracao().pagina, PaginaCodigo::Cp860);
     // A character outside every page, and one outside the basic plane.
     EXPECT_EQ(writer(Protocolo::EscPosEpson).converte(QStringLiteral("a\u4e2db\U0001F600c")), QByteArray("a?b?c"));
+}
+
+// The Bematech family prints in ESC/Bema, selected for the session at the start: in that mode
+// ESC E takes no parameter, so the text after it is printed, and ESC t counts its pages its own
+// way (2 CP850, 4 CP860; no CP1252, whose text goes out in CP850).
+TEST(EscPosWriter, BematechPrintsInTheModeItsCommandsBelongTo)
+{
+    EXPECT_EQ(writer(Protocolo::EscBematech, 10, 0).documento(QStringLiteral("<n>TOTAL</n>")).toHex(),
+              QByteArray("1df92000" "1b40" "1b7404" "1b45" "544f54414c" "1b46" "0a"));
+    const struct
+    {
+        PaginaCodigo pagina;
+        const char *selecao;  // ESC t n
+        const char *cao;      // "ção"
+    } casos[] = {
+        {PaginaCodigo::Cp850, "1b7402", "87c66f"},
+        {PaginaCodigo::Cp860, "1b7404", "87846f"},
+        {PaginaCodigo::Cp1252, "1b7402", "87c66f"},
+    };
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(nomeIconv(caso.pagina));
+        const EscPosWriter w = writer(Protocolo::EscBematech, 10, 0, caso.pagina);
+        EXPECT_EQ(w.documento(QStringLiteral("ção")).toHex(),
+                  QByteArray("1df92000" "1b40") + caso.selecao + caso.cao + "0a");
+    }
+    // ESC v n: n ms between 50 and 200, in ESC/Bema (in ESC/POS, ESC v reads the paper sensor)
+    EXPECT_EQ(writer(Protocolo::EscBematech).gaveta(0, 10, 0).toHex(), QByteArray("1df92000" "1b7632"));
+    EXPECT_EQ(writer(Protocolo::EscBematech).gaveta(0, 150, 0).toHex(), QByteArray("1df92000" "1b76c8"));
+}
+
+// Text from people or the database, put among tags, prints as written.
+TEST(EscPosWriter, TextsWithoutTagsPrintAsWritten)
+{
+    const struct { const char *texto, *semTags; } casos[] = {
+        {"</corte>", "< /corte>"},
+        {"<QRCODE>x</QrCode>", "< QRCODE>x< /QrCode>"},
+        {"<n><ce></linha_simples></LINHA_DUPLA><code128>", "< n>< ce>< /linha_simples>< /LINHA_DUPLA>< code128>"},
+        {"a < b <x> <n", "a < b <x> <n"},  // no tag: unchanged
+    };
+    const EscPosWriter w = writer(Protocolo::EscPosEpson, 10, 0);
+    for (const auto &caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        const QString texto = semTags(QString::fromUtf8(caso.texto));
+        EXPECT_EQ(texto, QString::fromUtf8(caso.semTags));
+        EXPECT_EQ(w.texto(texto), texto.toLatin1() + '\n');
+    }
 }
 
 TEST(EscPosWriter, ImagesBecomeRasterBitImages)
@@ -280,6 +329,18 @@ TEST(EscPosWriter, LineSpacingFollowsTheInitialisation)
         SCOPED_TRACE(caso.espaco);
         Configuracao c;
         c.protocolo = Protocolo::EscPosEpson;
+        c.espacoEntreLinhas = caso.espaco;
+        EXPECT_EQ(EscPosWriter(c).inicio().toHex(), QByteArray(caso.inicio));
+    }
+    // ESC/Bema's ESC 3 n counts 1/144 inch (18 to 255): 30 dots of 1/203 inch are 21
+    const struct { int espaco; const char *inicio; } bema[] = {
+        {30, "1df92000" "1b40" "1b7404" "1b3315"}, {5, "1df92000" "1b40" "1b7404" "1b3312"},
+        {400, "1df92000" "1b40" "1b7404" "1b33ff"},
+    };
+    for (const auto &caso : bema) {
+        SCOPED_TRACE(caso.espaco);
+        Configuracao c;
+        c.protocolo = Protocolo::EscBematech;
         c.espacoEntreLinhas = caso.espaco;
         EXPECT_EQ(EscPosWriter(c).inicio().toHex(), QByteArray(caso.inicio));
     }

@@ -169,6 +169,10 @@ TEST_F(IniFileTest, IntegersAndBooleansFallBackOnJunk)
     for (size_t i = 0; i < std::size(ints); ++i) {
         SCOPED_TRACE(ints[i].value);
         EXPECT_EQ(ini.readInteger(q("N"), q("K") + QString::number(i), ints[i].def), ints[i].expected);
+        // Bounded to what its use allows: outside 1..100 (or unreadable) is the default.
+        const int limitado = ints[i].expected >= 1 && ints[i].expected <= 100 && ints[i].expected != ints[i].def
+                                 ? ints[i].expected : 9;
+        EXPECT_EQ(ini.readInteger(q("N"), q("K") + QString::number(i), 9, 1, 100), limitado);
     }
 
     struct BoolCase { const char *value; bool def; bool expected; };
