@@ -9,11 +9,11 @@
 #include "dfe/PastaArquivos.h"
 #include "dialog/DialogSeam.h"
 #include "nfe/ErroNFe.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QSaveFile>
 
 #include <initializer_list>
 #include <utility>
@@ -508,9 +508,7 @@ void TransmissaoNFCe::salvaXml(const Nota &n, const QByteArray &xml, const QStri
                                               : n.pastaNfe;
     const QDate dia = n.emissao.isValid() && n.contingencia() ? n.emissao.date() : Clock::today();
     const QString pasta = dfe::pastaArquivos(base, n.cnpj, dia, n.separacao);
-    QSaveFile arquivo(QDir(pasta).filePath(chave + QStringLiteral("-nfe.xml")));
-    const bool gravou = QDir().mkpath(pasta) && arquivo.open(QIODevice::WriteOnly) && arquivo.write(xml) == xml.size()
-        && arquivo.commit();
+    const bool gravou = gravaArquivoPrivado(QDir(pasta).filePath(chave + QStringLiteral("-nfe.xml")), xml);
     // The document is in the database already: a folder that cannot take it is only told.
     if (!gravou)
         ExibirErro(QStringLiteral("Não foi possível gravar o XML da NFC-e em %1.").arg(QDir::toNativeSeparators(pasta)));

@@ -52,6 +52,9 @@ public:
     void modo(Modo modo);
     // Answers with these bytes (the ret… element) instead of the standard answer.
     void respondeCom(std::function<QByteArray(const RequisicaoSefaz &)> roteiro);
+    // Bytes put between the answer's XML declaration and its envelope (a DOCTYPE), until
+    // told otherwise.
+    void antesDoEnvelope(const QByteArray &bytes);
 
     QList<RequisicaoSefaz> requisicoes() const;
     int handshakesRecusados() const { return m_recusados; }
@@ -84,6 +87,7 @@ private:
     int m_processando = 0;
     QByteArray m_chaveEmProcessamento;
     std::function<QByteArray(const RequisicaoSefaz &)> m_roteiro;
+    QByteArray m_antesDoEnvelope;
 };
 
 } // namespace tavo::test
