@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tavo {
 
@@ -52,7 +53,8 @@ void TLog::Logar(const QString &aLog) const
 {
     const QDateTime agora = Clock::now();
     const QString pasta = pastaLog();
-    if (!QDir(pasta).exists() && !criaPastaPrivada(pasta))
+    // Only "Log" itself is made: a program folder that is gone is a failure, not a new tree.
+    if (!QDir(pasta).exists() && (!QFileInfo(pasta).dir().exists() || !criaPastaPrivada(pasta)))
         throw EInOutError(QStringLiteral("Não foi possível criar a pasta de log %1.").arg(pasta).toStdString());
     QFile arquivo(QDir(pasta).filePath(nomeArquivo(agora.date())));
     const QByteArray linha =

@@ -149,7 +149,7 @@ QStringList FluxoNFCe::arquivosGravados() const
         const QString caminho = it.next();
         const QString relativo = raiz.relativeFilePath(caminho);
         // The integrator's folders are its own (made by the test); its answers too.
-        if (caminho == m_captura || relativo == QLatin1String("Input") || relativo == QLatin1String("Output")
+        if (relativo == QLatin1String("Input") || relativo == QLatin1String("Output")
             || relativo.startsWith(QLatin1String("Output/")))
             continue;
         struct stat info{};

@@ -51,8 +51,8 @@ public:
     QByteArray impresso() const;
     void limpaImpresso() const;
 
-    // Every file and folder the flow wrote under `pasta`, with its mode ("pdf/x.pdf 640"): not
-    // the roll printer's capture (a device's stand-in) nor the integrator's own folders.
+    // Every file and folder the flow wrote under `pasta`, with its mode ("pdf/x.pdf 640"), the
+    // roll printer's capture file included; not the integrator's own folders.
     QStringList arquivosGravados() const;
     // Those whose mode is not the program's rule: folders 750, files 640, the MF-e requests 600.
     QStringList foraDaRegra() const;

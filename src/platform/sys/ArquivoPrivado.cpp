@@ -15,6 +15,11 @@ QFileDevice::Permissions permissoesDe(Sigilo sigilo)
     return sigilo == Sigilo::Usuario ? dono : dono | QFileDevice::ReadGroup;
 }
 
+unsigned modoDe(Sigilo sigilo)
+{
+    return sigilo == Sigilo::Usuario ? 0600 : 0640;
+}
+
 bool criaPastaPrivada(const QString &pasta)
 {
     if (pasta.trimmed().isEmpty())

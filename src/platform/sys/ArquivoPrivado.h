@@ -15,8 +15,9 @@ enum class Sigilo {
     Usuario,  // files 0600
 };
 
-// The mode of a file of that kind.
+// The mode of a file of that kind, as Qt and as open(2) take it.
 QFileDevice::Permissions permissoesDe(Sigilo sigilo);
+unsigned modoDe(Sigilo sigilo);
 
 // Makes `pasta` and its missing parents 0750 (those that exist keep their mode); true when it
 // is there afterwards.
