@@ -1,6 +1,7 @@
 #include "Dados.h"
 
 #include "Abort.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
 #include <QCoreApplication>
@@ -431,8 +432,8 @@ void TDados::CriaPastas() const
     const QDir home(m_programDir);
     for (const char *folder : WorkingFolders) {
         const QString path = QString::fromUtf8(folder);
-        if (!home.exists(path))
-            home.mkdir(path);
+        if (!home.exists(path) && QFileInfo(home.filePath(path)).dir().exists())
+            criaPastaPrivada(home.filePath(path));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Log.h"
 
 #include "Dados.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tavo {
 
@@ -51,7 +53,8 @@ void TLog::Logar(const QString &aLog) const
 {
     const QDateTime agora = Clock::now();
     const QString pasta = pastaLog();
-    if (!QDir(pasta).exists() && !QDir().mkdir(pasta))
+    // Only "Log" itself is made: a program folder that is gone is a failure, not a new tree.
+    if (!QDir(pasta).exists() && (!QFileInfo(pasta).dir().exists() || !criaPastaPrivada(pasta)))
         throw EInOutError(QStringLiteral("Não foi possível criar a pasta de log %1.").arg(pasta).toStdString());
     QFile arquivo(QDir(pasta).filePath(nomeArquivo(agora.date())));
     const QByteArray linha =
@@ -59,11 +62,23 @@ void TLog::Logar(const QString &aLog) const
          + QLatin1Char('\n'))
             .toUtf8();
     // QFile closes itself on every path.
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append) || arquivo.write(linha) != linha.size()
+    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append) || !protegeArquivo(arquivo)
+        || arquivo.write(linha) != linha.size()
         || !arquivo.flush())
         throw EInOutError(QStringLiteral("Não foi possível gravar o log %1: %2.")
                               .arg(arquivo.fileName(), arquivo.errorString())
                               .toStdString());
+}
+
+void RegistraNoLog(const QString &linha)
+{
+    if (!ObjLog)
+        return;
+    try {
+        ObjLog->Logar(linha);
+    } catch (const std::exception &) {
+        // nowhere to write: the operation goes on
+    }
 }
 
 } // namespace tavo

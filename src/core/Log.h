@@ -33,4 +33,8 @@ private:
 // Alive for the whole run.
 extern TLog *ObjLog;
 
+// Writes the line to ObjLog when it can: a log that cannot be written never stops the
+// operation that reports.
+void RegistraNoLog(const QString &linha);
+
 } // namespace tavo

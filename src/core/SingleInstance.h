@@ -4,8 +4,9 @@
 
 namespace tavo {
 
-// One copy of the program per user: a lock file in the user's runtime folder, taken with
-// flock and released by the system when the process ends (also when it is killed).
+// One copy of the program per user: a lock file in the user's runtime folder (or, without
+// one that only the user can write to, in the user's cache folder), taken with flock and
+// released by the system when the process ends (also when it is killed).
 class SingleInstance
 {
 public:

@@ -1,11 +1,11 @@
 #include "DMImpressao.h"
 
 #include "Dados.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 #include "sys/Cp1252.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <QFileInfo>
 
@@ -127,8 +127,7 @@ void TDMImpressao::Imprime_Ticket(int idVenda)
     for (const Ticket &t : tickets)
         for (int i = 0; i < t.vezes; ++i) {
             const std::optional<QByteArray> bytes = cp1252::encode(t.texto + QStringLiteral("\n</corte>\n"));
-            QSaveFile f(arquivo);
-            if (!bytes || !f.open(QIODevice::WriteOnly) || f.write(*bytes) != bytes->size() || !f.commit())
+            if (!bytes || !gravaArquivoPrivado(arquivo, *bytes))
                 throw ErroImpressora(QStringLiteral("NÃO FOI POSSÍVEL GRAVAR O TICKET EM %1.").arg(arquivo));
             if (m_habilitado && m_ativa)
                 ImprimeTexto(t.texto);  // the printer cuts after it

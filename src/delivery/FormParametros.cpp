@@ -3,6 +3,7 @@
 #include "Abort.h"
 #include "Dados.h"
 #include "dialog/DialogSeam.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 #include "ui/Componentes.h"
 #include "ui/KeyPreview.h"
@@ -224,9 +225,9 @@ std::unique_ptr<report::Relatorio> TFormParametros::carregaLayout(const QString 
         return std::make_unique<report::Relatorio>(m_dados.programDir(), m_layout);
     }
     const QString base = QStringLiteral("RelatorioPadrao");
-    QFile f(m_padrao.filePath(base + QStringLiteral(".html")));
-    if (!f.exists() && f.open(QIODevice::WriteOnly))
-        f.write(TParametrosRelatorio::LayoutPadrao().toUtf8());
+    const QString padrao = m_padrao.filePath(base + QStringLiteral(".html"));
+    if (!QFile::exists(padrao))
+        gravaArquivoPrivado(padrao, TParametrosRelatorio::LayoutPadrao().toUtf8());
     return std::make_unique<report::Relatorio>(m_padrao.path(), base);
 }
 

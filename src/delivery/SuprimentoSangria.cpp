@@ -4,11 +4,11 @@
 #include "Dados.h"
 #include "ModulosDelivery.h"
 #include "escpos/EscPos.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 #include "sys/Cp1252.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 namespace tavo {
 
@@ -191,10 +191,10 @@ void TSuprimentoSangria::ImprimeComprovante()
 {
     const QStringList linhas = Comprovante();
     const QString texto = linhas.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    QSaveFile arquivo(QDir(m_dados.programDir()).filePath(QStringLiteral("Suprimento.txt")));
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(emCp1252(texto)) < 0 || !arquivo.commit())
-        throw ErroImpressora(QStringLiteral("Não foi possível gravar %1: %2")
-                                 .arg(arquivo.fileName(), arquivo.errorString()));
+    const QString arquivo = QDir(m_dados.programDir()).filePath(QStringLiteral("Suprimento.txt"));
+    QString erro;
+    if (!gravaArquivoPrivado(arquivo, emCp1252(texto), Sigilo::Grupo, &erro))
+        throw ErroImpressora(QStringLiteral("Não foi possível gravar %1: %2").arg(arquivo, erro));
     TDMImpressao *impressora = m_impressora ? m_impressora : DMImpressao;
     if (!impressora)
         throw ImpressoraNaoConfigurada();

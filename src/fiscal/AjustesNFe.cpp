@@ -1,6 +1,7 @@
 #include "AjustesNFe.h"
 
 #include "db/Query.h"
+#include "ini/IniFile.h"
 #include "nfe/ErroNFe.h"
 #include "nfe/QrCodeNFCe.h"
 
@@ -90,6 +91,11 @@ nfe::Ambiente AmbienteDosAjustes(db::Query &q)
 int EsperaEmMs(qint64 valor)
 {
     return int(valor < 1000 ? valor * 1000 : valor);
+}
+
+QString CadeiaCertificadosSefaz(const QString &configPath)
+{
+    return IniFile(configPath).readString(QStringLiteral("SEFAZ"), QStringLiteral("CADEIA_CERTIFICADOS")).trimmed();
 }
 
 AjustesNFe LeAjustesNFe(db::Query &q, const QString &tipo)

@@ -56,4 +56,9 @@ nfe::Ambiente AmbienteDosAjustes(db::Query &config);
 // that is neither, and for an AMBIENTE that is neither 0 (production) nor 1 (homologation).
 AjustesNFe LeAjustesNFe(db::Query &config, const QString &tipo);
 
+// The certificate authorities this computer trusts for the authority's servers besides the
+// system's: the file or folder of Config.ini [SEFAZ] CADEIA_CERTIFICADOS (a state may present a
+// chain the system's bundle does not hold); empty when not given.
+QString CadeiaCertificadosSefaz(const QString &configPath);
+
 } // namespace tavo

@@ -5,6 +5,7 @@
 #include "Mascaras.h"
 #include "sat/EmuladorSat.h"
 #include "sat/ErroSat.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
 #include <QDir>
@@ -121,7 +122,7 @@ QString TDMSat::AssinaturaAC() const { return textoDoConfig("CODIGO_VINCULACAO")
 void TDMSat::criaPastas()
 {
     const QString log = QDir(pastaCFe()).filePath(QStringLiteral("Log"));
-    if (!QDir().mkpath(log))
+    if (!criaPastaPrivada(log))
         throw sat::ErroSat(QStringLiteral("Não foi possível criar a pasta %1.").arg(QDir::toNativeSeparators(log)));
     m_ajustes.pastaCFe = pastaCFe();
     m_ajustes.logImpressora = logDaImpressora();

@@ -31,13 +31,7 @@ double decimalOu(const QString &texto, double padrao)
 
 void TdmNFe::registra(const QString &linha)
 {
-    if (!ObjLog)
-        return;
-    try {
-        ObjLog->Logar(linha);
-    } catch (const std::exception &) {
-        // a log that cannot be written never stops a fiscal operation
-    }
+    RegistraNoLog(linha);
 }
 
 // The registry consult of the customer record over the module's.
@@ -92,6 +86,7 @@ void TdmNFe::ConfiguraNFe(const QString &Tipo)
     if (!abreConfig())
         throw nfe::ErroNFe(SemAjustesFiscais());
     AjustesNFe ajustes = LeAjustesNFe(Dados->qryConfig, Tipo);
+    ajustes.motor.cadeiaCertificados = CadeiaCertificadosSefaz(Dados->configPath());
     m_motor->configura(ajustes.motor);
     m_ajustes = std::move(ajustes);
     avisaBibliotecas();

@@ -11,6 +11,8 @@
 #include "nfe/ErroNFe.h"
 #include "nfe/LeitorNFe.h"
 #include "nfe/XmlNFe.h"
+#include "sys/ArquivoPrivado.h"
+#include "sys/XmlDeFora.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,6 +54,8 @@ nfe::ErroNFe erroDoEvento(const QString &motivoEvento, const QString &falha)
 // What the registry answered of its first entry (infCad): state registration and regime.
 std::optional<CadastroContribuinte> primeiroCadastro(const QByteArray &xml)
 {
+    if (xmlTemDoctype(xml))
+        return std::nullopt;
     QXmlStreamReader r(xml);
     bool dentro = false;
     CadastroContribuinte c;
@@ -258,8 +262,7 @@ void TdmNFe::salvaXml(const QString &chave, const QByteArray &xml)
         return;
     const QDate emissao(2000 + chave.mid(2, 2).toInt(), qBound(1, chave.mid(4, 2).toInt(), 12), 1);
     const QString pasta = dfe::pastaArquivos(base, chave.mid(6, 14), emissao);
-    QFile f(QDir(pasta).filePath(chave + QStringLiteral("-nfe.xml")));
-    if (!QDir().mkpath(pasta) || !f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size())
+    if (!gravaArquivoPrivado(QDir(pasta).filePath(chave + QStringLiteral("-nfe.xml")), xml))
         throw nfe::ErroNFe(QStringLiteral("Não foi possível gravar o XML em %1.").arg(pasta));
 }
 

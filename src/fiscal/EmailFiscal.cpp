@@ -4,6 +4,7 @@
 #include "Email.h"
 #include "EmpresaFiscal.h"
 #include "EstadoServico.h"
+#include "Log.h"
 #include "mail/MailerSmtp.h"
 #include "nfe/ErroNFe.h"
 
@@ -34,13 +35,19 @@ mail::ConfiguracaoSmtp SmtpDaEmpresa()
 void EnviaEmail(const mail::ConfiguracaoSmtp &smtp, const mail::Mensagem &mensagem, const CriadorMailer &cria)
 {
     AvisaEstadoServico(EstadoServico::EnviandoEmail);
+    mail::Envio envio;
     try {
-        cria(smtp)->envia(mensagem, [](qint64, qint64) { QCoreApplication::processEvents(); });
+        envio = cria(smtp)->envia(mensagem, [](qint64, qint64) { QCoreApplication::processEvents(); });
     } catch (...) {
         AvisaEstadoServico(EstadoServico::Ocioso);
         throw;
     }
     AvisaEstadoServico(EstadoServico::Ocioso);
+    if (envio.senhaEmClaro)
+        RegistraNoLog(QStringLiteral("E-MAIL: a senha de %1 foi enviada em texto claro ao servidor %2:%3, que não oferece "
+                                     "STARTTLS. Marque SSL ou TLS nos ajustes de e-mail se o servidor aceitar.")
+                          .arg(smtp.usuario, smtp.servidor)
+                          .arg(smtp.portaEfetiva()));
 }
 
 } // namespace tavo

@@ -12,12 +12,12 @@
 #include "dialog/DialogSeam.h"
 #include "nfe/AssinaturaXml.h"
 #include "nfe/ErroNFe.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <initializer_list>
 #include <utility>
@@ -759,9 +759,7 @@ void TransmissaoNFCe::salvaXml(const Nota &n, const QByteArray &xml, const QStri
                                               : n.pastaNfe;
     const QDate dia = n.emissao.isValid() && n.contingencia() ? n.emissao.date() : Clock::today();
     const QString pasta = dfe::pastaArquivos(base, n.cnpj, dia, n.separacao);
-    QSaveFile arquivo(QDir(pasta).filePath(chave + sufixo));
-    const bool gravou = QDir().mkpath(pasta) && arquivo.open(QIODevice::WriteOnly) && arquivo.write(xml) == xml.size()
-        && arquivo.commit();
+    const bool gravou = gravaArquivoPrivado(QDir(pasta).filePath(chave + sufixo), xml);
     // The document is in the database already: a folder that cannot take it is only told.
     if (!gravou)
         ExibirErro(QStringLiteral("Não foi possível gravar o XML da NFC-e em %1.").arg(QDir::toNativeSeparators(pasta)));

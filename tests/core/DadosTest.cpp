@@ -14,7 +14,13 @@
 #include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tavo;
 using tavo::test::ModuloTest;
@@ -112,6 +118,95 @@ TEST(Dados, OneCopyPerUserAcrossProcesses)
     third.start(probe, {name});
     ASSERT_TRUE(third.waitForFinished(10000));
     EXPECT_EQ(third.readAll().trimmed(), "livre");
+}
+
+namespace {
+
+// Sets an environment variable (or unsets it, given a null) until the scope ends.
+class Ambiente
+{
+public:
+    Ambiente(const char *nome, const QByteArray &valor) : m_nome(nome), m_antes(qgetenv(nome)), m_havia(qEnvironmentVariableIsSet(nome))
+    {
+        if (valor.isNull())
+            qunsetenv(nome);
+        else
+            qputenv(nome, valor);
+    }
+    ~Ambiente()
+    {
+        if (m_havia)
+            qputenv(m_nome, m_antes);
+        else
+            qunsetenv(m_nome);
+    }
+
+private:
+    const char *m_nome;
+    QByteArray m_antes;
+    bool m_havia;
+};
+
+QString pastaCom(const QTemporaryDir &base, const char *nome, int modo)
+{
+    const QString pasta = base.filePath(QLatin1String(nome));
+    QDir().mkpath(pasta);
+    ::chmod(QFile::encodeName(pasta).constData(), mode_t(modo));
+    return pasta;
+}
+
+} // namespace
+
+// Another local user must not be able to hold the lock: a folder anyone can write to, or one
+// of another owner, is never where it goes.
+TEST(Dados, TheLockGoesOnlyToAFolderOfTheUsersOwn)
+{
+    const QString name = QStringLiteral("TavoTeste%1").arg(QCoreApplication::applicationPid());
+    QTemporaryDir base;
+    const Ambiente cache("XDG_CACHE_HOME", QFile::encodeName(base.filePath(QStringLiteral("cache"))));
+    const Ambiente temp("TMPDIR", QFile::encodeName(pastaCom(base, "tmp", 0777)));
+    const QString propria = QDir(base.filePath(QStringLiteral("cache"))).filePath(QStringLiteral("tavo"));
+
+    // Without a runtime folder: the folder named after the user in the shared temporary folder
+    // may have been made by someone else, who holds the lock in it.
+    {
+        const Ambiente semRuntime("XDG_RUNTIME_DIR", QByteArray());
+        const QString ocupada = pastaCom(base, QStringLiteral("tmp/tavo-%1").arg(::getuid()).toLatin1().constData(), 0777);
+        const int alheio = ::open(QFile::encodeName(QDir(ocupada).filePath(name + QStringLiteral(".lock"))).constData(),
+                                  O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+        ASSERT_GE(alheio, 0);
+        ASSERT_EQ(::flock(alheio, LOCK_EX | LOCK_NB), 0);
+        const auto solta = qScopeGuard([alheio] { ::close(alheio); });
+
+        const SingleInstance instancia(name);
+        EXPECT_TRUE(instancia.acquired());
+        EXPECT_EQ(QFileInfo(SingleInstance::lockPath(name)).path(), propria);
+        struct stat info{};
+        ASSERT_EQ(::stat(QFile::encodeName(propria).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0700u);
+    }
+
+    // A runtime folder is used only when it is the user's alone.
+    const struct
+    {
+        const char *pasta;
+        int modo;
+        bool alheia;
+        bool usada;
+    } casos[] = {
+        {"run-propria", 0700, false, true},
+        {"run-aberta", 0777, false, false},
+        {"run-do-grupo", 0770, false, false},
+        {"run-alheia", 0700, true, false},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.pasta);
+        const QString pasta = pastaCom(base, c.pasta, c.modo);
+        if (c.alheia && (::getuid() != 0 || ::chown(QFile::encodeName(pasta).constData(), 65534, 65534) != 0))
+            continue;  // only root can give a folder to another user
+        const Ambiente runtime("XDG_RUNTIME_DIR", QFile::encodeName(pasta));
+        EXPECT_EQ(QFileInfo(SingleInstance::lockPath(name)).path(), c.usada ? pasta : propria);
+    }
 }
 
 class DadosDb : public ModuloTest

@@ -5,10 +5,16 @@
 #include "DmNFe.h"
 
 #include "Email.h"
+#include "Log.h"
 #include "NFeNoBanco.h"
 #include "ServidorSmtp.h"
 
 #include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 
 namespace tavo::test {
 namespace {
@@ -302,6 +308,22 @@ TEST_F(DmNFeEmail, AnEmptyRecipientIsTheCompanyAndACompanyWithoutEmailSendsNothi
     dados->qryEmpresa.close();
     dm.EnviarEmal(QStringLiteral("cliente@exemplo.com.br"), QStringLiteral("43"), xmlNota(), QStringLiteral("Padaria"));
     EXPECT_EQ(servidor->mensagens().size(), 1);
+}
+
+TEST_F(DmNFeEmail, ALoginSentInClearIsWrittenToTheLog)
+{
+    ObjLog->setProgramDir(pasta.path());
+    const auto restaura = qScopeGuard([] { ObjLog->setProgramDir(QString()); });
+    dm.EnviarEmal(QStringLiteral("cliente@exemplo.com.br"), QStringLiteral("42"), xmlNota(), QStringLiteral("Padaria"));
+    ASSERT_EQ(servidor->mensagens().size(), 1);
+    QFile log(QDir(pasta.filePath(QStringLiteral("Log"))).filePath(TLog::nomeArquivo(QDate::currentDate())));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("E-MAIL: a senha de loja@exemplo.com.br foi enviada em texto claro ao "
+                                              "servidor 127.0.0.1:%1, que não oferece STARTTLS.")
+                                   .arg(servidor->porta())))
+        << texto.toStdString();
+    EXPECT_FALSE(texto.contains(QStringLiteral("s3nh@")));
 }
 
 } // namespace

@@ -230,6 +230,11 @@ TEST_F(FluxoCFeTest, TheMfeReceiptGoesThroughTheIntegratorFoldersAndIsRecordedAs
     ASSERT_TRUE(emite()) << mensagens().toStdString();
     EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
     EXPECT_EQ(integrador.recebidas(), (QStringList{QStringLiteral("MF-e.ConsultarSAT"), QStringLiteral("MF-e.EnviarDadosVenda")}));
+    // The requests carry the activation code: only the user could read them.
+    const QFileDevice::Permissions soDoDono = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    const QFileDevice::Permissions usuario = QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser;
+    for (const QFileDevice::Permissions p : integrador.permissoesRecebidas())
+        EXPECT_EQ(p & ~usuario, soDoDono) << std::hex << int(p);
     EXPECT_EQ(recibo("SITUACAO || '|' || MODELO || '|' || SAT_NUMERO_CFE || '|' || CHAVE"),
               QStringLiteral("T|59|1|") + mfe.ultimaChave());
     EXPECT_EQ(vendaGravada(), QStringLiteral("F|S|100"));

@@ -9,8 +9,14 @@
 #include "sys/Machine.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QFile>
 #include <QTemporaryFile>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace tavo::test {
 
@@ -71,6 +77,9 @@ INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, C
 
 FluxoNFCe::~FluxoNFCe()
 {
+    // Whatever the flow wrote, nobody but the user and its group may read it.
+    for (const QString &a : foraDaRegra())
+        ADD_FAILURE() << "modo fora da regra: " << a.toStdString();
     instalaPassosNFCe(nullptr);
     DMSat = nullptr;
     DMEstoque = nullptr;
@@ -128,6 +137,43 @@ void FluxoNFCe::comSat(TDMSat &dm)
     c.commit();
     dados.idCaixa = 3;
     DMSat = &dm;
+}
+
+QStringList FluxoNFCe::arquivosGravados() const
+{
+    const QDir raiz(pasta.path());
+    QStringList lista;
+    QDirIterator it(raiz.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString caminho = it.next();
+        const QString relativo = raiz.relativeFilePath(caminho);
+        // The integrator's folders are its own (made by the test); its answers too.
+        if (relativo == QLatin1String("Input") || relativo == QLatin1String("Output")
+            || relativo.startsWith(QLatin1String("Output/")))
+            continue;
+        struct stat info{};
+        if (::lstat(QFile::encodeName(caminho).constData(), &info) != 0)
+            continue;
+        lista << QStringLiteral("%1 %2").arg(relativo).arg(info.st_mode & 07777, 0, 8);
+    }
+    lista.sort();
+    return lista;
+}
+
+QStringList FluxoNFCe::foraDaRegra() const
+{
+    QStringList fora;
+    for (const QString &a : arquivosGravados()) {
+        const QString caminho = a.section(u' ', 0, -2);
+        const QString modo = a.section(u' ', -1);
+        const QString esperado = QFileInfo(pasta.filePath(caminho)).isDir() ? QStringLiteral("750")
+            : caminho.startsWith(QLatin1String("Input/"))                   ? QStringLiteral("600")
+                                                                            : QStringLiteral("640");
+        if (modo != esperado)
+            fora << a + QStringLiteral(" (esperado ") + esperado + u')';
+    }
+    return fora;
 }
 
 TPagamentoNfce FluxoNFCe::pagamento(int venda)

@@ -51,6 +51,12 @@ public:
     QByteArray impresso() const;
     void limpaImpresso() const;
 
+    // Every file and folder the flow wrote under `pasta`, with its mode ("pdf/x.pdf 640"), the
+    // roll printer's capture file included; not the integrator's own folders.
+    QStringList arquivosGravados() const;
+    // Those whose mode is not the program's rule: folders 750, files 640, the MF-e requests 600.
+    QStringList foraDaRegra() const;
+
     // The signature of a signed document, checked by xmlsec1 against the certificate's
     // authority; the tool's output in *saida.
     static bool assinaturaConfere(const QByteArray &xml, QByteArray *saida = nullptr);

@@ -8,17 +8,22 @@
 #include "FormEstoqueFiscal.h"
 #include "FormReimprimir.h"
 #include "ImpressaoDanfeFiscal.h"
+#include "Log.h"
 #include "ModuloTest.h"
+#include "MotorNaSefazFalsa.h"
 #include "TransmissaoNFCe.h"
 #include "ui/DbGrid.h"
 #include "nfe/ValidadorSchema.h"
 #include "sys/Clock.h"
 #include "ui/ScriptedDialogs.h"
+#include "ini/IniFile.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSslCertificate>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -216,6 +221,63 @@ TEST_F(FluxoNFCeTest, OnAnA4TerminalThePageIsPrintedAndItsPdfKept)
     const QString pdf = QDir(fluxo->pasta.filePath(QStringLiteral("pdf"))).filePath(chave() + QStringLiteral("-nfe.pdf"));
     EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
     EXPECT_TRUE(fluxo->impresso().isEmpty());
+}
+
+// What the flow leaves on disk (the XML, the PDF, the SOAP traces, the log) is readable by the
+// user and its group only, in folders of the same rule; every flow test checks its own files
+// when it ends, this one makes sure each kind is there.
+TEST_F(FluxoNFCeTest, EveryFileTheFlowWroteIsForTheUserAndItsGroupOnly)
+{
+    sql(QStringLiteral("UPDATE VENDAS_PARAMETROS SET SALVARSOAP = 'S'"));
+    sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '1', PORTA = NULL, USAGAVETA = 'N'"));
+    fluxo->nfe.setImpressao(std::make_unique<ImpressaoSemImpressora>());
+    ObjLog->setProgramDir(fluxo->pasta.path());
+    const auto restaura = qScopeGuard([] { ObjLog->setProgramDir(QString()); });
+    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    ObjLog->Logar(QStringLiteral("NFC-e %1 autorizada").arg(chave()));
+
+    const QStringList arquivos = fluxo->arquivosGravados();
+    const auto tem = [&](const QString &fim) {
+        return std::any_of(arquivos.begin(), arquivos.end(), [&](const QString &a) { return a.endsWith(fim); });
+    };
+    for (const QString &fim : {chave() + QStringLiteral("-nfe.xml 640"), chave() + QStringLiteral("-nfe.pdf 640"),
+                               QStringLiteral("-NFeAutorizacao4-soap.xml 640"),
+                               QStringLiteral("-NFeAutorizacao4-ret-soap.xml 640"), QStringLiteral("_LOG.Txt 640"),
+                               QStringLiteral("Log 750"), QStringLiteral("pdf 750"), QStringLiteral("salvar 750")})
+        EXPECT_TRUE(tem(fim)) << fim.toStdString() << " em\n" << arquivos.join(u'\n').toStdString();
+    EXPECT_EQ(fluxo->foraDaRegra(), QStringList());
+}
+
+// The authority's servers are checked against the system's authorities and those this computer
+// names in Config.ini: a chain given only there (a folder with the CA in DER, as the
+// repositories give it) is enough, and without it the server is not trusted.
+TEST_F(FluxoNFCeTest, TheAuthoritysChainNamedInConfigIniIsTrusted)
+{
+    fluxo->nfe.setMotor(std::make_unique<MotorNaSefazFalsa>(fluxo->sefaz, MotorNaSefazFalsa::Cadeia::DoPrograma));
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(SefazFalsa::caServidor());
+    ASSERT_FALSE(ca.isEmpty());
+    const QString cadeia = fluxo->pasta.filePath(QStringLiteral("cadeia-sefaz"));
+    ASSERT_TRUE(QDir().mkpath(cadeia));
+    QFile der(QDir(cadeia).filePath(QStringLiteral("ac-sefaz.crt")));
+    ASSERT_TRUE(der.open(QIODevice::WriteOnly));
+    der.write(ca.first().toDer());
+    der.close();
+    QFile::setPermissions(cadeia, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup);
+    der.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+
+    // Not named: the server is not trusted, nothing is sent and the receipt waits.
+    EXPECT_FALSE(emite());
+    EXPECT_EQ(recibo(), "O|100|1|-");
+    EXPECT_TRUE(envios().isEmpty());
+    EXPECT_TRUE(dialogos.texts().join(u'\n').contains(QStringLiteral("SEFAZ"))) << dialogos.texts().join(u'\n').toStdString();
+
+    // Named: the same receipt goes through.
+    ASSERT_TRUE(IniFile(dados->configPath()).writeString(QStringLiteral("SEFAZ"), QStringLiteral("CADEIA_CERTIFICADOS"), cadeia));
+    janela.reset();
+    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_EQ(recibo().substr(0, 8), "T|100|1|");
+    EXPECT_EQ(envios().size(), 1);
 }
 
 // Short of fiscal stock: the review window corrects the sale with a substitute, whose product

@@ -2,7 +2,7 @@
 
 namespace tavo::test {
 
-MotorNaSefazFalsa::MotorNaSefazFalsa(const SefazFalsa &sefaz) : m_sefaz(sefaz)
+MotorNaSefazFalsa::MotorNaSefazFalsa(const SefazFalsa &sefaz, Cadeia cadeia) : m_sefaz(sefaz), m_cadeia(cadeia)
 {
     m_motor.aoMudarEstado([this](nfe::EstadoServico e) { avisa(e); });
 }
@@ -11,7 +11,8 @@ void MotorNaSefazFalsa::configura(const nfe::ConfiguracaoNFe &configuracao)
 {
     nfe::ConfiguracaoNFe c = configuracao;
     c.enderecoServicos = m_sefaz.endereco();
-    c.cadeiaCertificados = SefazFalsa::caServidor();
+    if (m_cadeia == Cadeia::DaSefazFalsa)
+        c.cadeiaCertificados = SefazFalsa::caServidor();
     // A scripted silence becomes the time-out in seconds, not in the settings' minutes.
     c.aguardarMs = 2000;
     c.intervaloMs = 1;

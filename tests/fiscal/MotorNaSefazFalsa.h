@@ -7,11 +7,13 @@
 namespace tavo::test {
 
 // The real engine, with the fake authority's address and certificate chain put into every
-// configuration the module gives it: nothing else of the program changes.
+// configuration the module gives it: nothing else of the program changes. With
+// Cadeia::DoPrograma the chain is the one the program's settings give.
 class MotorNaSefazFalsa : public nfe::NfeEngine
 {
 public:
-    explicit MotorNaSefazFalsa(const SefazFalsa &sefaz);
+    enum class Cadeia { DaSefazFalsa, DoPrograma };
+    explicit MotorNaSefazFalsa(const SefazFalsa &sefaz, Cadeia cadeia = Cadeia::DaSefazFalsa);
 
     void configura(const nfe::ConfiguracaoNFe &configuracao) override;
     const nfe::ConfiguracaoNFe &configuracao() const override { return m_motor.configuracao(); }
@@ -47,6 +49,7 @@ public:
 
 private:
     const SefazFalsa &m_sefaz;
+    Cadeia m_cadeia;
     nfe::MotorNFe m_motor;
 };
 

@@ -343,6 +343,12 @@ void SefazFalsa::aplicaRegras(bool sim)
     m_regras = sim;
 }
 
+void SefazFalsa::antesDoEnvelope(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> t(m_trava);
+    m_antesDoEnvelope = bytes;
+}
+
 void SefazFalsa::respondeCom(std::function<QByteArray(const RequisicaoSefaz &)> roteiro)
 {
     std::lock_guard<std::mutex> t(m_trava);
@@ -532,7 +538,12 @@ void SefazFalsa::conversa(int socket)
                              "<soap:Text xml:lang=\"pt\">Servidor indisponivel</soap:Text></soap:Reason></soap:Fault>")
                 : "<nfeResultMsg xmlns=\"http://www.portalfiscal.inf.br/nfe/wsdl/" + r.servico + "\">" + resposta(r)
                     + "</nfeResultMsg>";
-            const QByteArray envelope = "<?xml version=\"1.0\" encoding=\"utf-8\"?><soap:Envelope "
+            QByteArray antes;
+            {
+                std::lock_guard<std::mutex> t(m_trava);
+                antes = m_antesDoEnvelope;
+            }
+            const QByteArray envelope = "<?xml version=\"1.0\" encoding=\"utf-8\"?>" + antes + "<soap:Envelope "
                                         "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\"><soap:Body>"
                 + conteudo + "</soap:Body></soap:Envelope>";
             const QByteArray http = "HTTP/1.1 " + QByteArray::number(status) + (status == 200 ? " OK" : " Internal Server Error")

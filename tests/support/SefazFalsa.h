@@ -75,6 +75,9 @@ public:
     void modo(Modo modo);
     // Answers with these bytes (the ret… element) instead of the standard answer.
     void respondeCom(std::function<QByteArray(const RequisicaoSefaz &)> roteiro);
+    // Bytes put between the answer's XML declaration and its envelope (a DOCTYPE), until
+    // told otherwise.
+    void antesDoEnvelope(const QByteArray &bytes);
 
     // The authorisation applies the rule tables' checks an NFC-e (model 65) is refused by
     // (regraNFCe) before it answers with the scripted status: a document that breaks one gets
@@ -127,6 +130,7 @@ private:
     bool m_comRegistro = false;
     QMap<QByteArray, Registro> m_registro;
     QList<QByteArray> m_inutilizados;
+    QByteArray m_antesDoEnvelope;
 };
 
 } // namespace tavo::test

@@ -31,7 +31,7 @@ void ServidorLocal::recebe(QTcpSocket *s)
             tamanho = linha.mid(15).trimmed().toLongLong();
     if (recebido.size() - fim - 4 < tamanho)
         return;
-    s->write(resposta);
+    s->write(seguintes.isEmpty() ? resposta : seguintes.takeFirst());
     s->disconnectFromHost();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QTcpServer>
 
@@ -8,8 +9,9 @@ class QTcpSocket;
 
 namespace tavo::test {
 
-// A real HTTP server on 127.0.0.1 for the tests: answers every complete request with
-// `resposta` (or never, when mute) and keeps the bytes that arrived in `recebido`.
+// A real HTTP server on 127.0.0.1 for the tests: answers every complete request with the first
+// of `seguintes` still unused, then with `resposta` (or never, when mute), and keeps the bytes
+// that arrived in `recebido`.
 class ServidorLocal
 {
 public:
@@ -18,6 +20,7 @@ public:
     QString base() const { return url("/api"); }
 
     QByteArray resposta;
+    QList<QByteArray> seguintes;
     QByteArray recebido;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "danfe/Danfe.h"
 #include "nfe/XmlNFe.h"
+#include "sys/XmlDeFora.h"
 
 #include <QXmlStreamReader>
 
@@ -44,6 +45,8 @@ const NoXml *NoXml::procura(QStringView n) const
 
 std::unique_ptr<NoXml> leArvoreXml(const QByteArray &xml, const QString &documento)
 {
+    if (xmlTemDoctype(xml))
+        throw ErroDanfe(QStringLiteral("O XML %1 não pôde ser lido: %2").arg(documento, motivoXmlComDoctype()));
     QXmlStreamReader r(xml);
     auto raiz = std::make_unique<NoXml>();
     std::vector<NoXml *> pilha{raiz.get()};

@@ -4,6 +4,7 @@
 #include "danfe/DanfceBobina.h"
 #include "escpos/Transporte.h"
 #include "report/Relatorio.h"
+#include "sys/ArquivoPrivado.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -72,7 +73,7 @@ QString ImpressaoDanfe::salvaPdf(report::Relatorio &relatorio, const QString &no
 {
     if (ajustes.pastaPdf.trimmed().isEmpty())
         throw ErroDanfe(QStringLiteral("Configure a pasta onde os PDFs dos documentos fiscais são salvos."));
-    if (!QDir().mkpath(ajustes.pastaPdf))
+    if (!criaPastaPrivada(ajustes.pastaPdf))
         throw ErroDanfe(QStringLiteral("Não foi possível criar a pasta dos PDFs: %1").arg(ajustes.pastaPdf));
     const QString arquivo = QDir(ajustes.pastaPdf).filePath(nome);
     if (!relatorio.exportaPdf(arquivo))

@@ -2,6 +2,7 @@
 
 #include "escpos/Transporte.h"
 #include "report/Relatorio.h"
+#include "sys/ArquivoPrivado.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -51,7 +52,7 @@ QString ImpressaoExtratoSat::pdf(const QByteArray &xml, const AjustesDanfe &ajus
     const CFeLido cfe = leCFe(xml);
     if (ajustes.pastaPdf.trimmed().isEmpty())
         throw ErroDanfe(QStringLiteral("Configure a pasta onde os PDFs dos documentos fiscais são salvos."));
-    if (!QDir().mkpath(ajustes.pastaPdf))
+    if (!criaPastaPrivada(ajustes.pastaPdf))
         throw ErroDanfe(QStringLiteral("Não foi possível criar a pasta dos PDFs: %1").arg(ajustes.pastaPdf));
     const QString arquivo = QDir(ajustes.pastaPdf).filePath(cfe.chave + QStringLiteral("-sat.pdf"));
     report::Relatorio r = relatorio(cfe, ajustes);

@@ -1,5 +1,7 @@
 #include "escpos/Transporte.h"
 
+#include "sys/ArquivoPrivado.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -72,7 +74,9 @@ QString enviaDispositivo(const QString &porta, const QByteArray &dados, int baud
 {
     const QByteArray caminho = porta.toLocal8Bit();
     const int flags = arquivo ? (O_WRONLY | O_CREAT | O_APPEND) : (O_WRONLY | O_NOCTTY | O_NONBLOCK);
-    const int fd = ::open(caminho.constData(), flags | O_CLOEXEC, 0644);
+    // A file the receipts are appended to holds customers' names: made as the program's other
+    // files (a device keeps its own mode).
+    const int fd = ::open(caminho.constData(), flags | O_CLOEXEC, mode_t(modoDe(Sigilo::Grupo)));
     if (fd < 0) {
         if (errno == ENOENT && !arquivo)
             return QStringLiteral("Impressora não encontrada em %1.").arg(porta);

@@ -45,12 +45,19 @@ struct ConfiguracaoSmtp
     QString usuario;    // the login; empty: no AUTH
     QString senha;
     bool ssl = false;   // implicit TLS from the first byte (smtps)
-    bool tls = false;   // STARTTLS on a plain connection, required
+    bool tls = false;   // STARTTLS on a plain connection, required; neither: STARTTLS when the
+                        // server offers it, else the login goes in clear (Envio says so)
     QString arquivoCa;  // PEM file of the authorities to trust instead of the system's; empty: the system's
     int esperaConexaoMs = 30000;
     int esperaTotalMs = 300000;
 
     int portaEfetiva() const;
+};
+
+// How a message went out.
+struct Envio
+{
+    bool senhaEmClaro = false;  // the login crossed the network without encryption
 };
 
 // Bytes sent so far and the whole message's size, called while the message goes out so the
@@ -63,7 +70,7 @@ class Mailer
 {
 public:
     virtual ~Mailer() = default;
-    virtual void envia(const Mensagem &mensagem, const Progresso &progresso = {}) = 0;
+    virtual Envio envia(const Mensagem &mensagem, const Progresso &progresso = {}) = 0;
 };
 
 } // namespace tavo::mail

@@ -45,6 +45,27 @@ int progride(void *usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return 0;
 }
 
+// What libcurl said to the server, watched for the one fact the caller must know: whether
+// AUTH went before any STARTTLS on a plain connection. The lines themselves are not kept.
+struct Conversa
+{
+    bool startTls = false;
+    bool authEmClaro = false;
+};
+
+int observa(CURL *, curl_infotype tipo, char *dados, size_t tamanho, void *usuario)
+{
+    if (tipo != CURLINFO_HEADER_OUT)
+        return 0;
+    auto *c = static_cast<Conversa *>(usuario);
+    const QByteArray comando = QByteArray::fromRawData(dados, qsizetype(qMin<size_t>(tamanho, 8))).toUpper();
+    if (comando.startsWith("STARTTLS"))
+        c->startTls = true;
+    else if (comando.startsWith("AUTH") && !c->startTls)
+        c->authEmClaro = true;
+    return 0;
+}
+
 struct Easy
 {
     CURL *h = curl_easy_init();
@@ -107,7 +128,7 @@ MailerSmtp::MailerSmtp(ConfiguracaoSmtp configuracao)
 {
 }
 
-void MailerSmtp::envia(const Mensagem &mensagem, const Progresso &progresso)
+Envio MailerSmtp::envia(const Mensagem &mensagem, const Progresso &progresso)
 {
     if (m_config.servidor.trimmed().isEmpty())
         throw ErroEmail(ErroEmail::Motivo::Invalida, QStringLiteral("Configure o servidor de e-mail."));
@@ -136,8 +157,13 @@ void MailerSmtp::envia(const Mensagem &mensagem, const Progresso &progresso)
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_config.esperaConexaoMs));
     curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(m_config.esperaTotalMs));
-    if (m_config.tls && !m_config.ssl)
-        curl_easy_setopt(h, CURLOPT_USE_SSL, long(CURLUSESSL_ALL));
+    // STARTTLS: required with TLS set, otherwise whenever the server offers it.
+    if (!m_config.ssl)
+        curl_easy_setopt(h, CURLOPT_USE_SSL, long(m_config.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
+    Conversa conversa;
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, observa);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &conversa);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     if (!arquivoCa.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, arquivoCa.constData());
     if (!usuario.isEmpty()) {
@@ -162,6 +188,7 @@ void MailerSmtp::envia(const Mensagem &mensagem, const Progresso &progresso)
     }
     if (progresso)
         progresso(dados.size(), dados.size());
+    return Envio{!m_config.ssl && conversa.authEmClaro};
 }
 
 } // namespace tavo::mail

@@ -5,7 +5,8 @@
 namespace tavo::mail {
 
 // The real mailer: SMTP through libcurl with the message of montaMime. Nothing it does is
-// logged; the password goes only to the server.
+// logged; the password goes only to the server. Without SSL or TLS set, STARTTLS is used
+// whenever the server offers it; the answer says when the login went in clear.
 class MailerSmtp : public Mailer
 {
 public:
@@ -13,7 +14,7 @@ public:
 
     const ConfiguracaoSmtp &configuracao() const { return m_config; }
 
-    void envia(const Mensagem &mensagem, const Progresso &progresso = {}) override;
+    Envio envia(const Mensagem &mensagem, const Progresso &progresso = {}) override;
 
 private:
     ConfiguracaoSmtp m_config;

@@ -20,6 +20,7 @@ namespace {
 QNetworkRequest montaRequisicao(const HttpRequest &request)
 {
     QNetworkRequest r{QUrl(request.url)};
+    r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     for (const auto &h : request.headers)
         r.setRawHeader(h.first, h.second);
     return r;
@@ -71,9 +72,36 @@ void vigia(QNetworkReply *reply, QObject *dono, int conexaoMs, int totalMs, QStr
     total->start(totalMs);
 }
 
+// The request's headers carry credentials (Authorization, apikey): a redirect is followed only
+// to the server the request was made to (same host and port, never from https to http).
+bool mesmoServidor(const QUrl &pedido, const QUrl &destino)
+{
+    const int porta = pedido.port(pedido.scheme() == QLatin1String("https") ? 443 : 80);
+    const int portaDestino = destino.port(destino.scheme() == QLatin1String("https") ? 443 : 80);
+    const bool rebaixa = pedido.scheme() == QLatin1String("https") && destino.scheme() != QLatin1String("https");
+    return !rebaixa && destino.host().compare(pedido.host(), Qt::CaseInsensitive) == 0 && portaDestino == porta;
+}
+
+void vigiaRedirecionamentos(QNetworkReply *reply, const QUrl &pedido, QString *motivo)
+{
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, pedido, motivo](const QUrl &destino) {
+        if (mesmoServidor(pedido, destino)) {
+            emit reply->redirectAllowed();
+            return;
+        }
+        *motivo = QStringLiteral("o servidor redirecionou o pedido para outro endereço (%1), que não foi seguido")
+                      .arg(destino.toString(QUrl::RemoveUserInfo));
+        reply->abort();
+    });
+}
+
 HttpResponse leResposta(QNetworkReply *reply, const QString &motivo)
 {
     HttpResponse response;
+    if (!motivo.isEmpty()) {
+        response.error = motivo;
+        return response;
+    }
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (response.answered())
         response.body = reply->readAll();
@@ -94,6 +122,7 @@ HttpResponse HttpClient::send(const HttpRequest &request)
     QString motivo;
     QEventLoop loop;
     vigia(reply, &loop, m_connectMs, m_totalMs, &motivo);
+    vigiaRedirecionamentos(reply, QUrl(request.url), &motivo);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     // The user cannot act on the window while the request blocks it.
     if (!reply->isFinished())
@@ -116,6 +145,7 @@ void HttpClient::sendAsync(const HttpRequest &request, QObject *context, HttpAns
     auto *motivo = new QString;
     QObject::connect(manager, &QObject::destroyed, [motivo] { delete motivo; });
     vigia(reply, manager, m_connectMs, m_totalMs, motivo);
+    vigiaRedirecionamentos(reply, QUrl(request.url), motivo);
     const QPointer<QObject> vivo(context);
     QObject::connect(reply, &QNetworkReply::finished, manager, [reply, manager, motivo, vivo, answer = std::move(answer)] {
         const HttpResponse response = leResposta(reply, *motivo);

@@ -2,12 +2,18 @@
 
 #include "nfe/CertificadoDados.h"
 #include "nfe/XmlInterno.h"
+#include "sys/XmlDeFora.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <curl/curl.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <mutex>
 
@@ -31,14 +37,62 @@ size_t recebe(char *dados, size_t tamanho, size_t n, void *destino)
     return tamanho * n;
 }
 
+// What the TLS context of a connection gets besides libcurl's own settings.
+struct ContextoTls
+{
+    const CertificadoA1::Dados *certificado = nullptr;
+    QString cadeia;
+};
+
+// The certificates of one file into the store: every one of a PEM file, or the one of a DER
+// file. How many went in.
+int acrescentaArquivo(X509_STORE *store, const QString &caminho)
+{
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = f.read(4 * 1024 * 1024);
+    int n = 0;
+    BIO *bio = BIO_new_mem_buf(bytes.constData(), int(bytes.size()));
+    while (X509 *cert = PEM_read_bio_X509(bio, nullptr, nullptr, nullptr)) {
+        n += X509_STORE_add_cert(store, cert) == 1 ? 1 : 0;
+        X509_free(cert);
+    }
+    BIO_free(bio);
+    if (n == 0) {
+        const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
+        if (X509 *cert = d2i_X509(nullptr, &p, long(bytes.size()))) {
+            n += X509_STORE_add_cert(store, cert) == 1 ? 1 : 0;
+            X509_free(cert);
+        }
+    }
+    ERR_clear_error();
+    return n;
+}
+
+// The settings' authorities join the system's already in the store.
+bool acrescentaCadeia(X509_STORE *store, const QString &cadeia)
+{
+    if (!QFileInfo(cadeia).isDir())
+        return acrescentaArquivo(store, cadeia) > 0;
+    int n = 0;
+    for (const QFileInfo &arquivo : QDir(cadeia).entryInfoList(QDir::Files | QDir::Readable, QDir::Name))
+        n += acrescentaArquivo(store, arquivo.filePath());
+    return n > 0;
+}
+
 // The client certificate goes straight from the PFX's objects into the TLS context: the
 // private key is never written anywhere.
-CURLcode poeCertificado(CURL *, void *contexto, void *certificado)
+CURLcode preparaTls(CURL *, void *contexto, void *dados)
 {
-    const auto *dados = static_cast<const CertificadoA1::Dados *>(certificado);
+    const auto *tls = static_cast<const ContextoTls *>(dados);
     auto *ctx = static_cast<SSL_CTX *>(contexto);
-    const bool ok = SSL_CTX_use_certificate(ctx, dados->certificado) == 1
-        && SSL_CTX_use_PrivateKey(ctx, dados->chave) == 1 && SSL_CTX_check_private_key(ctx) == 1;
+    if (!tls->cadeia.isEmpty() && !acrescentaCadeia(SSL_CTX_get_cert_store(ctx), tls->cadeia))
+        return CURLE_SSL_CACERT_BADFILE;
+    if (!tls->certificado)
+        return CURLE_OK;
+    const bool ok = SSL_CTX_use_certificate(ctx, tls->certificado->certificado) == 1
+        && SSL_CTX_use_PrivateKey(ctx, tls->certificado->chave) == 1 && SSL_CTX_check_private_key(ctx) == 1;
     ERR_clear_error();
     return ok ? CURLE_OK : CURLE_SSL_CERTPROBLEM;
 }
@@ -74,9 +128,9 @@ void leEnvelope(const QByteArray &corpo, RespostaSoap &r)
     xmlNodePtr corpoSoap = doc ? filhoSoap(xmlDocGetRootElement(doc.get()), "Body") : nullptr;
     if (!corpoSoap) {
         r.erro = ErroRede::Outro;
-        r.mensagem = r.statusHttp == 200
-            ? QStringLiteral("Resposta da SEFAZ não é um envelope SOAP.")
-            : QStringLiteral("A SEFAZ respondeu com o erro HTTP %1.").arg(r.statusHttp);
+        r.mensagem = erro == motivoXmlComDoctype() ? QStringLiteral("Resposta da SEFAZ recusada: %1.").arg(erro)
+            : r.statusHttp == 200                ? QStringLiteral("Resposta da SEFAZ não é um envelope SOAP.")
+                                                 : QStringLiteral("A SEFAZ respondeu com o erro HTTP %1.").arg(r.statusHttp);
         return;
     }
     if (xmlNodePtr falha = filhoSoap(corpoSoap, "Fault")) {
@@ -168,17 +222,17 @@ RespostaSoap postaSoap(const QString &url, ServicoSefaz servico, const QByteArra
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "https");
-    const QByteArray cadeia = conexao.cadeiaCertificados.toLocal8Bit();
-    if (!cadeia.isEmpty())
-        curl_easy_setopt(h, CURLOPT_CAINFO, cadeia.constData());
-    if (conexao.certificado) {
+    ContextoTls contextoTls{conexao.certificado ? &conexao.certificado->dados() : nullptr, conexao.cadeiaCertificados.trimmed()};
+    if (contextoTls.certificado || !contextoTls.cadeia.isEmpty()) {
         // Only a libcurl on OpenSSL hands its TLS context over.
-        if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, poeCertificado) != CURLE_OK) {
+        if (curl_easy_setopt(h, CURLOPT_SSL_CTX_FUNCTION, preparaTls) != CURLE_OK) {
             r.erro = ErroRede::Outro;
             r.mensagem = mensagemErroRede(r.erro, QStringLiteral("a biblioteca de rede não usa o OpenSSL"));
             return r;
         }
-        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &conexao.certificado->dados());
+        curl_easy_setopt(h, CURLOPT_SSL_CTX_DATA, &contextoTls);
+        // The store gets this connection's authorities: it must be its own, not one shared.
+        curl_easy_setopt(h, CURLOPT_CA_CACHE_TIMEOUT, 0L);
     }
     // Only the settings' proxy: an empty one also keeps the environment's proxy out.
     QByteArray proxy;

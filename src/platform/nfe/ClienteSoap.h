@@ -12,8 +12,9 @@ class CertificadoA1;
 
 // How the program reaches the authority: the client certificate of the TLS handshake (mutual
 // TLS; the authority refuses a connection without it), the certificate authorities the
-// server's certificate is checked against (a PEM file; empty: the system's), the proxy and the
-// wait: `aguardarMs` to connect and as much again for the answer.
+// server's certificate is checked against besides the system's (a file or a folder of files,
+// PEM or DER: a state's servers may present a chain the system does not hold), the proxy and
+// the wait: `aguardarMs` to connect and as much again for the answer.
 struct ConexaoSoap
 {
     const CertificadoA1 *certificado = nullptr;

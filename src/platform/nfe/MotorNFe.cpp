@@ -9,6 +9,7 @@
 #include "nfe/ValidadorSchema.h"
 #include "nfe/XmlInterno.h"
 #include "nfe/XmlNFe.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
 #include <QDir>
@@ -196,15 +197,13 @@ void MotorNFe::guardaSoap(ServicoSefaz servico, const RespostaSoap &resposta) co
 {
     // A trace for support: a folder that cannot be written costs the trace, not the operation.
     const QString pasta = m_config.pastaSalvar.trimmed();
-    if (pasta.isEmpty() || !QDir().mkpath(pasta))
+    if (pasta.isEmpty())
         return;
     const QString base = QDir(pasta).filePath(Clock::now().toString(QStringLiteral("yyyyMMddHHmmsszzz-"))
                                               + nomeServico(servico));
-    for (const auto &[sufixo, bytes] : {std::pair{"-soap.xml", resposta.enviado}, std::pair{"-ret-soap.xml", resposta.recebido}}) {
-        QFile f(base + QLatin1String(sufixo));
-        if (!bytes.isEmpty() && f.open(QIODevice::WriteOnly))
-            f.write(bytes);
-    }
+    for (const auto &[sufixo, bytes] : {std::pair{"-soap.xml", resposta.enviado}, std::pair{"-ret-soap.xml", resposta.recebido}})
+        if (!bytes.isEmpty())
+            gravaArquivoPrivado(base + QLatin1String(sufixo), bytes);
 }
 
 RetornoServico MotorNFe::statusServico()

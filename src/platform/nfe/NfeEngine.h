@@ -34,7 +34,7 @@ struct ConfiguracaoNFe
     int aguardarMs = 5000;                             // to connect, and as much again for the answer
     int tentativas = 5;                                // receipt consults of a batch in processing
     int intervaloMs = 10000;                           // between them
-    QString cadeiaCertificados;                        // PEM of the authorities' CAs; empty: the system's
+    QString cadeiaCertificados;                        // CA file or folder (PEM or DER) trusted besides the system's
     QString enderecoServicos;                          // replaces every service's host ("https://host:port"); tests
     int versaoTls = 5;                                 // the setting's ordinal; TLS 1.2 and up in use
     QString proxyHost;

@@ -2,6 +2,7 @@
 
 #include "nfe/ErroNFe.h"
 #include "nfe/XmlInterno.h"
+#include "sys/XmlDeFora.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -94,12 +95,49 @@ void iniciaLibxml()
     std::call_once(uma, [] { xmlInitParser(); });
 }
 
+namespace {
+
+struct LiberaContexto
+{
+    void operator()(xmlParserCtxtPtr c) const { xmlFreeParserCtxt(c); }
+};
+
+// The parser stops at a DOCTYPE, before its declarations are read: a prolog the shared check
+// could not read (an encoding of its own) is refused here all the same.
+void paraNoDoctype(void *contexto, const xmlChar *, const xmlChar *, const xmlChar *)
+{
+    auto *c = static_cast<xmlParserCtxtPtr>(contexto);
+    c->_private = c;  // marks the refusal
+    xmlStopParser(c);
+}
+
+} // namespace
+
 DocXml leXml(const QByteArray &xml, QString *erro)
 {
+    if (xmlTemDoctype(xml)) {
+        if (erro)
+            *erro = motivoXmlComDoctype();
+        return nullptr;
+    }
     iniciaLibxml();
     xmlResetLastError();
-    DocXml doc(xmlReadMemory(xml.constData(), int(xml.size()), "documento.xml", "UTF-8",
-                             XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    std::unique_ptr<xmlParserCtxt, LiberaContexto> contexto(xmlNewParserCtxt());
+    if (!contexto) {
+        if (erro)
+            *erro = QStringLiteral("XML inválido");
+        return nullptr;
+    }
+    contexto->sax->internalSubset = paraNoDoctype;
+    // No network, no external DTD, no entity substituted into the tree.
+    DocXml doc(xmlCtxtReadMemory(contexto.get(), xml.constData(), int(xml.size()), "documento.xml", "UTF-8",
+                                 XML_PARSE_NONET | XML_PARSE_NOBLANKS | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+    const bool comDoctype = contexto->_private != nullptr || (doc && xmlGetIntSubset(doc.get()));
+    if (comDoctype) {
+        if (erro)
+            *erro = motivoXmlComDoctype();
+        return nullptr;
+    }
     if (!doc && erro) {
         const xmlError *e = xmlGetLastError();
         *erro = e && e->message ? QString::fromUtf8(e->message).trimmed()

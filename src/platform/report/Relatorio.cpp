@@ -21,6 +21,7 @@
 
 #include "db/Query.h"
 #include "dialog/DialogSeam.h"
+#include "sys/ArquivoPrivado.h"
 
 namespace tavo::report {
 
@@ -429,7 +430,12 @@ bool Relatorio::exportaPdf(const QString &arquivo)
     auto p = prepara();
     if (!p)
         return false;
-    QPdfWriter pdf(arquivo);
+    QFile saida(arquivo);
+    if (!saida.open(QIODevice::WriteOnly) || !protegeArquivo(saida)) {
+        m_erro = QStringLiteral("Não foi possível gravar o PDF %1.").arg(arquivo);
+        return false;
+    }
+    QPdfWriter pdf(&saida);
     pdf.setResolution(300);
     pdf.setPageLayout(layoutPagina(*p));
     if (!pinta(*p, pdf, [&] { pdf.newPage(); })) {

@@ -1,11 +1,22 @@
 #include "sat/Integrador.h"
 
 #include "nfe/XmlNFe.h"
+#include "sys/XmlDeFora.h"
 
 #include <QDomDocument>
 #include <QXmlStreamWriter>
 
 namespace tavo::sat {
+
+namespace {
+
+// The integrator's files are read under the rule of every XML from outside: no DOCTYPE.
+bool leDom(QDomDocument &doc, const QByteArray &xml)
+{
+    return !xmlTemDoctype(xml) && bool(doc.setContent(xml));
+}
+
+} // namespace
 
 QByteArray xmlDaRequisicao(const QString &identificador, const RequisicaoIntegrador &requisicao)
 {
@@ -47,7 +58,7 @@ RequisicaoIntegrador leRequisicaoIntegrador(const QByteArray &xml, QString *iden
     QDomDocument doc;
     if (identificador)
         identificador->clear();
-    if (!doc.setContent(xml))
+    if (!leDom(doc, xml))
         return r;
     const QDomElement raiz = doc.documentElement();
     if (identificador)
@@ -72,7 +83,7 @@ RespostaIntegrador leRespostaIntegrador(const QByteArray &xml)
     RespostaIntegrador r;
     r.xml = xml;
     QDomDocument doc;
-    if (!doc.setContent(xml))
+    if (!leDom(doc, xml))
         return r;
     const QDomElement raiz = doc.documentElement();
     // The identifier: at the top, or inside the error element.
@@ -97,7 +108,7 @@ QString mensagemDeErroMFe(const QString &xml)
     if (!xml.contains(QLatin1String("Erro")) || !xml.contains(QLatin1String("Valor")))
         return xml;
     QDomDocument doc;
-    if (!doc.setContent(xml))
+    if (!leDom(doc, xml.toUtf8()))
         return {};
     const QDomNodeList valores = doc.elementsByTagName(QStringLiteral("Valor"));
     // The error's own value, not the identifier's.

@@ -34,6 +34,12 @@ QStringList IntegradorFalso::recebidas() const
     return m_recebidas;
 }
 
+QList<QFileDevice::Permissions> IntegradorFalso::permissoesRecebidas() const
+{
+    std::lock_guard trava(m_mutex);
+    return m_permissoes;
+}
+
 void IntegradorFalso::run()
 {
     QFileSystemWatcher vigia({m_pastas.pastaEntrada});
@@ -59,10 +65,12 @@ void IntegradorFalso::atende()
         const RequisicaoIntegrador requisicao = leRequisicaoIntegrador(xml, &identificador);
         if (identificador.isEmpty())
             continue;
+        const QFileDevice::Permissions permissoes = arquivo.permissions();
         arquivo.remove();
         {
             std::lock_guard trava(m_mutex);
             m_recebidas << requisicao.componente + QLatin1Char('.') + requisicao.metodo;
+            m_permissoes << permissoes;
         }
         const Resposta resposta = m_tratador(requisicao);
         QByteArray saida;

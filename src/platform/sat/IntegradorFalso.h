@@ -2,6 +2,7 @@
 
 #include "sat/Integrador.h"
 
+#include <QFileDevice>
 #include <QThread>
 
 #include <functional>
@@ -35,6 +36,8 @@ public:
     void para();
     // The requests taken so far ("<componente>.<metodo>"), safe to read from any thread.
     QStringList recebidas() const;
+    // The mode of each request's file as it was found, in the same order.
+    QList<QFileDevice::Permissions> permissoesRecebidas() const;
 
     // The answer files the real integrator writes.
     static QByteArray xmlDaResposta(const QString &identificador, const QString &retorno);
@@ -50,6 +53,7 @@ private:
     Tratador m_tratador;
     mutable std::mutex m_mutex;
     QStringList m_recebidas;
+    QList<QFileDevice::Permissions> m_permissoes;
 };
 
 } // namespace tavo::sat

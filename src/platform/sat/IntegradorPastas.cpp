@@ -1,6 +1,7 @@
 #include "sat/IntegradorPastas.h"
 
 #include "sat/ErroSat.h"
+#include "sys/ArquivoPrivado.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace tavo::sat {
@@ -48,11 +48,11 @@ RespostaIntegrador IntegradorPastas::envia(const RequisicaoIntegrador &requisica
     const QString caminho =
         QDir(m_config.pastaEntrada).filePath(identificador + QLatin1Char('-') + requisicao.metodo + QStringLiteral(".xml"));
     {
+        // The request carries the SAT's activation code: only the user reads it.
         const QByteArray xml = xmlDaRequisicao(identificador, requisicao);
-        QSaveFile arquivo(caminho);
-        if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(xml) != xml.size() || !arquivo.commit())
-            throw ErroSat(QStringLiteral("Não foi possível gravar o pedido ao Integrador em %1: %2")
-                              .arg(caminho, arquivo.errorString()));
+        QString erro;
+        if (!gravaArquivoPrivado(caminho, xml, Sigilo::Usuario, &erro))
+            throw ErroSat(QStringLiteral("Não foi possível gravar o pedido ao Integrador em %1: %2").arg(caminho, erro));
     }
 
     QDeadlineTimer prazo(std::max(0, m_config.tempoLimiteMs));

@@ -6,12 +6,12 @@
 #include "sat/ErroSat.h"
 #include "sat/IntegradorPastas.h"
 #include "sat/SatIntegrador.h"
+#include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 namespace tavo::sat {
 
@@ -173,11 +173,10 @@ void SatEngine::guarda(const QString &pasta, const QString &nome, const QByteArr
     if (pasta.trimmed().isEmpty())
         return;
     const QString destino = dfe::pastaArquivos(pasta, m_config.identificacao.cnpjEmitente, Clock::today());
-    if (!QDir().mkpath(destino))
-        throw ErroSat(QStringLiteral("Não foi possível criar a pasta %1.").arg(destino));
-    QSaveFile arquivo(QDir(destino).filePath(nome));
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) != conteudo.size() || !arquivo.commit())
-        throw ErroSat(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(arquivo.fileName(), arquivo.errorString()));
+    const QString caminho = QDir(destino).filePath(nome);
+    QString erro;
+    if (!gravaArquivoPrivado(caminho, conteudo, Sigilo::Grupo, &erro))
+        throw ErroSat(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(caminho, erro));
 }
 
 } // namespace tavo::sat

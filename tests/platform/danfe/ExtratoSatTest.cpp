@@ -55,6 +55,12 @@ TEST_F(ExtratoSatTest, LeOCFe)
 
     EXPECT_THROW(leCFe("<NFe/>"), ErroDanfe);
     EXPECT_THROW(leCFe("<CFe><infCFe>"), ErroDanfe);
+    // The SAT's document with a DOCTYPE put before it is refused whole.
+    QByteArray comDoctype = xml;
+    const qsizetype raiz = comDoctype.indexOf("<CFe");
+    ASSERT_GE(raiz, 0);
+    comDoctype.insert(raiz, "<!DOCTYPE CFe [<!ENTITY x \"1\">]>");
+    EXPECT_THROW(leCFe(comDoctype), ErroDanfe);
 }
 
 TEST_F(ExtratoSatTest, BytesDaBobina)

@@ -296,3 +296,43 @@ TEST(MailerSmtp, SecureConnectionsCarryTheMessageAndTheLogin)
     EXPECT_TRUE(estranho.mensagens().isEmpty());
     EXPECT_TRUE(estranho.comandos().isEmpty());
 }
+
+TEST(MailerSmtp, WithoutSslOrTlsSetStartTlsIsUsedWheneverTheServerOffersIt)
+{
+    QTemporaryDir dir;
+    QString certificado, chave;
+    ASSERT_TRUE(certificadoDeTeste(dir, &certificado, &chave));
+    Mensagem m;
+    m.remetente = "loja@exemplo.com.br";
+    m.destinatarios = {"a@exemplo.com"};
+    m.corpo = "x";
+    using Seguranca = ServidorSmtp::Opcoes::Seguranca;
+
+    // Offered: the login and the message go inside TLS.
+    ServidorSmtp oferece(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}, Seguranca::StartTls, certificado, chave));
+    ConfiguracaoSmtp cfg = configuracao(oferece.porta());
+    cfg.arquivoCa = certificado;
+    const Envio cifrado = MailerSmtp(cfg).envia(m);
+    ASSERT_EQ(oferece.mensagens().size(), 1);
+    EXPECT_TRUE(oferece.mensagens().first().cifrada);
+    EXPECT_FALSE(cifrado.senhaEmClaro);
+
+    // Offered with a certificate nobody vouches for: refused, never downgraded to clear text.
+    ServidorSmtp estranho(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}, Seguranca::StartTls, certificado, chave));
+    MailerSmtp semConfianca(configuracao(estranho.porta()));
+    EXPECT_EQ(erroAoEnviar(semConfianca, m).motivo(), ErroEmail::Motivo::ConexaoSegura);
+    EXPECT_TRUE(estranho.mensagens().isEmpty());
+    for (const QByteArray &c : estranho.comandos())
+        EXPECT_FALSE(c.toUpper().startsWith("AUTH")) << c.constData();
+
+    // Not offered: sent as before, and the answer says the password went in clear.
+    ServidorSmtp semTls(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}));
+    const Envio claro = MailerSmtp(configuracao(semTls.porta())).envia(m);
+    ASSERT_EQ(semTls.mensagens().size(), 1);
+    EXPECT_FALSE(semTls.mensagens().first().cifrada);
+    EXPECT_TRUE(claro.senhaEmClaro);
+
+    // No login, nothing to say.
+    ServidorSmtp anonimo;
+    EXPECT_FALSE(MailerSmtp(configuracao(anonimo.porta(), {}, {})).envia(m).senhaEmClaro);
+}

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -72,6 +75,69 @@ TEST(HttpClient, FailuresComeBackAsTextNotAsExceptions)
         const HttpResponse r = client.post(QString::fromLatin1(ruim), "{}");
         EXPECT_EQ(r.status, 0);
         EXPECT_FALSE(r.error.isEmpty());
+    }
+}
+
+namespace {
+
+QByteArray redireciona(const QString &destino)
+{
+    return "HTTP/1.1 302 Found\r\nLocation: " + destino.toUtf8() + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+const HttpHeaders credenciais{{"Authorization", "token-secreto"}, {"apikey", "chave-secreta"}};
+
+} // namespace
+
+TEST(HttpClient, ARedirectOnTheSameServerIsFollowedWithItsHeaders)
+{
+    ServidorLocal server(tavo::test::respostaHttp(200, "{\"ok\":1}"));
+    server.seguintes = {redireciona("/final")};
+    const HttpResponse r = HttpClient().get(server.url("/inicio"), credenciais);
+    EXPECT_EQ(r.status, 200) << r.error.toStdString();
+    EXPECT_EQ(r.body, QByteArray("{\"ok\":1}"));
+    EXPECT_TRUE(server.recebido.contains("GET /final HTTP/1.1\r\n")) << server.recebido.toStdString();
+    EXPECT_EQ(server.recebido.count("apikey: chave-secreta"), 2);
+}
+
+// Credentials never go to another server: the redirect is not followed and the error names
+// where it pointed, whether the request waited or not.
+TEST(HttpClient, ARedirectToAnotherServerIsNotFollowed)
+{
+    ServidorLocal outro(tavo::test::respostaHttp(200, "{\"roubado\":1}"));
+    ServidorLocal server(QByteArray{});
+    const QString destinos[] = {
+        outro.url("/coleta"),                                                         // another port
+        server.url("/coleta").replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")), // another name
+    };
+    for (const QString &destino : destinos) {
+        for (const bool assincrono : {false, true}) {
+            SCOPED_TRACE(destino.toStdString() + (assincrono ? " async" : " sync"));
+            server.resposta = redireciona(destino);
+            server.recebido.clear();
+            HttpClient client;
+            HttpResponse r;
+            if (assincrono) {
+                QObject contexto;
+                bool respondeu = false;
+                client.sendAsync({"GET", server.url("/inicio"), credenciais, {}}, &contexto, [&](const HttpResponse &x) {
+                    r = x;
+                    respondeu = true;
+                });
+                const QDeadlineTimer prazo(10000);
+                while (!respondeu && !prazo.hasExpired())
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+                EXPECT_TRUE(respondeu);
+            } else {
+                r = client.get(server.url("/inicio"), credenciais);
+            }
+            EXPECT_EQ(r.status, 0);
+            EXPECT_FALSE(r.success());
+            EXPECT_TRUE(r.error.contains(destino)) << r.error.toStdString();
+            EXPECT_EQ(server.recebido.count("GET /inicio"), 1);
+            EXPECT_FALSE(server.recebido.contains("/coleta"));
+            EXPECT_TRUE(outro.recebido.isEmpty()) << outro.recebido.toStdString();
+        }
     }
 }
 

@@ -68,6 +68,13 @@ TEST(LeitorNFe, XmlQueNaoENFeEDecimaisDoLeiaute)
 {
     EXPECT_THROW(leXmlNFe("<a><b>"), ErroNFe);
     EXPECT_THROW(leXmlNFe("<?xml version=\"1.0\"?><retConsStatServ/>"), ErroNFe);
+    // A stored document with a DOCTYPE is refused before anything of it is read.
+    try {
+        leXmlNFe("<?xml version=\"1.0\"?><!DOCTYPE nfeProc [<!ENTITY x \"NFe\">]><nfeProc><NFe>&x;</NFe></nfeProc>");
+        ADD_FAILURE();
+    } catch (const ErroNFe &e) {
+        EXPECT_TRUE(e.mensagem().contains("DOCTYPE")) << e.mensagem().toStdString();
+    }
     struct Caso
     {
         const char *texto;

@@ -507,6 +507,27 @@ TEST(ServicosSefaz, PedidoErradoNaoSaiEDizOMotivo)
     }
 }
 
+// An answer that declares entities would grow without limit into the message shown: any
+// DOCTYPE is refused, and the answer decides nothing.
+TEST(ServicosSefaz, RespostaComDoctypeERecusada)
+{
+    MotorNFe motor;
+    motor.configura(configuracaoSefaz());
+    sefaz().antesDoEnvelope("<!DOCTYPE soap:Envelope [<!ENTITY a \"ha\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                            "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>");
+    sefaz().respondeCom([](const RequisicaoSefaz &) {
+        return QByteArray("<retConsStatServ xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\"><tpAmb>2</tpAmb>"
+                          "<cStat>107</cStat><xMotivo>&c;</xMotivo></retConsStatServ>");
+    });
+    const RetornoServico r = motor.statusServico();
+    sefaz().antesDoEnvelope({});
+    sefaz().responde(107);
+    EXPECT_EQ(r.cStat, 0);
+    EXPECT_FALSE(r.xMotivo.contains("haha"));
+    EXPECT_EQ(r.erroRede, ErroRede::Outro);
+    EXPECT_TRUE(r.mensagemRede.contains("DOCTYPE")) << r.mensagemRede.toStdString();
+}
+
 TEST(ServicosSefaz, RespostaSemStatusNaoDecideESoapGuardadoQuandoPedido)
 {
     QTemporaryDir pasta;

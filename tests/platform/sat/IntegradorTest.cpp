@@ -149,11 +149,24 @@ TEST(Integrador, MensagemDeErro)
         {QStringLiteral("Erro sem Valor em XML"), QString()},
         {QStringLiteral("<Erro><Codigo>1</Codigo></Erro><!-- Valor -->"), QString()},
         {QStringLiteral("resposta qualquer"), QStringLiteral("resposta qualquer")},
+        // A file with a DOCTYPE is not read: its entities never become the message.
+        {QStringLiteral("<!DOCTYPE Integrador [<!ENTITY m \"Valor secreto\">]><Integrador><Erro><Valor>&m;</Valor></Erro>"
+                        "</Integrador>"),
+         QString()},
     };
     for (const auto &caso : casos) {
         SCOPED_TRACE(caso.xml.toStdString());
         EXPECT_EQ(mensagemDeErroMFe(caso.xml), caso.mensagem);
     }
+}
+
+TEST(Integrador, RespostaComDoctypeNaoELida)
+{
+    const RespostaIntegrador r = leRespostaIntegrador(
+        "<?xml version=\"1.0\"?><!DOCTYPE Integrador [<!ENTITY id \"42\">]><Integrador><Identificador><Valor>&id;</Valor>"
+        "</Identificador><IntegradorResposta><Codigo>AP</Codigo></IntegradorResposta></Integrador>");
+    EXPECT_TRUE(r.identificador.isEmpty());
+    EXPECT_TRUE(r.codigo.isEmpty());
 }
 
 TEST(Integrador, PedidosDoValidadorDePagamento)
