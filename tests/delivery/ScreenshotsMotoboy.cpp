@@ -79,8 +79,8 @@ bool fotografaFechamento(const QDir &pasta, TDados &dados)
     tudo = test::salvaTela(pasta, QStringLiteral("motoboy-fechamento.png"), janela.windowTitle()) && tudo;
     janela.BitBtnCadastrarClick();
     QTest::keyClick(janela.DBLookupComboNomeMotoboy, Qt::Key_Down);
-    QTest::keyClicks(janela.DBCalcEditDescontos, QStringLiteral("1250"));
-    QTest::keyClicks(janela.DBCalcEditDinheiro, QStringLiteral("5000"));
+    QTest::keyClicks(janela.DBCalcEditDescontos, QStringLiteral("12,50"));
+    QTest::keyClicks(janela.DBCalcEditDinheiro, QStringLiteral("50"));
     QTest::qWait(200);
     return test::salvaTela(pasta, QStringLiteral("motoboy-cadastro.png"), janela.windowTitle()) && tudo;
 }
