@@ -196,6 +196,7 @@ void TFormConfirmarFechamentoMotoboy::CarregaPedido(int codigoVenda)
         rua += QStringLiteral(", ") + p.numero;
     LabelEndereco->setText(p.achado ? rua + QStringLiteral(" - ") + p.bairro : QString());
     LabelReferencia->setText(p.complemento);
+    m_pagamentos = Fechamento.PagamentosDoPedido(codigoVenda);
 }
 
 void TFormConfirmarFechamentoMotoboy::showEvent(QShowEvent *event)
@@ -237,7 +238,8 @@ void TFormConfirmarFechamentoMotoboy::montaListas()
     ControlListFormaPgto->blockSignals(false);
     m_fechamento = m_forma = 0;
     DBTextNomeMotoboy->clear();
-    DBTextFormaPgto->clear();
+    DBTextFormaPgto->setText(m_pagamentos.formas);
+    ControlListFormaPgto->setEnabled(!m_pagamentos.temPagamentos);
 }
 
 void TFormConfirmarFechamentoMotoboy::escolheMotoboy()
