@@ -298,15 +298,21 @@ TEST_F(FormReceberPagamentoTest, AClearedNameKeepsTheOrdersCustomer)
 }
 
 // The amount's field: a comma typed between one or two digits stays (whole reais and their
-// cents), and a letter typed in it is dropped: it neither changes the form nor the amount.
-TEST_F(FormReceberPagamentoTest, TheAmountKeepsItsCommaAndDropsLetters)
+// cents).
+TEST_F(FormReceberPagamentoTest, TheAmountKeepsTheCommaOfOneOrTwoDigits)
 {
     abre();
     paga(Qt::Key_A, "5,5");
     EXPECT_EQ(tela_(), "DINHEIRO 5,50 | 5,50 | 44,50 | off");
     paga(Qt::Key_A, "0,5");
     EXPECT_EQ(tela_(), "DINHEIRO 5,50, DINHEIRO 0,50 | 6,00 | 44,00 | off");
+}
 
+// A letter typed in the amount is dropped: it neither changes the form nor the amount. Out of
+// the field the letters choose forms as before.
+TEST_F(FormReceberPagamentoTest, ALetterTypedInTheAmountIsDropped)
+{
+    abre();
     tecla(Qt::Key_A);
     tela->edt_valor_recebido->clear();
     digita("20");
@@ -315,11 +321,10 @@ TEST_F(FormReceberPagamentoTest, TheAmountKeepsItsCommaAndDropsLetters)
     EXPECT_TRUE(tela->pnl_valor->isVisible());
     EXPECT_EQ(tela->edt_valor_recebido->text().toStdString(), "20");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(tela_(), "DINHEIRO 5,50, DINHEIRO 0,50, DINHEIRO 20,00 | 26,00 | 24,00 | off");
-    // Out of the field the letters choose forms as before.
+    EXPECT_EQ(tela_(), "DINHEIRO 20,00 | 20,00 | 30,00 | off");
     tecla(Qt::Key_E);
     EXPECT_EQ(tela->dbg_formas_pagamento->currentRow(), 4);
-    EXPECT_EQ(tela->edt_valor_recebido->text().toStdString(), "24,00");
+    EXPECT_EQ(tela->edt_valor_recebido->text().toStdString(), "30,00");
 }
 
 TEST_F(FormReceberPagamentoTest, TheAmountDueIsTheOrdersOwnAndASurchargeCountsOnce)
