@@ -62,8 +62,7 @@ bool fotografaConfirmacao(const QDir &pasta, TDados &dados, int venda)
     TFormConfirmarFechamentoMotoboy janela(dados);
     janela.CarregaPedido(venda);
     bool tudo = mostra(janela);
-    escolhe(janela.ControlListMotoboy, 0);
-    escolhe(janela.ControlListFormaPgto, 3);
+    escolhe(janela.ControlListMotoboy, 0);  // the order's own forms show; none is chosen
     QTest::qWait(200);
     tudo = test::salvaTela(pasta, QStringLiteral("motoboy-confirmar.png"), janela.windowTitle()) && tudo;
     QTest::keyClick(&janela, Qt::Key_F5);
