@@ -239,8 +239,10 @@ QString MascaraDinheiro(const QString &Texto)
     QString digitos = Texto;
     digitos.remove(QLatin1Char(',')).remove(QLatin1Char('.'));
     const qsizetype n = digitos.size();
+    // One or two digits are whole reais as typed, with the comma the attendant put between
+    // them ("5,5" stays 5,50, not 55).
     if (n <= 2 || n >= 15)
-        return digitos;
+        return Texto;
     QString inteiro = digitos.left(n - 2);
     for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
         inteiro.insert(i, QLatin1Char('.'));
@@ -251,6 +253,11 @@ Currency LeMascaraDinheiro(const QString &Texto)
 {
     QString t = Texto.trimmed();
     t.remove(QLatin1Char('.'));
+    // A comma typed with no digit on one side: "5," is 5 and ",5" is 0,50.
+    if (t.endsWith(QLatin1Char(',')))
+        t.chop(1);
+    if (t.startsWith(QLatin1Char(',')))
+        t.prepend(QLatin1Char('0'));
     return Currency::parse(t).value_or(Currency());
 }
 

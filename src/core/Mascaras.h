@@ -59,11 +59,13 @@ QString MascaraData(const QString &Digitos);
 QString FormatarPorTipo(const QString &Texto, TTipoMascara Tipo, const QString &Extra);
 
 // The money field of the payment, till-opening and cash-count windows, rebuilt as the attendant
-// types: "," and "." dropped, then with n digits: 1, 2 or 15 and more as they are; 3 to 14 with
-// a "," before the last two and a "." every three digits above them ("12345678" gives
-// "123.456,78"). Zeros in front stay ("0,005" gives "00,05").
+// types: with n digits, not counting "," and ".": 1, 2 or 15 and more, the text as it is ("5,5"
+// stays, and reads 5,50); 3 to 14, "," and "." dropped and put back with a "," before the last
+// two and a "." every three digits above them ("12345678" gives "123.456,78"). Zeros in front
+// stay ("0,005" gives "00,05").
 QString MascaraDinheiro(const QString &Texto);
-// The field's text read back: "." dropped, "," as the decimal point; unreadable text is 0.
+// The field's text read back: "." dropped, "," as the decimal point (a "," with no digit after
+// it ignored, one with none before it read as "0,"); unreadable text is 0.
 Currency LeMascaraDinheiro(const QString &Texto);
 
 // The money field on a line edit: typed characters other than the digits and "," are dropped
@@ -71,6 +73,11 @@ Currency LeMascaraDinheiro(const QString &Texto);
 // the end, when a digit key is released (top row or keypad); with AsteriscoEMais also after the
 // keypad's "*" and "+" (the till windows).
 void LigaMascaraDinheiro(QLineEdit *Campo, bool AsteriscoEMais);
+
+// A money field typed as it reads, not as cents: digits and one "," with at most two digits
+// after it ("150" is 150,00; "20,5" is 20,50), read back by LeMascaraDinheiro. Nothing is
+// rebuilt while typing.
+void LigaValorDigitado(QLineEdit *Campo);
 
 // On entering a field: leaves only its digits. Acts on line edits (data-aware ones write the
 // field through their text) and labels; any other control is left alone.

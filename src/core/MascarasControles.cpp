@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 
 #include <optional>
 
@@ -84,6 +85,12 @@ private:
 void LigaMascaraDinheiro(QLineEdit *Campo, bool AsteriscoEMais)
 {
     Campo->installEventFilter(new FiltroDinheiro(Campo, AsteriscoEMais));
+}
+
+void LigaValorDigitado(QLineEdit *Campo)
+{
+    Campo->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,13}(,[0-9]{0,2})?")), Campo));
 }
 
 void LimparMascara(QObject *Controle)

@@ -5,6 +5,8 @@
 #include "db/KeyNumbering.h"
 #include "sys/Clock.h"
 
+#include <QStringList>
+
 namespace tavo {
 
 namespace {
@@ -24,6 +26,13 @@ const QString kPedido = QStringLiteral(
     "FROM VENDAS_MASTER V LEFT JOIN ENDERECO E ON E.CODIGO = V.ID_ENDERECO "
     "WHERE V.CODIGO = :CODIGO");
 const QString kForma = QStringLiteral("SELECT DESCRICAO, TIPO FROM FORMA_PAGAMENTO WHERE CODIGO = :CODIGO");
+// The row's own kind and description (as paid), its form's where the row has none.
+const QString kPagamentos = QStringLiteral(
+    "SELECT COALESCE(NULLIF(TRIM(F.TIPO), ''), P.TIPO) AS TIPO, COALESCE(NULLIF(TRIM(F.FORMA), ''), P.DESCRICAO) "
+    "AS DESCRICAO, F.VALOR - COALESCE(F.TROCO, 0) AS VALOR FROM VENDAS_FPG F "
+    "LEFT JOIN FORMA_PAGAMENTO P ON P.CODIGO = F.ID_FORMA "
+    "WHERE F.VENDAS_MASTER = :VENDA AND F.VALOR > 0 AND F.SITUACAO = 'F' ORDER BY F.CODIGO");
+constexpr int kLarguraFormaItem = 35;
 
 // The order leaves the board for the rider only while it is paid and still on the board; the
 // update takes the row, so a second terminal handing the same order finds it gone.
@@ -86,6 +95,18 @@ ColunaFechamento ColunaDaForma(const QString &tipo, const QString &descricao)
     if (descricao == QLatin1String("PIX"))
         return ColunaFechamento::Pix;
     return ColunaFechamento::Nenhuma;
+}
+
+Currency PagamentosDaEntrega::valor(ColunaFechamento coluna) const
+{
+    switch (coluna) {
+    case ColunaFechamento::Dinheiro: return dinheiro;
+    case ColunaFechamento::Fiado: return fiado;
+    case ColunaFechamento::Cartao: return cartao;
+    case ColunaFechamento::Pix: return pix;
+    case ColunaFechamento::Nenhuma: break;
+    }
+    return Currency();
 }
 
 QString TFechamentoMotoboy::MsgSelecioneMotoboy()
@@ -165,22 +186,52 @@ PedidoParaEntrega TFechamentoMotoboy::LePedido(int codigoVenda)
     return p;
 }
 
+PagamentosDaEntrega TFechamentoMotoboy::PagamentosDoPedido(int codigoVenda)
+{
+    Query q(m_conexao);
+    q.setSql(kPagamentos);
+    q.paramByName(QStringLiteral("VENDA")).setAsInteger(codigoVenda);
+    q.open();
+    PagamentosDaEntrega p;
+    QStringList formas;
+    for (; !q.eof(); q.next()) {
+        p.temPagamentos = true;
+        const QString descricao = db::textOf(q, "DESCRICAO");
+        const Currency valor = q.fieldByName(QStringLiteral("VALOR")).asCurrency();
+        switch (ColunaDaForma(db::textOf(q, "TIPO"), descricao)) {
+        case ColunaFechamento::Dinheiro: p.dinheiro += valor; break;
+        case ColunaFechamento::Fiado: p.fiado += valor; break;
+        case ColunaFechamento::Cartao: p.cartao += valor; break;
+        case ColunaFechamento::Pix: p.pix += valor; break;
+        case ColunaFechamento::Nenhuma: break;
+        }
+        if (!formas.contains(descricao))
+            formas << descricao;
+    }
+    p.formas = formas.join(QStringLiteral(" + ")).left(kLarguraFormaItem);
+    return p;
+}
+
 std::optional<QString> TFechamentoMotoboy::Entrega(int codigoVenda, int codigoFechamento, int codigoForma)
 {
     if (codigoFechamento <= 0)
         return MsgSelecioneMotoboy();
-    if (codigoForma <= 0)
-        return MsgSelecioneForma();
 
-    Query forma(m_conexao);
-    forma.setSql(kForma);
-    forma.paramByName(kCodigo).setAsInteger(codigoForma);
-    forma.open();
-    if (forma.isEmpty())
-        return MsgSelecioneForma();
-    const QString descricao = db::textOf(forma, "DESCRICAO");
-    const ColunaFechamento coluna = ColunaDaForma(db::textOf(forma, "TIPO"), descricao);
-    forma.close();
+    // Paid over its own payment rows, or whole by the form chosen.
+    PagamentosDaEntrega pagamentos = PagamentosDoPedido(codigoVenda);
+    std::optional<ColunaFechamento> colunaEscolhida;
+    if (!pagamentos.temPagamentos) {
+        if (codigoForma <= 0)
+            return MsgSelecioneForma();
+        Query forma(m_conexao);
+        forma.setSql(kForma);
+        forma.paramByName(kCodigo).setAsInteger(codigoForma);
+        forma.open();
+        if (forma.isEmpty())
+            return MsgSelecioneForma();
+        pagamentos.formas = db::textOf(forma, "DESCRICAO");
+        colunaEscolhida = ColunaDaForma(db::textOf(forma, "TIPO"), pagamentos.formas);
+    }
 
     // A refusal found half-way leaves the scope by this exception: nothing stays written.
     struct Recusa { QString mensagem; };
@@ -197,7 +248,9 @@ std::optional<QString> TFechamentoMotoboy::Entrega(int codigoVenda, int codigoFe
 
             Query soma(m_conexao);
             soma.setSql(kSomaFechamento);
-            const auto parcela = [&](ColunaFechamento c) { return coluna == c ? total : Currency(); };
+            const auto parcela = [&](ColunaFechamento c) {
+                return colunaEscolhida ? (*colunaEscolhida == c ? total : Currency()) : pagamentos.valor(c);
+            };
             soma.paramByName(QStringLiteral("ENTREGAS")).setAsCurrency(total);
             soma.paramByName(QStringLiteral("DINHEIRO")).setAsCurrency(parcela(ColunaFechamento::Dinheiro));
             soma.paramByName(QStringLiteral("FIADO")).setAsCurrency(parcela(ColunaFechamento::Fiado));
@@ -215,7 +268,7 @@ std::optional<QString> TFechamentoMotoboy::Entrega(int codigoVenda, int codigoFe
                 item.paramByName(QStringLiteral("FECHAMENTO")).setAsInteger(codigoFechamento);
                 item.paramByName(QStringLiteral("VENDA")).setAsInteger(codigoVenda);
                 item.paramByName(QStringLiteral("NOME")).setAsString(motoboy);
-                item.paramByName(QStringLiteral("FORMA")).setAsString(descricao);
+                item.paramByName(QStringLiteral("FORMA")).setAsString(pagamentos.formas);
                 item.paramByName(QStringLiteral("VALOR")).setAsCurrency(total);
                 item.execSql();
             });

@@ -31,6 +31,19 @@ struct PedidoParaEntrega
     QString complemento;
 };
 
+// What a paid order's payment rows (VENDAS_FPG, above 0, 'F') bring to a rider's settlement:
+// each row's amount less its change, by its kind's column (ColunaDaForma on the row's TIPO, or
+// its form's, and its description), and the forms for the item's FORMA_PAGAMENTO: their
+// descriptions in the order paid, joined by " + " and cut to the column's 35 characters.
+struct PagamentosDaEntrega
+{
+    bool temPagamentos = false;
+    Currency dinheiro, fiado, cartao, pix;
+    QString formas;
+
+    Currency valor(ColunaFechamento coluna) const;
+};
+
 // The riders' settlements (FECHAMENTO_MOTOBOY) and the orders handed to them
 // (FECHAMENTO_MOTOBOY_ITEM), without their windows: the open settlements, the active forms of
 // payment, the handover of a paid order, a new settlement and its closing. Every write is one
@@ -53,10 +66,15 @@ public:
     // The order as the handover window shows it, read by its CODIGO.
     PedidoParaEntrega LePedido(int codigoVenda);
 
-    // Hands the paid order to the open settlement with the form of payment: the item, the
-    // settlement's totals and the order's FECHAR_MOTOBOY 'F', all or nothing. A rider, a form
-    // and an order still waiting on the board are required: otherwise the message to show and
-    // nothing is written.
+    // The order's payment rows as a handover takes them.
+    PagamentosDaEntrega PagamentosDoPedido(int codigoVenda);
+
+    // Hands the paid order to the open settlement: the item, the settlement's totals and the
+    // order's FECHAR_MOTOBOY 'F', all or nothing. The order's payment rows give each kind's
+    // total and the item's forms; an order without any goes whole to the total of the form
+    // chosen (`codigoForma`, ignored otherwise). A rider, a form where one is needed and an
+    // order still waiting on the board are required: otherwise the message to show and nothing
+    // is written.
     std::optional<QString> Entrega(int codigoVenda, int codigoFechamento, int codigoForma);
 
     // Opens a settlement for the rider (today, now, zero totals, 'A'); an empty DINHEIRO or

@@ -28,7 +28,7 @@ const QSize kCartaoForma(140, 100);
 constexpr int kLadoIcone = 32;
 
 // A card: its drawing above, the whole text below on as many lines as it needs; white on blue
-// when chosen.
+// when chosen, greyed in a list that takes no choice.
 class CartaoDelegate : public QStyledItemDelegate
 {
 public:
@@ -37,18 +37,20 @@ public:
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const bool escolhido = option.state & QStyle::State_Selected;
+        const bool ativo = option.state & QStyle::State_Enabled;
         const QRect r = option.rect.adjusted(1, 1, -1, -1);
         p->save();
-        p->fillRect(r, escolhido ? QColor(0, 92, 185) : QColor(Qt::white));
+        p->fillRect(r, escolhido ? QColor(0, 92, 185) : ativo ? QColor(Qt::white) : QColor(232, 234, 236));
         p->setPen(QColor(200, 205, 210));
         p->drawRect(r.adjusted(0, 0, -1, -1));
         const QIcon icone = index.data(Qt::DecorationRole).value<QIcon>();
         const QRect desenho(r.center().x() - kLadoIcone / 2, r.top() + 10, kLadoIcone, kLadoIcone);
-        icone.paint(p, desenho, Qt::AlignCenter, escolhido ? QIcon::Selected : QIcon::Normal);
+        icone.paint(p, desenho, Qt::AlignCenter,
+                    escolhido ? QIcon::Selected : ativo ? QIcon::Normal : QIcon::Disabled);
         QFont fonte = option.font;
         fonte.setBold(true);
         p->setFont(fonte);
-        p->setPen(escolhido ? QColor(Qt::white) : QColor(40, 40, 40));
+        p->setPen(escolhido ? QColor(Qt::white) : ativo ? QColor(40, 40, 40) : QColor(150, 150, 150));
         p->drawText(r.adjusted(6, kLadoIcone + 16, -6, -4), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                     index.data(Qt::DisplayRole).toString());
         p->restore();
@@ -196,6 +198,7 @@ void TFormConfirmarFechamentoMotoboy::CarregaPedido(int codigoVenda)
         rua += QStringLiteral(", ") + p.numero;
     LabelEndereco->setText(p.achado ? rua + QStringLiteral(" - ") + p.bairro : QString());
     LabelReferencia->setText(p.complemento);
+    m_pagamentos = Fechamento.PagamentosDoPedido(codigoVenda);
 }
 
 void TFormConfirmarFechamentoMotoboy::showEvent(QShowEvent *event)
@@ -237,7 +240,8 @@ void TFormConfirmarFechamentoMotoboy::montaListas()
     ControlListFormaPgto->blockSignals(false);
     m_fechamento = m_forma = 0;
     DBTextNomeMotoboy->clear();
-    DBTextFormaPgto->clear();
+    DBTextFormaPgto->setText(m_pagamentos.formas);
+    ControlListFormaPgto->setEnabled(!m_pagamentos.temPagamentos);
 }
 
 void TFormConfirmarFechamentoMotoboy::escolheMotoboy()

@@ -20,7 +20,8 @@ class TFormConfirmarFechamentoMotoboy : public TFormTraduzida
 public:
     explicit TFormConfirmarFechamentoMotoboy(TDados &dados, QWidget *parent = nullptr);
 
-    // In: the order (its CODIGO), read again and shown in the four labels below.
+    // In: the order (its CODIGO), read again and shown in the four labels below. An order
+    // paid over payment rows shows its forms, and no form is chosen for it.
     void CarregaPedido(int codigoVenda);
     int CodigoVenda = 0;
     // Out: true once the order was handed over and written.
@@ -56,6 +57,7 @@ private:
 
     int m_fechamento = 0;
     int m_forma = 0;
+    PagamentosDaEntrega m_pagamentos;
 };
 
 } // namespace tavo

@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -52,11 +51,7 @@ QLineEdit *campoDinheiro(QWidget *dono, const char *nome)
 {
     QLineEdit *campo = ui::campo(dono, nome, 20);
     campo->setAlignment(Qt::AlignRight);
-    campo->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*")), campo));
-    QObject::connect(campo, &QLineEdit::textEdited, campo, [campo](const QString &texto) {
-        campo->setText(MascaraDinheiro(texto));
-        campo->end(false);
-    });
+    LigaValorDigitado(campo);
     return campo;
 }
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -223,12 +224,28 @@ void TFormPesquisaCliente::Seleciona()
 
 void TFormPesquisaCliente::CadastraCliente()
 {
-    IncluiPessoa(m_dados, edt_pesquisa->text());
+    IncluiPessoa(m_dados, TextoDaPesquisa(edt_pesquisa->text()));
+    int novo = 0;
     {
         TFormCadastroPessoa janela(m_dados, this);
-        ui::execModal(janela);
+        if (ui::execModal(janela) == QDialog::Accepted && !m_dados.qryPessoas.isEmpty())
+            novo = int(m_dados.qryPessoas.fieldByName(QStringLiteral("CODIGO")).asInteger());
     }
-    pesquisa(ClienteAtual());
+    if (novo == 0) {
+        pesquisa(ClienteAtual());
+        return;
+    }
+    // The customer just recorded is the one chosen: in the search as it was, or, when that does
+    // not list it (another text, or matches beyond the first page), searched by its mobile, or
+    // its name when it has none.
+    pesquisa(novo);
+    if (ClienteAtual() == novo)
+        return;
+    {
+        const QSignalBlocker semPesquisa(edt_pesquisa);
+        edt_pesquisa->setText(Clientes.TextoQueAcha(novo));
+    }
+    pesquisa(novo);
 }
 
 void TFormPesquisaCliente::AlteraCliente()

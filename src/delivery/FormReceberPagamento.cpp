@@ -146,13 +146,15 @@ Ttela_receber_pagamento::Ttela_receber_pagamento(TDados &dados, IEfeitosPagament
             dbg_formas_pagamento->setFocus();
         }
     };
-    edt_valor_recebido->installEventFilter(this);
+    LigaMascaraDinheiro(edt_valor_recebido, false);
     connect(dbeNome, &QLineEdit::textEdited, this, [this](const QString &texto) {
         Desabilitar_Acoes();
-        m_digitouNome = true;
-        DBGridPes->show();
-        pnPessoa->setFixedHeight(200);
-        ProtegeEvento([&] { pesquisaCliente(texto); });
+        // A name cleared is no customer to look for: leaving it keeps the order's customer.
+        m_digitouNome = !texto.trimmed().isEmpty();
+        DBGridPes->setVisible(m_digitouNome);
+        pnPessoa->setFixedHeight(m_digitouNome ? 200 : 29);
+        if (m_digitouNome)
+            ProtegeEvento([&] { pesquisaCliente(texto); });
     });
     connect(DBGridPes, &QTableWidget::cellClicked, this, [this](int linha) {
         escolheClienteDaGrade(linha);
@@ -522,6 +524,8 @@ void Ttela_receber_pagamento::saiDoCliente()
         return;
     QScopedValueRollback<bool> guarda(m_saindoDoCliente, true);
     if (!m_digitouNome) {
+        if (dbeNome->text().trimmed().isEmpty())
+            dbeNome->setText(venda.nome);
         DBGridPes->hide();
         pnPessoa->setFixedHeight(29);
         Habilitar_Acoes();
@@ -602,7 +606,10 @@ bool Ttela_receber_pagamento::teclas(QKeyEvent *event)
     }
     if (!m_acoes || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
-    if (tecla >= Qt::Key_A && tecla <= Qt::Key_F && foco != dbeNome && foco != dbe_cpf_cnpj) {
+    // The letters choose forms, except where they are typed: the customer's fields, and the
+    // amount, whose field drops them.
+    if (tecla >= Qt::Key_A && tecla <= Qt::Key_F && foco != dbeNome && foco != dbe_cpf_cnpj
+        && foco != edt_valor_recebido) {
         ProtegeEvento([&] { EscolheForma(QString(QChar(tecla))); });
         return true;
     }
@@ -645,26 +652,6 @@ bool Ttela_receber_pagamento::teclas(QKeyEvent *event)
         return true;
     }
     return !qobject_cast<QPushButton *>(foco);
-}
-
-// The amount field takes digits, the comma and the editing keys; after a digit it is rebuilt as
-// money. The name field: typing searches (and the window's keys wait).
-bool Ttela_receber_pagamento::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == edt_valor_recebido && event->type() == QEvent::KeyPress) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        const QString t = k->text();
-        if (!t.isEmpty() && t.at(0).isPrint() && !t.at(0).isDigit() && t != QLatin1String(","))
-            return true;
-    }
-    if (watched == edt_valor_recebido && event->type() == QEvent::KeyRelease) {
-        auto *k = static_cast<QKeyEvent *>(event);
-        if (k->key() >= Qt::Key_0 && k->key() <= Qt::Key_9) {
-            edt_valor_recebido->setText(MascaraDinheiro(edt_valor_recebido->text()));
-            edt_valor_recebido->end(false);
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace tavo

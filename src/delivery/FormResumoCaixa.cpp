@@ -237,6 +237,16 @@ void TFormResumoCaixa::btnFinalizarClick()
 {
     if (!confere(true))
         return;
+    // Where the totals are shown the difference is told before the till closes; a blind count
+    // closes as counted.
+    if (m_exibeValores) {
+        const auto pergunta = TResumo::PerguntaDiferenca(m_resumo->Dinheiro(), contado());
+        if (pergunta && !ui::ask(TResumo::TituloDiferenca(), *pergunta)) {
+            edtValor->setFocus(Qt::OtherFocusReason);
+            edtValor->selectAll();
+            return;
+        }
+    }
     m_resumo->Fechamento(contado());
     accept();
 }

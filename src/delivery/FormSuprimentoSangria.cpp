@@ -38,7 +38,7 @@ TFormSuprimentoSangria::TFormSuprimentoSangria(TDados &dados, QWidget *parent)
     grande.setBold(true);
     DBEditEh1->setFont(grande);
     DBEditEh1->setMinimumHeight(40);
-    LigaMascaraDinheiro(DBEditEh1, false);
+    LigaValorDigitado(DBEditEh1);
     auto *lbPlano = ui::rotulo(this, "lbPlano", QStringLiteral("Tipo de Contas"));
     DBLookupCombobox1 = ui::componente<QComboBox>(this, "DBLookupCombobox1");
     lbTipo = ui::rotulo(this, "lbTipo", QStringLiteral("Destino do Lançamento"));

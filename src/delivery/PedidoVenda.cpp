@@ -278,12 +278,10 @@ std::optional<QString> TPedidoVenda::Salva(int &fecharTela)
     fecharTela = 0;
     if (codigo() == 0)
         return std::nullopt;
-    // Neither the literal 1 nor the configured default customer is a customer to charge.
+    // Customer 1 is "no customer"; the configured default customer is one like any other here
+    // (the payment refuses it on account).
     const db::Field &cliente = campo(qryVenda, "ID_CLIENTE");
-    const Parametros p = parametros(m_dados.Conexao, empresa());
-    const bool padrao = !cliente.isNull() && !db::isNull(p.clientePadrao)
-                        && cliente.asInteger() == std::get<std::int64_t>(p.clientePadrao);
-    if (cliente.isNull() || cliente.asInteger() == 1 || padrao)
+    if (cliente.isNull() || cliente.asInteger() == 1)
         return MsgSelecioneCliente();
     gravaVenda([&] {
         if (qryVenda.isEditing())

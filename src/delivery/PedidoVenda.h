@@ -42,7 +42,7 @@ public:
     // Rewrites the order's money columns from its lines (the board's rule).
     void AtualizaTotais();
 
-    // "SALVAR PEDIDO": refused for no customer (1 and the default customer): the message; else
+    // "SALVAR PEDIDO": refused for no customer (NULL or 1): the message; else
     // posted and committed. `fecharTela` is 1 only when the order has lines.
     std::optional<QString> Salva(int &fecharTela);
     // Leaving order entry: an order without lines is cancelled, in one transaction.

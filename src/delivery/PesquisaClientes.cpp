@@ -1,5 +1,6 @@
 #include "PesquisaClientes.h"
 
+#include "Mascaras.h"
 #include "QuadroPedidos.h"
 #include "db/Like.h"
 #include "sys/Cp1252.h"
@@ -22,6 +23,8 @@ const QString kPorCelular = QStringLiteral(
     "SELECT FIRST :PAGINA CODIGO, RAZAO, CELULAR1, WHATSAPP FROM PESSOA "
     "WHERE CELULAR1 LIKE CAST(:TEXTO AS VARCHAR(30)) ESCAPE '\\' "
     "AND CLI = 'S' AND ATIVO = 'S' AND CODIGO > :ULTIMO ORDER BY CODIGO");
+const QString kTextoQueAcha = QStringLiteral(
+    "SELECT COALESCE(NULLIF(TRIM(CELULAR1), ''), RAZAO) FROM PESSOA WHERE CODIGO = :CODIGO");
 constexpr int kLarguraRazao = 100;
 constexpr int kLarguraCelular = 14;
 static_assert(LarguraPadrao(kLarguraRazao) == 202 && LarguraPadrao(kLarguraCelular) == 30);
@@ -49,6 +52,19 @@ std::optional<QString> PadraoLike(const QString &texto, int largura, bool contem
     return contem ? QLatin1Char('%') + literal + QLatin1Char('%') : literal + QLatin1Char('%');
 }
 
+QString TextoDaPesquisa(const QString &texto)
+{
+    static const QString marcas = QStringLiteral(" ()-.+");
+    bool digito = false;
+    for (const QChar c : texto) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            digito = true;
+        else if (!marcas.contains(c))
+            return texto;
+    }
+    return digito ? ExtrairDigitos(texto) : texto;
+}
+
 TPesquisaClientes::TPesquisaClientes(db::Connection &conexao, QObject *parent)
     : QAbstractTableModel(parent), m_pagina(conexao)
 {
@@ -56,15 +72,16 @@ TPesquisaClientes::TPesquisaClientes(db::Connection &conexao, QObject *parent)
 
 QString TPesquisaClientes::SqlPagina(const QString &texto)
 {
-    return TQuadroPedidos::ContemLetras(texto) ? kPorNome : kPorCelular;
+    return TQuadroPedidos::ContemLetras(TextoDaPesquisa(texto)) ? kPorNome : kPorCelular;
 }
 
 void TPesquisaClientes::Pesquisa(const QString &texto)
 {
-    const bool porNome = TQuadroPedidos::ContemLetras(texto);
+    const QString busca = TextoDaPesquisa(texto);
+    const bool porNome = TQuadroPedidos::ContemLetras(busca);
     // Names are compared in upper case on both sides, so a name stored in lower case is found.
-    const std::optional<QString> padrao = porNome ? PadraoLike(texto.toUpper(), kLarguraRazao, true)
-                                                  : PadraoLike(texto, kLarguraCelular, true);
+    const std::optional<QString> padrao = porNome ? PadraoLike(busca.toUpper(), kLarguraRazao, true)
+                                                  : PadraoLike(busca, kLarguraCelular, true);
     // Read before the reset: a failing statement leaves the list as it was.
     std::vector<Cliente> primeira;
     if (padrao)
@@ -147,6 +164,15 @@ int TPesquisaClientes::LinhaDe(int codigo) const
         if (m_linhas[i].codigo == codigo)
             return int(i);
     return -1;
+}
+
+QString TPesquisaClientes::TextoQueAcha(int codigo)
+{
+    db::Query q(m_pagina.connection());
+    q.setSql(kTextoQueAcha);
+    q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+    q.open();
+    return q.isEmpty() ? QString() : texto(q.field(0).value());
 }
 
 int TPesquisaClientes::rowCount(const QModelIndex &parent) const

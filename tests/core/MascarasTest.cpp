@@ -72,6 +72,8 @@ TEST(Mascaras, MoneyFieldRebuiltByItsDigitCount)
         {"12345678901", "123.456.789,01"}, {"123456789012", "1.234.567.890,12"},
         {"12345678901234", "123.456.789.012,34"}, {"123456789012345", "123456789012345"},
         {"1.2,3", "1,23"},
+        // One or two digits keep the comma typed between them.
+        {"5,", "5,"}, {"5,5", "5,5"}, {"0,5", "0,5"}, {"12,", "12,"}, {"5,50", "5,50"},
     };
     for (const auto &c : casos)
         EXPECT_EQ(tavo::MascaraDinheiro(QString::fromUtf8(c.digitado)), QString::fromUtf8(c.mostrado))
@@ -83,6 +85,10 @@ TEST(Mascaras, MoneyFieldReadBack)
     EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("1.234,56")), tavo::Currency::fromScaled(123456, 2));
     EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("00,05")), tavo::Currency::fromScaled(5, 2));
     EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("50")), tavo::Currency::fromInt(50));
+    EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("5,5")), tavo::Currency::fromScaled(550, 2));
+    EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("0,5")), tavo::Currency::fromScaled(50, 2));
+    EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("5,")), tavo::Currency::fromInt(5));
+    EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral(",5")), tavo::Currency::fromScaled(50, 2));
     EXPECT_EQ(tavo::LeMascaraDinheiro(QStringLiteral("abc")), tavo::Currency());
     EXPECT_EQ(tavo::LeMascaraDinheiro(QString()), tavo::Currency());
 }

@@ -315,8 +315,8 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::mouseClick(f.BitBtnCadastrar, Qt::LeftButton);
         f.DBLookupComboNomeMotoboy->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(f.DBLookupComboNomeMotoboy, Qt::Key_Down);
-        QTest::keyClicks(f.DBCalcEditDescontos, QStringLiteral("500"));
-        QTest::keyClicks(f.DBCalcEditDinheiro, QStringLiteral("2000"));
+        QTest::keyClicks(f.DBCalcEditDescontos, QStringLiteral("5"));
+        QTest::keyClicks(f.DBCalcEditDinheiro, QStringLiteral("20"));
         QTest::keyClick(&f, Qt::Key_F5);
         QTest::keyClick(&f, Qt::Key_Escape);
     });
@@ -327,24 +327,23 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
               "DIEGO ALVES PEREIRA|0.00|20.00|5.00|15.00");
     nadaPendente();
 
-    // ---- F5 on the paid order: handed to DIEGO, who brings the cash back.
+    // ---- F5 on the paid order: handed to DIEGO. The order's own payments say what he brings
+    // back: its Pix under PIX, its cash (less the change) under DINHEIRO; no form is chosen.
     dialogos.onWindow(QStringLiteral("FormConfirmarFechamentoMotoboy"), [](QDialog &d) {
         auto &c = static_cast<TFormConfirmarFechamentoMotoboy &>(d);
+        EXPECT_EQ(c.DBTextFormaPgto->text(), QStringLiteral("PIX + DINHEIRO"));
+        EXPECT_FALSE(c.ControlListFormaPgto->isEnabled());
         c.ControlListMotoboy->setFocus(Qt::TabFocusReason);
         QTest::keyClick(c.ControlListMotoboy, Qt::Key_Home);
-        c.ControlListFormaPgto->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(c.ControlListFormaPgto, Qt::Key_Home);
-        for (int i = 0; i < c.ControlListFormaPgto->count() && c.DBTextFormaPgto->text() != QLatin1String("DINHEIRO"); ++i)
-            QTest::keyClick(c.ControlListFormaPgto, Qt::Key_Down);
         QTest::keyClick(&c, Qt::Key_F5);
     });
     tecla(w, Qt::Key_F5);
     EXPECT_EQ(le(QStringLiteral("SELECT CODIGO_FECHAMENTO_MOTOBOY || '|' || CODIGO_VENDA || '|' || FORMA_PAGAMENTO || '|' "
                                 "|| TOTAL FROM FECHAMENTO_MOTOBOY_ITEM WHERE CODIGO_VENDA = %1").arg(pedido)),
-              acerto + "|" + std::to_string(pedido) + "|DINHEIRO|83.90");
-    EXPECT_EQ(le(QStringLiteral("SELECT ENTREGAS || '|' || DINHEIRO || '|' || GERAL FROM FECHAMENTO_MOTOBOY "
-                                "WHERE CODIGO = %1").arg(QString::fromStdString(acerto))),
-              "83.90|103.90|98.90");
+              acerto + "|" + std::to_string(pedido) + "|PIX + DINHEIRO|83.90");
+    EXPECT_EQ(le(QStringLiteral("SELECT ENTREGAS || '|' || DINHEIRO || '|' || PIX || '|' || CARTAO || '|' || GERAL "
+                                "FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1").arg(QString::fromStdString(acerto))),
+              "83.90|73.90|30.00|0.00|68.90");
     EXPECT_EQ(venda(pedido, "SITUACAO || '|' || FECHAR_MOTOBOY"), "F|F");
     nadaPendente();
     EXPECT_EQ(dialogos.texts(), QStringList{});

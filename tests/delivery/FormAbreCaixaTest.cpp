@@ -156,6 +156,8 @@ TEST_F(FormAbreCaixaTest, ListsThisTerminalsClosedTillsAndTheAmountFollowsTheMon
         {"123456", {"1", "12", "1,23", "12,34", "123,45", "1.234,56"}},
         {"1a2b-3.", {"1", "1", "12", "12", "12", "1,23", "1,23"}},  // letters, "-" and "." dropped
         {"0005", {"0", "00", "0,00", "00,05"}},                     // zeros in front stay
+        {"5,5", {"5", "5,", "5,5"}},                                // reais and cents as typed
+        {"0,5", {"0", "0,", "0,5"}},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.teclas);

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace tavo::test {
 namespace {
@@ -133,6 +135,71 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, HandoverAddsTheOrderToTheTotalOfTheFo
     // Every item has a key of its own, from the numbering routine.
     EXPECT_EQ(scalar(conn, QStringLiteral("SELECT COUNT(DISTINCT CODIGO) FROM FECHAMENTO_MOTOBOY_ITEM")),
               std::int64_t(std::size(casos)));
+}
+
+// An order paid over several forms: each payment row goes to its kind's total (the amount
+// less its change; rows of 0 left out), the item names the order's forms, and no form is
+// chosen in the window (a form chosen before the list was locked counts for nothing).
+TEST_F(FormConfirmarFechamentoMotoboyTest, APaidOrderGoesToTheTotalsOfItsOwnPayments)
+{
+    struct Caso {
+        const char *nome;
+        // VENDAS_FPG rows: "ID_FORMA, VALOR, TIPO, TROCO, FORMA"
+        std::vector<const char *> pagamentos;
+        const char *total;
+        std::string totais;  // ENTREGAS|DINHEIRO|FIADO|CARTAO|PIX|DESPESAS|GERAL|SITUACAO
+        const char *formas;
+    };
+    const Caso casos[] = {
+        {"Pix, card and cash",
+         {"5, 50, 'B', 0, 'PIX'", "3, 50, 'C', 0, 'CARTÃO DE CRÉDITO'", "1, 69.59, 'D', 0, 'DINHEIRO'",
+          "6, 0, 'V', 0, 'VALE REFEIÇÃO'"},
+         "169.59", "169,59|89,59|0,00|50,00|50,00|5,00|84,59|A", "PIX + CARTÃO DE CRÉDITO + DINHEIRO"},
+        {"on account and debit, cash with change kept on the row",
+         {"2, 30, 'F', 0, 'À PRAZO'", "4, 10, NULL, 0, 'CARTÃO DE DÉBITO'", "1, 10, 'D', 5, 'DINHEIRO'"},
+         "45", "45,00|25,00|30,00|10,00|0,00|5,00|20,00|A", "À PRAZO + CARTÃO DE DÉBITO + DINHEI"},  // 35
+    };
+    int venda = 200, fpg = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE FECHAMENTO_MOTOBOY SET ENTREGAS = 0, DINHEIRO = 20, FIADO = 0, "
+                           "CARTAO = 0, PIX = 0, DESPESAS = 5, GERAL = 15 WHERE CODIGO = 1"));
+        pedido(++venda);
+        sql(QStringLiteral("UPDATE VENDAS_MASTER SET TOTAL = %1, SUBTOTAL = %1 - 5 WHERE CODIGO = %2")
+                .arg(QLatin1String(c.total)).arg(venda));
+        for (const char *p : c.pagamentos)
+            sql(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, TIPO, TROCO, FORMA, "
+                               "SITUACAO) VALUES (%1, %2, %3, 'F')")
+                    .arg(++fpg).arg(venda).arg(QString::fromUtf8(p)));
+        TFormConfirmarFechamentoMotoboy &w = abre(venda);
+        EXPECT_EQ(w.DBTextFormaPgto->text(), QString::fromUtf8(c.formas));
+        EXPECT_FALSE(w.ControlListFormaPgto->isEnabled());
+        escolhe(w.ControlListMotoboy, 1);
+        QTest::keyClick(w.ControlListMotoboy, Qt::Key_F5);
+        EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(w.Gravou);
+        EXPECT_EQ(fechamento(1), c.totais);
+        EXPECT_EQ(linha(QStringLiteral("SELECT FORMA_PAGAMENTO, VALOR_ENTREGA FROM FECHAMENTO_MOTOBOY_ITEM "
+                                       "WHERE CODIGO_VENDA = %1").arg(venda)),
+                  c.formas + std::string("|") + c.totais.substr(0, c.totais.find('|')));
+        EXPECT_EQ(fecharMotoboy(venda), "F");
+    }
+}
+
+// The item's forms are cut to the column's width.
+TEST_F(FormConfirmarFechamentoMotoboyTest, TheItemsFormsFitTheirColumn)
+{
+    pedido(300);
+    int fpg = 0;
+    for (const char *forma : {"'PIX', 'B'", "'CARTÃO DE CRÉDITO', 'C'", "'CARTÃO DE DÉBITO', 'E'"})
+        sql(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FORMA, TIPO, SITUACAO) "
+                           "VALUES (%1, 300, 1, 15, %2, 'F')").arg(++fpg).arg(QString::fromUtf8(forma)));
+    TFechamentoMotoboy f(conn);
+    const PagamentosDaEntrega p = f.PagamentosDoPedido(300);
+    EXPECT_EQ(p.formas, QStringLiteral("PIX + CARTÃO DE CRÉDITO + CARTÃO DE"));
+    EXPECT_EQ(p.formas.size(), 35);
+    EXPECT_FALSE(f.Entrega(300, 2, 0));
+    EXPECT_EQ(fechamento(2), "45,00|0,00|0,00|30,00|15,00|<nulo>|<nulo>|A");
 }
 
 TEST_F(FormConfirmarFechamentoMotoboyTest, EmptyTotalsCountAsZero)

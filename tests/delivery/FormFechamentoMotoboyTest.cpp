@@ -115,11 +115,15 @@ TEST_F(FormFechamentoMotoboyTest, ANewSettlementStartsOpenWithItsCashAndExpenses
         const char *dinheiro;
         const char *linha;  // ENTREGAS|DINHEIRO|FIADO|CARTAO|PIX|DESPESAS|GERAL|SITUACAO
     };
+    // The amounts are typed as they read, not as cents; a third decimal and a letter are not
+    // taken.
     const Caso casos[] = {
-        {"500", "2000", "0,00|20,00|0,00|0,00|0,00|5,00|15,00|A"},
+        {"5", "20", "0,00|20,00|0,00|0,00|0,00|5,00|15,00|A"},
         {"", "", "0,00|<nulo>|0,00|0,00|0,00|<nulo>|0,00|A"},
-        {"", "1050", "0,00|10,50|0,00|0,00|0,00|<nulo>|10,50|A"},
-        {"300", "", "0,00|<nulo>|0,00|0,00|0,00|3,00|-3,00|A"},
+        {"", "10,5", "0,00|10,50|0,00|0,00|0,00|<nulo>|10,50|A"},
+        {"3", "", "0,00|<nulo>|0,00|0,00|0,00|3,00|-3,00|A"},
+        {"20,5", "150", "0,00|150,00|0,00|0,00|0,00|20,50|129,50|A"},
+        {"1,255", "1x2,50", "0,00|12,50|0,00|0,00|0,00|1,25|11,25|A"},
     };
     TFormFechamentoMotoboy &w = abre();
     int codigo = 3;
@@ -141,7 +145,7 @@ TEST_F(FormFechamentoMotoboyTest, ANewSettlementStartsOpenWithItsCashAndExpenses
 TEST_F(FormFechamentoMotoboyTest, ANewSettlementWithoutARiderIsRefusedAndEscLeavesIt)
 {
     TFormFechamentoMotoboy &w = abre();
-    cadastra(0, "500", "2000");
+    cadastra(0, "5", "20,00");
     EXPECT_EQ(dialogos.texts(), QStringList{TFechamentoMotoboy::MsgNomeMotoboy()});
     EXPECT_EQ(w.CardPanel->currentWidget(), w.CardCadastro);
     EXPECT_EQ(w.DBCalcEditDinheiro->text(), QStringLiteral("20,00"));  // what was typed stays

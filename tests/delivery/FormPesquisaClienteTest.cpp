@@ -1,6 +1,7 @@
 #include "FormPesquisaCliente.h"
 
 #include "ModuloTest.h"
+#include "db/KeyNumbering.h"
 #include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"
 
@@ -281,6 +282,84 @@ TEST_F(FormPesquisaClienteTest, NewCustomerOpensTheRecordThenSearchesAgain)
     EXPECT_EQ(listados(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(w.vTipoFecha, 0);
+}
+
+// The customer just recorded is the chosen row, and F3 hands that one over: in the search as
+// typed when it lists the customer, else the search turns to its mobile (its name without one).
+// A record left without saving leaves the list where it stood.
+TEST_F(FormPesquisaClienteTest, TheCustomerJustRecordedIsTheOneChosen)
+{
+    struct Caso {
+        const char *oque;
+        const char *pesquisa;
+        const char *razao, *celular;  // nullptr: the record is left without saving
+        int paginas;                  // customers of a page added before, all matching
+        const char *pesquisaDepois;
+    };
+    const Caso casos[] = {
+        {"empty search", "", "JOANA NOVA", "48999110009", 0, ""},
+        {"a search the new one matches", "MARIA", "MARIA NOVA", "48999110009", 0, "MARIA"},
+        {"a search it does not match", "MARIA", "JOANA NOVA", "48999110009", 0, "48999110009"},
+        {"beyond the first page", "", "JOANA NOVA", "48999110009", 1, "48999110009"},
+        {"no mobile", "MARIA", "JOANA NOVA", "", 0, "JOANA NOVA"},
+        {"not saved", "MARIA", nullptr, nullptr, 0, "MARIA"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.oque);
+        sql(QStringLiteral("DELETE FROM PESSOA WHERE CODIGO > 3"));
+        if (c.paginas) {
+            sql(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                               "INSERT INTO PESSOA (CODIGO, RAZAO, CELULAR1, WHATSAPP, CLI, ATIVO) VALUES "
+                               "(100 + :I, 'CLIENTE ' || :I, '4799' || :I, '4799' || :I, 'S', 'S'); "
+                               "I = I + 1; END END").arg(c.paginas * TPesquisaClientes::Pagina));
+            db::moveGeneratorPastKeys(conn, QStringLiteral("PESSOA"), QStringLiteral("CODIGO"));
+        }
+        int novo = 0;
+        dialogos.onWindow(QStringLiteral("FormCadastroPessoa"), [&](QDialog &d) {
+            if (!c.razao) {
+                d.reject();
+                return;
+            }
+            // What the record saves: the person Dados holds, posted.
+            db::Query &p = dados->qryPessoas;
+            p.fieldByName(QStringLiteral("RAZAO")).setAsString(QString::fromUtf8(c.razao));
+            p.fieldByName(QStringLiteral("CELULAR1")).setAsString(QLatin1String(c.celular));
+            p.fieldByName(QStringLiteral("WHATSAPP")).setAsString(QLatin1String(c.celular));
+            p.fieldByName(QStringLiteral("CLI")).setAsString(QStringLiteral("S"));
+            p.fieldByName(QStringLiteral("ATIVO")).setAsString(QStringLiteral("S"));
+            db::inTransaction(dados->Conexao, [&] { p.post(); });
+            novo = int(p.fieldByName(QStringLiteral("CODIGO")).asInteger());
+            d.accept();
+        });
+        TFormPesquisaCliente &w = abre();
+        digita(c.pesquisa);
+        const int antes = w.ClienteAtual();
+        ASSERT_NE(antes, 0);
+        tecla(Qt::Key_F2);
+        EXPECT_EQ(w.edt_pesquisa->text(), QString::fromUtf8(c.pesquisaDepois));
+        if (!c.razao) {
+            EXPECT_EQ(w.ClienteAtual(), antes);
+            continue;
+        }
+        ASSERT_GT(novo, 3);
+        EXPECT_EQ(w.ClienteAtual(), novo);
+        EXPECT_EQ(w.dbgCliente->selectionModel()->selectedRows().value(0).row(), w.Clientes.LinhaDe(novo));
+        if (*c.celular) {
+            tecla(Qt::Key_F3);
+            EXPECT_EQ(w.vTipoFecha, 1);
+            EXPECT_EQ(w.clienteEscolhido, novo);
+        }
+    }
+}
+
+// A phone typed with its marks finds the customer by the digits of the mobile.
+TEST_F(FormPesquisaClienteTest, APhoneTypedWithItsMarksFindsTheCustomer)
+{
+    TFormPesquisaCliente &w = abre();
+    digita("(48) 99911-0003");
+    EXPECT_EQ(listados(), (std::vector<int>{3}));
+    tecla(Qt::Key_F3);
+    EXPECT_EQ(w.clienteEscolhido, 3);
 }
 
 TEST_F(FormPesquisaClienteTest, DoubleClickEditsThenReadsTheAddressesAndTheSearchAgain)

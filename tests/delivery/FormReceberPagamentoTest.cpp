@@ -275,6 +275,58 @@ TEST_F(FormReceberPagamentoTest, VisitingTheNameWithoutTypingChoosesNobody)
     EXPECT_TRUE(tela->AcoesHabilitadas());
 }
 
+// Clearing the name and leaving it is no customer chosen: the order keeps its own, and what it
+// puts on account goes to that one (not to the first customer by name, CONSUMIDOR).
+TEST_F(FormReceberPagamentoTest, AClearedNameKeepsTheOrdersCustomer)
+{
+    abre();
+    tecla(Qt::Key_F12);
+    tecla(Qt::Key_Backspace);
+    ASSERT_EQ(tela->dbeNome->text(), QString());
+    EXPECT_FALSE(tela->DBGridPes->isVisible());
+    tecla(Qt::Key_Tab);
+    EXPECT_EQ(tela->venda.idCliente, 8);
+    EXPECT_EQ(tela->dbeNome->text().toStdString(), "MARIA SOUZA");
+    EXPECT_TRUE(tela->AcoesHabilitadas());
+
+    tela->dbg_formas_pagamento->setFocus();
+    paga(Qt::Key_B, "5000");
+    EXPECT_EQ(fin(dialogos.texts()), "");
+    tecla(Qt::Key_F6);
+    EXPECT_FALSE(tela->isVisible());
+    EXPECT_EQ(fin(receber()), "2026-03-04|8|100/1|50.00|2026-04-03|REF.VENDA Nº100|0.00|0.00|0.00|50.00|A|1|100|T|3|2|N|S|-");
+}
+
+// The amount's field: a comma typed between one or two digits stays (whole reais and their
+// cents).
+TEST_F(FormReceberPagamentoTest, TheAmountKeepsTheCommaOfOneOrTwoDigits)
+{
+    abre();
+    paga(Qt::Key_A, "5,5");
+    EXPECT_EQ(tela_(), "DINHEIRO 5,50 | 5,50 | 44,50 | off");
+    paga(Qt::Key_A, "0,5");
+    EXPECT_EQ(tela_(), "DINHEIRO 5,50, DINHEIRO 0,50 | 6,00 | 44,00 | off");
+}
+
+// A letter typed in the amount is dropped: it neither changes the form nor the amount. Out of
+// the field the letters choose forms as before.
+TEST_F(FormReceberPagamentoTest, ALetterTypedInTheAmountIsDropped)
+{
+    abre();
+    tecla(Qt::Key_A);
+    tela->edt_valor_recebido->clear();
+    digita("20");
+    for (Qt::Key letra : {Qt::Key_C, Qt::Key_E, Qt::Key_B})
+        tecla(letra);
+    EXPECT_TRUE(tela->pnl_valor->isVisible());
+    EXPECT_EQ(tela->edt_valor_recebido->text().toStdString(), "20");
+    tecla(Qt::Key_Return);
+    EXPECT_EQ(tela_(), "DINHEIRO 20,00 | 20,00 | 30,00 | off");
+    tecla(Qt::Key_E);
+    EXPECT_EQ(tela->dbg_formas_pagamento->currentRow(), 4);
+    EXPECT_EQ(tela->edt_valor_recebido->text().toStdString(), "30,00");
+}
+
 TEST_F(FormReceberPagamentoTest, TheAmountDueIsTheOrdersOwnAndASurchargeCountsOnce)
 {
     // A surcharge kept from an earlier visit, and a TOTAL that does not follow the row.

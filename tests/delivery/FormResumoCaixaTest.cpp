@@ -187,7 +187,6 @@ TEST_F(FormResumoCaixaTest, ClosingChecksTheCountedCashAsMoney)
         {"\"0,00\"", 7, "000", "0,00", "Atenção! Informe o total em dinheiro no caixa!!", false},
         {"a letter and a dot are not typed", 7, "a.", "0,00", "Atenção! Informe o total em dinheiro no caixa!!", false},
         {"the cash counted", 7, "18500", "185,00", nullptr, true, "185.0000"},
-        {"less than the cash", 7, "12345", "123,45", nullptr, true, "123.4500"},
         {"no cash, \"0,00\"", 8, "000", "0,00", nullptr, false, "0.0000"},
         {"no cash, empty", 8, "", "", nullptr, false, "0.0000"},
         {"no cash, 5,00 counted", 8, "500", "5,00", "Atenção! Total em dinheiro no caixa é zero!!", false},
@@ -232,6 +231,62 @@ TEST_F(FormResumoCaixaTest, ClosingChecksTheCountedCashAsMoney)
     }
 }
 
+// With the totals shown, a count that is not the till's cash (185,00) is told, over or short,
+// and the till closes only on Yes; the blind count closes as counted.
+TEST_F(FormResumoCaixaTest, ClosingWithADifferenceAsksFirstWhereTheTotalsShow)
+{
+    struct Caso
+    {
+        const char *oque;
+        const char *exibe;
+        const char *teclas;
+        ui::Answer resposta;
+        const char *pergunta; // the difference's line, or nullptr: no question
+        bool fecha;
+    };
+    const Caso casos[] = {
+        {"short, No", "S", "12345", ui::Answer::No, "FALTA: R$ 61,55", false},
+        {"short, Yes", "S", "12345", ui::Answer::Yes, "FALTA: R$ 61,55", true},
+        {"over, Yes", "S", "20000", ui::Answer::Yes, "SOBRA: R$ 15,00", true},
+        {"even", "S", "18500", ui::Answer::None, nullptr, true},
+        {"blind count, short", "N", "12345", ui::Answer::None, nullptr, true},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.oque);
+        sql(QStringLiteral("DELETE FROM CAIXA"));
+        sql(QStringLiteral("DELETE FROM RESUMO_CAIXA WHERE FLAG = 'B'"));
+        sql(QStringLiteral("UPDATE CONTAS SET SITUACAO = 'A', LOTE = 7, ID_USUARIO = 5 WHERE CODIGO = 2"));
+        sql(QStringLiteral("UPDATE EMPRESA SET EXIBE_RESUMO_CAIXA = '%1'").arg(QLatin1String(c.exibe)));
+        dados->qryEmpresa.close();
+        dados->qryEmpresa.open();
+        dados->vPodeFecharCaixa = false;
+        dialogos.clear();
+        if (c.resposta != ui::Answer::None)
+            dialogos.queueAnswer(c.resposta);
+        TFormResumoCaixa &w = abre(false);
+        digita(c.teclas);
+        tecla(Qt::Key_F10);
+        if (c.pergunta) {
+            ASSERT_EQ(dialogos.messages().size(), 1);
+            const ui::MessageRequest &m = dialogos.messages().first();
+            EXPECT_EQ(m.caption, TResumo::TituloDiferenca());
+            EXPECT_TRUE(m.text.contains(QStringLiteral("DINHEIRO NO CAIXA: R$ 185,00"))) << m.text.toStdString();
+            EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.pergunta))) << m.text.toStdString();
+            EXPECT_TRUE(m.buttons.contains(ui::Answer::Yes) && m.buttons.contains(ui::Answer::No));
+        } else {
+            EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.texts().join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(w.isVisible(), !c.fecha);
+        EXPECT_EQ(dados->vPodeFecharCaixa, c.fecha);
+        EXPECT_EQ(situacaoConta(), c.fecha ? QStringLiteral("F|0|0") : QStringLiteral("A|7|5"));
+        EXPECT_EQ(linhasCaixa(), c.fecha ? 1 : 0);
+        if (!c.fecha) {
+            EXPECT_EQ(QApplication::focusWidget(), w.edtValor);
+        }
+        janela.reset();
+    }
+}
+
 TEST_F(FormResumoCaixaTest, TheCountedCashFieldRebuildsOnDigitsAndTheKeypadsStarAndPlus)
 {
     TFormResumoCaixa &w = abre(false);
@@ -257,6 +312,7 @@ TEST_F(FormResumoCaixaTest, TheCountedCashFieldRebuildsOnDigitsAndTheKeypadsStar
                                              QTest::keyClick(e, Qt::Key_Asterisk, Qt::KeypadModifier); },
          "12,34"},
         {"a comma is typed, letters are not", [](QLineEdit *e) { QTest::keyClicks(e, "7x,"); }, "7,"},
+        {"one or two digits keep their comma", [](QLineEdit *e) { QTest::keyClicks(e, "0,5"); }, "0,5"},
         {"thousands", [](QLineEdit *e) { QTest::keyClicks(e, "123456"); }, "1.234,56"},
     };
     for (const Caso &c : casos) {

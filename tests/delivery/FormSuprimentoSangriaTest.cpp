@@ -206,10 +206,13 @@ TEST_F(FormSuprimentoSangriaTest, EachKindShowsItsCaptionColourAndDestination)
     // The history is upper case as typed and holds 50 characters.
     QTest::keyClicks(sangria.DBEditEh2, QStringLiteral("troco do banco ") + QString(60, QLatin1Char('x')));
     EXPECT_EQ(sangria.DBEditEh2->text(), QStringLiteral("TROCO DO BANCO ") + QString(35, QLatin1Char('X')));
-    // The amount is the money field.
+    // The amount is typed as it reads, not as cents: a letter and a third decimal are not taken.
     sangria.DBEditEh1->selectAll();
-    QTest::keyClicks(sangria.DBEditEh1, QStringLiteral("12a345"));
+    QTest::keyClicks(sangria.DBEditEh1, QStringLiteral("12a3,456"));
     EXPECT_EQ(sangria.DBEditEh1->text(), QStringLiteral("123,45"));
+    sangria.DBEditEh1->selectAll();
+    QTest::keyClicks(sangria.DBEditEh1, QStringLiteral("150"));
+    EXPECT_EQ(sangria.DBEditEh1->text(), QStringLiteral("150"));
     QTest::keyClick(sangria.DBEditEh2, Qt::Key_Escape);
     EXPECT_FALSE(sangria.isVisible());
 
@@ -238,15 +241,15 @@ TEST_F(FormSuprimentoSangriaTest, ChecksRefuseInTheirOrderAndWriteNothing)
         QString mensagem;
     };
     const Caso casos[] = {
-        {"withdrawal without history", "1", nullptr, "5000", "SANGRIA / RETIRADA", QStringLiteral("Informe o HISTÓRICO!")},
-        {"withdrawal with blanks for history", "1", "   ", "5000", "SANGRIA / RETIRADA", QStringLiteral("Informe o HISTÓRICO!")},
-        {"withdrawal without account", "1", "BANCO", "5000", "", QStringLiteral("Selecione Tipo de Conta!")},
-        {"withdrawal of nothing", "1", "BANCO", "000", "SANGRIA / RETIRADA", QStringLiteral("Informe o VALOR!")},
-        {"withdrawal of a cent more than the cash", "1", "BANCO", "15501", "SANGRIA / RETIRADA", saldo},
+        {"withdrawal without history", "1", nullptr, "50", "SANGRIA / RETIRADA", QStringLiteral("Informe o HISTÓRICO!")},
+        {"withdrawal with blanks for history", "1", "   ", "50", "SANGRIA / RETIRADA", QStringLiteral("Informe o HISTÓRICO!")},
+        {"withdrawal without account", "1", "BANCO", "50", "", QStringLiteral("Selecione Tipo de Conta!")},
+        {"withdrawal of nothing", "1", "BANCO", "0,00", "SANGRIA / RETIRADA", QStringLiteral("Informe o VALOR!")},
+        {"withdrawal of a cent more than the cash", "1", "BANCO", "155,01", "SANGRIA / RETIRADA", saldo},
         // The instalment received by card is not in the drawer.
-        {"withdrawal counting a card receipt as cash", "1", "BANCO", "19500", "SANGRIA / RETIRADA", saldo},
-        {"supply without history", "2", "", "5000", "SUPRIMENTO DE CAIXA", QStringLiteral("Informe o HISTÓRICO!")},
-        {"supply without account", "2", nullptr, "5000", "", QStringLiteral("Selecione Tipo de Conta!")},
+        {"withdrawal counting a card receipt as cash", "1", "BANCO", "195", "SANGRIA / RETIRADA", saldo},
+        {"supply without history", "2", "", "50", "SUPRIMENTO DE CAIXA", QStringLiteral("Informe o HISTÓRICO!")},
+        {"supply without account", "2", nullptr, "50", "", QStringLiteral("Selecione Tipo de Conta!")},
         {"supply of nothing", "2", nullptr, "0", "SUPRIMENTO DE CAIXA", QStringLiteral("Informe o VALOR!")},
     };
     for (const Caso &c : casos) {
@@ -266,7 +269,7 @@ TEST_F(FormSuprimentoSangriaTest, ChecksRefuseInTheirOrderAndWriteNothing)
     // An account removed from the chart while the window was open.
     dialogos.clear();
     TFormSuprimentoSangria &w = abre("2");
-    preenche(w, nullptr, "5000", "SUPRIMENTO DE CAIXA");
+    preenche(w, nullptr, "50", "SUPRIMENTO DE CAIXA");
     sql(QStringLiteral("DELETE FROM PLANO WHERE CODIGO = 6"));
     QTest::keyClick(w.DBEditEh2, Qt::Key_F10);
     EXPECT_EQ(linhasSangria(mensagens()), linhasSangria({QStringLiteral("TAVO DELIVERY: Plano de contas não foi encontrado!")}));
@@ -289,11 +292,11 @@ TEST_F(FormSuprimentoSangriaTest, SavingWritesTheMovementAndItsLedgerMirror)
         const char *caixa;      // ENTRADA|SAIDA|FKPLANO|HISTORICO
     };
     const Caso casos[] = {
-        {"withdrawal of the whole cash to the general cash", "1", "deposito", "15500", "SANGRIA / RETIRADA", 0,
+        {"withdrawal of the whole cash to the general cash", "1", "deposito", "155", "SANGRIA / RETIRADA", 0,
          "0.00|155.00|DEPOSITO", "RET.", "155.00|0.00|11|DEPOSITO"},
-        {"money taken away", "1", "vale do motoboy", "1000", "SANGRIA / RETIRADA", 1,
+        {"money taken away", "1", "vale do motoboy", "10", "SANGRIA / RETIRADA", 1,
          "0.00|10.00|VALE DO MOTOBOY", "RET.", "0.00|10.00|11|VALE DO MOTOBOY"},
-        {"supply", "2", nullptr, "3000", "SUPRIMENTO DE CAIXA", 0,
+        {"supply", "2", nullptr, "30", "SUPRIMENTO DE CAIXA", 0,
          "30.00|0.00|SUPRIMENTO DE CAIXA", "SUP.", "0.00|30.00|6|SUPRIMENTO DE CAIXA"},
     };
     const QString dia = hoje.toString(Qt::ISODate);
@@ -349,10 +352,10 @@ TEST_F(FormSuprimentoSangriaTest, TheSlipIsWrittenAndPrinted)
         QString valores;
     };
     const Caso casos[] = {
-        {"1", "deposito no banco do brasil - centro 1234", "123456", "SANGRIA / RETIRADA",
+        {"1", "deposito no banco do brasil - centro 1234", "1234,56", "SANGRIA / RETIRADA",
          QStringLiteral("<n>*****************SANGRIA******************</n>\r\n"),
          QStringLiteral("<n>Ref.....:DEPOSITO NO BANCO DO BRASIL - CENTRO</n>\r\nValor R$:1.234,56\r\n")},
-        {"2", nullptr, "5000", "SUPRIMENTO DE CAIXA",
+        {"2", nullptr, "50", "SUPRIMENTO DE CAIXA",
          QStringLiteral("<n>****************SUPRIMENTO****************</n>\r\n"),
          QStringLiteral("<n>SUPRIMENTO DE DINHEIRO NO CAIXA</n>\r\nValor R$:50,00\r\n")},
     };
@@ -414,7 +417,7 @@ TEST_F(FormSuprimentoSangriaTest, AFailingPrinterIsReportedAndTheRecordsStay)
         dialogos.clear();
         dialogos.queueAnswer(ui::Answer::Yes);
         TFormSuprimentoSangria &w = abre("2");
-        preenche(w, nullptr, "5000", "SUPRIMENTO DE CAIXA");
+        preenche(w, nullptr, "50", "SUPRIMENTO DE CAIXA");
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
         const QStringList m = mensagens();
         ASSERT_EQ(m.size(), 2);

@@ -496,9 +496,19 @@ TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNfce)
 
 TEST_F(FormVendasTest, SavingNeedsACustomerAndReturnsTheOrderWithLines)
 {
+    // The configured default customer is a customer: the order is saved with it.
+    TFormVendas &padrao = abre();
+    digita("20");
+    tecla(Qt::Key_F5);
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+    EXPECT_FALSE(padrao.isVisible());
+    EXPECT_EQ(padrao.iFecharTela, 1);
+    EXPECT_EQ(venda("SITUACAO || '|' || ID_CLIENTE || '|' || TOTAL"), QStringLiteral("X|7|8.00"));
+
+    // Customer 1 is no customer: refused, the window stays.
+    sql(QStringLiteral("UPDATE VENDAS_PARAMETROS SET CLIENTE_PADRAO = 1"));
     TFormVendas &w = abre();
     digita("20");
-    // The default customer: refused, the window stays.
     dialogos.clear();
     tecla(Qt::Key_F5);
     EXPECT_EQ(dialogos.texts(), QStringList{TPedidoVenda::MsgSelecioneCliente()});

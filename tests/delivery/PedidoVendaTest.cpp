@@ -249,7 +249,7 @@ TEST_F(PedidoVendaTest, SavingNeedsACustomerAndClosesOnlyWithLines)
         int fecharTela;
     };
     const Caso casos[] = {
-        {"the default customer", 0, true, true, 0},
+        {"the default customer", 0, true, false, 1},
         {"customer 1", 1, true, true, 0},
         {"a customer, no lines", 8, false, false, 0},
         {"a customer and a line", 8, true, false, 1},
@@ -270,7 +270,7 @@ TEST_F(PedidoVendaTest, SavingNeedsACustomerAndClosesOnlyWithLines)
                   c.recusado ? TPedidoVenda::MsgSelecioneCliente() : QString());
         EXPECT_EQ(fecharTela, c.fecharTela);
         if (!c.recusado) {
-            EXPECT_EQ(gravado(codigo, "ID_CLIENTE").toStdString(), std::to_string(c.cliente));
+            EXPECT_EQ(gravado(codigo, "ID_CLIENTE").toStdString(), std::to_string(c.cliente ? c.cliente : 7));
             EXPECT_EQ(gravado(codigo, "SITUACAO").toStdString(), "X");
         }
     }

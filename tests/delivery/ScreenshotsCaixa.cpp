@@ -84,10 +84,10 @@ int main(int argc, char *argv[])
         test::SessaoDemo sessao(programa.path());
         TDados &dados = sessao.dados();
         bool tudo = fotografaAbertura(pasta, dados);
-        tudo = fotografaMovimento(pasta, dados, "1", "deposito no banco", "20000", QStringLiteral("SANGRIA / RETIRADA"),
+        tudo = fotografaMovimento(pasta, dados, "1", "deposito no banco", "200", QStringLiteral("SANGRIA / RETIRADA"),
                                   QStringLiteral("caixa-sangria.png"))
                && tudo;
-        tudo = fotografaMovimento(pasta, dados, "2", nullptr, "5000", QStringLiteral("SUPRIMENTO DE CAIXA"),
+        tudo = fotografaMovimento(pasta, dados, "2", nullptr, "50", QStringLiteral("SUPRIMENTO DE CAIXA"),
                                   QStringLiteral("caixa-suprimento.png"))
                && tudo;
         return tudo;

@@ -62,8 +62,7 @@ bool fotografaConfirmacao(const QDir &pasta, TDados &dados, int venda)
     TFormConfirmarFechamentoMotoboy janela(dados);
     janela.CarregaPedido(venda);
     bool tudo = mostra(janela);
-    escolhe(janela.ControlListMotoboy, 0);
-    escolhe(janela.ControlListFormaPgto, 3);
+    escolhe(janela.ControlListMotoboy, 0);  // the order's own forms show; none is chosen
     QTest::qWait(200);
     tudo = test::salvaTela(pasta, QStringLiteral("motoboy-confirmar.png"), janela.windowTitle()) && tudo;
     QTest::keyClick(&janela, Qt::Key_F5);
@@ -79,8 +78,8 @@ bool fotografaFechamento(const QDir &pasta, TDados &dados)
     tudo = test::salvaTela(pasta, QStringLiteral("motoboy-fechamento.png"), janela.windowTitle()) && tudo;
     janela.BitBtnCadastrarClick();
     QTest::keyClick(janela.DBLookupComboNomeMotoboy, Qt::Key_Down);
-    QTest::keyClicks(janela.DBCalcEditDescontos, QStringLiteral("1250"));
-    QTest::keyClicks(janela.DBCalcEditDinheiro, QStringLiteral("5000"));
+    QTest::keyClicks(janela.DBCalcEditDescontos, QStringLiteral("12,50"));
+    QTest::keyClicks(janela.DBCalcEditDinheiro, QStringLiteral("50"));
     QTest::qWait(200);
     return test::salvaTela(pasta, QStringLiteral("motoboy-cadastro.png"), janela.windowTitle()) && tudo;
 }
