@@ -41,6 +41,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
@@ -138,19 +139,33 @@ void TFormPrincipal::encaixaNaTela()
     const QRect r = tela->geometry();
     const QRect f = frameGeometry(), g = geometry();
     const QSize cliente(r.width() - (f.width() - g.width()), r.height() - 50 - (f.height() - g.height()));
-    if (size() != cliente || minimumSize() != cliente || maximumSize() != cliente) {
+    if (size() != cliente || minimumSize() != cliente || maximumSize() != cliente)
         setFixedSize(cliente);
-        aplicaLarguraPainel();
-    }
     if (frameGeometry().topLeft() != r.topLeft())
         move(r.topLeft());  // the frame's corner, not the client area's
 }
 
-// [DELIVERY] "PAINEL ENTREGA", within what the settings offer and what the window can hold.
+// [DELIVERY] "PAINEL ENTREGA", within what the settings offer and what the order on its right
+// leaves: the order's side never gets less than it needs to show whole.
 void TFormPrincipal::aplicaLarguraPainel()
 {
-    const int cabe = std::max(PainelEntregaMinimo, width() - ReservaPedido);
-    PanelEntrega->setFixedWidth(std::clamp(Configuracao.painelEntrega, PainelEntregaMinimo, cabe));
+    // On a small screen the panel may go below the settings' least width, down to two columns
+    // of the smallest cards.
+    const QMargins margens = PanelEntrega->layout()->contentsMargins();
+    const int duasColunas = margens.left() + margens.right() + 2 * ControlListPedidos->frameWidth()
+                            + ControlListPedidos->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1
+                            + 2 * (TCartaoPedido::LarguraMinima + 2 * TCartaoPedido::Margem);
+    const int cabe = width() - PanelDireita->minimumSizeHint().width();
+    int largura = std::clamp(Configuracao.painelEntrega, PainelEntregaMinimo, std::max(PainelEntregaMinimo, cabe));
+    if (largura > cabe)
+        largura = std::max(duasColunas, cabe);
+    PanelEntrega->setFixedWidth(largura);
+}
+
+void TFormPrincipal::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    aplicaLarguraPainel();
 }
 
 void TFormPrincipal::showEvent(QShowEvent *event)
@@ -612,7 +627,8 @@ QWidget *TFormPrincipal::montaQuadro()
     pilha->setContentsMargins(0, 0, 0, 0);
     ControlListPedidos = nomeado(new QListView(cartoes), "ControlListPedidos");
     ControlListPedidos->setViewMode(QListView::IconMode);
-    ControlListPedidos->setFlow(QListView::TopToBottom);
+    // Rows first, so that a few orders spread over the panel's width; more rows scroll down.
+    ControlListPedidos->setFlow(QListView::LeftToRight);
     ControlListPedidos->setWrapping(true);
     ControlListPedidos->setResizeMode(QListView::Adjust);
     ControlListPedidos->setMovement(QListView::Static);
@@ -679,12 +695,13 @@ QWidget *TFormPrincipal::montaQuadro()
 
 QWidget *TFormPrincipal::montaDireita()
 {
-    auto *direita = nomeado(new QWidget(this), "PanelDireita");
-    auto *layout = new QVBoxLayout(direita);
+    PanelDireita = nomeado(new QWidget(this), "PanelDireita");
+    auto *layout = new QVBoxLayout(PanelDireita);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(montaTopo());
-    PainelPedido = nomeado(new TPainelPedido(Pedido, direita), "PanelPedido");
+    PainelPedido = nomeado(new TPainelPedido(Pedido, PanelDireita), "PanelPedido");
     layout->addWidget(PainelPedido, 1);
-    return direita;
+    return PanelDireita;
 }
 
 QWidget *TFormPrincipal::montaTopo()

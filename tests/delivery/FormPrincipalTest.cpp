@@ -1,5 +1,7 @@
 #include "QuadroNoBanco.h"
 
+#include "Encaixe.h"
+
 #include "PedidosNoBanco.h"
 #include "report/Relatorio.h"
 
@@ -190,6 +192,7 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
         TFormPrincipalGravado &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
         QApplication::processEvents();
         EXPECT_GE(w.PanelEntrega->width(), menor);
 
@@ -204,6 +207,26 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
         EXPECT_TRUE(painel.contains(botao));
         EXPECT_LE(painel.right(), w.rect().right()) << "the panel runs past the window";
         EXPECT_GE(w.BtnPesquisa->width(), w.BtnPesquisa->sizeHint().width());
+    }
+}
+
+// On each screen the program is used on, every control of the board shows whole and in reach:
+// the card panel gives way to what the order's side needs, down to its own least width.
+TEST_F(FormPrincipalTest, EveryControlShowsWholeAtTheUsualScreenSizes)
+{
+    terminal("N");
+    for (const QSize tela : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(tela.width());
+        TFormPrincipalGravado &w = mostra();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        // As the window takes the screen less 50 pixels, frame included.
+        w.setFixedSize(AreaCliente(tela - QSize(0, 50)));
+        w.SkSvgLogoClick();
+        QApplication::processEvents();
+        EXPECT_EQ(ControlesCortados(w).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_GE(AreaDosCartoes(*w.ControlListPedidos).width() / w.CartaoPedido->Celula().width(), 2);
+        EXPECT_EQ(w.PanelEntrega->width() + w.PanelDireita->width(), w.width());
     }
 }
 
@@ -222,7 +245,9 @@ TEST_F(FormPrincipalTest, TheCardsFillWholeColumnsAndRowsOfThePanel)
         TFormPrincipalGravado &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
         QApplication::processEvents();
+        ASSERT_EQ(w.PanelEntrega->width(), largura);
         QListView *lista = w.ControlListPedidos;
         const QSize area = AreaDosCartoes(*lista), celula = w.CartaoPedido->Celula();
         EXPECT_EQ(celula, TCartaoPedido::TamanhoCelula(area));
@@ -806,9 +831,8 @@ TEST_F(FormPrincipalTest, F8OpensThePriceLookup)
     QStringList listados;
     dialogos.onWindow(QStringLiteral("FormPesquisaPrincipal"), [&listados](QDialog &d) {
         auto &p = static_cast<TFormPesquisaPrincipal &>(d);
-        const int coluna = p.DBGrid1->findColumn(QStringLiteral("DESCRICAO"));
-        for (int r = 0; r < p.DBGrid1->model()->rowCount(); ++r)
-            listados << p.DBGrid1->model()->index(r, coluna).data().toString();
+        for (int r = 0; r < p.Precos.rowCount(); ++r)
+            listados << p.Precos.Descricao(r);
         d.reject();
     });
     QTest::keyClick(&w, Qt::Key_F8);

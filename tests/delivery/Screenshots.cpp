@@ -32,7 +32,7 @@ namespace {
 
 bool fotografar(QWidget &janela, const QDir &pasta, const char *arquivo)
 {
-    QApplication::processEvents();
+    QTest::qWait(50);  // lists lay out their rows from the event loop
     return test::salvaFoto(janela.grab(), pasta, QString::fromLatin1(arquivo), janela.windowTitle());
 }
 
