@@ -296,6 +296,9 @@ TEST_F(FormPrincipalTest, DeliverySettingsWithDefaultsAndReadAgainOnRequest)
 {
     terminal("N");
     TFormPrincipalGravado &w = mostra();
+    // A screen where the order's side leaves the panel the width the settings give it.
+    w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
+    w.CarregaConfiguracoes();
     EXPECT_EQ(w.PanelEntrega->width(), 680);
     EXPECT_EQ(w.Configuracao.itens, 5);
     EXPECT_EQ(w.sControlarVias, QStringLiteral("Não"));
@@ -522,6 +525,7 @@ TEST_F(FormPrincipalTest, AColourSavedInTheSettingsShowsOnTheCardsAfterReloading
 {
     terminal("N");
     TFormPrincipalGravado &w = mostra();
+    w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
     dialogos.onWindow(QStringLiteral("FormConfiguracao"), [](QDialog &d) {
         auto &config = static_cast<TFormConfiguracao &>(d);
         TFormConfiguracao::SelecionaCor(config.ColorBoxTopoFundo, QColor(0x12, 0x34, 0x56));
@@ -563,8 +567,8 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
         Qt::Key tecla;
         int pedido;
     };
-    // The cards run from top to bottom: Down is the next order, Up the one before.
-    const Caso casos[] = {{Qt::Key_Down, 8}, {Qt::Key_Down, 9}, {Qt::Key_Up, 8},
+    // The cards run in rows: Right is the next order, Left the one before.
+    const Caso casos[] = {{Qt::Key_Right, 8}, {Qt::Key_Right, 9}, {Qt::Key_Left, 8},
                           {Qt::Key_Home, 7}, {Qt::Key_End, 9}, {Qt::Key_PageUp, 7}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tecla);
@@ -575,7 +579,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
     }
 
     // F5 acts on the order shown, the one the keys chose.
-    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Right);
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(w.Pedido.Codigo(), 8);
     EXPECT_EQ(numero->text(), QStringLiteral("8"));
@@ -588,7 +592,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
     EXPECT_EQ(lista->currentIndex().row(), 1);
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(numero->text(), QStringLiteral("8"));
-    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Right);
     EXPECT_EQ(numero->text(), QStringLiteral("9"));
 }
 
