@@ -187,3 +187,30 @@ TEST_F(FormPesquisaPrincipalTest, ADoubleClickChoosesAndEscClosesWithoutChoice)
 
 } // namespace
 } // namespace tavo::test
+
+namespace tavo::test {
+namespace {
+
+// The lookup shows its first page at once and reads the next as the list is scrolled to its
+// end, under the fields typed.
+TEST_F(FormPesquisaPrincipalTest, MorePagesAsTheListScrolls)
+{
+    configura("N", "N", "S");
+    sql(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 350) DO BEGIN "
+                       "INSERT INTO PRODUTO (CODIGO, DESCRICAO, ATIVO, PR_VENDA, QTD_ATUAL) "
+                       "VALUES (:I, 'LANCHE ' || :I, 'S', 10, 1); I = I + 1; END END"));
+    TFormPesquisaPrincipal &w = abre();
+    QTest::keyClicks(w.edtDescricao, QStringLiteral("LAN"));
+    ASSERT_EQ(w.Precos.rowCount(), TPesquisaPrecos::Pagina);
+    for (const int esperadas : {2 * TPesquisaPrecos::Pagina, 250}) {
+        QScrollBar *barra = w.DBGrid1->verticalScrollBar();
+        barra->setValue(barra->maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(w.Precos.rowCount(), esperadas);
+    }
+    EXPECT_EQ(w.Precos.Descricao(249), QStringLiteral("LANCHE 349"));
+    EXPECT_TRUE(dialogos.messages().isEmpty());
+}
+
+} // namespace
+} // namespace tavo::test
