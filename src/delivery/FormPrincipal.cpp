@@ -461,6 +461,12 @@ void TFormPrincipal::changeEvent(QEvent *event)
 void TFormPrincipal::FormActivate()
 {
     const QWidget *pai = PanelSemPedido->parentWidget();
+    // As wide as its notice on one line, within the card panel (a narrow one wraps it).
+    const auto *texto = PanelSemPedido->findChild<QLabel *>(QStringLiteral("LabelSemPedido"));
+    const QMargins m = PanelSemPedido->layout()->contentsMargins();
+    const int largura = texto->fontMetrics().horizontalAdvance(texto->text()) + m.left() + m.right() + 2;
+    PanelSemPedido->setFixedWidth(std::min(largura, pai->width()));
+    PanelSemPedido->setFixedHeight(PanelSemPedido->layout()->totalHeightForWidth(PanelSemPedido->width()));
     PanelSemPedido->move(pai->width() / 2 - PanelSemPedido->width() / 2,
                          pai->height() / 2 - PanelSemPedido->height() / 2);
 }
@@ -659,11 +665,13 @@ QWidget *TFormPrincipal::montaQuadro()
     auto *texto = nomeado(new QLabel(QStringLiteral("NÃO TEM PEDIDO DE DELIVERY REGISTRADO!"), PanelSemPedido),
                           "LabelSemPedido");
     texto->setAlignment(Qt::AlignCenter);
+    texto->setWordWrap(true);
     texto->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #606060;"));
     vazio->addWidget(LogoTavo(PanelSemPedido, QStringLiteral("ImageSemPedido")), 0, Qt::AlignCenter);
     vazio->addWidget(texto);
-    PanelSemPedido->adjustSize();
     PanelSemPedido->hide();
+    // Centred again whenever the card panel changes size.
+    cartoes->installEventFilter(this);
     layout->addWidget(cartoes, 1);
 
     // The foot: the count whole on the left, the search on its right taking what is left (up
@@ -874,6 +882,8 @@ void TFormPrincipal::montaMenus()
 
 bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == PanelSemPedido->parentWidget() && event->type() == QEvent::Resize)
+        FormActivate();
     if (watched != ControlListPedidos->viewport())
         return QMainWindow::eventFilter(watched, event);
     const QEvent::Type tipo = event->type();

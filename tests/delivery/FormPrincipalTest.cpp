@@ -227,6 +227,11 @@ TEST_F(FormPrincipalTest, EveryControlShowsWholeAtTheUsualScreenSizes)
         EXPECT_EQ(ControlesCortados(w).join(QLatin1Char('\n')).toStdString(), "");
         EXPECT_GE(AreaDosCartoes(*w.ControlListPedidos).width() / w.CartaoPedido->Celula().width(), 2);
         EXPECT_EQ(w.PanelEntrega->width() + w.PanelDireita->width(), w.width());
+        // The empty board's notice too.
+        w.SearchBoxPesquisa->setText(QStringLiteral("ZZZ"));
+        QApplication::processEvents();
+        ASSERT_TRUE(w.PanelSemPedido->isVisible());
+        EXPECT_EQ(ControlesCortados(w).join(QLatin1Char('\n')).toStdString(), "");
     }
 }
 
