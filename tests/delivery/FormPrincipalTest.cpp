@@ -215,6 +215,13 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
 TEST_F(FormPrincipalTest, EveryControlShowsWholeAtTheUsualScreenSizes)
 {
     terminal("N");
+    // The order shown has lines, one with a description longer than its column.
+    for (int i = 1; i <= 2; ++i)
+        sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, DESCRICAO_SL, QTD, PRECO, "
+                           "VALOR_ITEM, TOTAL) VALUES (%1, 8, %1, 1, '%2', 1, 10, 10, 10)")
+                .arg(i)
+                .arg(i == 1 ? QStringLiteral("PIZZA") : QStringLiteral("REFRIGERANTE DE COLA 2 LITROS GELADO SEM GELO "
+                                                                      "E SEM LIMAO, COM CANUDO E GUARDANAPOS")));
     for (const QSize tela : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(tela.width());
         TFormPrincipalGravado &w = mostra();

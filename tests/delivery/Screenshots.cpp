@@ -32,7 +32,7 @@ namespace {
 
 bool fotografar(QWidget &janela, const QDir &pasta, const char *arquivo)
 {
-    QTest::qWait(50);  // lists lay out their rows from the event loop
+    QTest::qWait(250);  // a list resized lays out its rows a moment later
     return test::salvaFoto(janela.grab(), pasta, QString::fromLatin1(arquivo), janela.windowTitle());
 }
 
