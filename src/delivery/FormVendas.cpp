@@ -210,6 +210,8 @@ QWidget *TFormVendas::montaDireita()
 
     LabelCliente = ui::rotulo(painel, "LabelCliente", QString());
     LabelCliente->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: rgb(0, 92, 185);"));
+    // A long name goes on to a second line instead of widening the window past the screen.
+    LabelCliente->setWordWrap(true);
 
     auto *rotuloCodigo = ui::rotulo(painel, "LabelCodigo", QStringLiteral("CÓDIGO [F3]"));
     EditCodigo = ui::campo(painel, "EditCodigo");

@@ -392,6 +392,8 @@ QLabel *caixa(QGridLayout *grade, const CampoPainel &c, int linha, int coluna, i
     valor->setFont(f);
     if (grande)
         valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    else
+        valor->setWordWrap(true);  // a long name or address goes on below, the side keeps its width
     v->addWidget(legenda);
     v->addWidget(valor);
     grade->addWidget(quadro, linha, coluna, altura, largura);

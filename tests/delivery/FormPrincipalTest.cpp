@@ -215,7 +215,10 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
 TEST_F(FormPrincipalTest, EveryControlShowsWholeAtTheUsualScreenSizes)
 {
     terminal("N");
-    // The order shown has lines, one with a description longer than its column.
+    // The order shown is a customer's whose name is as long as its column holds, with lines, one
+    // with a description longer than its column.
+    sql(QStringLiteral("UPDATE PESSOA SET CLI = 'S', ATIVO = 'S', CCF = 'N', RAZAO = 'RESTAURANTE E LANCHONETE DO "
+                       "PORTO VELHO DA CIDADE ALTA SOCIEDADE LIMITADA EMPRESARIAL DE BELÉM' WHERE CODIGO = 2"));
     for (int i = 1; i <= 2; ++i)
         sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, DESCRICAO_SL, QTD, PRECO, "
                            "VALOR_ITEM, TOTAL) VALUES (%1, 8, %1, 1, '%2', 1, 10, 10, 10)")

@@ -298,6 +298,9 @@ TEST_F(FormVendasTest, EveryControlShowsWholeAtTheUsualScreenSizes)
         sql(QStringLiteral("INSERT INTO PRODUTO (CODIGO, DESCRICAO, GRUPO, PR_VENDA, EMPRESA, ATIVO, RESTAUTANTE, "
                            "QTD_ATUAL) VALUES (%1, 'PRODUTO DE NOME BEM COMPRIDO %1', 2, 10, 1, 'S', 'S', 100)")
                     .arg(i));
+    // A customer's name as long as its column holds.
+    sql(QStringLiteral("UPDATE PESSOA SET RAZAO = 'RESTAURANTE E LANCHONETE DO PORTO VELHO DA CIDADE ALTA "
+                       "SOCIEDADE LIMITADA EMPRESARIAL DE BELÉM' WHERE CODIGO = 7"));
     for (const QSize tela : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(tela.width());
         TFormVendas &w = abre();
