@@ -1,7 +1,8 @@
 // The price lookup and the product picker on a large product table: what one keystroke costs
-// (the statement run and every matching row read, as the windows list them) for texts that
-// match many products, a few and none, against one bare pass over the same table in the same
-// run. Prints each benchmark, then the figures.
+// for texts that match many products, a few and none, against one bare pass over the same table
+// in the same run. The price lookup reads its first page (what the window shows at once); the
+// picker every matching row. Reading the whole lookup list page by page, as scrolling to its
+// end does, is the yardstick of the first page. Prints each benchmark, then the figures.
 
 #include "PastaBench.h"
 #include "RatioReporter.h"
@@ -68,6 +69,7 @@ ConnectionParams prepareDatabase()
         c.commit();
     }
     c.executeImmediate(QStringLiteral("SET STATISTICS INDEX PK_PRODUTO"));
+    c.executeImmediate(QStringLiteral("SET STATISTICS INDEX IDX_PRODUTO_DESCRICAO"));
     c.commit();
     c.close();
     return p;
@@ -82,16 +84,28 @@ Connection &connection()
     return searchConnection;
 }
 
-// One keystroke of the price lookup: the statement of the fields as they stand, every row read.
+// One keystroke of the price lookup: the list of the fields as they stand, its first page read.
 void BM_Preco(benchmark::State &state, FiltrosPreco filtros, bool porParte)
 {
-    Query q(connection());
+    TPesquisaPrecos lista(connection());
     for (auto _ : state) {
-        PreparaPesquisaPreco(q, filtros, {porParte, false});
-        q.open();
-        benchmark::DoNotOptimize(q.recordCount());
+        lista.Pesquisa(filtros, {porParte, false});
+        benchmark::DoNotOptimize(lista.rowCount());
     }
-    state.counters["rows"] = q.recordCount();
+    state.counters["rows"] = lista.rowCount();
+}
+
+// The whole lookup list with no field, read page by page as scrolling to its end does.
+void BM_PrecoTodas(benchmark::State &state)
+{
+    TPesquisaPrecos lista(connection());
+    for (auto _ : state) {
+        lista.Pesquisa({}, {});
+        while (lista.canFetchMore({}))
+            lista.fetchMore({});
+        benchmark::DoNotOptimize(lista.rowCount());
+    }
+    state.counters["rows"] = lista.rowCount();
 }
 
 // One keystroke of the product picker.
@@ -129,6 +143,7 @@ BENCHMARK_CAPTURE(BM_Preco, tudo, FiltrosPreco{}, false)->Unit(benchmark::kMilli
 BENCHMARK_CAPTURE(BM_Preco, inicio_muitos, descricao("PIZZA"), false)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_Preco, parte_poucos, descricao("CALABRESA"), true)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_Preco, nenhum, descricao("XAVIER"), true)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_PrecoTodas)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_Cardapio, poucos, "CALABRESA")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK_CAPTURE(BM_Cardapio, nenhum, "XAVIER")->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_Passagem)->Unit(benchmark::kMillisecond)->MinTime(2);
@@ -143,12 +158,14 @@ int main(int argc, char **argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::map<std::string, double> m = reporter.in(1000);
-    std::printf("\n100,000 products; one keystroke = the statement run and every matching row read\n");
+    std::printf("\n100,000 products; one keystroke = the price lookup's first page (%d rows), the picker's "
+                "every matching row\n", TPesquisaPrecos::Pagina);
     const std::pair<const char *, const char *> casos[] = {
-        {"BM_Preco/tudo", "price lookup, no field (on show): 90,000 rows"},
-        {"BM_Preco/inicio_muitos", "price lookup, \"PIZZA\" from the start: 20,000 rows"},
-        {"BM_Preco/parte_poucos", "price lookup, \"CALABRESA\" anywhere: 1,000 rows"},
+        {"BM_Preco/tudo", "price lookup, no field (on show), first page of 90,000 rows"},
+        {"BM_Preco/inicio_muitos", "price lookup, \"PIZZA\" from the start, first page of 20,000 rows"},
+        {"BM_Preco/parte_poucos", "price lookup, \"CALABRESA\" anywhere, first page of 1,000 rows"},
         {"BM_Preco/nenhum", "price lookup, \"XAVIER\" anywhere: none"},
+        {"BM_PrecoTodas", "price lookup, no field, every page to the end: 90,000 rows"},
         {"BM_Cardapio/poucos", "picker, \"CALABRESA\": 1,000 rows"},
         {"BM_Cardapio/nenhum", "picker, \"XAVIER\": none"},
     };
@@ -156,10 +173,16 @@ int main(int argc, char **argv)
     for (const auto &[nome, texto] : casos)
         if (m.count(nome) != 0)
             std::printf("%s: %.2f ms%s\n", texto, m[nome],
-                        passagem ? qPrintable(QStringLiteral(" (%1x count(*))").arg(m[nome] / m["BM_Passagem"], 0, 'f', 1))
+                        passagem ? qPrintable(QStringLiteral(" (%1x count(*))").arg(m[nome] / m["BM_Passagem"], 0, 'f', 2))
                                  : "");
     if (passagem)
         std::printf("bare pass over PRODUTO, count(*): %.2f ms\n", m["BM_Passagem"]);
+    if (m.count("BM_Preco/tudo") != 0) {
+        std::printf("price lookup on show: first page %.2f ms, goal under 20 ms: %s\n", m["BM_Preco/tudo"],
+                    m["BM_Preco/tudo"] < 20 ? "met" : "NOT met");
+        if (m.count("BM_PrecoTodas") != 0)
+            std::printf("first page / whole list read to its end: 1/%.0f\n", m["BM_PrecoTodas"] / m["BM_Preco/tudo"]);
+    }
     searchConnection.close();
     if (qEnvironmentVariableIsEmpty("TAVO_BENCH_MANTEM"))
         QFile::remove(QDir(benchDir()).filePath(QStringLiteral("produtos.fdb")));

@@ -46,6 +46,8 @@ void TFormSupervisor::montaTela()
     labelTitulo->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
     cbEmpresa = new QComboBox(this);
     cbEmpresa->setObjectName(QStringLiteral("cbEmpresa"));
+    // The list drops down below the field instead of over it, leaving the heading in sight.
+    cbEmpresa->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     Edit2 = new QLineEdit(this);
     Edit2->setObjectName(QStringLiteral("Edit2"));
     configuraCampoSenha(Edit2);

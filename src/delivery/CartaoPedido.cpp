@@ -1,5 +1,6 @@
 #include "CartaoPedido.h"
 
+#include "Logo.h"
 #include "ModeloPedidos.h"
 
 #include <QAbstractItemView>
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSvgRenderer>
+#include <QTextLayout>
 #include <QToolTip>
 
 #include <algorithm>
@@ -46,8 +48,32 @@ QImage CarregaIcone(const QString &arquivo, const QColor &cor, int lado)
     return img;
 }
 
+QStringList CortaEmLinhas(const QString &texto, const QFont &fonte, int largura, int maxLinhas)
+{
+    QStringList linhas;
+    if (texto.isEmpty() || maxLinhas < 1)
+        return linhas;
+    QTextLayout layout(texto, fonte);
+    QTextOption opcao;
+    opcao.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(opcao);
+    layout.beginLayout();
+    const QFontMetrics fm(fonte);
+    for (QTextLine linha = layout.createLine(); linha.isValid(); linha = layout.createLine()) {
+        linha.setLineWidth(largura);
+        if (linhas.size() + 1 == maxLinhas) {
+            // The last line takes the rest of the text, cut with "…" when it does not fit.
+            linhas << fm.elidedText(texto.mid(linha.textStart()).trimmed(), Qt::ElideRight, largura);
+            break;
+        }
+        linhas << texto.mid(linha.textStart(), linha.textLength()).trimmed();
+    }
+    layout.endLayout();
+    return linhas;
+}
+
 TCartaoPedido::TCartaoPedido(QObject *parent)
-    : QStyledItemDelegate(parent)
+    : QStyledItemDelegate(parent), m_logo(IconeTavo().pixmap(64).toImage())
 {
 }
 
@@ -138,9 +164,9 @@ int divideEmCelulas(int util, int menor, int maior)
 
 QSize AreaDosCartoes(const QAbstractScrollArea &lista)
 {
-    // A card is wrapped when it would reach the room's last pixel line, not only past it.
-    const QScrollBar *barra = lista.horizontalScrollBar();
-    return lista.maximumViewportSize() - QSize(1, lista.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barra) + 1);
+    // A card is wrapped when it would reach the room's last pixel column, not only past it.
+    const QScrollBar *barra = lista.verticalScrollBar();
+    return lista.maximumViewportSize() - QSize(lista.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barra) + 1, 1);
 }
 
 QSize TCartaoPedido::TamanhoCelula(const QSize &util)
@@ -188,31 +214,68 @@ void TCartaoPedido::desenhaTopo(QPainter &p, const QRect &cartao, const QModelIn
     p.drawText(topo, Qt::AlignCenter, index.data(TModeloPedidos::VendaRole).toString());
 }
 
-void TCartaoPedido::desenhaCorpo(QPainter &p, const QRect &cartao, const QModelIndex &index) const
+TCartaoPedido::CorpoCartao TCartaoPedido::Corpo(const QRect &cartao, const QFont &base, const QModelIndex &index)
 {
     const int x = cartao.left() + 4;
     const int w = cartao.width() - 8;
-    int y = cartao.top() + AlturaTopo + 2;
-    QFont fonte = p.font();
-    fonte.setBold(false);
-    fonte.setPointSize(9);
-    p.setFont(fonte);
+    const auto fonte = [&base](int pontos, bool negrito) {
+        QFont f = base;
+        f.setPointSize(pontos);
+        f.setBold(negrito);
+        return f;
+    };
+    // Lines of a text from `y` down (or up to `y` when `subindo`), each its font's height.
+    const auto texto = [x, w](const QStringList &linhas, const QFont &f, int y, bool subindo) {
+        const int altura = int(linhas.size()) * QFontMetrics(f).height();
+        return TextoCartao{QRect(x, subindo ? y - altura : y, w, altura), linhas, f};
+    };
+    // The customer label holds the name, a line break and the WhatsApp.
+    const QString cliente = index.data(TModeloPedidos::ClienteRole).toString();
+    const qsizetype quebra = cliente.indexOf(QLatin1Char('\n'));
+    const QString nome = quebra < 0 ? cliente : cliente.left(quebra);
+    const QString whatsapp = quebra < 0 ? QString() : cliente.mid(quebra + 1).trimmed();
+
+    CorpoCartao c;
+    int y = cartao.top() + AlturaTopo + 3;
+    const QFont fonteNome = fonte(9, true);
+    c.nome = texto(CortaEmLinhas(nome, fonteNome, w, 2), fonteNome, y, false);
+    y = c.nome.area.bottom() + 1;
+    const QFont fonteWhats = fonte(9, false);
+    c.whatsapp = texto(whatsapp.isEmpty() ? QStringList() : QStringList{whatsapp}, fonteWhats, y, false);
+    y = c.whatsapp.area.bottom() + 1;
+
+    const int fim = cartao.bottom() + 1 - AlturaBotoes - 2;
+    const QFont fonteTotal = fonte(12, true);
+    c.total = texto({index.data(TModeloPedidos::TotalRole).toString()}, fonteTotal, fim, true);
+    const QFont fontePagamento = fonte(8, false);
+    c.pagamento = texto(CortaEmLinhas(index.data(TModeloPedidos::PagamentoRole).toString(), fontePagamento, w, 2),
+                        fontePagamento, c.total.area.top(), true);
+
+    // The logo takes the square that fits between the customer and the payment.
+    const int vao = c.pagamento.area.top() - y;
+    const int lado = std::min(40, vao - 4);
+    if (lado >= 12)
+        c.logo = QRect(cartao.left() + (cartao.width() - lado) / 2, y + (vao - lado) / 2, lado, lado);
+    return c;
+}
+
+void TCartaoPedido::desenhaCorpo(QPainter &p, const QRect &cartao, const QModelIndex &index) const
+{
+    const CorpoCartao c = Corpo(cartao, p.font(), index);
     p.setPen(m_aparencia.texto);
-    // A long name wraps downwards, never over the top band.
-    p.drawText(QRect(x, y, w, 46), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
-               index.data(TModeloPedidos::ClienteRole).toString());
-    y += 48;
-    fonte.setPointSize(8);
-    p.setFont(fonte);
-    p.drawText(QRect(x, y, w, 36), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWordWrap,
-               index.data(TModeloPedidos::PagamentoRole).toString());
-    y += 36;
-    fonte.setPointSize(12);
-    fonte.setBold(true);
-    p.setFont(fonte);
-    const int fimCorpo = cartao.bottom() + 1 - AlturaBotoes;
-    p.drawText(QRect(x, y, w, fimCorpo - y), Qt::AlignCenter,
-               index.data(TModeloPedidos::TotalRole).toString());
+    for (const TextoCartao *t : {&c.nome, &c.whatsapp, &c.pagamento, &c.total}) {
+        p.setFont(t->fonte);
+        const int altura = QFontMetrics(t->fonte).height();
+        for (int i = 0; i < t->linhas.size(); ++i)
+            p.drawText(QRect(t->area.left(), t->area.top() + i * altura, t->area.width(), altura),
+                       Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine, t->linhas[i]);
+    }
+    if (!c.logo.isEmpty() && !m_logo.isNull()) {
+        p.save();
+        p.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        p.drawImage(c.logo, m_logo);
+        p.restore();
+    }
 }
 
 void TCartaoPedido::desenhaBotoes(QPainter &p, const QRect &celula, const QModelIndex &index) const

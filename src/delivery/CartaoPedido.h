@@ -3,8 +3,10 @@
 #include "ConfigDelivery.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <QStyledItemDelegate>
 
 class QAbstractScrollArea;
@@ -18,8 +20,12 @@ namespace tavo {
 // unreadable file gives a null image, so the card is drawn without that icon.
 QImage CarregaIcone(const QString &arquivo, const QColor &cor, int lado = 32);
 
-// The room a list whose cards flow top to bottom lays them in whole: its viewport without scroll
-// bars, less the horizontal bar's height, which the list keeps free whether the bar shows or not.
+// A text cut into at most `maxLinhas` lines of `largura` pixels in that font, at word breaks
+// (anywhere in a word longer than a line); the last line ends in "…" when the text needs more.
+QStringList CortaEmLinhas(const QString &texto, const QFont &fonte, int largura, int maxLinhas);
+
+// The room a list whose cards flow in rows lays them in whole: its viewport without scroll bars,
+// less the vertical bar's width, which the list keeps free whether the bar shows or not.
 QSize AreaDosCartoes(const QAbstractScrollArea &lista);
 
 // Draws one order card of TModeloPedidos. The icons are read by Configura only (at start and
@@ -67,6 +73,20 @@ public:
     // The tint over the card's background for the cell's state; alpha 0 when none.
     static QColor Realce(const QStyleOptionViewItem &option, bool selecionado);
 
+    // What the card's body shows between its bands, each text whole on its lines: the customer's
+    // name (at most two lines) with the WhatsApp on a line of its own under it, the logo in the
+    // middle, the payment (at most two lines) and the total at the foot.
+    struct TextoCartao {
+        QRect area;
+        QStringList linhas;
+        QFont fonte;
+    };
+    struct CorpoCartao {
+        TextoCartao nome, whatsapp, pagamento, total;
+        QRect logo;  // empty when the body has no room for it
+    };
+    static CorpoCartao Corpo(const QRect &cartao, const QFont &base, const QModelIndex &index);
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
@@ -88,6 +108,7 @@ private:
     TAparenciaCartao m_aparencia;
     QImage m_dinheiro;
     QImage m_capacete;
+    QImage m_logo;
 };
 
 } // namespace tavo

@@ -3,9 +3,7 @@
 #include "Abort.h"
 #include "Dados.h"
 #include "GradeEscolha.h"
-#include "PesquisaProdutos.h"
 #include "ui/Componentes.h"
-#include "ui/DbGrid.h"
 #include "ui/KeyPreview.h"
 
 #include <QApplication>
@@ -19,19 +17,13 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QShowEvent>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace tavo {
 
-namespace {
-
-// Grid columns: CODIGO, DESCRICAO, MARCA, PR_VENDA, QTD_ATUAL shown; CODBARRA hidden.
-enum Coluna { ColCodigo, ColDescricao, ColMarca, ColPreco, ColEstoque, ColBarra };
-
-} // namespace
-
 TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, QWidget *parent)
-    : TFormTraduzida(parent), qryPesquisa(dados.Conexao), m_dados(dados)
+    : TFormTraduzida(parent), Precos(dados.Conexao), m_dados(dados)
 {
     setObjectName(QStringLiteral("FormPesquisaPrincipal"));
     setWindowTitle(QStringLiteral("PESQUISA DE PRODUTOS"));
@@ -71,8 +63,14 @@ TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, QWidget *parent)
     auto *dica = ui::rotulo(this, "LabelDica", QStringLiteral("    Dê um duplo clique para selecionar produto"));
     dica->setStyleSheet(QStringLiteral("color: rgb(90, 90, 90);"));
 
-    DBGrid1 = ui::componente<ui::DbGrid>(this, "DBGrid1");
-    PreparaGradeDeEscolha(*DBGrid1, qryPesquisa, {});
+    DBGrid1 = ui::componente<QTableView>(this, "DBGrid1");
+    DBGrid1->setModel(&Precos);
+    PreparaListaDeEscolha(*DBGrid1);
+    const int larguras[] = {80, 0, 170, 110, 110};
+    for (int c = TPesquisaPrecos::ColCodigo; c < TPesquisaPrecos::NumColunas; ++c)
+        if (c != TPesquisaPrecos::ColDescricao)
+            DBGrid1->setColumnWidth(c, larguras[c]);
+    DBGrid1->horizontalHeader()->setSectionResizeMode(TPesquisaPrecos::ColDescricao, QHeaderView::Stretch);
 
     auto *tudo = new QVBoxLayout(this);
     tudo->addLayout(filtros);
@@ -90,6 +88,8 @@ TFormPesquisaPrincipal::TFormPesquisaPrincipal(TDados &dados, QWidget *parent)
         DBGrid1->setFocus(Qt::OtherFocusReason);
     });
     connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] { Escolhe(); });
+    connect(&Precos, &TPesquisaPrecos::falhaLeitura, this,
+            [](std::exception_ptr erro) { ProtegeEvento([erro] { std::rethrow_exception(erro); }); });
 }
 
 void TFormPesquisaPrincipal::showEvent(QShowEvent *event)
@@ -108,20 +108,9 @@ void TFormPesquisaPrincipal::PesquisarProdutos()
     OpcoesPreco opcoes;
     opcoes.porParte = db::textOf(m_dados.qryEmpresa, "PESQUISA_POR_PARTE") == QLatin1String("S");
     opcoes.soComEstoque = db::textOf(m_dados.qryEmpresa, "CHECA_ESTOQUE_FISCAL") == QLatin1String("N");
-    PreparaPesquisaPreco(qryPesquisa, filtros, opcoes);
-    qryPesquisa.open();
-    const QString titulos[] = {QStringLiteral("Código"), QStringLiteral("Descrição"), QStringLiteral("Marca"),
-                               QStringLiteral("Preço"), QStringLiteral("Estoque")};
-    for (int c = ColCodigo; c <= ColEstoque; ++c)
-        DBGrid1->setColumnTitle(c, titulos[c]);
-    DBGrid1->setColumnHidden(ColBarra, true);
-    const int larguras[] = {80, 0, 170, 110, 110};
-    for (int c = ColCodigo; c <= ColEstoque; ++c)
-        if (c != ColDescricao)
-            DBGrid1->setColumnWidth(c, larguras[c]);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(ColDescricao, QHeaderView::Stretch);
-    if (!qryPesquisa.isEmpty())
-        DBGrid1->setCurrentIndex(DBGrid1->model()->index(0, ColDescricao));
+    Precos.Pesquisa(filtros, opcoes);
+    if (Precos.rowCount() > 0)
+        DBGrid1->setCurrentIndex(Precos.index(0, TPesquisaPrecos::ColDescricao));
 }
 
 bool TFormPesquisaPrincipal::teclas(QKeyEvent *event)
@@ -148,10 +137,9 @@ bool TFormPesquisaPrincipal::teclas(QKeyEvent *event)
 void TFormPesquisaPrincipal::Escolhe()
 {
     const QModelIndex atual = DBGrid1->currentIndex();
-    if (!qryPesquisa.isActive() || !atual.isValid() || atual.row() >= qryPesquisa.recordCount())
+    if (!atual.isValid() || atual.row() >= Precos.rowCount())
         return;
-    qryPesquisa.setRecNo(atual.row() + 1);
-    vDescricao = qryPesquisa.fieldByName(QStringLiteral("DESCRICAO")).asString();
+    vDescricao = Precos.Descricao(atual.row());
     accept();
 }
 

@@ -1,24 +1,20 @@
 #pragma once
 
 #include "FormTraduzida.h"
-#include "db/Query.h"
+#include "PesquisaProdutos.h"
 
 #include <QString>
 
 class QLineEdit;
 class QPushButton;
+class QTableView;
 
 namespace tavo {
 
 class TDados;
-struct FiltrosPreco;
-
-namespace ui {
-class DbGrid;
-}
 
 // The price lookup: prices and stock of the active products by code, description,
-// reference, application, brand or barcode.
+// reference, application, brand or barcode, read a page at a time as the list scrolls.
 class TFormPesquisaPrincipal : public TFormTraduzida
 {
     Q_OBJECT
@@ -36,8 +32,8 @@ public:
     QLineEdit *edtMarca = nullptr;      // F6
     QLineEdit *edtBarra = nullptr;      // F7
     QPushButton *btnFiltrar = nullptr;  // F8
-    ui::DbGrid *DBGrid1 = nullptr;
-    db::Query qryPesquisa;
+    QTableView *DBGrid1 = nullptr;
+    TPesquisaPrecos Precos;
 
     // The products of the fields as they stand, under the company's search settings.
     void PesquisarProdutos();

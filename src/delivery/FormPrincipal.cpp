@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
@@ -140,19 +141,33 @@ void TFormPrincipal::encaixaNaTela()
     const QRect r = tela->geometry();
     const QRect f = frameGeometry(), g = geometry();
     const QSize cliente(r.width() - (f.width() - g.width()), r.height() - 50 - (f.height() - g.height()));
-    if (size() != cliente || minimumSize() != cliente || maximumSize() != cliente) {
+    if (size() != cliente || minimumSize() != cliente || maximumSize() != cliente)
         setFixedSize(cliente);
-        aplicaLarguraPainel();
-    }
     if (frameGeometry().topLeft() != r.topLeft())
         move(r.topLeft());  // the frame's corner, not the client area's
 }
 
-// [DELIVERY] "PAINEL ENTREGA", within what the settings offer and what the window can hold.
+// [DELIVERY] "PAINEL ENTREGA", within what the settings offer and what the order on its right
+// leaves: the order's side never gets less than it needs to show whole.
 void TFormPrincipal::aplicaLarguraPainel()
 {
-    const int cabe = std::max(PainelEntregaMinimo, width() - ReservaPedido);
-    PanelEntrega->setFixedWidth(std::clamp(Configuracao.painelEntrega, PainelEntregaMinimo, cabe));
+    // On a small screen the panel may go below the settings' least width, down to two columns
+    // of the smallest cards.
+    const QMargins margens = PanelEntrega->layout()->contentsMargins();
+    const int duasColunas = margens.left() + margens.right() + 2 * ControlListPedidos->frameWidth()
+                            + ControlListPedidos->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1
+                            + 2 * (TCartaoPedido::LarguraMinima + 2 * TCartaoPedido::Margem);
+    const int cabe = width() - PanelDireita->minimumSizeHint().width();
+    int largura = std::clamp(Configuracao.painelEntrega, PainelEntregaMinimo, std::max(PainelEntregaMinimo, cabe));
+    if (largura > cabe)
+        largura = std::max(duasColunas, cabe);
+    PanelEntrega->setFixedWidth(largura);
+}
+
+void TFormPrincipal::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    aplicaLarguraPainel();
 }
 
 void TFormPrincipal::showEvent(QShowEvent *event)
@@ -460,6 +475,12 @@ void TFormPrincipal::changeEvent(QEvent *event)
 void TFormPrincipal::FormActivate()
 {
     const QWidget *pai = PanelSemPedido->parentWidget();
+    // As wide as its notice on one line, within the card panel (a narrow one wraps it).
+    const auto *texto = PanelSemPedido->findChild<QLabel *>(QStringLiteral("LabelSemPedido"));
+    const QMargins m = PanelSemPedido->layout()->contentsMargins();
+    const int largura = texto->fontMetrics().horizontalAdvance(texto->text()) + m.left() + m.right() + 2;
+    PanelSemPedido->setFixedWidth(std::min(largura, pai->width()));
+    PanelSemPedido->setFixedHeight(PanelSemPedido->layout()->totalHeightForWidth(PanelSemPedido->width()));
     PanelSemPedido->move(pai->width() / 2 - PanelSemPedido->width() / 2,
                          pai->height() / 2 - PanelSemPedido->height() / 2);
 }
@@ -628,7 +649,8 @@ QWidget *TFormPrincipal::montaQuadro()
     pilha->setContentsMargins(0, 0, 0, 0);
     ControlListPedidos = nomeado(new QListView(cartoes), "ControlListPedidos");
     ControlListPedidos->setViewMode(QListView::IconMode);
-    ControlListPedidos->setFlow(QListView::TopToBottom);
+    // Rows first, so that a few orders spread over the panel's width; more rows scroll down.
+    ControlListPedidos->setFlow(QListView::LeftToRight);
     ControlListPedidos->setWrapping(true);
     ControlListPedidos->setResizeMode(QListView::Adjust);
     ControlListPedidos->setMovement(QListView::Static);
@@ -659,11 +681,13 @@ QWidget *TFormPrincipal::montaQuadro()
     auto *texto = nomeado(new QLabel(QStringLiteral("NÃO TEM PEDIDO DE DELIVERY REGISTRADO!"), PanelSemPedido),
                           "LabelSemPedido");
     texto->setAlignment(Qt::AlignCenter);
+    texto->setWordWrap(true);
     texto->setStyleSheet(QStringLiteral("font-size: 14pt; font-weight: bold; color: #606060;"));
     vazio->addWidget(LogoTavo(PanelSemPedido, QStringLiteral("ImageSemPedido")), 0, Qt::AlignCenter);
     vazio->addWidget(texto);
-    PanelSemPedido->adjustSize();
     PanelSemPedido->hide();
+    // Centred again whenever the card panel changes size.
+    cartoes->installEventFilter(this);
     layout->addWidget(cartoes, 1);
 
     // The foot: the count whole on the left, the search on its right taking what is left (up
@@ -695,12 +719,13 @@ QWidget *TFormPrincipal::montaQuadro()
 
 QWidget *TFormPrincipal::montaDireita()
 {
-    auto *direita = nomeado(new QWidget(this), "PanelDireita");
-    auto *layout = new QVBoxLayout(direita);
+    PanelDireita = nomeado(new QWidget(this), "PanelDireita");
+    auto *layout = new QVBoxLayout(PanelDireita);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(montaTopo());
-    PainelPedido = nomeado(new TPainelPedido(Pedido, direita), "PanelPedido");
+    PainelPedido = nomeado(new TPainelPedido(Pedido, PanelDireita), "PanelPedido");
     layout->addWidget(PainelPedido, 1);
-    return direita;
+    return PanelDireita;
 }
 
 QWidget *TFormPrincipal::montaTopo()
@@ -876,6 +901,8 @@ void TFormPrincipal::montaMenus()
 
 bool TFormPrincipal::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == PanelSemPedido->parentWidget() && event->type() == QEvent::Resize)
+        FormActivate();
     if (watched != ControlListPedidos->viewport())
         return QMainWindow::eventFilter(watched, event);
     const QEvent::Type tipo = event->type();

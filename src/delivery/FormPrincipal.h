@@ -99,6 +99,8 @@ public:
     QLabel *LabelQuantidade = nullptr;
     QLineEdit *SearchBoxPesquisa = nullptr;
     QToolButton *BtnPesquisa = nullptr;
+    // The order's side: the top strip over the detail panel.
+    QWidget *PanelDireita = nullptr;
     TPainelPedido *PainelPedido = nullptr;
 
     // Top strip.
@@ -163,12 +165,10 @@ protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // What the card panel leaves at least to the order on its right.
-    static constexpr int ReservaPedido = 120;
-
     void encaixaNaTela();
     void mostraEstadoWhatsApp(const TDados::RespostaEstadoWhats &r);
     void aplicaLarguraPainel();

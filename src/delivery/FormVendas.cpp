@@ -29,6 +29,7 @@
 #include <QScreen>
 #include <QScopedValueRollback>
 #include <QShowEvent>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -43,7 +44,9 @@ constexpr int LarguraTile = 160;
 constexpr int AlturaTile = 60;
 constexpr int LadoFotoTile = 48;
 constexpr int EspacoTile = 2;
-constexpr int ColunasDeTiles = 3;
+// Whole columns of product tiles: three where the lines keep their room, else two.
+constexpr int MaisColunasDeTiles = 3;
+constexpr int MenosColunasDeTiles = 2;
 
 const QString kGrupos = QStringLiteral("SELECT * FROM GRUPO ORDER BY DESCRICAO ASC");
 const QString kProdutos = QStringLiteral("SELECT * FROM PRODUTO WHERE RESTAUTANTE ='S' ORDER BY DESCRICAO ASC");
@@ -56,13 +59,13 @@ struct Coluna {
     Qt::Alignment alinhamento;
 };
 const Coluna kColunas[] = {
-    {"SEQ.", 44, Qt::AlignCenter},
-    {"CODIGO BARRAS", 120, Qt::AlignLeft | Qt::AlignVCenter},
+    {"SEQ.", 38, Qt::AlignCenter},
+    {"CODIGO BARRAS", 112, Qt::AlignLeft | Qt::AlignVCenter},
     {"DESCRIÇÃO", 0, Qt::AlignLeft | Qt::AlignVCenter},
-    {"QTD UN", 80, Qt::AlignRight | Qt::AlignVCenter},
-    {"X", 22, Qt::AlignCenter},
-    {"VLR/UN(R$)", 100, Qt::AlignRight | Qt::AlignVCenter},
-    {"VLR TOTAL(R$)", 110, Qt::AlignRight | Qt::AlignVCenter},
+    {"QTD UN", 66, Qt::AlignRight | Qt::AlignVCenter},
+    {"X", 16, Qt::AlignCenter},
+    {"VLR/UN(R$)", 88, Qt::AlignRight | Qt::AlignVCenter},
+    {"VLR TOTAL(R$)", 104, Qt::AlignRight | Qt::AlignVCenter},
 };
 
 const QColor kCorPar(0xDD, 0xE7, 0xE9);
@@ -112,8 +115,7 @@ TFormVendas::TFormVendas(TDados &dados, TDMEstoque &estoque, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     montaTela();
-    const QRect tela = (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
-    resize(std::min(tela.width() - 40, 1340), std::max(tela.height() - 150, 480));
+    resize(TamanhoNaTela((parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry()));
 
     auto *preview = new ui::KeyPreview(this);
     preview->keyDown = [this](QKeyEvent *e) { return teclas(e); };
@@ -127,6 +129,11 @@ TFormVendas::TFormVendas(TDados &dados, TDMEstoque &estoque, QWidget *parent)
 
 TFormVendas::~TFormVendas() = default;
 
+QSize TFormVendas::TamanhoNaTela(const QRect &area)
+{
+    return {std::min(area.width() - 40, 1340), std::max(area.height() - 150, 480)};
+}
+
 // ---- layout --------------------------------------------------------------------------------
 
 void TFormVendas::montaTela()
@@ -135,11 +142,12 @@ void TFormVendas::montaTela()
     auto *tudo = new QHBoxLayout(this);
     tudo->setContentsMargins(8, 8, 8, 8);
     tudo->setSpacing(8);
-    // The tiles' side takes whole columns of product tiles; the lines take the rest.
-    QWidget *esquerda = montaEsquerda();
-    esquerda->setFixedWidth(ColunasDeTiles * (LarguraTile + 2 * EspacoTile) + 12);
-    tudo->addWidget(esquerda);
-    tudo->addWidget(montaDireita(), 1);
+    // The tiles' side takes whole columns of product tiles (ajustaTiles); the lines the rest.
+    m_esquerda = montaEsquerda();
+    tudo->addWidget(m_esquerda);
+    m_direita = montaDireita();
+    tudo->addWidget(m_direita, 1);
+    ajustaTiles();
 }
 
 QWidget *TFormVendas::montaEsquerda()
@@ -165,8 +173,11 @@ QWidget *TFormVendas::montaEsquerda()
         "QListWidget::item:selected { background: rgb(255, 140, 0); }"));
 
     ControlListProduto = ui::componente<QListWidget>(painel, "ControlListProduto");
-    ControlListProduto->setFlow(QListView::TopToBottom);
+    // Rows of whole tiles that scroll down: never a column cut at the edge.
+    ControlListProduto->setFlow(QListView::LeftToRight);
     ControlListProduto->setWrapping(true);
+    ControlListProduto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ControlListProduto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ControlListProduto->setResizeMode(QListView::Adjust);
     ControlListProduto->setUniformItemSizes(true);
     ControlListProduto->setSpacing(EspacoTile);
@@ -200,6 +211,8 @@ QWidget *TFormVendas::montaDireita()
 
     LabelCliente = ui::rotulo(painel, "LabelCliente", QString());
     LabelCliente->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold; color: rgb(0, 92, 185);"));
+    // A long name goes on to a second line instead of widening the window past the screen.
+    LabelCliente->setWordWrap(true);
 
     auto *rotuloCodigo = ui::rotulo(painel, "LabelCodigo", QStringLiteral("CÓDIGO [F3]"));
     EditCodigo = ui::campo(painel, "EditCodigo");
@@ -254,13 +267,16 @@ QWidget *TFormVendas::montaDireita()
         caixa->addWidget(rotulo);
         return caixa;
     };
-    auto *rodape = new QHBoxLayout;
-    rodape->addLayout(valor("LabelSubtotal", "SUBTOTAL (R$)", LabelSubtotal));
-    rodape->addSpacing(16);
-    rodape->addLayout(valor("LabelTaxa", "TAXA(R$)", LabelTaxa));
-    rodape->addSpacing(16);
-    rodape->addLayout(valor("LabelTotal", "TOTAL (R$)", LabelTotal));
+    // The totals over the buttons, so that both hold beside two columns of tiles.
+    auto *totais = new QHBoxLayout;
+    totais->addLayout(valor("LabelSubtotal", "SUBTOTAL (R$)", LabelSubtotal));
+    totais->addSpacing(16);
+    totais->addLayout(valor("LabelTaxa", "TAXA(R$)", LabelTaxa));
+    totais->addSpacing(16);
+    totais->addLayout(valor("LabelTotal", "TOTAL (R$)", LabelTotal));
     LabelTotal->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: bold; color: rgb(0, 110, 40);"));
+    totais->addStretch();
+    auto *rodape = new QHBoxLayout;
     rodape->addStretch();
     BitBtnExcluirItem = ui::botaoComando(painel, "BitBtnExcluirItem", QStringLiteral("EXCLUIR ITEM | DEL"), 48);
     BitBtnSalvarPedido = ui::botaoComando(painel, "BitBtnSalvarPedido", QStringLiteral("SALVAR PEDIDO | F5"), 48);
@@ -276,6 +292,7 @@ QWidget *TFormVendas::montaDireita()
     coluna->addLayout(codigo);
     coluna->addWidget(cabecalho);
     coluna->addWidget(dbcg_itens, 1);
+    coluna->addLayout(totais);
     coluna->addLayout(rodape);
 
     connect(BitBtnPesquisar, &QPushButton::clicked, this, [this] { ProtegeEvento([this] { Pesquisa(); }); });
@@ -420,7 +437,7 @@ void TFormVendas::montaGrupos()
     for (m_grupos.first(); !m_grupos.eof(); m_grupos.next()) {
         auto *item = new QListWidgetItem(textoDe(m_grupos, "DESCRICAO"), ControlListGrupo);
         item->setTextAlignment(Qt::AlignCenter);
-        item->setSizeHint(QSize(130, 40));
+        item->setSizeHint(QSize(104, 40));  // three to a row beside two columns of tiles
     }
     ControlListGrupo->clearSelection();
     ControlListGrupo->setCurrentRow(-1);
@@ -687,6 +704,11 @@ void TFormVendas::mostraItens()
         BitBtnExcluirItem->setEnabled(false);
     }
     ajustaCartoes();
+    // The current line (the one just added) in view, with the sizes just given.
+    if (dbcg_itens->currentItem()) {
+        dbcg_itens->doItemsLayout();
+        dbcg_itens->scrollToItem(dbcg_itens->currentItem());
+    }
     mostraTotais();
 }
 
@@ -727,7 +749,20 @@ void TFormVendas::ajustaCartoes()
 void TFormVendas::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    ajustaTiles();
     ajustaCartoes();
+}
+
+// Three columns of tiles where the lines still get what they need beside them, else two.
+void TFormVendas::ajustaTiles()
+{
+    const auto largura = [this](int colunas) {
+        const int barra = ControlListProduto->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return colunas * (LarguraTile + 2 * EspacoTile) + 2 * ControlListProduto->frameWidth() + barra + 4;
+    };
+    const QMargins m = layout()->contentsMargins();
+    const int sobra = width() - m.left() - m.right() - layout()->spacing() - m_direita->minimumSizeHint().width();
+    m_esquerda->setFixedWidth(largura(sobra >= largura(MaisColunasDeTiles) ? MaisColunasDeTiles : MenosColunasDeTiles));
 }
 
 } // namespace tavo

@@ -30,6 +30,9 @@ public:
     TFormVendas(TDados &dados, TDMEstoque &estoque, QWidget *parent = nullptr);
     ~TFormVendas() override;
 
+    // The window's size on a screen whose free area is `area`.
+    static QSize TamanhoNaTela(const QRect &area);
+
     // In: 0 a new order; 1 the order iCodigoVenda (its address iIdEntrega).
     int iTipoAbrirTela = 0;
     int iCodigoVenda = 0;
@@ -105,9 +108,12 @@ private:
     void mostraTotais();
     void pintaCartoes();
     void ajustaCartoes();
+    void ajustaTiles();
     bool teclas(QKeyEvent *event);
 
     TDados &m_dados;
+    QWidget *m_esquerda = nullptr;
+    QWidget *m_direita = nullptr;
     int m_codigo = 0;
     int m_itensVisiveis = 5;
     bool m_aberta = false;

@@ -4,6 +4,10 @@
 #include "db/Query.h"
 #include "ui/DbGrid.h"
 
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVariant>
 
 namespace tavo {
@@ -11,6 +15,28 @@ namespace tavo {
 namespace {
 
 const char *const ColunasMoeda = "colunasMoeda";
+
+// Each cell as the query grids' drawing hook paints it.
+class CelulaZebrada : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ui::GridCell c;
+        c.rect = option.rect;
+        c.index = index;
+        c.column = index.column();
+        c.recNo = index.row() + 1;
+        c.selected = option.state & QStyle::State_Selected;
+        c.text = index.data().toString();
+        c.option = option;
+        painter->save();
+        ZebrarGrid(*painter, c);
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -27,6 +53,15 @@ void PreparaGradeDeEscolha(ui::DbGrid &grade, db::Query &query, const QList<int>
         ZebrarGrid(canvas, c);
     });
     grade.setQuery(&query);
+}
+
+void PreparaListaDeEscolha(QTableView &lista)
+{
+    lista.setSelectionBehavior(QAbstractItemView::SelectRows);
+    lista.setSelectionMode(QAbstractItemView::SingleSelection);
+    lista.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lista.verticalHeader()->hide();
+    lista.setItemDelegate(new CelulaZebrada(&lista));
 }
 
 QString TextoDaCelula(const ui::DbGrid &grade, const QModelIndex &indice)

@@ -7,8 +7,6 @@
 
 #include <QCoreApplication>
 
-#include <algorithm>
-
 namespace tavo {
 
 int ViasDoPedido(const QString &controlarVias, const QVariant &nvias, QTime agora)
@@ -83,7 +81,7 @@ TImpressaoPedido::Pedido TImpressaoPedido::LePedido(int idVenda)
     const QList<report::Linha> endereco = report::linhasDe(carregado.qryEndereco);
     carregado.Limpa();
 
-    std::reverse(itens.begin(), itens.end());
+    // The lines as the order holds them: by ITEM, as the board and order entry list them.
     Currency total;
     for (report::Linha &item : itens) {
         total += dinheiro(item, QStringLiteral("TOTAL"));

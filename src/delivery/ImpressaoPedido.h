@@ -38,7 +38,7 @@ public:
 
     // What the layouts are given for an order: the datasets Empresa (the order's company),
     // Vendas (the order with the board's lookups and NUMERO_PEDIDO "000123"), Itens (its
-    // lines, highest ITEM first, with QTD_TEXTO and the observation's SABORES, ADICIONAIS and
+    // lines by ITEM, with QTD_TEXTO and the observation's SABORES, ADICIONAIS and
     // NOTA), Clientes (exactly the order's customer, by key), Endereco (the delivery
     // address), Faturas (its receivables), Pagamentos (its payments with DESCRICAO_FORMA);
     // the variables versao, TTOTAL (the lines' total) and VALOR_PRAZO (the on-account

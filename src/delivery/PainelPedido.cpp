@@ -160,6 +160,15 @@ QFont fonteNota(QFont base)
     return base;
 }
 
+// The description is drawn large.
+QFont fonteDescricao(QFont base)
+{
+    base.setPointSizeF(base.pointSizeF() * 1.3);
+    return base;
+}
+
+constexpr int kQuebra = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap;
+
 // One panel per line: its number, barcode, description (large) with the note wrapped under
 // it, quantity, "X", unit price and total (bold). A panel grows to hold its whole note.
 class TPainelItem : public QStyledItemDelegate
@@ -170,18 +179,28 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const int largura = m_grade->viewport()->width();
-        return {200, Altura(largura, option.font, index.data(TPainelPedido::ObservacaoRole).toString())};
+        return {200, Altura(largura, option.font, index.data(TPainelPedido::DescricaoRole).toString(),
+                            index.data(TPainelPedido::ObservacaoRole).toString())};
     }
 
-    // A panel's height for the grid's width: the note wrapped in the description's column.
-    static int Altura(int largura, const QFont &base, const QString &nota)
+    // The description's height in its column: as many lines as it needs, at least one row.
+    static int AlturaDescricao(const QRect &coluna, const QFont &base, const QString &descricao)
+    {
+        const QRect dentro(0, 0, std::max(1, coluna.width() - 2 * kFolga), 1 << 20);
+        return std::max(kAlturaTexto,
+                        QFontMetrics(fonteDescricao(base)).boundingRect(dentro, kQuebra, descricao).height());
+    }
+
+    // A panel's height for the grid's width: the description and the note wrapped in the
+    // description's column.
+    static int Altura(int largura, const QFont &base, const QString &descricao, const QString &nota)
     {
         const QRect fundo = QRect(0, 0, largura, TPainelPedido::AlturaItem).adjusted(1, 1, -1, -1);
         const auto c = colunas(fundo.adjusted(0, 4, 0, -4), base);
         const QRect coluna(0, 0, std::max(1, c[kDescricao].width() - 2 * kFolga), 1 << 20);
-        const int alturaNota =
-            QFontMetrics(fonteNota(base)).boundingRect(coluna, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, nota).height();
-        return std::max(int(TPainelPedido::AlturaItem), kTopoTexto + kAlturaTexto + 1 + alturaNota + kBaseTexto);
+        const int alturaNota = QFontMetrics(fonteNota(base)).boundingRect(coluna, kQuebra, nota).height();
+        return std::max(int(TPainelPedido::AlturaItem),
+                        kTopoTexto + AlturaDescricao(c[kDescricao], base, descricao) + 1 + alturaNota + kBaseTexto);
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -198,12 +217,9 @@ public:
         for (size_t i = 0; i < partes.size(); ++i) {
             const TPainelPedido::TextoDesenhado &t = partes[i];
             p->setFont(t.fonte);
-            if (i + 1 == partes.size()) {  // the note, wrapped under the description
+            if (i + 1 == partes.size())  // the note, under the description
                 p->setPen(QColor(60, 60, 60));
-                p->drawText(t.area, int(t.alinhamento | Qt::TextWordWrap), t.texto);
-            } else {
-                p->drawText(t.area, int(t.alinhamento), t.texto);
-            }
+            p->drawText(t.area, int(t.alinhamento | Qt::TextWordWrap), t.texto);
         }
         p->restore();
     }
@@ -215,8 +231,8 @@ public:
         const QRect fundo = retangulo.adjusted(1, 1, -1, -1);
         const auto c = colunas(fundo.adjusted(0, 4, 0, -4), base);
         const int topo = retangulo.top() + kTopoTexto, altura = kAlturaTexto;
-        QFont grande = base;
-        grande.setPointSizeF(base.pointSizeF() * 1.3);
+        const QString descricao = index.data(TPainelPedido::DescricaoRole).toString();
+        const int alturaDescricao = AlturaDescricao(c[kDescricao], base, descricao);
         QFont negrito = base;
         negrito.setBold(true);
         auto texto = [&](size_t col, const QString &t, Qt::Alignment al, const QFont &f) {
@@ -228,14 +244,16 @@ public:
         std::vector<TPainelPedido::TextoDesenhado> r{
             dado(0, TPainelPedido::ItemRole, Qt::AlignLeft, base),
             dado(1, TPainelPedido::CodBarraRole, Qt::AlignLeft, base),
-            dado(2, TPainelPedido::DescricaoRole, Qt::AlignLeft, grande),
+            // The description whole, on as many lines as it needs.
+            {QRect(c[kDescricao].left() + kFolga, topo, c[kDescricao].width() - 2 * kFolga, alturaDescricao),
+             descricao, fonteDescricao(base), Qt::AlignLeft | Qt::AlignVCenter},
             dado(3, TPainelPedido::QtdRole, Qt::AlignRight, base),
             texto(4, QStringLiteral("X"), Qt::AlignHCenter, base),
             dado(5, TPainelPedido::PrecoRole, Qt::AlignRight, base),
             dado(6, TPainelPedido::TotalRole, Qt::AlignRight, negrito),
         };
-        const QRect obs(c[kDescricao].left() + kFolga, topo + altura, c[kDescricao].width() - 2 * kFolga,
-                        fundo.bottom() - topo - altura - 1);
+        const QRect obs(c[kDescricao].left() + kFolga, topo + alturaDescricao, c[kDescricao].width() - 2 * kFolga,
+                        fundo.bottom() - topo - alturaDescricao - 1);
         r.push_back({obs, index.data(TPainelPedido::ObservacaoRole).toString(), fonteNota(base),
                      Qt::AlignLeft | Qt::AlignTop});
         return r;
@@ -339,8 +357,8 @@ TPainelPedido::TPainelPedido(TPedidoCarregado &pedido, QWidget *parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     d->grade = new QGridLayout(this);
-    d->grade->setContentsMargins(10, 10, 10, 10);
-    d->grade->setHorizontalSpacing(10);
+    d->grade->setContentsMargins(6, 6, 6, 6);
+    d->grade->setHorizontalSpacing(8);
     d->grade->setVerticalSpacing(6);
     montaCabecalho();
     montaItens();
@@ -370,10 +388,12 @@ QLabel *caixa(QGridLayout *grade, const CampoPainel &c, int linha, int coluna, i
     QFont f = valor->font();
     f.setBold(grande);
     if (grande)
-        f.setPointSizeF(f.pointSizeF() * 2);
+        f.setPointSizeF(f.pointSizeF() * 1.6);
     valor->setFont(f);
     if (grande)
         valor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    else
+        valor->setWordWrap(true);  // a long name or address goes on below, the side keeps its width
     v->addWidget(legenda);
     v->addWidget(valor);
     grade->addWidget(quadro, linha, coluna, altura, largura);
@@ -382,7 +402,8 @@ QLabel *caixa(QGridLayout *grade, const CampoPainel &c, int linha, int coluna, i
 
 } // namespace
 
-// Order, customer and address, with the map button.
+// Four columns share the panel's width, so that it holds from the narrow side a small screen
+// leaves it. Order, customer and address, with the map button.
 void TPainelPedido::montaCabecalho()
 {
     auto add = [this](int i, int linha, int coluna, int largura) {
@@ -390,56 +411,55 @@ void TPainelPedido::montaCabecalho()
             caixa(d->grade, kCampos[size_t(i)], linha, coluna, largura);
     };
     add(0, 0, 0, 1);
-    add(1, 0, 1, 4);
-    add(2, 1, 0, 4);
-    add(3, 1, 4, 1);
+    add(1, 0, 1, 3);
+    add(2, 1, 0, 3);
+    add(3, 1, 3, 1);
     add(4, 2, 0, 2);
-    add(5, 2, 2, 2);
+    add(5, 2, 2, 1);
     d->mapa = new QPushButton(QStringLiteral("MAPA"));
     d->mapa->setObjectName(QStringLiteral("BtnMapa"));
     d->mapa->setMinimumHeight(40);
-    d->grade->addWidget(d->mapa, 2, 4);
+    d->grade->addWidget(d->mapa, 2, 3);
 }
 
 // The column titles and the line panels.
 void TPainelPedido::montaItens()
 {
     d->cabecalho = new TCabecalhoItens(this);
-    d->grade->addWidget(d->cabecalho, 3, 0, 1, 5);
+    d->grade->addWidget(d->cabecalho, 3, 0, 1, 4);
     d->itens = new QListView;
     d->itens->setObjectName(QStringLiteral("dbcg_itens"));
     d->itens->setModel(new TModeloItens(m_pedido.qryItem, d->itens));
     d->itens->setItemDelegate(new TPainelItem(d->itens));
     d->itens->setEditTriggers(QAbstractItemView::NoEditTriggers);
     d->itens->setSelectionMode(QAbstractItemView::SingleSelection);
-    // Each panel as tall as its note needs, measured again when the grid's width changes.
+    // Each panel as tall as its description and note need, measured again when the grid's width changes.
     d->itens->setResizeMode(QListView::Adjust);
     d->itens->setFrameShape(QFrame::NoFrame);
     d->itens->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     d->itens->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    d->grade->addWidget(d->itens, 4, 0, 1, 5);
+    d->grade->addWidget(d->itens, 4, 0, 1, 4);
     ConfiguraItens(5);
 }
 
-// The money columns, the state and the emission.
+// The money columns; then the state, the emission and the TOTAL, large.
 void TPainelPedido::montaValores()
 {
     for (int i = 6; i < 10; ++i)
         d->valores[QString::fromUtf8(kCampos[size_t(i)].legenda)] = caixa(d->grade, kCampos[size_t(i)], 5, i - 6, 1);
-    // TOTAL, large, beside both rows, in the widest column.
-    d->valores[QString::fromUtf8(kCampos[10].legenda)] = caixa(d->grade, kCampos[10], 5, 4, 1, true, 2);
     for (int i = 11; i < 14; ++i)
-        d->valores[QString::fromUtf8(kCampos[size_t(i)].legenda)] =
-            caixa(d->grade, kCampos[size_t(i)], 6, i == 11 ? 0 : i - 10, i == 11 ? 2 : 1);
-    d->grade->setRowStretch(7, 1);
-    for (int c = 0; c < 5; ++c)
-        d->grade->setColumnStretch(c, c == 4 ? 2 : 1);
+        d->valores[QString::fromUtf8(kCampos[size_t(i)].legenda)] = caixa(d->grade, kCampos[size_t(i)], 6, i - 11, 1);
+    d->valores[QString::fromUtf8(kCampos[10].legenda)] = caixa(d->grade, kCampos[10], 6, 3, 1, true);
+    // The lines take the height the panel has beyond its fields.
+    d->grade->setRowStretch(4, 1);
+    for (int c = 0; c < 4; ++c)
+        d->grade->setColumnStretch(c, 1);
 }
 
 void TPainelPedido::ConfiguraItens(int linhasVisiveis)
 {
     const int n = std::max(1, linhasVisiveis);
-    d->itens->setFixedHeight(n * AlturaItem + 2 * d->itens->frameWidth());
+    d->itens->setMinimumHeight(n * AlturaItem + 2 * d->itens->frameWidth());
 }
 
 void TPainelPedido::Atualiza()

@@ -15,7 +15,8 @@ class QPushButton;
 namespace tavo {
 
 // The read-only right side of the board: the loaded order's customer, address, money columns,
-// state and emission, and its lines, [DELIVERY] "ITENS" of them visible at once.
+// state and emission, and its lines in the height left, room for at least [DELIVERY] "ITENS"
+// of them. A line's description and note show whole, its panel as tall as they need.
 class TPainelPedido : public QWidget
 {
     Q_OBJECT
@@ -44,7 +45,8 @@ public:
     QLabel *Valor(const QString &legenda) const;
     QListView *GradeItens() const;
 
-    // A text of the line grid as it is drawn: a text wider than its place ends in "…".
+    // A text of the line grid as it is drawn: the description and the note wrap onto as many
+    // lines as they need; another text wider than its place ends in "…".
     struct TextoDesenhado {
         QRect area;
         QString texto;

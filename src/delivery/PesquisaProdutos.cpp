@@ -85,9 +85,21 @@ void PreparaPesquisaCardapio(db::Query &q, const QString &texto)
              QStringLiteral("ORDER BY DESCRICAO, CODIGO"));
 }
 
-void PreparaPesquisaPreco(db::Query &q, const FiltrosPreco &filtros, OpcoesPreco opcoes)
+void PreparaPaginaPreco(db::Query &q, const FiltrosPreco &filtros, OpcoesPreco opcoes, int pagina,
+                        const std::optional<ChavePreco> &depois)
 {
     Condicoes c;
+    // After the page's start in (DESCRICAO, CODIGO) order, nulls first as the engine sorts
+    // them; the lower bound on DESCRICAO lets the walk start there in the index.
+    if (depois && depois->descricao) {
+        c.soma(QStringLiteral("pro.DESCRICAO >= :DEPOIS_DESCRICAO AND (pro.DESCRICAO > :DEPOIS_DESCRICAO "
+                              "OR pro.CODIGO > :DEPOIS_CODIGO)"),
+               "DEPOIS_DESCRICAO", db::Value(*depois->descricao));
+        c.valores.emplace_back(QStringLiteral("DEPOIS_CODIGO"), db::Value(std::int64_t(depois->codigo)));
+    } else if (depois) {
+        c.soma(QStringLiteral("(pro.DESCRICAO IS NOT NULL OR pro.CODIGO > :DEPOIS_CODIGO)"), "DEPOIS_CODIGO",
+               db::Value(std::int64_t(depois->codigo)));
+    }
     if (opcoes.soComEstoque)
         c.soma(QStringLiteral("pro.QTD_ATUAL > 0"));
     if (const QString codigo = filtros.codigo.trimmed(); !codigo.isEmpty()) {
@@ -123,12 +135,125 @@ void PreparaPesquisaPreco(db::Query &q, const FiltrosPreco &filtros, OpcoesPreco
     if (const QString barra = filtros.barra.trimmed(); !barra.isEmpty())
         c.somaTexto(QStringLiteral("pro.CODBARRA = CAST(:BARRA AS VARCHAR(%1))").arg(kLarguraBarra), "BARRA",
                     valorExato(barra, kLarguraBarra));
+    c.valores.emplace_back(QStringLiteral("PAGINA"), db::Value(std::int64_t(pagina)));
     c.aplica(q,
-             QStringLiteral("SELECT pro.CODIGO, pro.DESCRICAO, ma.DESCRICAO AS MARCA, pro.PR_VENDA, "
+             QStringLiteral("SELECT FIRST :PAGINA pro.CODIGO, pro.DESCRICAO, ma.DESCRICAO AS MARCA, pro.PR_VENDA, "
                             "CAST(pro.QTD_ATUAL AS NUMERIC(18, 2)) AS QTD_ATUAL, "
                             "pro.CODBARRA FROM PRODUTO pro LEFT JOIN MARCA ma ON ma.CODIGO = pro.FK_MARCA "
                             "WHERE pro.ATIVO = 'S'"),
              QStringLiteral("ORDER BY pro.DESCRICAO, pro.CODIGO"));
+}
+
+TPesquisaPrecos::TPesquisaPrecos(db::Connection &conexao, QObject *parent)
+    : QAbstractTableModel(parent), m_pagina(conexao)
+{
+}
+
+void TPesquisaPrecos::Pesquisa(const FiltrosPreco &filtros, OpcoesPreco opcoes)
+{
+    // Read before the reset: a failing statement leaves the list as it was.
+    m_filtros = filtros;
+    m_opcoes = opcoes;
+    std::vector<Produto> primeira = lePagina(std::nullopt);
+    beginResetModel();
+    m_fim = int(primeira.size()) < Pagina;
+    m_linhas = std::move(primeira);
+    endResetModel();
+}
+
+std::vector<TPesquisaPrecos::Produto> TPesquisaPrecos::lePagina(const std::optional<ChavePreco> &depois)
+{
+    PreparaPaginaPreco(m_pagina, m_filtros, m_opcoes, Pagina, depois);
+    m_pagina.open();
+    std::vector<Produto> pagina;
+    pagina.reserve(size_t(m_pagina.recordCount()));
+    for (int r = 0; r < m_pagina.recordCount(); ++r) {
+        const auto *codigo = std::get_if<std::int64_t>(&m_pagina.valueAt(r, 0));
+        const db::Value &descricao = m_pagina.valueAt(r, 1);
+        Produto p;
+        p.chave.codigo = codigo ? int(*codigo) : 0;
+        if (!db::isNull(descricao))
+            p.chave.descricao = db::valueToText(descricao);
+        p.marca = db::valueToText(m_pagina.valueAt(r, 2));
+        p.preco = db::displayText(m_pagina.valueAt(r, 3), 2);
+        p.estoque = db::displayText(m_pagina.valueAt(r, 4), 2);
+        pagina.push_back(std::move(p));
+    }
+    m_pagina.close();
+    return pagina;
+}
+
+bool TPesquisaPrecos::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && !m_fim;
+}
+
+void TPesquisaPrecos::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    std::vector<Produto> pagina;
+    try {
+        pagina = lePagina(m_linhas.back().chave);
+    } catch (...) {
+        // Asked for by the view from its own event handler: the failure goes to the window,
+        // and the list stops growing until the next search.
+        m_fim = true;
+        emit falhaLeitura(std::current_exception());
+        return;
+    }
+    m_fim = int(pagina.size()) < Pagina;
+    if (pagina.empty())
+        return;
+    const int inicio = int(m_linhas.size());
+    beginInsertRows({}, inicio, inicio + int(pagina.size()) - 1);
+    m_linhas.insert(m_linhas.end(), std::make_move_iterator(pagina.begin()), std::make_move_iterator(pagina.end()));
+    endInsertRows();
+}
+
+QString TPesquisaPrecos::Descricao(int linha) const
+{
+    return linha >= 0 && linha < int(m_linhas.size()) ? m_linhas[size_t(linha)].chave.descricao.value_or(QString())
+                                                      : QString();
+}
+
+int TPesquisaPrecos::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_linhas.size());
+}
+
+int TPesquisaPrecos::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : NumColunas;
+}
+
+QVariant TPesquisaPrecos::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
+        return {};
+    const Produto &p = m_linhas[size_t(index.row())];
+    switch (index.column()) {
+    case ColCodigo: return QString::number(p.chave.codigo);
+    case ColDescricao: return p.chave.descricao.value_or(QString());
+    case ColMarca: return p.marca;
+    case ColPreco: return p.preco;
+    case ColEstoque: return p.estoque;
+    default: return {};
+    }
+}
+
+QVariant TPesquisaPrecos::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    switch (section) {
+    case ColCodigo: return QStringLiteral("Código");
+    case ColDescricao: return QStringLiteral("Descrição");
+    case ColMarca: return QStringLiteral("Marca");
+    case ColPreco: return QStringLiteral("Preço");
+    case ColEstoque: return QStringLiteral("Estoque");
+    default: return {};
+    }
 }
 
 void PreparaPesquisaAdicionais(db::Query &q, int grupo, const QString &texto)

@@ -2,7 +2,12 @@
 
 #include "db/Query.h"
 
+#include <QAbstractTableModel>
 #include <QString>
+
+#include <exception>
+#include <optional>
+#include <vector>
 
 namespace tavo {
 
@@ -28,12 +33,68 @@ struct OpcoesPreco
     bool soComEstoque = false;  // EMPRESA.CHECA_ESTOQUE_FISCAL 'N': only QTD_ATUAL > 0
 };
 
-// The active products with their brand (left join: a product without one is listed when no
-// brand is asked), in description order: CODIGO, DESCRICAO, MARCA, PR_VENDA, QTD_ATUAL (to two
-// decimals, as the lookup shows it), CODBARRA. Each filled field narrows the list: the code and the barcode exactly; the
-// description and the brand by their start (anywhere with porParte); the reference and the
-// application exactly (anywhere with porParte). Texts compare in upper case.
-void PreparaPesquisaPreco(db::Query &q, const FiltrosPreco &filtros, OpcoesPreco opcoes);
+// Where a page of the price lookup starts: after this product in the lookup's order
+// (description, then code; products without description first).
+struct ChavePreco
+{
+    std::optional<QString> descricao;  // none: a product without description
+    int codigo = 0;
+};
+
+// One page of the price lookup: at most `pagina` active products after `depois` (from the
+// first when none) with their brand (left join: a product without one is listed when no brand
+// is asked), in description order: CODIGO, DESCRICAO, MARCA, PR_VENDA, QTD_ATUAL (to two
+// decimals, as the lookup shows it), CODBARRA. Each filled field narrows the list: the code
+// and the barcode exactly; the description and the brand by their start (anywhere with
+// porParte); the reference and the application exactly (anywhere with porParte). Texts
+// compare in upper case. The statement walks the products in description order from the page's
+// start and stops after a page of matches.
+void PreparaPaginaPreco(db::Query &q, const FiltrosPreco &filtros, OpcoesPreco opcoes, int pagina,
+                        const std::optional<ChavePreco> &depois = std::nullopt);
+
+// The price lookup's list: the products of the fields, a page at a time as the list scrolls,
+// so showing the window or typing a letter costs one page whatever the size of the catalogue,
+// and every match stays reachable by scrolling.
+class TPesquisaPrecos : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Coluna { ColCodigo, ColDescricao, ColMarca, ColPreco, ColEstoque, NumColunas };
+    static constexpr int Pagina = 100;
+
+    explicit TPesquisaPrecos(db::Connection &conexao, QObject *parent = nullptr);
+
+    // Runs the search: the list is reset and holds the first page (a failure leaves it as it was).
+    void Pesquisa(const FiltrosPreco &filtros, OpcoesPreco opcoes);
+    // The row's product; empty outside the list.
+    QString Descricao(int linha) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
+signals:
+    // Reading a further page failed (the first page's failure is thrown by Pesquisa).
+    void falhaLeitura(std::exception_ptr erro);
+
+private:
+    struct Produto
+    {
+        ChavePreco chave;
+        QString marca, preco, estoque;
+    };
+    std::vector<Produto> lePagina(const std::optional<ChavePreco> &depois);
+
+    db::Query m_pagina;
+    FiltrosPreco m_filtros;
+    OpcoesPreco m_opcoes;
+    std::vector<Produto> m_linhas;
+    bool m_fim = true;
+};
 
 // The add-ons of a product group whose upper-cased description contains the text (every one
 // when empty), by description: CODIGO, DESCRICAO, PRECO.

@@ -93,3 +93,23 @@ TEST_F(Usuarios, SupervisorGateShowsTheCallersHeading)
     EXPECT_FALSE(SupervisorAutoriza(true, bloqueado));
     EXPECT_EQ(titulos, (QStringList{QStringLiteral("Para proseguir você deve solicitar a senha do supervisor"), bloqueado}));
 }
+
+// The list of supervisors drops down below its field on entry, leaving the window's heading
+// (what the authorisation is for) in sight.
+TEST_F(Usuarios, SupervisorListDropsBelowTheHeading)
+{
+    for (const char *login : {"ANA", "BETO", "CAIO", "DINO", "EVA"})
+        usuario(QLatin1String(login), QStringLiteral("X1"), 2);
+    TFormSupervisor janela(*dados);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&janela));
+    janela.Edit2->setFocus();
+    janela.cbEmpresa->setFocus();
+    QWidget *lista = janela.cbEmpresa->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
+    const QRect titulo(janela.labelTitulo->mapToGlobal(QPoint()), janela.labelTitulo->size());
+    const QRect campo(janela.cbEmpresa->mapToGlobal(QPoint()), janela.cbEmpresa->size());
+    EXPECT_FALSE(lista->geometry().intersects(titulo));
+    EXPECT_GE(lista->geometry().top(), campo.bottom());
+    janela.cbEmpresa->hidePopup();
+}

@@ -1,14 +1,17 @@
 // Saves a picture of the message box of each kind into the folder given as argument, taken
-// from the screen (run it under Xvfb: scripts/screenshots-mensagem).
+// from the screen, and of the platform's box the plain notices use, with its title bar (run it
+// under Xvfb with a window manager: scripts/screenshots-mensagem).
 
 #include "ViewMensagem.h"
 
 #include "Fotografias.h"
+#include "ui/Dialogs.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -41,6 +44,22 @@ bool fotografar(const Exemplo &e, const QDir &pasta)
     return salva;
 }
 
+// A plain notice, as the platform's box shows it, with the window manager's title bar.
+bool fotografarAviso(const QDir &pasta)
+{
+    ui::usaDialogosDaTela();
+    bool salva = false;
+    QTimer::singleShot(300, [&] {
+        QWidget *caixa = QApplication::activeModalWidget();
+        if (caixa && test::esperaJanela(*caixa))
+            salva = test::salvaTela(pasta, QStringLiteral("mensagem-plataforma.png"), caixa->windowTitle());
+        if (caixa)
+            caixa->close();
+    });
+    ui::showMessage(ui::TituloPrograma, QStringLiteral("Senha inválida!"), ui::MessageIcon::Information);
+    return salva;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -60,6 +79,6 @@ int main(int argc, char *argv[])
         bool tudo = true;
         for (const Exemplo &e : exemplos)
             tudo = fotografar(e, pasta) && tudo;
-        return tudo;
+        return fotografarAviso(pasta) && tudo;
     });
 }

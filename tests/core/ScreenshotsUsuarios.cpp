@@ -84,6 +84,17 @@ bool fotografaTudo(TDados &dados, TUserControl &uc, const QDir &pasta)
     {
         TFormSupervisor supervisor(dados);
         tudo = fotografar(supervisor, pasta, "usuarios-supervisor.png") && tudo;
+        // The list drops on entry, below its field: the whole screen, as the list is a window.
+        supervisor.show();
+        if (QTest::qWaitForWindowExposed(&supervisor)) {
+            supervisor.Edit2->setFocus();
+            supervisor.cbEmpresa->setFocus();
+            QTest::qWait(300);
+            tudo = test::salvaTela(pasta, QStringLiteral("usuarios-supervisor-lista.png"), supervisor.windowTitle())
+                && tudo;
+            supervisor.cbEmpresa->hidePopup();
+        }
+        supervisor.hide();
         supervisor.cbEmpresa->setCurrentIndex(1);
         supervisor.Edit2->setText(QStringLiteral("DEMO1"));
         supervisor.labelTitulo->setText(

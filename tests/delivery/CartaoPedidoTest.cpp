@@ -3,6 +3,7 @@
 #include "ModeloPedidos.h"
 #include "ini/IniFile.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -260,6 +261,77 @@ TEST_F(CartaoTest, CliqueDizQualIcone)
     EXPECT_LT(TCartaoPedido::RetanguloIcone(outra, I::Cancelar).right(),
               TCartaoPedido::RetanguloIcone(outra, I::Imprimir).left());
     EXPECT_FALSE(TCartaoPedido::IconeEm(outra, outra.topLeft() + QPoint(100, 10)).has_value());
+}
+
+} // namespace
+} // namespace tavo::test
+
+namespace tavo::test {
+namespace {
+
+TEST(CortaEmLinhas, WholeWordsInTheLinesGivenTheLastMarkedWhenCut)
+{
+    QFont fonte = QApplication::font();
+    fonte.setPointSize(9);
+    const QFontMetrics fm(fonte);
+    const int largura = fm.horizontalAdvance(QStringLiteral("ESCRITÓRIO CONTÁBIL")) + 2;
+    const struct {
+        const char *texto;
+        int linhas;
+        QStringList esperado;
+    } casos[] = {
+        {"ANA", 2, {"ANA"}},
+        {"ESCRITÓRIO CONTÁBIL ALVORADA", 2, {"ESCRITÓRIO CONTÁBIL", "ALVORADA"}},
+        {"", 2, {}},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(CortaEmLinhas(QString::fromUtf8(c.texto), fonte, largura, c.linhas), c.esperado) << c.texto;
+    const QStringList longo = CortaEmLinhas(
+        QStringLiteral("ESCRITÓRIO CONTÁBIL ALVORADA NOVA LTDA FILIAL DO CENTRO"), fonte, largura, 2);
+    ASSERT_EQ(longo.size(), 2);
+    EXPECT_EQ(longo[0], QStringLiteral("ESCRITÓRIO CONTÁBIL"));
+    EXPECT_TRUE(longo[1].endsWith(QStringLiteral("…"))) << longo[1].toStdString();
+    for (const QString &l : longo)
+        EXPECT_LE(fm.horizontalAdvance(l), largura) << l.toStdString();
+}
+
+// However long the name, it keeps to two lines inside the card, the WhatsApp on its own line
+// under it, the logo between the customer and the payment, the total above the icons.
+TEST(CorpoCartao, EveryTextWholeAndTheLogoInTheMiddle)
+{
+    QStandardItemModel modelo;
+    for (const char *nome : {"ANA", "ESCRITÓRIO CONTÁBIL ALVORADA NOVA LTDA FILIAL DO CENTRO HISTÓRICO DA CIDADE"}) {
+        auto *item = new QStandardItem;
+        item->setData(QString::fromUtf8(nome) + QStringLiteral("\n11983217654"), TModeloPedidos::ClienteRole);
+        item->setData(QStringLiteral("DINHEIRO - 85,90 / PIX - 10,00 / CARTÃO DE CRÉDITO - 5,00"),
+                      TModeloPedidos::PagamentoRole);
+        item->setData(QStringLiteral("R$ 100,90"), TModeloPedidos::TotalRole);
+        modelo.appendRow(item);
+    }
+    for (const QSize tamanho : {QSize(TCartaoPedido::Largura, TCartaoPedido::Altura),
+                                QSize(TCartaoPedido::LarguraMinima, TCartaoPedido::AlturaMinima)}) {
+        const QRect cartao(QPoint(2, 2), tamanho);
+        const QRect corpo(cartao.left(), cartao.top() + TCartaoPedido::AlturaTopo, cartao.width(),
+                          cartao.height() - TCartaoPedido::AlturaTopo - TCartaoPedido::AlturaBotoes);
+        for (int linha = 0; linha < modelo.rowCount(); ++linha) {
+            SCOPED_TRACE(linha);
+            const auto c = TCartaoPedido::Corpo(cartao, QApplication::font(), modelo.index(linha, 0));
+            ASSERT_GE(c.nome.linhas.size(), 1);
+            EXPECT_LE(c.nome.linhas.size(), 2);
+            EXPECT_EQ(c.whatsapp.linhas, QStringList{QStringLiteral("11983217654")});
+            for (const TCartaoPedido::TextoCartao *t : {&c.nome, &c.whatsapp, &c.pagamento, &c.total}) {
+                EXPECT_TRUE(corpo.contains(t->area)) << t->linhas.join(QLatin1Char('/')).toStdString();
+                for (const QString &l : t->linhas)
+                    EXPECT_LE(QFontMetrics(t->fonte).horizontalAdvance(l), t->area.width()) << l.toStdString();
+            }
+            EXPECT_LE(c.nome.area.bottom(), c.whatsapp.area.top());
+            ASSERT_FALSE(c.logo.isEmpty());
+            EXPECT_LT(c.whatsapp.area.bottom(), c.logo.top());
+            EXPECT_LT(c.logo.bottom(), c.pagamento.area.top());
+            EXPECT_LE(c.pagamento.area.bottom(), c.total.area.top());
+            EXPECT_NEAR(c.logo.center().x(), cartao.center().x(), 1);
+        }
+    }
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "FormPesquisaPrincipal.h"
 
-#include "GradeEscolha.h"
 #include "ProdutosNoBanco.h"
-#include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -38,9 +38,8 @@ protected:
     {
         QStringList out;
         const QAbstractItemModel *m = janela->DBGrid1->model();
-        const int coluna = janela->DBGrid1->findColumn(QStringLiteral("DESCRICAO"));
         for (int r = 0; r < m->rowCount(); ++r)
-            out << m->index(r, coluna).data().toString();
+            out << m->index(r, TPesquisaPrecos::ColDescricao).data().toString();
         return out;
     }
 
@@ -129,18 +128,19 @@ TEST_F(FormPesquisaPrincipalTest, KeysColumnsAndTheSelectedRow)
         QTest::keyClick(QApplication::focusWidget(), tecla);
         EXPECT_EQ(QApplication::focusWidget(), campo) << campo->objectName().toStdString();
     }
+    const QAbstractItemModel *m = w.DBGrid1->model();
     QStringList titulos;
-    for (int coluna : w.DBGrid1->columns())
+    for (int coluna = 0; coluna < m->columnCount(); ++coluna)
         if (!w.DBGrid1->isColumnHidden(coluna))
-            titulos << w.DBGrid1->columnTitle(coluna);
+            titulos << m->headerData(coluna, Qt::Horizontal).toString();
     EXPECT_EQ(titulos, (QStringList{"Código", "Descrição", "Marca", "Preço", "Estoque"}));
     // Each row as drawn, price and stock as ",0.00".
     QStringList linhas;
-    for (int r = 0; r < w.DBGrid1->model()->rowCount(); ++r) {
+    for (int r = 0; r < m->rowCount(); ++r) {
         QStringList celulas;
-        for (int coluna : w.DBGrid1->columns())
+        for (int coluna = 0; coluna < m->columnCount(); ++coluna)
             if (!w.DBGrid1->isColumnHidden(coluna))
-                celulas << TextoDaCelula(*w.DBGrid1, w.DBGrid1->model()->index(r, coluna));
+                celulas << m->index(r, coluna).data().toString();
         linhas << celulas.join(QLatin1Char('|'));
     }
     EXPECT_EQ(linhas, (QStringList{"7|AÇAÍ NA TIGELA||15,00|2,00", "8|CALDO VERDE||18,50|0,00",
@@ -183,6 +183,33 @@ TEST_F(FormPesquisaPrincipalTest, ADoubleClickChoosesAndEscClosesWithoutChoice)
     QTest::keyClick(outra.edtDescricao, Qt::Key_Escape);
     EXPECT_FALSE(outra.isVisible());
     EXPECT_EQ(outra.vDescricao, QString());
+}
+
+} // namespace
+} // namespace tavo::test
+
+namespace tavo::test {
+namespace {
+
+// The lookup shows its first page at once and reads the next as the list is scrolled to its
+// end, under the fields typed.
+TEST_F(FormPesquisaPrincipalTest, MorePagesAsTheListScrolls)
+{
+    configura("N", "N", "S");
+    sql(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 100; BEGIN WHILE (I < 350) DO BEGIN "
+                       "INSERT INTO PRODUTO (CODIGO, DESCRICAO, ATIVO, PR_VENDA, QTD_ATUAL) "
+                       "VALUES (:I, 'LANCHE ' || :I, 'S', 10, 1); I = I + 1; END END"));
+    TFormPesquisaPrincipal &w = abre();
+    QTest::keyClicks(w.edtDescricao, QStringLiteral("LAN"));
+    ASSERT_EQ(w.Precos.rowCount(), TPesquisaPrecos::Pagina);
+    for (const int esperadas : {2 * TPesquisaPrecos::Pagina, 250}) {
+        QScrollBar *barra = w.DBGrid1->verticalScrollBar();
+        barra->setValue(barra->maximum());
+        QApplication::processEvents();
+        EXPECT_EQ(w.Precos.rowCount(), esperadas);
+    }
+    EXPECT_EQ(w.Precos.Descricao(249), QStringLiteral("LANCHE 349"));
+    EXPECT_TRUE(dialogos.messages().isEmpty());
 }
 
 } // namespace

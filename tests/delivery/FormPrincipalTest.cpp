@@ -1,5 +1,7 @@
 #include "QuadroNoBanco.h"
 
+#include "Encaixe.h"
+
 #include "PedidosNoBanco.h"
 #include "report/Relatorio.h"
 
@@ -223,6 +225,7 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
         TFormPrincipalGravado &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
         QApplication::processEvents();
         EXPECT_GE(w.PanelEntrega->width(), menor);
 
@@ -237,6 +240,41 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
         EXPECT_TRUE(painel.contains(botao));
         EXPECT_LE(painel.right(), w.rect().right()) << "the panel runs past the window";
         EXPECT_GE(w.BtnPesquisa->width(), w.BtnPesquisa->sizeHint().width());
+    }
+}
+
+// On each screen the program is used on, every control of the board shows whole and in reach:
+// the card panel gives way to what the order's side needs, down to its own least width.
+TEST_F(FormPrincipalTest, EveryControlShowsWholeAtTheUsualScreenSizes)
+{
+    terminal("N");
+    // The order shown is a customer's whose name is as long as its column holds, with lines, one
+    // with a description longer than its column.
+    sql(QStringLiteral("UPDATE PESSOA SET CLI = 'S', ATIVO = 'S', CCF = 'N', RAZAO = 'RESTAURANTE E LANCHONETE DO "
+                       "PORTO VELHO DA CIDADE ALTA SOCIEDADE LIMITADA EMPRESARIAL DE BELÉM' WHERE CODIGO = 2"));
+    for (int i = 1; i <= 2; ++i)
+        sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, DESCRICAO_SL, QTD, PRECO, "
+                           "VALOR_ITEM, TOTAL) VALUES (%1, 8, %1, 1, '%2', 1, 10, 10, 10)")
+                .arg(i)
+                .arg(i == 1 ? QStringLiteral("PIZZA") : QStringLiteral("REFRIGERANTE DE COLA 2 LITROS GELADO SEM GELO "
+                                                                      "E SEM LIMAO, COM CANUDO E GUARDANAPOS")));
+    for (const QSize tela : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(tela.width());
+        TFormPrincipalGravado &w = mostra();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        // As the window takes the screen less 50 pixels, frame included.
+        w.setFixedSize(AreaCliente(tela - QSize(0, 50)));
+        w.SkSvgLogoClick();
+        QApplication::processEvents();
+        EXPECT_EQ(ControlesCortados(w).join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_GE(AreaDosCartoes(*w.ControlListPedidos).width() / w.CartaoPedido->Celula().width(), 2);
+        EXPECT_EQ(w.PanelEntrega->width() + w.PanelDireita->width(), w.width());
+        // The empty board's notice too.
+        w.SearchBoxPesquisa->setText(QStringLiteral("ZZZ"));
+        QApplication::processEvents();
+        ASSERT_TRUE(w.PanelSemPedido->isVisible());
+        EXPECT_EQ(ControlesCortados(w).join(QLatin1Char('\n')).toStdString(), "");
     }
 }
 
@@ -255,7 +293,9 @@ TEST_F(FormPrincipalTest, TheCardsFillWholeColumnsAndRowsOfThePanel)
         TFormPrincipalGravado &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
         QApplication::processEvents();
+        ASSERT_EQ(w.PanelEntrega->width(), largura);
         QListView *lista = w.ControlListPedidos;
         const QSize area = AreaDosCartoes(*lista), celula = w.CartaoPedido->Celula();
         EXPECT_EQ(celula, TCartaoPedido::TamanhoCelula(area));
@@ -304,6 +344,9 @@ TEST_F(FormPrincipalTest, DeliverySettingsWithDefaultsAndReadAgainOnRequest)
 {
     terminal("N");
     TFormPrincipalGravado &w = mostra();
+    // A screen where the order's side leaves the panel the width the settings give it.
+    w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
+    w.CarregaConfiguracoes();
     EXPECT_EQ(w.PanelEntrega->width(), 680);
     EXPECT_EQ(w.Configuracao.itens, 5);
     EXPECT_EQ(w.sControlarVias, QStringLiteral("Não"));
@@ -534,6 +577,7 @@ TEST_F(FormPrincipalTest, AColourSavedInTheSettingsShowsOnTheCardsAfterReloading
 {
     terminal("N");
     TFormPrincipalGravado &w = mostra();
+    w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
     dialogos.onWindow(QStringLiteral("FormConfiguracao"), [](QDialog &d) {
         auto &config = static_cast<TFormConfiguracao &>(d);
         TFormConfiguracao::SelecionaCor(config.ColorBoxTopoFundo, QColor(0x12, 0x34, 0x56));
@@ -575,8 +619,8 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
         Qt::Key tecla;
         int pedido;
     };
-    // The cards run from top to bottom: Down is the next order, Up the one before.
-    const Caso casos[] = {{Qt::Key_Down, 8}, {Qt::Key_Down, 9}, {Qt::Key_Up, 8},
+    // The cards run in rows: Right is the next order, Left the one before.
+    const Caso casos[] = {{Qt::Key_Right, 8}, {Qt::Key_Right, 9}, {Qt::Key_Left, 8},
                           {Qt::Key_Home, 7}, {Qt::Key_End, 9}, {Qt::Key_PageUp, 7}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tecla);
@@ -587,7 +631,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
     }
 
     // F5 acts on the order shown, the one the keys chose.
-    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Right);
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(w.Pedido.Codigo(), 8);
     EXPECT_EQ(numero->text(), QStringLiteral("8"));
@@ -600,7 +644,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
     EXPECT_EQ(lista->currentIndex().row(), 1);
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(numero->text(), QStringLiteral("8"));
-    QTest::keyClick(lista, Qt::Key_Down);
+    QTest::keyClick(lista, Qt::Key_Right);
     EXPECT_EQ(numero->text(), QStringLiteral("9"));
 }
 
@@ -843,9 +887,8 @@ TEST_F(FormPrincipalTest, F8OpensThePriceLookup)
     QStringList listados;
     dialogos.onWindow(QStringLiteral("FormPesquisaPrincipal"), [&listados](QDialog &d) {
         auto &p = static_cast<TFormPesquisaPrincipal &>(d);
-        const int coluna = p.DBGrid1->findColumn(QStringLiteral("DESCRICAO"));
-        for (int r = 0; r < p.DBGrid1->model()->rowCount(); ++r)
-            listados << p.DBGrid1->model()->index(r, coluna).data().toString();
+        for (int r = 0; r < p.Precos.rowCount(); ++r)
+            listados << p.Precos.Descricao(r);
         d.reject();
     });
     QTest::keyClick(&w, Qt::Key_F8);

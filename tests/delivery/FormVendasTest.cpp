@@ -1,6 +1,7 @@
 #include "FormVendas.h"
 
 #include "DMEstoque.h"
+#include "Encaixe.h"
 #include "FormAdicionalProduto.h"
 #include "FormEscolherSabor.h"
 #include "FormPesquisaCliente.h"
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -286,6 +288,51 @@ TEST_F(FormVendasTest, LinesAreAddedByCodeAndByTileWithTheQuantityField)
     EXPECT_FALSE(w.BitBtnVoltar->isEnabled());
     tecla(Qt::Key_Escape);
     EXPECT_TRUE(w.isVisible());
+}
+
+// On each screen the program is used on, order entry takes the size it takes there and shows
+// every control whole (the save button, the quantity buttons, the price columns), its tiles in
+// whole columns that scroll down, never sideways.
+TEST_F(FormVendasTest, EveryControlShowsWholeAtTheUsualScreenSizes)
+{
+    for (int i = 30; i < 60; ++i)
+        sql(QStringLiteral("INSERT INTO PRODUTO (CODIGO, DESCRICAO, GRUPO, PR_VENDA, EMPRESA, ATIVO, RESTAUTANTE, "
+                           "QTD_ATUAL) VALUES (%1, 'PRODUTO DE NOME BEM COMPRIDO %1', 2, 10, 1, 'S', 'S', 100)")
+                    .arg(i));
+    // A customer's name as long as its column holds.
+    sql(QStringLiteral("UPDATE PESSOA SET RAZAO = 'RESTAURANTE E LANCHONETE DO PORTO VELHO DA CIDADE ALTA "
+                       "SOCIEDADE LIMITADA EMPRESARIAL DE BELÉM' WHERE CODIGO = 7"));
+    for (const QSize tela : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
+        SCOPED_TRACE(tela.width());
+        TFormVendas &w = abre();
+        digita("20");
+        const QSize tamanho = TFormVendas::TamanhoNaTela(QRect(QPoint(), AreaCliente(tela)));
+        EXPECT_LE(w.minimumSizeHint().width(), tamanho.width());
+        EXPECT_LE(w.minimumSizeHint().height(), tamanho.height());
+        w.resize(tamanho);
+        QApplication::processEvents();
+        EXPECT_EQ(w.size(), tamanho);
+        EXPECT_EQ(ControlesCortados(w).join(QLatin1Char('\n')).toStdString(), "");
+        // Whole tiles across, more of them down.
+        const QListWidget *tiles = w.ControlListProduto;
+        EXPECT_EQ(tiles->horizontalScrollBar()->maximum(), 0);
+        for (int t = 0; t < tiles->count(); ++t)
+            EXPECT_LE(tiles->visualItemRect(tiles->item(t)).right(), tiles->viewport()->width()) << t;
+    }
+}
+
+// Each line added is scrolled into view, however many the list holds already.
+TEST_F(FormVendasTest, ANewLineIsScrolledIntoView)
+{
+    TFormVendas &w = abre();
+    for (int i = 0; i < 3 * w.ItensVisiveis(); ++i) {
+        digita(i % 2 ? "20" : "21");
+        const QListWidget *linhas = w.dbcg_itens;
+        ASSERT_EQ(linhas->count(), i + 1);
+        const QRect ultima = linhas->visualItemRect(linhas->item(i));
+        EXPECT_TRUE(linhas->viewport()->rect().contains(ultima)) << i;
+        EXPECT_EQ(linhas->currentRow(), i);
+    }
 }
 
 TEST_F(FormVendasTest, LettersInTheCodeOpenThePickerAndLeavingTheFieldAdds)

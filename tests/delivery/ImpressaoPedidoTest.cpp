@@ -107,8 +107,8 @@ TEST_F(ImpressaoPedidoTest, TheOrderNoteShowsWhatTheShopAndTheRiderNeed)
         "RUA DAS FLORES, 12B",
         "Bairro: CENTRO",
         "Compl./Ref.: APTO 3",
-        // Highest ITEM first, the flavours, add-ons and note of the pizza on lines of their own.
-        "2x|PIZZA|Sabores: CALABRESA / FRANGO|Adicionais: BORDA CHEDDAR /BACON|Obs.: BEM ASSADA|6,00|2x|REFRI|4,00",
+        // By ITEM, the flavours, add-ons and note of the pizza on lines of their own.
+        "2x|REFRI|4,00|2x|PIZZA|Sabores: CALABRESA / FRANGO|Adicionais: BORDA CHEDDAR /BACON|Obs.: BEM ASSADA|6,00",
         "Taxa de entrega|R$ 5,00",
         "Desconto|- R$ 1,00",
         "Acréscimo|R$ 2,00",

@@ -157,7 +157,7 @@ TEST_F(PainelPedidoTest, TheGridShowsTheLinesInOrderAndFitsTheConfiguredCount)
 
     for (int n : {1, 3, 8}) {
         painel->ConfiguraItens(n);
-        EXPECT_EQ(painel->GradeItens()->height(), n * TPainelPedido::AlturaItem);
+        EXPECT_EQ(painel->GradeItens()->minimumHeight(), n * TPainelPedido::AlturaItem);
     }
 }
 
@@ -190,23 +190,22 @@ TEST_F(PainelPedidoTest, LoadingAnotherOrderResetsTheLines)
     EXPECT_EQ(m->rowCount(), 0);
 }
 
-TEST_F(PainelPedidoTest, TheGridShowsWholeTitlesAndMarksADescriptionItCannotHold)
+// The titles show whole, and so does every description: one too long for its column goes on
+// to the lines below, its panel growing, never cut while the panel has room for it.
+TEST_F(PainelPedidoTest, TheGridShowsWholeTitlesAndWholeDescriptions)
 {
     const QString longa = QStringLiteral("CERVEJA PILSEN LATA 350 ML GELADA COM LIMAO E SAL NA BORDA");
     item(2, 1, "'CERVEJA PILSEN LATA 350 ML'", "NULL", "15");
-    item(2, 2, "'CERVEJA PILSEN LATA 350 ML GELADA COM LIMAO E SAL NA BORDA'", "NULL", "15");
+    item(2, 2, "'CERVEJA PILSEN LATA 350 ML GELADA COM LIMAO E SAL NA BORDA'", "' SEM GELO'", "15");
     carregado->Carrega(2, 10, QStringLiteral("DELIVERY"));
     painel->show();
     const QStringList titulos{QStringLiteral("SEQ."), QStringLiteral("CODIGO BARRAS"), QStringLiteral("DESCRIÇÃO"),
                               QStringLiteral("QTD UN"), QStringLiteral("X"), QStringLiteral("VLR/UN(R$)"),
                               QStringLiteral("VLR TOTAL(R$)")};
-    struct Caso {
-        int largura;  // 0: the narrowest the panel takes
-        bool curtaInteira;
-    };
-    for (const Caso c : {Caso{0, false}, Caso{800, true}}) {
-        SCOPED_TRACE(c.largura);
-        painel->resize(c.largura ? c.largura : painel->minimumSizeHint().width(), 700);
+    QListView *grade = painel->GradeItens();
+    for (const int largura : {0, 800}) {  // 0: the narrowest the panel takes
+        SCOPED_TRACE(largura);
+        painel->resize(largura ? largura : painel->minimumSizeHint().width(), 700);
         QApplication::processEvents();
 
         const auto cabecalho = painel->TitulosDesenhados();
@@ -220,16 +219,15 @@ TEST_F(PainelPedidoTest, TheGridShowsWholeTitlesAndMarksADescriptionItCannotHold
             const auto partes = painel->LinhaDesenhada(linha);
             ASSERT_GE(partes.size(), 3u);
             const auto &descricao = partes[2];
-            const QString inteira = linha == 0 ? QStringLiteral("CERVEJA PILSEN LATA 350 ML") : longa;
-            EXPECT_LE(QFontMetrics(descricao.fonte).horizontalAdvance(descricao.texto), descricao.area.width());
-            const bool deveCaber = linha == 0 && c.curtaInteira;
-            if (deveCaber) {
-                EXPECT_EQ(descricao.texto, inteira);
-            } else {
-                // Cut with its mark, never silently.
-                EXPECT_TRUE(descricao.texto.endsWith(QStringLiteral("…"))) << descricao.texto.toStdString();
-                EXPECT_TRUE(inteira.startsWith(descricao.texto.chopped(1)));
-            }
+            EXPECT_EQ(descricao.texto, linha == 0 ? QStringLiteral("CERVEJA PILSEN LATA 350 ML") : longa);
+            const QRect precisa = QFontMetrics(descricao.fonte).boundingRect(
+                QRect(0, 0, descricao.area.width(), 1 << 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                descricao.texto);
+            EXPECT_GE(descricao.area.height(), precisa.height()) << "the description is cut";
+            EXPECT_LE(partes.back().area.top(), descricao.area.bottom() + 1) << "the note runs over the description";
+            EXPECT_GE(partes.back().area.top(), descricao.area.bottom()) << "the note runs over the description";
+            const QRect panel = grade->visualRect(grade->model()->index(linha, 0));
+            EXPECT_LE(descricao.area.bottom(), panel.bottom());
         }
     }
 }
@@ -263,14 +261,17 @@ TEST_F(PainelPedidoTest, ALinesWholeNoteShowsAndItsPanelGrows)
             const QRect panel = grade->visualRect(grade->model()->index(linha, 0));
             EXPECT_LE(nota.area.bottom(), panel.bottom());
             if (linha == 0) {
-                EXPECT_EQ(panel.height(), TPainelPedido::AlturaItem);  // a short note: the usual panel
+                // A short note: the usual panel, unless the narrowest column wraps the description.
+                if (largura == 800) {
+                    EXPECT_EQ(panel.height(), TPainelPedido::AlturaItem);
+                }
             } else {
                 EXPECT_GT(precisa.height(), 2 * QFontMetrics(nota.fonte).lineSpacing());
                 EXPECT_GT(panel.height(), TPainelPedido::AlturaItem);
             }
         }
     }
-    EXPECT_EQ(grade->height(), 5 * TPainelPedido::AlturaItem);  // the grid keeps its configured height
+    EXPECT_GE(grade->height(), 5 * TPainelPedido::AlturaItem);  // room for the configured lines at least
     const QString dica = grade->model()->data(grade->model()->index(1, 0), Qt::ToolTipRole).toString();
     EXPECT_EQ(dica, QStringLiteral("PIZZA GRANDE DOIS SABORES COM BORDA RECHEADA E ADICIONAIS DA CASA\n") + longa.trimmed());
 }

@@ -36,7 +36,7 @@ namespace {
 
 bool fotografar(QWidget &janela, const QDir &pasta, const char *arquivo)
 {
-    QApplication::processEvents();
+    QTest::qWait(250);  // a list resized lays out its rows a moment later
     return test::salvaFoto(janela.grab(), pasta, QString::fromLatin1(arquivo), janela.windowTitle());
 }
 

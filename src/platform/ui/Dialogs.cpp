@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -45,6 +46,19 @@ MessagePresenter &presenter()
     return p;
 }
 
+// A short notice would make the box narrower than its title, which the window manager then cuts
+// in the middle ("TAV…ERY"): the box is made as wide as the title in a bold title font, with
+// room for the window icon and three buttons on the bar.
+void cabeTitulo(QMessageBox &box, const QString &titulo)
+{
+    QFont fonte = box.font();
+    fonte.setBold(true);
+    const int largura = QFontMetrics(fonte).horizontalAdvance(titulo) + EspacoBarraTitulo;
+    if (auto *grade = qobject_cast<QGridLayout *>(box.layout()))
+        grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grade->rowCount(), 0,
+                       1, grade->columnCount());
+}
+
 class RealDialogs : public DialogHandler
 {
 public:
@@ -57,6 +71,7 @@ public:
         QMessageBox box(standardIcon(r.icon), r.caption, r.text);
         for (Answer a : r.buttons)
             box.addButton(standardButton(a));
+        cabeTitulo(box, r.caption);
         const int clicked = box.exec();
         for (Answer a : r.buttons)
             if (standardButton(a) == clicked)

@@ -8,6 +8,10 @@
 
 namespace tavo::ui {
 
+// What a window manager's title bar takes beside the title: the window's icon, three buttons and
+// the margins. The platform's message box is at least its title's width plus this.
+inline constexpr int EspacoBarraTitulo = 110;
+
 // Makes the handler that draws on the screen (message boxes, file pickers, modal windows)
 // the one in force when none is installed. A program with windows calls it once its
 // QApplication exists.

@@ -1,12 +1,15 @@
 #include "ui/Dialogs.h"
 #include "ui/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -107,4 +110,27 @@ TEST(Dialogs, AWindowIsHeldToTheScreenAndCentredOnItsBase)
         EXPECT_LE((moldura.center() - centro).manhattanLength(), 4);
         EXPECT_TRUE(janela.rect().contains(QRect(botao->mapTo(&janela, QPoint()), botao->size())));
     }
+}
+
+// A short notice in the platform's box still leaves its whole title room on a window manager's
+// title bar, beside the window's icon and buttons.
+TEST(Dialogs, ThePlatformBoxIsAsWideAsItsTitleNeeds)
+{
+    usaDialogosDaTela();
+    const QString titulo = QStringLiteral("TAVO DELIVERY - CONFIRMAÇÃO DO PEDIDO");
+    int largura = 0;
+    QTimer espera;
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!caixa || !caixa->isVisible())
+            return;
+        largura = caixa->width();
+        caixa->close();
+    });
+    espera.start(10);
+    showMessage(titulo, QStringLiteral("OK!"), MessageIcon::Information);
+    espera.stop();
+    QFont negrito = QApplication::font();
+    negrito.setBold(true);
+    EXPECT_GE(largura, QFontMetrics(negrito).horizontalAdvance(titulo) + EspacoBarraTitulo);
 }
