@@ -164,9 +164,9 @@ int divideEmCelulas(int util, int menor, int maior)
 
 QSize AreaDosCartoes(const QAbstractScrollArea &lista)
 {
-    // A card is wrapped when it would reach the room's last pixel column, not only past it.
-    const QScrollBar *barra = lista.verticalScrollBar();
-    return lista.maximumViewportSize() - QSize(lista.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barra) + 1, 1);
+    // A card is wrapped when it would reach the room's last pixel line, not only past it.
+    const QScrollBar *barra = lista.horizontalScrollBar();
+    return lista.maximumViewportSize() - QSize(1, lista.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, barra) + 1);
 }
 
 QSize TCartaoPedido::TamanhoCelula(const QSize &util)

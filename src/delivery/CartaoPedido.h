@@ -24,8 +24,8 @@ QImage CarregaIcone(const QString &arquivo, const QColor &cor, int lado = 32);
 // (anywhere in a word longer than a line); the last line ends in "…" when the text needs more.
 QStringList CortaEmLinhas(const QString &texto, const QFont &fonte, int largura, int maxLinhas);
 
-// The room a list whose cards flow in rows lays them in whole: its viewport without scroll bars,
-// less the vertical bar's width, which the list keeps free whether the bar shows or not.
+// The room a list whose cards flow in columns lays them in whole: its viewport without scroll
+// bars, less the horizontal bar's height, which the list keeps free whether the bar shows or not.
 QSize AreaDosCartoes(const QAbstractScrollArea &lista);
 
 // Draws one order card of TModeloPedidos. The icons are read by Configura only (at start and

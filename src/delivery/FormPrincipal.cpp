@@ -649,8 +649,8 @@ QWidget *TFormPrincipal::montaQuadro()
     pilha->setContentsMargins(0, 0, 0, 0);
     ControlListPedidos = nomeado(new QListView(cartoes), "ControlListPedidos");
     ControlListPedidos->setViewMode(QListView::IconMode);
-    // Rows first, so that a few orders spread over the panel's width; more rows scroll down.
-    ControlListPedidos->setFlow(QListView::LeftToRight);
+    // In columns from top to bottom, then left to right, as the board has always laid them.
+    ControlListPedidos->setFlow(QListView::TopToBottom);
     ControlListPedidos->setWrapping(true);
     ControlListPedidos->setResizeMode(QListView::Adjust);
     ControlListPedidos->setMovement(QListView::Static);

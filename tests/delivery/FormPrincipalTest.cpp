@@ -619,8 +619,8 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
         Qt::Key tecla;
         int pedido;
     };
-    // The cards run in rows: Right is the next order, Left the one before.
-    const Caso casos[] = {{Qt::Key_Right, 8}, {Qt::Key_Right, 9}, {Qt::Key_Left, 8},
+    // The cards run from top to bottom: Down is the next order, Up the one before.
+    const Caso casos[] = {{Qt::Key_Down, 8}, {Qt::Key_Down, 9}, {Qt::Key_Up, 8},
                           {Qt::Key_Home, 7}, {Qt::Key_End, 9}, {Qt::Key_PageUp, 7}};
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.tecla);
@@ -631,7 +631,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
     }
 
     // F5 acts on the order shown, the one the keys chose.
-    QTest::keyClick(lista, Qt::Key_Right);
+    QTest::keyClick(lista, Qt::Key_Down);
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(w.Pedido.Codigo(), 8);
     EXPECT_EQ(numero->text(), QStringLiteral("8"));
@@ -644,7 +644,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
     EXPECT_EQ(lista->currentIndex().row(), 1);
     QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_EQ(numero->text(), QStringLiteral("8"));
-    QTest::keyClick(lista, Qt::Key_Right);
+    QTest::keyClick(lista, Qt::Key_Down);
     EXPECT_EQ(numero->text(), QStringLiteral("9"));
 }
 
