@@ -51,6 +51,8 @@ boleto::ConfiguracaoBoleto ConfiguracaoDaCobranca(db::Query &q, const QString &p
     b.tipoCobranca = aparado(q, "TIPOCOBRANCA");
     b.codigoBanco = aparado(q, "CODBANCO");
     b.localPagamento = bruto(q, "LOCALPAGTO");
+    b.especieDocumento = aparado(q, "ESPECIEDOC");
+    b.aceite = aparado(q, "COBACEITE");
     b.instrucao1 = bruto(q, "INSTRUCAO1");
     b.instrucao2 = bruto(q, "INSTRUCAO2");
     b.cedente = leCedente(q);

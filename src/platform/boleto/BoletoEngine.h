@@ -54,6 +54,8 @@ struct ConfiguracaoBoleto
     QString tipoCobranca;              // the bank's collection kind, by its stored name
     QString codigoBanco;               // the bank's number
     QString localPagamento;
+    QString especieDocumento;          // "DM", as the slip prints it
+    QString aceite;                    // "N" or "S"
     QString instrucao1;
     QString instrucao2;
     Cedente cedente;
