@@ -429,4 +429,15 @@ Boleto montaBoleto(const Cobranca &cobranca, const ConfiguracaoBoleto &configura
     return b;
 }
 
+QList<Boleto> montaBoletos(const ConfiguracaoBoleto &configuracao, const QList<Titulo> &titulos)
+{
+    if (titulos.isEmpty())
+        return {};
+    const std::unique_ptr<Cobranca> cobranca = cobrancaDoTipo(configuracao.tipoCobranca);
+    QList<Boleto> boletos;
+    for (const Titulo &t : titulos)
+        boletos << montaBoleto(*cobranca, configuracao, t);
+    return boletos;
+}
+
 } // namespace tavo::boleto

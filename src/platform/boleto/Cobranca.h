@@ -75,5 +75,7 @@ QStringList tiposDeCobranca();
 // The slip of a receivable under a collection kind: checks the bank against the settings' bank
 // number (when given), builds the free field, the bar code and the digitable line.
 Boleto montaBoleto(const Cobranca &cobranca, const ConfiguracaoBoleto &configuracao, const Titulo &titulo);
+// The slips of receivables in order under the settings' collection kind.
+QList<Boleto> montaBoletos(const ConfiguracaoBoleto &configuracao, const QList<Titulo> &titulos);
 
 } // namespace tavo::boleto
