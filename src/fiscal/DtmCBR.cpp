@@ -11,7 +11,6 @@
 #include "sys/Clock.h"
 
 #include <QDir>
-#include <QMap>
 #include <QTemporaryDir>
 
 namespace tavo {
@@ -162,47 +161,31 @@ void TdtmCBR::PrepararBoletos()
     if (!tabCBR_REMESSA.isActive())
         tabCBR_REMESSA.open();
     abreTitulosDaRemessa();
-    preparaDe(qryREMESSA_TITULOS, {});
+    QList<boleto::Titulo> titulos;
+    for (qryREMESSA_TITULOS.first(); !qryREMESSA_TITULOS.eof(); qryREMESSA_TITULOS.next())
+        titulos << TituloDoReceber(qryREMESSA_TITULOS);
+    m_boleto->preparaBoletos(titulos);
 }
 
 void TdtmCBR::PrepararBoletos(const QList<int> &codigos)
 {
     m_boleto->preparaBoletos({});
     ConfigurarBoleta();
-    QStringList parametros;
-    for (int i = 0; i < codigos.size(); ++i)
-        parametros << QStringLiteral(":C%1").arg(i);
     db::Query q(Dados->Conexao);
     q.setSql(QStringLiteral("select R.*, P.RAZAO, P.CNPJ, P.ENDERECO, P.NUMERO, P.BAIRRO, P.COMPLEMENTO, P.CEP, P.UF, "
                             "P.MUNICIPIO from CRECEBER R left join PESSOA P on P.CODIGO = R.FKCLIENTE "
-                            "where R.FKEMPRESA = :EMPRESA and R.CODIGO in (%1)")
-                 .arg(parametros.isEmpty() ? QStringLiteral("null") : parametros.join(QStringLiteral(", "))));
-    q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(CodigoDaEmpresa());
-    for (int i = 0; i < codigos.size(); ++i)
-        q.paramByName(QStringLiteral("C%1").arg(i)).setAsInteger(codigos.at(i));
-    q.open();
-    preparaDe(q, codigos);
-}
-
-// The slips of the rows of `titulos`, in `ordem` of keys when given, else in the rows' order.
-void TdtmCBR::preparaDe(db::Query &titulos, const QList<int> &ordem)
-{
-    QMap<int, boleto::Titulo> porCodigo;
-    QList<boleto::Titulo> lista;
-    for (titulos.first(); !titulos.eof(); titulos.next()) {
-        const boleto::Titulo t = TituloDoReceber(titulos);
-        porCodigo.insert(titulos.fieldByName(QStringLiteral("CODIGO")).asInteger(), t);
-        lista << t;
+                            "where R.FKEMPRESA = :EMPRESA and R.CODIGO = :CODIGO"));
+    QList<boleto::Titulo> titulos;
+    for (const int codigo : codigos) {
+        q.close();
+        q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(CodigoDaEmpresa());
+        q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+        q.open();
+        if (q.isEmpty())
+            throw boleto::ErroBoleto(QStringLiteral("O título %1 não é um título a receber desta empresa.").arg(codigo));
+        titulos << TituloDoReceber(q);
     }
-    if (!ordem.isEmpty()) {
-        lista.clear();
-        for (const int codigo : ordem) {
-            if (!porCodigo.contains(codigo))
-                throw boleto::ErroBoleto(QStringLiteral("O título %1 não é um título a receber desta empresa.").arg(codigo));
-            lista << porCodigo.value(codigo);
-        }
-    }
-    m_boleto->preparaBoletos(lista);
+    m_boleto->preparaBoletos(titulos);
 }
 
 void TdtmCBR::EnviarEmal(const QString &email, const QString &Cliente)

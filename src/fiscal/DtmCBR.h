@@ -67,7 +67,6 @@ public:
 
 private:
     void abreTitulosDaRemessa();
-    void preparaDe(db::Query &titulos, const QList<int> &ordem);
 
     std::unique_ptr<boleto::BoletoEngine> m_boleto;
     CriadorMailer m_criaMailer;
