@@ -51,6 +51,8 @@ boleto::ConfiguracaoBoleto ConfiguracaoDaCobranca(db::Query &q, const QString &p
     b.tipoCobranca = aparado(q, "TIPOCOBRANCA");
     b.codigoBanco = aparado(q, "CODBANCO");
     b.localPagamento = bruto(q, "LOCALPAGTO");
+    b.especieDocumento = aparado(q, "ESPECIEDOC");
+    b.aceite = aparado(q, "COBACEITE");
     b.instrucao1 = bruto(q, "INSTRUCAO1");
     b.instrucao2 = bruto(q, "INSTRUCAO2");
     b.cedente = leCedente(q);
@@ -58,6 +60,37 @@ boleto::ConfiguracaoBoleto ConfiguracaoDaCobranca(db::Query &q, const QString &p
     b.pastaRemessa = bruto(q, "DIRENVIA");
     b.pastaLogos = pastaLogos;
     return b;
+}
+
+Currency TotalDoTitulo(db::Query &q)
+{
+    const auto valor = [&](const char *nome) { return q.fieldByName(QLatin1String(nome)).asCurrency(); };
+    return valor("VALOR") + valor("VLACRESCIMO") + valor("VLJURO") - valor("VLDESCONTO");
+}
+
+boleto::Titulo TituloDoReceber(db::Query &q)
+{
+    boleto::Titulo t;
+    const QString codigo = db::textOf(q, "CODIGO");
+    const QString doc = aparado(q, "DOC");
+    t.numeroDocumento = doc.isEmpty() ? codigo : doc;
+    const db::Field &nossoNumero = q.fieldByName(QStringLiteral("NBOLETO"));
+    if (nossoNumero.isNull() || nossoNumero.asInteger() <= 0)
+        throw boleto::ErroBoleto(QStringLiteral("O título %1 não tem o número do boleto (nosso número).").arg(codigo));
+    t.nossoNumero = nossoNumero.asInteger();
+    t.emissao = q.fieldByName(QStringLiteral("DATA")).asDate();
+    t.vencimento = q.fieldByName(QStringLiteral("DTVENCIMENTO")).asDate();
+    t.valor = TotalDoTitulo(q);
+    boleto::Sacado &s = t.sacado;
+    s.nome = aparado(q, "RAZAO");
+    s.documento = aparado(q, "CNPJ");
+    const QString numero = aparado(q, "NUMERO");
+    s.logradouro = aparado(q, "ENDERECO") + (numero.isEmpty() ? QString() : QStringLiteral(", ") + numero);
+    s.bairro = aparado(q, "BAIRRO");
+    s.cidade = aparado(q, "MUNICIPIO");
+    s.uf = aparado(q, "UF");
+    s.cep = aparado(q, "CEP");
+    return t;
 }
 
 } // namespace tavo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "boleto/BoletoEngine.h"
+#include "boleto/Cobranca.h"
+#include "db/Currency.h"
 
 #include <QString>
 
@@ -17,5 +19,15 @@ class Query;
 // folders and `pastaLogos`. An issuer document that is neither a CPF (11 digits) nor a CNPJ
 // (14 places) is refused with boleto::ErroBoleto.
 boleto::ConfiguracaoBoleto ConfiguracaoDaCobranca(db::Query &config, const QString &pastaLogos);
+
+// What a receivable charges: VALOR + VLACRESCIMO + VLJURO − VLDESCONTO of the current row, empty
+// columns as zero.
+Currency TotalDoTitulo(db::Query &receber);
+
+// The receivable of the current row of a CRECEBER query joined with its customer (RAZAO, CNPJ,
+// ENDERECO, NUMERO, BAIRRO, MUNICIPIO, UF, CEP) as a slip's receivable: NBOLETO the bank's own
+// number, DOC (or the key when empty) the document, DATA the issue, DTVENCIMENTO the due date,
+// TotalDoTitulo the amount. A receivable without NBOLETO is refused with boleto::ErroBoleto.
+boleto::Titulo TituloDoReceber(db::Query &receber);
 
 } // namespace tavo

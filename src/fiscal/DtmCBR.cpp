@@ -11,6 +11,7 @@
 #include "sys/Clock.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 
 namespace tavo {
 
@@ -31,7 +32,7 @@ TdtmCBR::TdtmCBR(QObject *parent)
       qryCBR_TITULOS_SEL(Dados->Conexao),
       tabCBR_TITULOS(Dados->Conexao),
       qryPESSOAS(Dados->Conexao),
-      m_boleto(std::make_unique<boleto::MotorBoleto>()),
+      m_boleto(std::make_unique<boleto::MotorBoleto>(Dados->programDir())),
       m_criaMailer(MailerDoPrograma())
 {
     qryCBR_CONFIG.setSql(QStringLiteral(
@@ -150,9 +151,41 @@ void TdtmCBR::tabCBR_REMESSABeforePost(db::Query &DataSet)
 
 void TdtmCBR::tabCBR_TITULOSCalcFields(db::Query &DataSet)
 {
-    const auto valor = [&](const char *nome) { return DataSet.fieldByName(QLatin1String(nome)).asCurrency(); };
-    DataSet.fieldByName(QStringLiteral("calc_VlrTotal"))
-        .setAsCurrency(valor("VALOR") + valor("VLACRESCIMO") + valor("VLJURO") - valor("VLDESCONTO"));
+    DataSet.fieldByName(QStringLiteral("calc_VlrTotal")).setAsCurrency(TotalDoTitulo(DataSet));
+}
+
+void TdtmCBR::PrepararBoletos()
+{
+    m_boleto->preparaBoletos({});
+    ConfigurarBoleta();
+    if (!tabCBR_REMESSA.isActive())
+        tabCBR_REMESSA.open();
+    abreTitulosDaRemessa();
+    QList<boleto::Titulo> titulos;
+    for (qryREMESSA_TITULOS.first(); !qryREMESSA_TITULOS.eof(); qryREMESSA_TITULOS.next())
+        titulos << TituloDoReceber(qryREMESSA_TITULOS);
+    m_boleto->preparaBoletos(titulos);
+}
+
+void TdtmCBR::PrepararBoletos(const QList<int> &codigos)
+{
+    m_boleto->preparaBoletos({});
+    ConfigurarBoleta();
+    db::Query q(Dados->Conexao);
+    q.setSql(QStringLiteral("select R.*, P.RAZAO, P.CNPJ, P.ENDERECO, P.NUMERO, P.BAIRRO, P.COMPLEMENTO, P.CEP, P.UF, "
+                            "P.MUNICIPIO from CRECEBER R left join PESSOA P on P.CODIGO = R.FKCLIENTE "
+                            "where R.FKEMPRESA = :EMPRESA and R.CODIGO = :CODIGO"));
+    QList<boleto::Titulo> titulos;
+    for (const int codigo : codigos) {
+        q.close();
+        q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(CodigoDaEmpresa());
+        q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+        q.open();
+        if (q.isEmpty())
+            throw boleto::ErroBoleto(QStringLiteral("O título %1 não é um título a receber desta empresa.").arg(codigo));
+        titulos << TituloDoReceber(q);
+    }
+    m_boleto->preparaBoletos(titulos);
 }
 
 void TdtmCBR::EnviarEmal(const QString &email, const QString &Cliente)
@@ -160,6 +193,11 @@ void TdtmCBR::EnviarEmal(const QString &email, const QString &Cliente)
     const QString emailEmpresa = CampoDaEmpresa("EMAIL");
     if (emailEmpresa.isEmpty())
         return;
+    if (m_boleto->boletos().isEmpty())
+        throw boleto::ErroBoleto(QStringLiteral("Nenhum boleto para enviar: gere os boletos antes de enviar o e-mail."));
+    QTemporaryDir pasta;
+    const QString pdf = pasta.filePath(QStringLiteral("Boletos.pdf"));
+    m_boleto->exportaPdf(pdf);
     const mail::ConfiguracaoSmtp smtp = SmtpDaEmpresa();
     mail::Mensagem m;
     m.nomeRemetente = Cliente;
@@ -168,6 +206,7 @@ void TdtmCBR::EnviarEmal(const QString &email, const QString &Cliente)
     m.assunto = QStringLiteral("Boleto -") + Cliente;
     m.corpo = QStringLiteral("SEGUE EM ANEXO BOLETO DE COBRANÇA");
     m.confirmacaoLeitura = true;
+    m.anexos << mail::Anexo::deArquivo(pdf);
     EnviaEmail(smtp, m, m_criaMailer);
 }
 

@@ -13,8 +13,8 @@ namespace tavo {
 
 // Bank slips: the slip engine configured from the company's collection settings, the
 // remittances (batches of new slips for the bank) with their slips, the receivables they come
-// from, and the slips sent by e-mail. No screen of this program issues slips yet: the module
-// stands ready, for the back office's data.
+// from, the slips made and printed, and the slips sent by e-mail. No screen of this program
+// issues slips: the module stands ready, for the back office's data.
 class TdtmCBR : public TDataModule
 {
     Q_OBJECT
@@ -32,9 +32,19 @@ public:
     // that is no CPF nor CNPJ, a return or remittance folder that does not exist (the return
     // folder first); the engine then keeps the settings it had.
     void ConfigurarBoleta();
-    // Mails the slips to `email` (the company's address when empty), in lower case, with the
-    // subject "Boleto -" and `Cliente`, from the settings' account. Nothing when the company
-    // has no e-mail. The engine prints no slips yet, so the message goes without them.
+    // Configures the engine and makes the slips of the current remittance's receivables of
+    // TIPO 'B' (qryREMESSA_TITULOS, in its order), or of the company's receivables given by
+    // key (in the order given), with their customers as payers; they become the engine's
+    // prepared slips. Throws boleto::ErroBoleto when a receivable cannot be a slip (no slip
+    // number, a kind the program does not cover, a setting outside the bank's rule, a key
+    // that is not the company's receivable), and then none is prepared: slips made before never
+    // stand for these.
+    void PrepararBoletos();
+    void PrepararBoletos(const QList<int> &codigos);
+    // Mails the prepared slips, as one PDF in order, to `email` (the company's address when
+    // empty), in lower case, with the subject "Boleto -" and `Cliente`, from the settings'
+    // account. Nothing when the company has no e-mail; boleto::ErroBoleto when no slip is
+    // prepared: the message never goes without the slips it announces.
     void EnviarEmal(const QString &email, const QString &Cliente);
 
     // The company's collection settings with the company's data (EMP_*).

@@ -292,6 +292,76 @@ TEST_F(DtmCBRTest, TwoTerminalsNeverTakeTheSameKey)
     EXPECT_GT(*std::min_element(remessas.cbegin(), remessas.cend()), 40);  // past what the back office wrote
 }
 
+// A remittance with slips of two customers, one receivable of another kind and one of another
+// remittance.
+class DtmCBRBoletos : public DtmCBRTest
+{
+protected:
+    void SetUp() override
+    {
+        DtmCBRTest::SetUp();
+        sql(QStringLiteral("insert into PESSOA (CODIGO, EMPRESA, RAZAO, CNPJ, ENDERECO, NUMERO, BAIRRO, MUNICIPIO, UF, "
+                           "CEP) values (5, 1, 'Mercado Bom', '12345678909', 'Rua A', '10', 'Centro', 'Campinas', 'SP', "
+                           "'13010000')"));
+        sql(QStringLiteral("insert into PESSOA (CODIGO, EMPRESA, RAZAO, CNPJ) values (6, 1, 'Bar do Zé', "
+                           "'11222333000181')"));
+        sql(QStringLiteral("insert into CBR_REMESSA (ID_EMPRESA, ID_CBR_REMESSA, ID_CBR_REMESSA_UUID) values (1, 1, '%1')")
+                .arg(uuid));
+        const char *titulos[] = {
+            "1, 'B', '%1', 5, 101, 'NF-77', 100.00, 2.50, 0, 0.50",  // charges 102,00
+            "2, 'B', '%1', 6, 102, null, 59.90, null, null, null",
+            "3, 'D', '%1', 5, 103, null, 10.00, null, null, null",
+            "4, 'B', '{OUTRA}', 5, 104, null, 20.00, null, null, null",
+        };
+        for (const char *t : titulos)
+            sql(QStringLiteral("insert into CRECEBER (CODIGO, TIPO, ID_CBR_REMESSA_UUID, FKCLIENTE, NBOLETO, DOC, VALOR, "
+                               "VLACRESCIMO, VLJURO, VLDESCONTO, FKEMPRESA, DATA, DTVENCIMENTO) "
+                               "values (%1, 1, '2026-12-01', '2026-12-30')")
+                    .arg(QString::fromLatin1(t).replace(QStringLiteral("%1"), uuid)));
+    }
+
+    QStringList preparados() const
+    {
+        QStringList l;
+        for (const boleto::Boleto &b : boleto->boletos())
+            l << b.titulo.numeroDocumento + QLatin1Char('|') + b.titulo.sacado.nome + QLatin1Char('|')
+                     + b.titulo.valor.format(2) + QLatin1Char('|') + b.nossoNumero;
+        return l;
+    }
+
+    const QString uuid = QStringLiteral("{0E4B1C2D-1111-2222-3333-444455556666}");
+};
+
+TEST_F(DtmCBRBoletos, TheRemittancesSlipsAreMadeInOrderWithTheirCustomersAsPayers)
+{
+    cbr->PrepararBoletos();
+    EXPECT_EQ(preparados(), (QStringList{QStringLiteral("NF-77|Mercado Bom|102,00|12345670000000101"),
+                                         QStringLiteral("2|Bar do Zé|59,90|12345670000000102")}));
+    const boleto::Boleto &b = boleto->boletos().at(0);
+    EXPECT_EQ(b.titulo.sacado.logradouro, QStringLiteral("Rua A, 10"));
+    EXPECT_EQ(b.titulo.vencimento, QDate(2026, 12, 30));
+    EXPECT_TRUE(b.codigoBarras.startsWith(QStringLiteral("0019"))) << b.codigoBarras.toStdString();
+    EXPECT_EQ(b.campoLivre, QStringLiteral("0000001234567000000010117"));
+
+    cbr->PrepararBoletos({4, 1});
+    EXPECT_EQ(preparados(), (QStringList{QStringLiteral("4|Mercado Bom|20,00|12345670000000104"),
+                                         QStringLiteral("NF-77|Mercado Bom|102,00|12345670000000101")}));
+}
+
+TEST_F(DtmCBRBoletos, AReceivableThatCannotBeASlipStopsThemAllNamingIt)
+{
+    cbr->PrepararBoletos();
+    sql(QStringLiteral("update CRECEBER set NBOLETO = null where CODIGO = 2"));
+    EXPECT_EQ(erroDoBoleto([&] { cbr->PrepararBoletos(); }),
+              QStringLiteral("O título 2 não tem o número do boleto (nosso número)."));
+    EXPECT_TRUE(boleto->boletos().isEmpty());
+    EXPECT_EQ(erroDoBoleto([&] { cbr->PrepararBoletos({1, 99}); }),
+              QStringLiteral("O título 99 não é um título a receber desta empresa."));
+    sql(QStringLiteral("update CBR_CONFIG set TIPOCOBRANCA = 'cobBanrisul'"));
+    EXPECT_TRUE(erroDoBoleto([&] { cbr->PrepararBoletos({1}); })
+                    .startsWith(QStringLiteral("O tipo de cobrança \"cobBanrisul\" não é emitido pelo programa.")));
+}
+
 class DtmCBREmail : public DtmCBRTest
 {
 protected:
@@ -311,8 +381,11 @@ protected:
     std::unique_ptr<ServidorSmtp> servidor;
 };
 
-TEST_F(DtmCBREmail, TheSlipsGoToTheLowerCasedAddressWithTheCustomerInTheSubject)
+TEST_F(DtmCBREmail, TheSlipsGoToTheLowerCasedAddressWithTheCustomerInTheSubjectAndTheirFileAttached)
 {
+    sql(QStringLiteral("insert into CRECEBER (CODIGO, TIPO, FKEMPRESA, NBOLETO, VALOR, DATA, DTVENCIMENTO) "
+                       "values (1, 'B', 1, 31, 45.00, '2026-12-01', '2026-12-30')"));
+    cbr->PrepararBoletos({1});
     cbr->EnviarEmal(QStringLiteral(" Cliente@Mercado.COM.br "), QStringLiteral("Mercado Bom"));
     ASSERT_EQ(servidor->mensagens().size(), 1);
     const MensagemRecebida m = servidor->mensagens()[0];
@@ -320,8 +393,13 @@ TEST_F(DtmCBREmail, TheSlipsGoToTheLowerCasedAddressWithTheCustomerInTheSubject)
     EXPECT_EQ(m.de, QByteArray("cobranca@padaria.com.br"));
     EXPECT_EQ(m.para, QList<QByteArray>{"cliente@mercado.com.br"});
     EXPECT_TRUE(m.cabecalhos().cabecalho("Subject").contains("Boleto -Mercado Bom"));
+    ASSERT_EQ(m.partes().size(), 2);
     EXPECT_EQ(QString::fromUtf8(m.partes().value(0).conteudo).trimmed(),
               QStringLiteral("SEGUE EM ANEXO BOLETO DE COBRANÇA"));
+    const ParteMime anexo = m.partes().value(1);
+    EXPECT_TRUE(anexo.cabecalho("Content-Type").contains("application/pdf"));
+    EXPECT_TRUE(anexo.cabecalho("Content-Disposition").contains("Boletos.pdf"));
+    EXPECT_EQ(anexo.conteudo.trimmed(), boleto->boletos().at(0).codigoBarras.toLatin1());
 
     cbr->EnviarEmal(QString(), QStringLiteral("Mercado Bom"));
     ASSERT_EQ(servidor->mensagens().size(), 2);
@@ -331,6 +409,13 @@ TEST_F(DtmCBREmail, TheSlipsGoToTheLowerCasedAddressWithTheCustomerInTheSubject)
     dados->qryEmpresa.close();
     cbr->EnviarEmal(QStringLiteral("cliente@mercado.com.br"), QStringLiteral("Mercado Bom"));
     EXPECT_EQ(servidor->mensagens().size(), 2);
+}
+
+TEST_F(DtmCBREmail, WithoutSlipsNoMessageAnnouncesThem)
+{
+    EXPECT_EQ(erroDoBoleto([&] { cbr->EnviarEmal(QStringLiteral("cliente@mercado.com.br"), QStringLiteral("Mercado")); }),
+              QStringLiteral("Nenhum boleto para enviar: gere os boletos antes de enviar o e-mail."));
+    EXPECT_TRUE(servidor->mensagens().isEmpty());
 }
 
 } // namespace

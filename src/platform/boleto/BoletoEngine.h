@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -54,6 +55,8 @@ struct ConfiguracaoBoleto
     QString tipoCobranca;              // the bank's collection kind, by its stored name
     QString codigoBanco;               // the bank's number
     QString localPagamento;
+    QString especieDocumento;          // "DM", as the slip prints it
+    QString aceite;                    // "N" or "S"
     QString instrucao1;
     QString instrucao2;
     Cedente cedente;
@@ -62,8 +65,12 @@ struct ConfiguracaoBoleto
     QString pastaLogos;                // the banks' logos for the printout
 };
 
-// The bank-slip engine. For now configuration only: it takes and checks the settings that a
-// remittance file and the slips' printout will need.
+struct Titulo;
+struct Boleto;
+
+// The bank-slip engine: it takes and checks the settings, makes the slips of receivables under
+// the configured collection kind (Cobranca.h) and prints them (ImpressaoBoleto.h). It writes
+// no remittance file.
 class BoletoEngine
 {
 public:
@@ -72,6 +79,16 @@ public:
     // Takes the settings; throws ErroBoleto with the text for the user when one cannot be used.
     virtual void configura(const ConfiguracaoBoleto &configuracao) = 0;
     virtual const ConfiguracaoBoleto &configuracao() const = 0;
+
+    // Makes the slips of the receivables, in order, and keeps them as the prepared slips in
+    // place of any before. Throws ErroBoleto at the first receivable that cannot be a slip
+    // under the settings (and then keeps none).
+    virtual void preparaBoletos(const QList<Titulo> &titulos) = 0;
+    virtual const QList<Boleto> &boletos() const = 0;
+    // The prepared slips, one page each, in one PDF file or on a printer ("" the default one).
+    // Throws ErroBoleto when none is prepared or the printout fails.
+    virtual void exportaPdf(const QString &arquivo) = 0;
+    virtual void imprime(const QString &impressora) = 0;
 };
 
 // The checks every engine makes on its settings, in this order: the return folder exists

@@ -4,7 +4,6 @@
 #include "danfe/FormatosDanfe.h"
 #include "nfe/QrCodeNFCe.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 
 namespace tavo::danfe {
@@ -127,17 +126,6 @@ QList<Linha> itens(const NotaFiscal &n)
 }
 
 } // namespace
-
-QString enderecoImagem(const QImage &imagem)
-{
-    if (imagem.isNull())
-        return {};
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    imagem.save(&buffer, "PNG");
-    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
-}
 
 void preencheDadosNfce(Dados &d, const nfe::NotaLida &l, const AjustesDanfe &a, bool comTributos, bool qrLateral,
                        QString *aviso)

@@ -29,7 +29,6 @@ void preencheDadosNfe(report::Dados &dados, const nfe::NotaLida &nota, const Aju
 void preencheDadosCartaCorrecao(report::Dados &dados, const CartaCorrecaoLida &carta, const AjustesDanfe &ajustes,
                                 QString *aviso = nullptr);
 
-// A PNG data: address of the image; empty for a null image.
-QString enderecoImagem(const QImage &imagem);
+using report::enderecoImagem;
 
 } // namespace tavo::danfe

@@ -3,6 +3,7 @@
 #include <kainjow/mustache.hpp>
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QFile>
 #include <QFont>
 #include <QImage>
@@ -98,6 +99,17 @@ QString formata(const Valor &valor)
         }
     };
     return std::visit(Visitante{}, valor);
+}
+
+QString enderecoImagem(const QImage &imagem)
+{
+    if (imagem.isNull())
+        return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    imagem.save(&buffer, "PNG");
+    return QStringLiteral("data:image/png;base64,") + QString::fromLatin1(png.toBase64());
 }
 
 QString SinkImpressao::texto() const

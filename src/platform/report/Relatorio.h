@@ -11,6 +11,7 @@
 #include <optional>
 #include <variant>
 
+class QImage;
 class QWidget;
 
 namespace tavo::db {
@@ -64,6 +65,9 @@ private:
     Linha m_variaveis;
     std::function<std::optional<Valor>(const QString &)> m_fonte;
 };
+
+// A PNG data: address of an image, for a layout's <img src="{{{X}}}">; empty for a null image.
+QString enderecoImagem(const QImage &imagem);
 
 // A value written as the layout shows it (not yet escaped).
 QString formata(const Valor &valor);
