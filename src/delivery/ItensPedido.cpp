@@ -252,12 +252,12 @@ std::optional<QString> TItensPedido::ValidaProduto(const Regras &r, int produto,
         return QString();
     const auto campo = [&q](const char *c) -> db::Field & { return q.fieldByName(QLatin1String(c)); };
     if (r.bloqueiaEstoque) {
+        // A first look, before anything is written; the line's move checks it again against
+        // the row as other terminals leave it.
         const bool servico = campo("SERVICO").asString() == QLatin1String("S");
-        const Quantidade estoque = campo("QTD_ATUAL").asCurrency();
-        if (!servico && estoque < Quantidade())
-            return QStringLiteral("Estoque Negativo!");
-        if (!servico && estoque < quantidade)
-            return QStringLiteral("Estoque insuficiente!");
+        if (!servico)
+            if (auto recusa = RecusaEstoque(campo("QTD_ATUAL").asCurrency(), quantidade, false))
+                return recusa;
         if (campo("GRADE").asString() == QLatin1String("S")) {
             // Order entry has no grid choice: the line's grid entry is 0, which no row has.
             db::Query grade(m_dados.Conexao);
@@ -304,11 +304,9 @@ std::optional<QString> TItensPedido::VerificaEstoqueKit(const Regras &r, int pro
                            "LEFT JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO "
                            "WHERE K.CODIGO = :ID AND K.COMPOSICAO = 'S'"),
          QStringLiteral("ID"), produto);
-    for (q.first(); !q.eof(); q.next()) {
-        const Quantidade necessario = q.field(0).asCurrency() * quantidade;
-        if (q.field(1).asCurrency() < necessario)
-            return QStringLiteral("Estoque Insuficinete dos Itens deste KIT !");
-    }
+    for (q.first(); !q.eof(); q.next())
+        if (auto recusa = RecusaEstoque(q.field(1).asCurrency(), q.field(0).asCurrency() * quantidade, true))
+            return recusa;
     return std::nullopt;
 }
 
@@ -411,7 +409,7 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
 
     int linha = 0;
     try {
-        db::inTransaction(m_dados.Conexao, [&] {
+        db::inRetriedTransaction(m_dados.Conexao, [&] {
             const auto lido = [this](const char *coluna) -> db::Field & {
                 return m_produto.fieldByName(QLatin1String(coluna));
             };
@@ -449,13 +447,12 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
                                   });
             linha = int(insere.fieldByName(QStringLiteral("CODIGO")).asInteger());
             InsereComposicao(produto.codigo, linha, quantidade);
-            m_estoque.AtualizaEstoque(produto.codigo, quantidade, Quantidade(), QStringLiteral("S"),
-                                      QStringLiteral("R"));
-            m_estoque.AtualizaGrade(produto.codigo, 0, quantidade, QStringLiteral("S"), Currency());
-            m_estoque.AtualizaComposicao(produto.codigo, quantidade, Quantidade(), QStringLiteral("S"),
-                                         QStringLiteral("R"));
+            m_estoque.MovimentaLinhas({{produto.codigo, quantidade, QStringLiteral("S"), QStringLiteral("R"), 0, true}},
+                                      r.bloqueiaEstoque);
             atualizaTotais(pedido);
         });
+    } catch (const EstoqueInsuficiente &e) {
+        return QString::fromUtf8(e.what());
     } catch (const std::exception &e) {
         return mensagemDeFalha(e);
     }
@@ -480,14 +477,10 @@ std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
             return recusa;
     }
     try {
-        db::inTransaction(m_dados.Conexao, [&] {
-            if (movimentaEstoque) {
-                m_estoque.AtualizaEstoque(produto, quantidade, Quantidade(), QStringLiteral("E"),
-                                          QStringLiteral("R"));
-                m_estoque.AtualizaGrade(produto, grade, quantidade, QStringLiteral("E"), Currency());
-                m_estoque.AtualizaComposicao(produto, quantidade, Quantidade(), QStringLiteral("E"),
-                                             QStringLiteral("R"));
-            }
+        db::inRetriedTransaction(m_dados.Conexao, [&] {
+            if (movimentaEstoque)
+                m_estoque.MovimentaLinhas(
+                    {{produto, quantidade, QStringLiteral("E"), QStringLiteral("R"), grade, true}});
             db::Query apaga(m_dados.Conexao);
             apaga.setSql(QStringLiteral("DELETE FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = :CODIGO"));
             apaga.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigoLinha);

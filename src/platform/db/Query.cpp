@@ -130,6 +130,7 @@ void Query::addCalculatedField(const QString &name, FieldType type, int size, in
 
 Statement &Query::cachedStatement(const QString &sql)
 {
+    m_conn->checkLink();
     if (sql.isEmpty()) { // the query's own statement
         if (!m_statement || !m_statement->isValid())
             m_statement = std::make_unique<Statement>(*m_conn, m_parsedSql, m_paramOrder);
