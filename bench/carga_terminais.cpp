@@ -1,6 +1,8 @@
 // Terminals under load: each a process of its own on one Firebird server, taking orders with
-// kit lines of the same products, paying them and handing them to the one rider, or cancelling
-// them, without a pause. Run with 1, then 8, then 32 terminals on the same database.
+// kit lines of the same products (two kits sharing their components, listed the other way
+// round), a product of the terminal's own and, every third order, a blocked product that runs
+// out, then paying them and handing them to the one rider's settlement, or cancelling every
+// fourth, without a pause. Run with 1, then 8, then 32 terminals on the same database.
 //
 //   carga_terminais SERVER/PORT BASE.FDB SENHA RODADAS
 //       creates the database (the program's schema), runs the three rounds of terminals and
@@ -45,6 +47,13 @@ constexpr int Kit2 = 11;      // components 3, 2, 4: the same rows, listed the o
 constexpr int Escasso = 5;    // blocked stock that runs out during the run
 constexpr int EstoqueEscasso = 600;
 constexpr qint64 EsperaMaximaMs = 2000;
+constexpr int MaisTerminais = 32;
+
+// The product only terminal `numero` sells.
+int ProprioDe(int numero)
+{
+    return 100 + numero;
+}
 
 ConnectionParams paramsOf(const QString &server, const QString &database, const QString &password)
 {
@@ -79,7 +88,10 @@ void preparaBase(const ConnectionParams &p)
         QStringLiteral("insert into PRODUTO_COMPOSICAO (FK_PRODUTO, ID_PRODUTO, QUANTIDADE) values (11, 2, 1)"),
         QStringLiteral("insert into PRODUTO_COMPOSICAO (FK_PRODUTO, ID_PRODUTO, QUANTIDADE) values (11, 3, 1)"),
     };
-    for (int produto : {1, 2, 3, 4, Escasso, Kit1, Kit2})
+    std::vector<int> produtos{1, 2, 3, 4, Escasso, Kit1, Kit2};
+    for (int numero = 1; numero <= MaisTerminais; ++numero)
+        produtos.push_back(ProprioDe(numero));
+    for (int produto : produtos)
         c.executeImmediate(QStringLiteral("insert into PRODUTO (CODIGO, EMPRESA, DESCRICAO, ATIVO, PR_VENDA, QTD_ATUAL, "
                                           "COMPOSICAO, UNIDADE) values (%1, 1, 'PRODUTO %1', 'S', 10, %2, '%3', 'UN')")
                                .arg(produto)
@@ -113,6 +125,8 @@ struct Resultado
     int recusadas = 0;
     int semEstoque = 0;  // the blocked product refused for lack of stock: the rule, not a fault
     qint64 maiorMs = 0;
+    const char *maior = "-";  // the operation that waited longest
+    int acimaDe1s = 0;
 };
 
 int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
@@ -150,7 +164,11 @@ int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
             std::fprintf(stderr, "terminal %d, %s: %s\n", numero, nome, e.what());
         }
         const qint64 ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - antes).count();
-        r.maiorMs = std::max(r.maiorMs, ms);
+        if (ms > r.maiorMs) {
+            r.maiorMs = ms;
+            r.maior = nome;
+        }
+        r.acimaDe1s += ms > 1000;
         if (!ok)
             ++r.recusadas;
         return ok;
@@ -188,10 +206,13 @@ int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
                 return true;
             }))
             continue;
-        // Kits listed both ways round, their components shared with every terminal's.
+        // A kit whose components every terminal's orders share, the two kits listing them
+        // the other way round; a product of this terminal's own; every third order, the
+        // blocked product that runs out.
         linha(rodada % 2 ? Kit1 : Kit2);
-        linha(rodada % 2 ? Kit2 : Kit1);
-        linha(Escasso);
+        linha(ProprioDe(numero));
+        if (rodada % 3 == 0)
+            linha(Escasso);
         if (rodada % 4 == 3) {
             mede("cancela", [&] { return cancela.Cancela(codigo); });
         } else {
@@ -209,8 +230,9 @@ int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
     }
     const qint64 fim = QDateTime::currentMSecsSinceEpoch();
     dados.Conexao.close();
-    std::printf("pedidos %d recusadas %d semestoque %d maiorms %lld fimms %lld\n", r.pedidos, r.recusadas, r.semEstoque,
-                static_cast<long long>(r.maiorMs), static_cast<long long>(fim));
+    std::printf("pedidos %d recusadas %d semestoque %d maiorms %lld fimms %lld maior %s acima1s %d\n", r.pedidos,
+                r.recusadas, r.semEstoque, static_cast<long long>(r.maiorMs), static_cast<long long>(fim), r.maior,
+                r.acimaDe1s);
     return 0;
 }
 
@@ -221,6 +243,8 @@ struct Rodada
     int recusadas = 0;
     int semEstoque = 0;
     qint64 maiorMs = 0;
+    QString maior;
+    int acimaDe1s = 0;
     double segundos = 0;
     bool falhou = false;
     double porSegundo() const { return segundos > 0 ? pedidos / segundos : 0; }
@@ -245,14 +269,18 @@ Rodada roda(const ConnectionParams &p, int terminais, int rodadas)
     for (auto &filho : filhos) {
         filho->waitForFinished(-1);
         const QStringList campos = QString::fromUtf8(filho->readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
-        if (filho->exitStatus() != QProcess::NormalExit || filho->exitCode() != 0 || campos.size() != 10) {
+        if (filho->exitStatus() != QProcess::NormalExit || filho->exitCode() != 0 || campos.size() != 14) {
             r.falhou = true;
             continue;
         }
         r.pedidos += campos[1].toInt();
         r.recusadas += campos[3].toInt();
         r.semEstoque += campos[5].toInt();
-        r.maiorMs = std::max(r.maiorMs, campos[7].toLongLong());
+        if (campos[7].toLongLong() >= r.maiorMs) {
+            r.maiorMs = campos[7].toLongLong();
+            r.maior = campos[11];
+        }
+        r.acimaDe1s += campos[13].toInt();
         fim = std::max(fim, campos[9].toLongLong());
     }
     r.segundos = double(fim - inicio) / 1000.0;
@@ -263,13 +291,14 @@ int coordena(const ConnectionParams &p, int rodadas)
 {
     preparaBase(p);
     std::vector<Rodada> rodadasFeitas;
-    for (int terminais : {1, 8, 32}) {
+    for (int terminais : {1, 8, MaisTerminais}) {
         rodadasFeitas.push_back(roda(p, terminais, rodadas));
         const Rodada &r = rodadasFeitas.back();
         std::printf("%2d terminais: %d pedidos em %.2f s, %.1f pedidos/s; recusadas %d; sem estoque %d; maior espera "
-                    "%lld ms%s\n",
+                    "%lld ms (%s); operações acima de 1 s: %d%s\n",
                     r.terminais, r.pedidos, r.segundos, r.porSegundo(), r.recusadas, r.semEstoque,
-                    static_cast<long long>(r.maiorMs), r.falhou ? "; um terminal falhou" : "");
+                    static_cast<long long>(r.maiorMs), qPrintable(r.maior), r.acimaDe1s,
+                    r.falhou ? "; um terminal falhou" : "");
     }
     Connection c;
     c.open(p);

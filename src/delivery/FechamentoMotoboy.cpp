@@ -210,7 +210,7 @@ std::optional<QString> TFechamentoMotoboy::Entrega(int codigoVenda, int codigoFe
             soma.paramByName(QStringLiteral("CARTAO")).setAsCurrency(parcela(ColunaFechamento::Cartao));
             soma.paramByName(QStringLiteral("PIX")).setAsCurrency(parcela(ColunaFechamento::Pix));
             soma.paramByName(kCodigo).setAsInteger(codigoFechamento);
-            if (soma.execSql() != 1)
+            if (soma.execSqlAfterWaits() != 1)
                 throw Recusa{MsgSelecioneMotoboy()};
             const QString motoboy = db::textOf(soma, "NOME_MOTOBOY");
 

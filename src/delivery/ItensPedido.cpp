@@ -447,9 +447,11 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
                                   });
             linha = int(insere.fieldByName(QStringLiteral("CODIGO")).asInteger());
             InsereComposicao(produto.codigo, linha, quantidade);
+            atualizaTotais(pedido);
+            // Stock last: the rows every terminal wants are held only until the commit, and
+            // always after the order's own row (as a cancel takes them).
             m_estoque.MovimentaLinhas({{produto.codigo, quantidade, QStringLiteral("S"), QStringLiteral("R"), 0, true}},
                                       r.bloqueiaEstoque);
-            atualizaTotais(pedido);
         });
     } catch (const EstoqueInsuficiente &e) {
         return QString::fromUtf8(e.what());
@@ -478,9 +480,6 @@ std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
     }
     try {
         db::inRetriedTransaction(m_dados.Conexao, [&] {
-            if (movimentaEstoque)
-                m_estoque.MovimentaLinhas(
-                    {{produto, quantidade, QStringLiteral("E"), QStringLiteral("R"), grade, true}});
             db::Query apaga(m_dados.Conexao);
             apaga.setSql(QStringLiteral("DELETE FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = :CODIGO"));
             apaga.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigoLinha);
@@ -495,6 +494,9 @@ std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
             apaga.execSql();
             renumeraItens(pedido);
             atualizaTotais(pedido);
+            if (movimentaEstoque)  // last, as for a new line
+                m_estoque.MovimentaLinhas(
+                    {{produto, quantidade, QStringLiteral("E"), QStringLiteral("R"), grade, true}});
         });
     } catch (const std::exception &e) {
         return mensagemDeFalha(e);

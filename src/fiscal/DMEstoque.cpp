@@ -241,7 +241,7 @@ void TDMEstoque::MovimentaLinhas(const std::vector<LinhaEstoque> &linhas, bool b
             db::Query &q = consulta("UPDATE PRODUTO_GRADE SET QTD = QTD + CAST(:Q AS NUMERIC(18,3)) WHERE CODIGO = :G");
             q.paramByName(QStringLiteral("Q")).setAsCurrency(d);
             q.paramByName(QStringLiteral("G")).setAsInteger(grade);
-            q.execSql();
+            q.execSqlAfterWaits();
         }
     });
 }
@@ -255,7 +255,7 @@ void TDMEstoque::moveProduto(int produto, const QString &tipo, Quantidade d, boo
     db::Query &q = consulta(guardada ? SqlSaidaGuardada : sqlMovimento(d < Quantidade() ? Saida : Entrada, tipo));
     q.paramByName(QStringLiteral("D")).setAsCurrency(quanto);
     q.paramByName(QStringLiteral("P")).setAsInteger(produto);
-    if (q.execSql() > 0 || !guardada)
+    if (q.execSqlAfterWaits() > 0 || !guardada)
         return;
     db::Query &lido = consulta("SELECT QTD_ATUAL, SERVICO FROM PRODUTO WHERE CODIGO = :P");
     lido.paramByName(QStringLiteral("P")).setAsInteger(produto);
@@ -287,7 +287,7 @@ void TDMEstoque::AtualizaEstoque(int produto, Quantidade quantidade, Quantidade 
         db::Query &q = consulta(sql);
         q.paramByName(QStringLiteral("D")).setAsCurrency(delta);
         q.paramByName(QStringLiteral("P")).setAsInteger(produto);
-        q.execSql();
+        q.execSqlAfterWaits();
     });
 }
 
@@ -304,7 +304,7 @@ void TDMEstoque::AtualizaGrade(int, int grade, Quantidade quantidade, const QStr
             db::Query &q = consulta(sql);
             q.paramByName(QStringLiteral("Q")).setAsCurrency(quantidade);
             q.paramByName(QStringLiteral("G")).setAsInteger(grade);
-            q.execSql();
+            q.execSqlAfterWaits();
         }
         if (preco > Currency()) {
             db::Query &q = consulta("UPDATE PRODUTO_GRADE SET PRECO = :PRECO WHERE CODIGO = :G");

@@ -59,10 +59,12 @@ std::optional<QString> RecusaEstoque(Quantidade estoque, Quantidade quantidade, 
 // a routine joins it, and the caller's commit or rollback decides. Moves are relative updates
 // (QTD = QTD ± d) computed by the database, so moves from several terminals add up. A routine
 // that moves several rows takes them in one order, by product key (then grid key), whatever
-// the order of its lines: two terminals moving overlapping sets then never wait for each other
-// in a circle. A move that meets another terminal's change to the same row ends its try, and
-// the whole operation runs again (db::inRetriedTransaction), by the routine itself when it is
-// the outermost scope. Quantities are bound as exact decimals. The routines are virtual so that
+// the order of its lines, and callers move stock last in their transactions: two terminals
+// moving overlapping sets then never wait for each other in a circle, and a move that waited
+// for another terminal's row runs again on the committed row (Query::execSqlAfterWaits). A
+// deadlock or a lock time-out ends the try, and the whole operation runs again
+// (db::inRetriedTransaction), by the routine itself when it is the outermost scope. Quantities
+// are bound as exact decimals. The routines are virtual so that
 // a test can stand a fake module in for the real one. Between calls the module keeps nothing
 // but the statements of the moves an order line makes, prepared once on its connection.
 class TDMEstoque : public TDataModule

@@ -4,8 +4,11 @@
 #include "KeyNumbering.h"
 #include "ScriptSplitter.h"
 
+#include <ibase.h>
+
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cmath>
 
 namespace tavo::db {
@@ -252,6 +255,20 @@ std::uint64_t Query::execSql()
         emit rowsReset();
     }
     return affected;
+}
+
+std::uint64_t Query::execSqlAfterWaits()
+{
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(m_conn->params().lockTimeoutSeconds);
+    for (;;) {
+        try {
+            return execSql();
+        } catch (const DbError &e) {
+            if (!e.hasCode(isc_update_conflict) || e.hasCode(isc_lock_timeout) || e.hasCode(isc_lock_conflict)
+                || std::chrono::steady_clock::now() > limite)
+                throw;
+        }
+    }
 }
 
 const Value &Query::currentValue(int column) const
