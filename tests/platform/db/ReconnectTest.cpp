@@ -38,7 +38,6 @@ protected:
         ConnectionParams p = database->params();
         p.reconnectAttempts = 3;
         p.reconnectPauseMs = 0;
-        p.idleCheckMs = -1;  // a lost link is found by the statement that meets it
         conn.open(p);
         conn.setReconnectObserver([this](const ReconnectProgress &r) { progress.push_back(r); });
     }
