@@ -11,8 +11,9 @@
 //       blocked product never went below zero and 32 terminals made at least 8 times the
 //       orders a second of one.
 //   carga_terminais --terminal SERVER/PORT BASE.FDB SENHA RODADAS NUMERO INICIO
-//       one terminal: RODADAS orders from the moment INICIO (ms since the epoch); prints
-//       "pedidos N recusadas N semestoque N maiorms N fimms N".
+//       one terminal: RODADAS orders (at most 5 minutes of them) from the moment INICIO (ms
+//       since the epoch); prints "pedidos N recusadas N semestoque N maiorms N fimms N maior
+//       OPERACAO acima1s N".
 
 #include "PastaBench.h"
 #include "CancelaPedido.h"
@@ -48,6 +49,7 @@ constexpr int Escasso = 5;    // blocked stock that runs out during the run
 constexpr int EstoqueEscasso = 600;
 constexpr qint64 EsperaMaximaMs = 2000;
 constexpr int MaisTerminais = 32;
+constexpr int PrazoTerminalS = 300;  // a terminal stops taking orders after this
 
 // The product only terminal `numero` sells.
 int ProprioDe(int numero)
@@ -192,7 +194,8 @@ int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
     const qint64 espera = inicio - QDateTime::currentMSecsSinceEpoch();
     if (espera > 0)
         QThread::msleep(static_cast<unsigned long>(espera));
-    for (int rodada = 0; rodada < rodadas; ++rodada) {
+    const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(PrazoTerminalS);
+    for (int rodada = 0; rodada < rodadas && std::chrono::steady_clock::now() < prazo; ++rodada) {
         int codigo = 0;
         if (!mede("pedido", [&] {
                 inRetriedTransaction(dados.Conexao, [&] {
@@ -267,7 +270,10 @@ Rodada roda(const ConnectionParams &p, int terminais, int rodadas)
     r.terminais = terminais;
     qint64 fim = inicio;
     for (auto &filho : filhos) {
-        filho->waitForFinished(-1);
+        if (!filho->waitForFinished((PrazoTerminalS + 120) * 1000)) {
+            filho->kill();
+            filho->waitForFinished();
+        }
         const QStringList campos = QString::fromUtf8(filho->readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
         if (filho->exitStatus() != QProcess::NormalExit || filho->exitCode() != 0 || campos.size() != 14) {
             r.falhou = true;
