@@ -46,6 +46,9 @@ db::Query &abre(db::Query &q, const QString &sql, const QString &param, std::int
     return q;
 }
 
+// A line another terminal deleted first: its deletion here undoes itself.
+struct LinhaJaExcluida {};
+
 const QString kCamposProduto = QStringLiteral(
     "SELECT PRO.CODIGO, PRO.DESCRICAO, PRO.CODBARRA, PRO.UNIDADE, PRO.PR_VENDA, PRO.GRUPO, "
     "PRO.QTD_SABORES, PRO.COMPOSICAO, PRO.GRADE, PRO.SERVICO FROM PRODUTO PRO "
@@ -462,6 +465,11 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
     return std::nullopt;
 }
 
+QString TItensPedido::MsgLinhaJaExcluida()
+{
+    return QStringLiteral("Este item já foi excluído em outro terminal.");
+}
+
 std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
 {
     db::Query q(m_dados.Conexao);
@@ -486,7 +494,9 @@ std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
             apaga.execSql();
             apaga.setSql(QStringLiteral("DELETE FROM VENDAS_DETALHE WHERE CODIGO = :CODIGO"));
             apaga.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigoLinha);
-            apaga.execSql();
+            // Deleted by another terminal since it was read: its stock went back there.
+            if (apaga.execSql() == 0)
+                throw LinhaJaExcluida{};
             // The discount goes with a line, unless a service order or a budget set it.
             apaga.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET DESCONTO = 0 WHERE CODIGO = :CODIGO "
                                         "AND COALESCE(FK_OS, 0) = 0 AND COALESCE(FKORCAMENTO, 0) = 0"));
@@ -498,6 +508,9 @@ std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
                 m_estoque.MovimentaLinhas(
                     {{produto, quantidade, QStringLiteral("E"), QStringLiteral("R"), grade, true}});
         });
+    } catch (const LinhaJaExcluida &) {
+        AbreItens();
+        return MsgLinhaJaExcluida();
     } catch (const std::exception &e) {
         return mensagemDeFalha(e);
     }

@@ -239,8 +239,8 @@ TEST_F(ConcorrenciaTest, TerminalsSellingTheSameProductAndHandingToOneRiderAreNe
               QStringList{QStringLiteral("80 80 8")});
 }
 
-// The loser of a race is told what happened: the order was cancelled, handed over, the
-// settlement closed, by the other terminal, while it waited for the row.
+// The loser of a race is told what happened: the line was deleted, the order cancelled or
+// handed over, the settlement closed, by the other terminal, while it waited for the row.
 TEST_F(ConcorrenciaTest, TheLoserOfARaceIsToldWhatHappened)
 {
     auto um = terminal(1), dois = terminal(2);
@@ -262,7 +262,11 @@ TEST_F(ConcorrenciaTest, TheLoserOfARaceIsToldWhatHappened)
         TFechamentoMotoboy f(t.dados->Conexao);
         return f.FechaConta(1) ? QString() : TFechamentoMotoboy::MsgContaFechada();
     };
+    ASSERT_EQ(txt(um->insere(30, "1")), txt(std::nullopt));
+    const int linha = coluna(QStringLiteral("SELECT CODIGO FROM VENDAS_DETALHE")).value(0).toInt();
+    const auto exclui = [linha](Terminal &t) { return t.itens->ExcluiItem(linha).value_or(QString()); };
     const Caso casos[] = {
+        {"deletion against deletion", "DELETE FROM VENDAS_COMPOSICAO", exclui, TItensPedido::MsgLinhaJaExcluida()},
         {"cancel against cancel", "UPDATE VENDAS_MASTER", cancela, TCancelaPedido::MsgNaoCancelado()},
         {"handover against handover", "UPDATE VENDAS_MASTER", entrega, TFechamentoMotoboy::MsgPedidoIndisponivel()},
         {"closing against closing", "UPDATE FECHAMENTO_MOTOBOY", fecha, TFechamentoMotoboy::MsgContaFechada()},
@@ -279,6 +283,7 @@ TEST_F(ConcorrenciaTest, TheLoserOfARaceIsToldWhatHappened)
         fimDoOutro();
         EXPECT_EQ(perdeu.toStdString(), c.perdedor.toStdString());
     }
+    EXPECT_EQ(estoque(), QStringLiteral("1=100 2=100 3=1 30=100"));  // the kit line's stock came back once
 }
 
 } // namespace
