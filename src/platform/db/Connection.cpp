@@ -96,7 +96,7 @@ void Connection::attach()
 
 void Connection::checkLink()
 {
-    if (m_lost || !m_h->attachment || m_unsaved || m_params.idleCheckMs < 0)
+    if (m_lost || !m_h->attachment || m_unsaved || m_inSeparate || m_params.idleCheckMs < 0)
         return;
     if (std::chrono::steady_clock::now() - m_lastUse < std::chrono::milliseconds(m_params.idleCheckMs))
         return;
@@ -349,9 +349,13 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
     const int depth = std::exchange(m_scopeDepth, 0);
     const bool failed = std::exchange(m_scopeFailed, false);
     auto pending = std::exchange(m_afterCommit, {});
+    const bool unsaved = std::exchange(m_unsaved, false);
+    const bool separate = std::exchange(m_inSeparate, true);
     auto restore = [&] {
         m_scopeDepth = depth;
+        m_inSeparate = separate;
         if (m_lost) {
+            m_lostUnsaved = m_lostUnsaved || unsaved;
             // The link broke: the session's transaction and its pending work went with it,
             // so a scope around this call cannot commit and nothing waits for its commit.
             session.reset();
@@ -362,6 +366,7 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
         m_h->transaction = std::move(session);
         m_scopeFailed = failed;
         m_afterCommit = std::move(pending);
+        m_unsaved = unsaved;
     };
     try {
         run([&] { startTransaction(); });

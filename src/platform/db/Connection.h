@@ -130,7 +130,8 @@ public:
     void checkLink();
     // The link was found lost while the transaction held no unsaved work: nothing was undone,
     // and the operation may simply run again.
-    bool lostWithoutUnsavedWork() const { return m_lost && !m_lostUnsaved; }
+    // Never inside a separate transaction: the session's transaction waits aside on the link.
+    bool lostWithoutUnsavedWork() const { return m_lost && !m_lostUnsaved && !m_inSeparate; }
     // Runs one operation of the data layer on this connection: attaches again first when the
     // link was lost, turns Firebird's failures into DbError (sql goes to its detail), and when
     // the link breaks now, drops the dead attachment and raises a clear ConnectionLost error.
@@ -159,6 +160,7 @@ private:
     bool m_lost = false;
     bool m_unsaved = false;
     bool m_lostUnsaved = false;
+    bool m_inSeparate = false;
     std::chrono::steady_clock::time_point m_lastUse{};
     ReconnectObserver m_reconnectObserver;
     QSet<Statement *> m_statements;

@@ -139,6 +139,20 @@ TEST_P(ReconnectTest, ALinkLostWhileIdleIsAttachedAgainAndTheStatementGoesOn)
     EXPECT_TRUE(conn.isLost());
 }
 
+// Work pending in the session stays pending while a separate transaction commits its own: a
+// link lost after that is reported, never attached again in silence.
+TEST_P(ReconnectTest, PendingWorkAfterASeparateTransactionIsNeverDroppedInSilence)
+{
+    ConnectionParams p = conn.params();
+    p.idleCheckMs = 0;
+    conn.open(p);
+    insertItem(conn, 1, QStringLiteral("pendente"));
+    conn.inSeparateTransaction([&] { insertItem(conn, 2, QStringLiteral("à parte")); });
+    cutConnection();
+    EXPECT_THROW(insertItem(conn, 3, QStringLiteral("na queda")), DbError);
+    EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("à parte")});
+}
+
 // An operation whose first statement meets the lost link runs again once attached; one that
 // meets it after writing is reported and not run again.
 TEST_P(ReconnectTest, AnOperationThatFindsTheLinkLostBeforeWritingRunsAgain)
