@@ -30,6 +30,12 @@ bool TCancelaPedido::Cancelavel(const QString &situacao)
     return situacao == QLatin1String("X") || situacao == QLatin1String("F");
 }
 
+QString TCancelaPedido::MsgNaoCancelado()
+{
+    return QStringLiteral("ESTE PEDIDO NÃO FOI CANCELADO!\n"
+                          "ELE JÁ FOI CANCELADO OU FECHADO EM OUTRO TERMINAL.");
+}
+
 QString TCancelaPedido::Situacao(int codigo)
 {
     db::Query q(m_dados.Conexao);
@@ -57,7 +63,8 @@ bool TCancelaPedido::Cancela(int codigo)
 {
     db::Connection &conexao = m_dados.Conexao;
     bool cancelou = false;
-    db::inTransaction(conexao, [&] {
+    db::inRetriedTransaction(conexao, [&] {
+        cancelou = false;
         db::Query q(conexao);
         q.setSql(kCancela);
         q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
@@ -76,15 +83,11 @@ bool TCancelaPedido::Cancela(int codigo)
         q.setSql(kLinhas);
         q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
         q.open();
-        for (q.first(); !q.eof(); q.next()) {
-            const int produto = int(q.field(0).asInteger());
-            const Quantidade quantidade = q.field(1).asCurrency();
-            const int grade = int(q.field(2).asInteger());
-            m_estoque.AtualizaEstoque(produto, quantidade, Quantidade(), QStringLiteral("E"), QStringLiteral("R"));
-            m_estoque.AtualizaGrade(produto, grade, quantidade, QStringLiteral("E"), Currency());
-            m_estoque.AtualizaComposicao(produto, quantidade, Quantidade(), QStringLiteral("E"),
-                                         QStringLiteral("R"));
-        }
+        std::vector<LinhaEstoque> linhas;
+        for (q.first(); !q.eof(); q.next())
+            linhas.push_back({int(q.field(0).asInteger()), q.field(1).asCurrency(), QStringLiteral("E"),
+                              QStringLiteral("R"), int(q.field(2).asInteger()), true});
+        m_estoque.MovimentaLinhas(linhas);
         cancelou = true;
     });
     return cancelou;

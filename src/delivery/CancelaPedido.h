@@ -17,6 +17,8 @@ public:
 
     // Only an open ('X') or paid ('F') order may be cancelled.
     static bool Cancelavel(const QString &situacao);
+    // Why Cancela did nothing: the order's state changed since it was read (another terminal).
+    static QString MsgNaoCancelado();
 
     // The order's SITUACAO as committed now; "" when there is no such order.
     QString Situacao(int codigo);

@@ -131,6 +131,12 @@ QString TFechamentoMotoboy::MsgPedidoIndisponivel()
                           "ELE JÁ FOI ENTREGUE OU NÃO ESTÁ MAIS PAGO.");
 }
 
+QString TFechamentoMotoboy::MsgContaFechada()
+{
+    return QStringLiteral("ESTA CONTA DO MOTOBOY JÁ ESTÁ FECHADA!\n"
+                          "ELA FOI FECHADA EM OUTRO TERMINAL.");
+}
+
 TFechamentoMotoboy::TFechamentoMotoboy(db::Connection &conexao)
     : qryFechamento(conexao), qryFormas(conexao), qryEntregador(conexao), qryItens(conexao),
       m_conexao(conexao)
@@ -236,7 +242,7 @@ std::optional<QString> TFechamentoMotoboy::Entrega(int codigoVenda, int codigoFe
     // A refusal found half-way leaves the scope by this exception: nothing stays written.
     struct Recusa { QString mensagem; };
     try {
-        db::inTransaction(m_conexao, [&] {
+        db::inRetriedTransaction(m_conexao, [&] {
             Query pedido(m_conexao);
             pedido.setSql(kMarcaPedido);
             pedido.paramByName(kCodigo).setAsInteger(codigoVenda);
@@ -257,7 +263,7 @@ std::optional<QString> TFechamentoMotoboy::Entrega(int codigoVenda, int codigoFe
             soma.paramByName(QStringLiteral("CARTAO")).setAsCurrency(parcela(ColunaFechamento::Cartao));
             soma.paramByName(QStringLiteral("PIX")).setAsCurrency(parcela(ColunaFechamento::Pix));
             soma.paramByName(kCodigo).setAsInteger(codigoFechamento);
-            if (soma.execSql() != 1)
+            if (soma.execSqlAfterWaits() != 1)
                 throw Recusa{MsgSelecioneMotoboy()};
             const QString motoboy = db::textOf(soma, "NOME_MOTOBOY");
 
@@ -311,7 +317,7 @@ std::optional<QString> TFechamentoMotoboy::NovoFechamento(const QString &nome,
 
 bool TFechamentoMotoboy::FechaConta(int codigo)
 {
-    return db::inTransaction(m_conexao, [&] {
+    return db::inRetriedTransaction(m_conexao, [&] {
         Query q(m_conexao);
         q.setSql(kFechaConta);
         q.paramByName(kCodigo).setAsInteger(codigo);

@@ -90,6 +90,7 @@ public:
     static QString MsgSelecioneForma();
     static QString MsgNomeMotoboy();
     static QString MsgPedidoIndisponivel();
+    static QString MsgContaFechada();
 
 private:
     db::Connection &m_conexao;

@@ -401,7 +401,7 @@ void TFinalizaPagamento::lancaCaixa(const Empresa &e, int venda, const TPagament
     const int conta = p.forma.contaDestino >= 1 ? p.forma.contaDestino : e.caixaGeral;
     const int fpg = p.forma.codigo;
     const int usuario = m_dados.idUsuario;
-    const Currency taxa = (p.VALOR * p.forma.taxa / Currency::fromInt(100)).rounded(2);
+    const Currency taxa = p.VALOR.percent(p.forma.taxa, 2);
     const QDate dia = hoje.addDays(p.forma.dias);
     if (tipo == kDinheiro) {
         adicionaCaixa(QStringLiteral("VA"), hoje, doc, ref + QStringLiteral(" - DINHEIRO"), p.VALOR, {}, e.planoVenda,
@@ -441,7 +441,7 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
     const int codigo = venda.codigo;
     const QDate hoje = Clock::today();
     const QString ref = QStringLiteral("REF.VENDA Nº") + QString::number(codigo);
-    db::inTransaction(c, [&] {
+    db::inRetriedTransaction(c, [&] {
         // The order is taken for this terminal: another one finishing it waits, then finds it paid.
         Query *q = &consulta(kTrava);
         param(*q, "CODIGO", std::int64_t(codigo));

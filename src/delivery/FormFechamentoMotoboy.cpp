@@ -311,7 +311,9 @@ void TFormFechamentoMotoboy::BitBtnGravarClick()
 
 void TFormFechamentoMotoboy::FecharConta(int codigo)
 {
-    Fechamento.FechaConta(codigo);
+    // Closed on another terminal since the list was read: say so.
+    if (!Fechamento.FechaConta(codigo))
+        ExibirAviso(TFechamentoMotoboy::MsgContaFechada());
     AtualizaListaMotoboy();
 }
 

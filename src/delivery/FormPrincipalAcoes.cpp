@@ -242,7 +242,9 @@ void TFormPrincipal::cancelaVenda()
         texto += QLatin1Char('\n') + nfce;
     if (!pergunta(texto) || !supervisorLibera())
         return;
-    cancela.Cancela(codigo);
+    // Another terminal may have cancelled, paid or settled it while the question was open.
+    if (!cancela.Cancela(codigo))
+        aviso(QStringLiteral("AVISO"), TCancelaPedido::MsgNaoCancelado());
     Pedido.CarregaVenda(codigo, Tela);
     AtualizaPedidos();
 }

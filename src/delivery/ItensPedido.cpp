@@ -46,6 +46,9 @@ db::Query &abre(db::Query &q, const QString &sql, const QString &param, std::int
     return q;
 }
 
+// A line another terminal deleted first: its deletion here undoes itself.
+struct LinhaJaExcluida {};
+
 const QString kCamposProduto = QStringLiteral(
     "SELECT PRO.CODIGO, PRO.DESCRICAO, PRO.CODBARRA, PRO.UNIDADE, PRO.PR_VENDA, PRO.GRUPO, "
     "PRO.QTD_SABORES, PRO.COMPOSICAO, PRO.GRADE, PRO.SERVICO FROM PRODUTO PRO "
@@ -252,12 +255,12 @@ std::optional<QString> TItensPedido::ValidaProduto(const Regras &r, int produto,
         return QString();
     const auto campo = [&q](const char *c) -> db::Field & { return q.fieldByName(QLatin1String(c)); };
     if (r.bloqueiaEstoque) {
+        // A first look, before anything is written; the line's move checks it again against
+        // the row as other terminals leave it.
         const bool servico = campo("SERVICO").asString() == QLatin1String("S");
-        const Quantidade estoque = campo("QTD_ATUAL").asCurrency();
-        if (!servico && estoque < Quantidade())
-            return QStringLiteral("Estoque Negativo!");
-        if (!servico && estoque < quantidade)
-            return QStringLiteral("Estoque insuficiente!");
+        if (!servico)
+            if (auto recusa = RecusaEstoque(campo("QTD_ATUAL").asCurrency(), quantidade, false))
+                return recusa;
         if (campo("GRADE").asString() == QLatin1String("S")) {
             // Order entry has no grid choice: the line's grid entry is 0, which no row has.
             db::Query grade(m_dados.Conexao);
@@ -304,11 +307,9 @@ std::optional<QString> TItensPedido::VerificaEstoqueKit(const Regras &r, int pro
                            "LEFT JOIN PRODUTO P ON P.CODIGO = C.ID_PRODUTO "
                            "WHERE K.CODIGO = :ID AND K.COMPOSICAO = 'S'"),
          QStringLiteral("ID"), produto);
-    for (q.first(); !q.eof(); q.next()) {
-        const Quantidade necessario = q.field(0).asCurrency() * quantidade;
-        if (q.field(1).asCurrency() < necessario)
-            return QStringLiteral("Estoque Insuficinete dos Itens deste KIT !");
-    }
+    for (q.first(); !q.eof(); q.next())
+        if (auto recusa = RecusaEstoque(q.field(1).asCurrency(), q.field(0).asCurrency() * quantidade, true))
+            return recusa;
     return std::nullopt;
 }
 
@@ -414,7 +415,7 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
 
     int linha = 0;
     try {
-        db::inTransaction(m_dados.Conexao, [&] {
+        db::inRetriedTransaction(m_dados.Conexao, [&] {
             const auto lido = [this](const char *coluna) -> db::Field & {
                 return m_produto.fieldByName(QLatin1String(coluna));
             };
@@ -452,18 +453,24 @@ std::optional<QString> TItensPedido::InsereItem(const ProdutoVenda &produto, Qua
                                   });
             linha = int(insere.fieldByName(QStringLiteral("CODIGO")).asInteger());
             InsereComposicao(produto.codigo, linha, quantidade);
-            m_estoque.AtualizaEstoque(produto.codigo, quantidade, Quantidade(), QStringLiteral("S"),
-                                      QStringLiteral("R"));
-            m_estoque.AtualizaGrade(produto.codigo, 0, quantidade, QStringLiteral("S"), Currency());
-            m_estoque.AtualizaComposicao(produto.codigo, quantidade, Quantidade(), QStringLiteral("S"),
-                                         QStringLiteral("R"));
             atualizaTotais(pedido);
+            // Stock last: the rows every terminal wants are held only until the commit, and
+            // always after the order's own row (as a cancel takes them).
+            m_estoque.MovimentaLinhas({{produto.codigo, quantidade, QStringLiteral("S"), QStringLiteral("R"), 0, true}},
+                                      r.bloqueiaEstoque);
         });
+    } catch (const EstoqueInsuficiente &e) {
+        return QString::fromUtf8(e.what());
     } catch (const std::exception &e) {
         return mensagemDeFalha(e);
     }
     AbreItens(linha);
     return std::nullopt;
+}
+
+QString TItensPedido::MsgLinhaJaExcluida()
+{
+    return QStringLiteral("Este item já foi excluído em outro terminal.");
 }
 
 std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
@@ -483,21 +490,16 @@ std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
             return recusa;
     }
     try {
-        db::inTransaction(m_dados.Conexao, [&] {
-            if (movimentaEstoque) {
-                m_estoque.AtualizaEstoque(produto, quantidade, Quantidade(), QStringLiteral("E"),
-                                          QStringLiteral("R"));
-                m_estoque.AtualizaGrade(produto, grade, quantidade, QStringLiteral("E"), Currency());
-                m_estoque.AtualizaComposicao(produto, quantidade, Quantidade(), QStringLiteral("E"),
-                                             QStringLiteral("R"));
-            }
+        db::inRetriedTransaction(m_dados.Conexao, [&] {
             db::Query apaga(m_dados.Conexao);
             apaga.setSql(QStringLiteral("DELETE FROM VENDAS_COMPOSICAO WHERE FK_VENDA_DETALHE = :CODIGO"));
             apaga.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigoLinha);
             apaga.execSql();
             apaga.setSql(QStringLiteral("DELETE FROM VENDAS_DETALHE WHERE CODIGO = :CODIGO"));
             apaga.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigoLinha);
-            apaga.execSql();
+            // Deleted by another terminal since it was read: its stock went back there.
+            if (apaga.execSql() == 0)
+                throw LinhaJaExcluida{};
             // The discount goes with a line, unless a service order or a budget set it.
             apaga.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET DESCONTO = 0 WHERE CODIGO = :CODIGO "
                                         "AND COALESCE(FK_OS, 0) = 0 AND COALESCE(FKORCAMENTO, 0) = 0"));
@@ -505,7 +507,13 @@ std::optional<QString> TItensPedido::ExcluiItem(int codigoLinha)
             apaga.execSql();
             renumeraItens(pedido);
             atualizaTotais(pedido);
+            if (movimentaEstoque)  // last, as for a new line
+                m_estoque.MovimentaLinhas(
+                    {{produto, quantidade, QStringLiteral("E"), QStringLiteral("R"), grade, true}});
         });
+    } catch (const LinhaJaExcluida &) {
+        AbreItens();
+        return MsgLinhaJaExcluida();
     } catch (const std::exception &e) {
         return mensagemDeFalha(e);
     }

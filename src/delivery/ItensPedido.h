@@ -92,6 +92,8 @@ public:
     // Deletes a line (questions and the supervisor gate are the caller's, before); nothing when
     // deleted, else the message (nothing was written). The lines are numbered 1..n again.
     std::optional<QString> ExcluiItem(int codigoLinha);
+    // What ExcluiItem says of a line another terminal deleted while this one waited for it.
+    static QString MsgLinhaJaExcluida();
     // Numbers the order's lines 1..n again in their ITEM order, in one transaction: what
     // follows every attempt to delete a line, also one refused or answered No.
     void RenumeraItens();

@@ -83,8 +83,17 @@ int TListaMotoboy::FechaMotoboy()
         return 0;
     const int linhaAtual = qryVenda.recNo();
     int quantos = 0;
+    int tentativa = 0;
     try {
-        db::inTransaction(m_conexao, [&] {
+        db::inRetriedTransaction(m_conexao, [&] {
+            // Tried again after another terminal's change: the list as the database has it now.
+            if (tentativa++ > 0) {
+                if (qryVenda.isEditing())
+                    qryVenda.cancel();
+                qryVenda.close();
+                qryVenda.open();
+            }
+            quantos = 0;
             db::Query atual(m_conexao);
             atual.setSql(kSituacaoAtual);
             for (int r = 1; r <= qryVenda.recordCount(); ++r) {

@@ -7,6 +7,7 @@
 #include "db/Query.h"
 #include "sys/Clock.h"
 
+#include <map>
 #include <stdexcept>
 #include <vector>
 
@@ -19,29 +20,6 @@ const QString Saida = QStringLiteral("S");
 const QString Fisico = QStringLiteral("R");
 const QString Fiscal = QStringLiteral("F");
 const QString Sim = QStringLiteral("S");
-
-// Firebird's status codes for a row another transaction changed and committed while this
-// statement waited for it, and for a wait that ran out of time.
-constexpr long GdsUpdateConflict = 335544451;  // isc_update_conflict
-constexpr long GdsLockTimeout = 335544510;     // isc_lock_timeout
-constexpr int TentativasConflito = 5;
-
-// Runs one relative UPDATE. When it waited for another terminal's transaction on the same row
-// and that one committed, Firebird refuses the statement (update conflict) and undoes it
-// alone: run again, it adds to the value just committed, so neither terminal's move is lost.
-// A wait that ran out of time is raised as it is.
-void executaMovimento(db::Query &q)
-{
-    for (int tentativa = 1;; ++tentativa) {
-        try {
-            q.execSql();
-            return;
-        } catch (const db::DbError &e) {
-            if (!e.hasCode(GdsUpdateConflict) || e.hasCode(GdsLockTimeout) || tentativa >= TentativasConflito)
-                throw;
-        }
-    }
-}
 
 // The relative UPDATE of a product's stock for a direction and a kind; none for other letters.
 const char *sqlMovimento(const QString &movimento, const QString &tipo)
@@ -61,6 +39,16 @@ const char *sqlMovimento(const QString &movimento, const QString &tipo)
     return nullptr;
 }
 
+// The outgoing physical move that leaves the row alone when the stock does not cover it.
+const char *const SqlSaidaGuardada =
+    "UPDATE PRODUTO SET QTD_ATUAL = QTD_ATUAL - CAST(:D AS NUMERIC(18,3)) "
+    "WHERE CODIGO = :P AND (SERVICO IS NULL OR SERVICO = 'N') AND QTD_ATUAL >= CAST(:D AS NUMERIC(18,3))";
+
+Quantidade comSinal(const QString &movimento, Quantidade q)
+{
+    return movimento == Saida ? -q : q;
+}
+
 // The lines of a fiscal document; an unknown table is refused by name.
 QString sqlLinhasDocumento(const QString &tabela)
 {
@@ -78,7 +66,7 @@ QString sqlLinhasDocumento(const QString &tabela)
 template <class F>
 void porLinha(db::Connection &c, const QString &sql, int valor, F &&linha)
 {
-    db::inTransaction(c, [&] {
+    db::inRetriedTransaction(c, [&] {
         db::Query q(c);
         q.setSql(sql);
         q.paramByName(QStringLiteral("N")).setAsInteger(valor);
@@ -89,6 +77,20 @@ void porLinha(db::Connection &c, const QString &sql, int valor, F &&linha)
 }
 
 int inteiro(db::Query &q, int coluna) { return int(q.field(coluna).asInteger()); }
+
+// The rows of a statement of one integer parameter, :N, as lines of a set of moves.
+template <class F>
+std::vector<LinhaEstoque> linhasDe(db::Connection &c, const QString &sql, int valor, F &&linha)
+{
+    std::vector<LinhaEstoque> linhas;
+    db::Query q(c);
+    q.setSql(sql);
+    q.paramByName(QStringLiteral("N")).setAsInteger(valor);
+    q.open();
+    for (; !q.eof(); q.next())
+        linha(q, linhas);
+    return linhas;
+}
 Quantidade qtdDe(db::Query &q, int coluna) { return q.field(coluna).asCurrency(); }
 
 // Whether the purchase's company (the first company when the purchase names none) keeps
@@ -109,22 +111,25 @@ bool compraComEstoqueFiscal(db::Connection &c, int compra)
 void movimentaCompra(TDMEstoque &estoque, db::Connection &c, int compra, const QString &fiscal,
                      const QString &movimento)
 {
-    const bool moveFiscal = fiscal == Sim && compraComEstoqueFiscal(c, compra);
-    porLinha(c, QStringLiteral("SELECT FK_PRODUTO, QTD FROM COMPRA_ITENS WHERE FK_COMPRA = :N AND QTD > 0"), compra,
-             [&](db::Query &q) {
-                 if (moveFiscal)
-                     estoque.AtualizaEstoque(inteiro(q, 0), qtdDe(q, 1), {}, movimento, Fiscal);
-                 estoque.AtualizaEstoque(inteiro(q, 0), qtdDe(q, 1), {}, movimento, Fisico);
-             });
+    db::inRetriedTransaction(c, [&] {
+        const bool moveFiscal = fiscal == Sim && compraComEstoqueFiscal(c, compra);
+        estoque.MovimentaLinhas(linhasDe(c, QStringLiteral("SELECT FK_PRODUTO, QTD FROM COMPRA_ITENS WHERE FK_COMPRA = :N AND QTD > 0"),
+                                         compra, [&](db::Query &q, std::vector<LinhaEstoque> &linhas) {
+                                             if (moveFiscal)
+                                                 linhas.push_back({inteiro(q, 0), qtdDe(q, 1), movimento, Fiscal});
+                                             linhas.push_back({inteiro(q, 0), qtdDe(q, 1), movimento, Fisico});
+                                         }));
+    });
 }
 
 // Lines (product, quantity) in or out of the physical stock, a kit's components with the kit.
 void movimentaComComponentes(TDMEstoque &estoque, db::Connection &c, const QString &sql, int documento,
                              const QString &movimento)
 {
-    porLinha(c, sql, documento, [&](db::Query &q) {
-        estoque.AtualizaEstoque(inteiro(q, 0), qtdDe(q, 1), {}, movimento, Fisico);
-        estoque.AtualizaComposicao(inteiro(q, 0), qtdDe(q, 1), {}, movimento, Fisico);
+    db::inRetriedTransaction(c, [&] {
+        estoque.MovimentaLinhas(linhasDe(c, sql, documento, [&](db::Query &q, std::vector<LinhaEstoque> &linhas) {
+            linhas.push_back({inteiro(q, 0), qtdDe(q, 1), movimento, Fisico, 0, true});
+        }));
     });
 }
 
@@ -141,7 +146,7 @@ void movimentaGrades(TDMEstoque &estoque, db::Connection &c, const QString &sql,
 
 void apagaLinhas(db::Connection &c, const QString &sql, int documento)
 {
-    db::inTransaction(c, [&] {
+    db::inRetriedTransaction(c, [&] {
         db::Query q(c);
         q.setSql(sql);
         q.paramByName(QStringLiteral("N")).setAsInteger(documento);
@@ -150,6 +155,18 @@ void apagaLinhas(db::Connection &c, const QString &sql, int documento)
 }
 
 } // namespace
+
+std::optional<QString> RecusaEstoque(Quantidade estoque, Quantidade quantidade, bool componenteDeKit)
+{
+    if (componenteDeKit)
+        return estoque < quantidade ? std::optional<QString>(QStringLiteral("Estoque Insuficinete dos Itens deste KIT !"))
+                                    : std::nullopt;
+    if (estoque < Quantidade())
+        return QStringLiteral("Estoque Negativo!");
+    if (estoque < quantidade)
+        return QStringLiteral("Estoque insuficiente!");
+    return std::nullopt;
+}
 
 TDMEstoque::TDMEstoque(QObject *parent) : TDataModule(QStringLiteral("DMEstoque"), parent) {}
 
@@ -176,6 +193,79 @@ db::Query &TDMEstoque::consulta(const char *sql)
     return *q;
 }
 
+void TDMEstoque::MovimentaLinhas(const std::vector<LinhaEstoque> &linhas, bool bloqueiaNegativo)
+{
+    struct Soma {
+        Quantidade fisico, fiscal;
+        bool daLinha = false;  // a line's own product, not only a kit's component
+    };
+    std::map<int, Soma> produtos;  // by key: the order the rows are taken in
+    std::map<int, Quantidade> grades;
+    db::inRetriedTransaction(conexao(), [&] {
+        produtos.clear();
+        grades.clear();
+        const auto soma = [&](int produto, const QString &tipo, Quantidade d, bool daLinha) {
+            Soma &s = produtos[produto];
+            (tipo == Fiscal ? s.fiscal : s.fisico) += d;
+            s.daLinha = s.daLinha || daLinha;
+        };
+        for (const LinhaEstoque &l : linhas) {
+            if (l.quantidade < Quantidade())
+                throw std::runtime_error("Saldo do estoque não pode ser negativo !");
+            if (l.movimento != Entrada && l.movimento != Saida)
+                continue;
+            const Quantidade d = comSinal(l.movimento, l.quantidade);
+            if (l.grade > 0)
+                grades[l.grade] += d;
+            if (l.tipo != Fisico && l.tipo != Fiscal)
+                continue;
+            soma(l.produto, l.tipo, d, true);
+            if (!l.comComposicao)
+                continue;
+            db::Query &k = consulta("SELECT C.ID_PRODUTO, C.QUANTIDADE FROM PRODUTO_COMPOSICAO C "
+                                    "JOIN PRODUTO P ON P.CODIGO = C.FK_PRODUTO WHERE C.FK_PRODUTO = :N AND P.COMPOSICAO = 'S'");
+            k.paramByName(QStringLiteral("N")).setAsInteger(l.produto);
+            k.open();
+            for (; !k.eof(); k.next())
+                soma(inteiro(k, 0), l.tipo, qtdDe(k, 1) * d, false);
+        }
+        for (const auto &[produto, s] : produtos) {
+            if (!s.fisico.isZero())
+                moveProduto(produto, Fisico, s.fisico, bloqueiaNegativo, s.daLinha);
+            if (!s.fiscal.isZero())
+                moveProduto(produto, Fiscal, s.fiscal, false, s.daLinha);
+        }
+        for (const auto &[grade, d] : grades) {
+            if (d.isZero())
+                continue;
+            db::Query &q = consulta("UPDATE PRODUTO_GRADE SET QTD = QTD + CAST(:Q AS NUMERIC(18,3)) WHERE CODIGO = :G");
+            q.paramByName(QStringLiteral("Q")).setAsCurrency(d);
+            q.paramByName(QStringLiteral("G")).setAsInteger(grade);
+            q.execSqlAfterWaits();
+        }
+    });
+}
+
+// One product's move of a set (d signed); blocked, an outgoing physical one that the stock
+// does not cover is refused in the words order entry uses.
+void TDMEstoque::moveProduto(int produto, const QString &tipo, Quantidade d, bool bloqueiaNegativo, bool daLinha)
+{
+    const bool guardada = bloqueiaNegativo && tipo == Fisico && d < Quantidade();
+    const Quantidade quanto = d < Quantidade() ? -d : d;
+    db::Query &q = consulta(guardada ? SqlSaidaGuardada : sqlMovimento(d < Quantidade() ? Saida : Entrada, tipo));
+    q.paramByName(QStringLiteral("D")).setAsCurrency(quanto);
+    q.paramByName(QStringLiteral("P")).setAsInteger(produto);
+    if (q.execSqlAfterWaits() > 0 || !guardada)
+        return;
+    db::Query &lido = consulta("SELECT QTD_ATUAL, SERVICO FROM PRODUTO WHERE CODIGO = :P");
+    lido.paramByName(QStringLiteral("P")).setAsInteger(produto);
+    lido.open();
+    if (lido.isEmpty() || lido.field(1).asString() == Sim)
+        return;  // nothing to move: a product that does not exist, or a service
+    if (auto recusa = RecusaEstoque(qtdDe(lido, 0), quanto, !daLinha))
+        throw EstoqueInsuficiente(recusa->toStdString());
+}
+
 void TDMEstoque::AtualizaEstoque(int produto, Quantidade quantidade, Quantidade quantidadeAnterior,
                                  const QString &movimento, const QString &tipo)
 {
@@ -193,11 +283,11 @@ void TDMEstoque::AtualizaEstoque(int produto, Quantidade quantidade, Quantidade 
     const char *sql = sqlMovimento(movimento, tipo);
     if (!sql || delta.isZero())
         return;
-    db::inTransaction(conexao(), [&] {
+    db::inRetriedTransaction(conexao(), [&] {
         db::Query &q = consulta(sql);
         q.paramByName(QStringLiteral("D")).setAsCurrency(delta);
         q.paramByName(QStringLiteral("P")).setAsInteger(produto);
-        executaMovimento(q);
+        q.execSqlAfterWaits();
     });
 }
 
@@ -206,7 +296,7 @@ void TDMEstoque::AtualizaGrade(int, int grade, Quantidade quantidade, const QStr
     // Grid variants are keyed from 1; a product without variants passes 0.
     if (grade <= 0)
         return;
-    db::inTransaction(conexao(), [&] {
+    db::inRetriedTransaction(conexao(), [&] {
         const char *sql = movimento == Entrada ? "UPDATE PRODUTO_GRADE SET QTD = QTD + CAST(:Q AS NUMERIC(18,3)) WHERE CODIGO = :G"
                           : movimento == Saida ? "UPDATE PRODUTO_GRADE SET QTD = QTD - CAST(:Q AS NUMERIC(18,3)) WHERE CODIGO = :G"
                                                : nullptr;
@@ -214,13 +304,13 @@ void TDMEstoque::AtualizaGrade(int, int grade, Quantidade quantidade, const QStr
             db::Query &q = consulta(sql);
             q.paramByName(QStringLiteral("Q")).setAsCurrency(quantidade);
             q.paramByName(QStringLiteral("G")).setAsInteger(grade);
-            executaMovimento(q);
+            q.execSqlAfterWaits();
         }
         if (preco > Currency()) {
             db::Query &q = consulta("UPDATE PRODUTO_GRADE SET PRECO = :PRECO WHERE CODIGO = :G");
             q.paramByName(QStringLiteral("PRECO")).setAsCurrency(preco);
             q.paramByName(QStringLiteral("G")).setAsInteger(grade);
-            executaMovimento(q);
+            q.execSql();
         }
     });
 }
@@ -233,11 +323,13 @@ void TDMEstoque::AtualizaComposicao(int produto, Quantidade quantidade, Quantida
         Quantidade porKit;
     };
     std::vector<Componente> componentes;
-    db::inTransaction(conexao(), [&] {
+    db::inRetriedTransaction(conexao(), [&] {
+        componentes.clear();
         // No row unless the product is a kit. The rows are copied out first: a move may run
         // this routine again (a fake module in a test) on the same statement.
         db::Query &q = consulta("SELECT C.ID_PRODUTO, C.QUANTIDADE FROM PRODUTO_COMPOSICAO C "
-                                "JOIN PRODUTO P ON P.CODIGO = C.FK_PRODUTO WHERE C.FK_PRODUTO = :N AND P.COMPOSICAO = 'S'");
+                                "JOIN PRODUTO P ON P.CODIGO = C.FK_PRODUTO WHERE C.FK_PRODUTO = :N AND P.COMPOSICAO = 'S' "
+                                "ORDER BY C.ID_PRODUTO");
         q.paramByName(QStringLiteral("N")).setAsInteger(produto);
         q.open();
         for (; !q.eof(); q.next())
@@ -253,8 +345,10 @@ void TDMEstoque::AtualizaEstoqueFiscal(const QString &tabela, int codigo, const 
     const QString sql = sqlLinhasDocumento(tabela);
     if (fiscal != Sim)
         return;
-    porLinha(conexao(), sql, codigo, [&](db::Query &q) {
-        AtualizaEstoque(inteiro(q, 0), qtdDe(q, 1), {}, movimento, Fiscal);
+    db::inRetriedTransaction(conexao(), [&] {
+        MovimentaLinhas(linhasDe(conexao(), sql, codigo, [&](db::Query &q, std::vector<LinhaEstoque> &linhas) {
+            linhas.push_back({inteiro(q, 0), qtdDe(q, 1), movimento, Fiscal});
+        }));
     });
 }
 
@@ -263,9 +357,11 @@ void TDMEstoque::AtualizaEstoqueReal(const QString &tabela, int codigo, const QS
     const QString sql = sqlLinhasDocumento(tabela);
     if (fkVenda >= 1)
         return;
-    porLinha(conexao(), sql, codigo, [&](db::Query &q) {
-        if (q.field(2).asString() == Sim)
-            AtualizaEstoque(inteiro(q, 0), qtdDe(q, 1), {}, movimento, Fisico);
+    db::inRetriedTransaction(conexao(), [&] {
+        MovimentaLinhas(linhasDe(conexao(), sql, codigo, [&](db::Query &q, std::vector<LinhaEstoque> &linhas) {
+            if (q.field(2).asString() == Sim)
+                linhas.push_back({inteiro(q, 0), qtdDe(q, 1), movimento, Fisico});
+        }));
     });
 }
 

@@ -5,8 +5,12 @@
 
 #include <QString>
 
+#include <optional>
+
 #include <map>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace tavo {
 
@@ -24,15 +28,45 @@ using Quantidade = Currency;
 // Directions are "E" (in) and "S" (out); letters are compared exactly (upper case), and any
 // other direction or kind moves nothing.
 //
+// One line of a set of stock moves: the product's stock of kind tipo ("R" or "F") in direction
+// movimento by quantidade, its grid variant's (grade above 0) too, and, comComposicao, a kit's
+// components by their QUANTIDADE times the line's.
+struct LinhaEstoque
+{
+    int produto = 0;
+    Quantidade quantidade;
+    QString movimento;
+    QString tipo = QStringLiteral("R");
+    int grade = 0;
+    bool comComposicao = false;
+};
+
+// A blocked outgoing move that would take a product's physical stock below zero: the words
+// to show, and nothing was moved.
+class EstoqueInsuficiente : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The words for a sale of quantidade refused by a stock that cannot go below zero, or none
+// when the stock covers it.
+std::optional<QString> RecusaEstoque(Quantidade estoque, Quantidade quantidade, bool componenteDeKit);
+
 // Every routine is all-or-nothing: its statements run in one transaction scope, so a failure
 // half-way (a kit's third component, a document's fifth line) leaves nothing moved. Called
 // inside a caller's scope (order entry adds a line, its kit rows and three moves as one unit)
 // a routine joins it, and the caller's commit or rollback decides. Moves are relative updates
-// (QTD = QTD ± d) computed by the database, so moves from several terminals add up; a move
-// that waited for another terminal's transaction on the same row is run again once that one
-// ends. Quantities are bound as exact decimals. The routines are virtual so that a test can
-// stand a fake module in for the real one. Between calls the module keeps nothing but the
-// statements of the moves an order line makes, prepared once on its connection.
+// (QTD = QTD ± d) computed by the database, so moves from several terminals add up. A routine
+// that moves several rows takes them in one order, by product key (then grid key), whatever
+// the order of its lines, and callers move stock last in their transactions: two terminals
+// moving overlapping sets then never wait for each other in a circle, and a move that waited
+// for another terminal's row runs again on the committed row (Query::execSqlAfterWaits). A
+// deadlock or a lock time-out ends the try, and the whole operation runs again
+// (db::inRetriedTransaction), by the routine itself when it is the outermost scope. Quantities
+// are bound as exact decimals. The routines are virtual so that
+// a test can stand a fake module in for the real one. Between calls the module keeps nothing
+// but the statements of the moves an order line makes, prepared once on its connection.
 class TDMEstoque : public TDataModule
 {
     Q_OBJECT
@@ -43,6 +77,13 @@ public:
 
     // The connection the routines work on: Dados->Conexao unless set (tests).
     void setConexao(db::Connection *conexao);
+
+    // Moves the stock of several lines as one set: kits are opened into their components, the
+    // moves of one product are summed, and the rows are taken by product key, then the grid
+    // rows by their key. With bloqueiaNegativo an outgoing physical move that would take a
+    // product (not a service) below zero raises EstoqueInsuficiente and moves nothing; the
+    // UPDATE checks it against the row as other terminals committed it.
+    virtual void MovimentaLinhas(const std::vector<LinhaEstoque> &linhas, bool bloqueiaNegativo = false);
 
     // Moves a product's stock by quantidade - quantidadeAnterior. A product that does not
     // exist is left alone without a word; a negative difference is refused with "Saldo do
@@ -96,6 +137,7 @@ public:
                                         Quantidade qtdF, const QString &transacao, int fabrica);
 
 private:
+    void moveProduto(int produto, const QString &tipo, Quantidade d, bool bloqueiaNegativo, bool daLinha);
     db::Connection &conexao();
     // One of the order line's statements on the current connection, prepared at its first use.
     db::Query &consulta(const char *sql);

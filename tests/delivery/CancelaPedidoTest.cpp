@@ -12,18 +12,16 @@
 namespace tavo::test {
 namespace {
 
-// The real stock module, failing on the move it is told to.
+// The real stock module, failing once it has moved the lines' stock when told to.
 class EstoqueQueFalha : public TDMEstoque
 {
 public:
-    int falhaNoMovimento = 0;
-    int movimentos = 0;
+    bool falha = false;
 
-    void AtualizaEstoque(int produto, Quantidade quantidade, Quantidade anterior, const QString &movimento,
-                         const QString &tipo) override
+    void MovimentaLinhas(const std::vector<LinhaEstoque> &linhas, bool bloqueiaNegativo) override
     {
-        TDMEstoque::AtualizaEstoque(produto, quantidade, anterior, movimento, tipo);
-        if (++movimentos == falhaNoMovimento)
+        TDMEstoque::MovimentaLinhas(linhas, bloqueiaNegativo);
+        if (falha)
             throw std::runtime_error("estoque indisponível");
     }
 };
@@ -86,16 +84,16 @@ TEST_F(CancelaPedidoTest, OnlyAnOpenOrPaidOrderIsCancelled)
     EXPECT_FALSE(cancela.Cancela(99));
 }
 
-// A failure on the second line's stock leaves the order, its money records and the first
-// line's stock as they were.
+// A failure once the lines' stock moved leaves the order, its money records and the stock as
+// they were.
 TEST_F(CancelaPedidoTest, AFailureHalfWayLeavesNothingWritten)
 {
     const QString antes = estado(1);
-    estoque.falhaNoMovimento = 2;
+    estoque.falha = true;
     TCancelaPedido cancela(*dados, estoque);
     EXPECT_THROW(cancela.Cancela(1), std::runtime_error);
     EXPECT_EQ(estado(1), antes);
-    estoque.falhaNoMovimento = 0;
+    estoque.falha = false;
     EXPECT_TRUE(cancela.Cancela(1));
     EXPECT_EQ(estado(1), QStringLiteral("CF|16.00|14|00"));
 }

@@ -70,6 +70,19 @@ TEST_F(FinalizaPagamentoTest, EachFormWritesItsRecords)
     EXPECT_EQ(fin(mensagens.texts()), "");
 }
 
+// The card fee is the exact product rounded once: 223,38 at 1,39 % is 3,104982, so 3,10 (a
+// rounding to four decimals first would carry 3,1050 to 3,11).
+TEST_F(FinalizaPagamentoTest, TheCardFeeIsTheExactProductRoundedOnce)
+{
+    sql(QStringLiteral("UPDATE VENDAS_MASTER SET SUBTOTAL = 218.38, TOTAL = 223.38 WHERE CODIGO = 100"));
+    sql(QStringLiteral("UPDATE FORMA_PAGAMENTO SET TAXA = 1.39 WHERE TECLA = 'D'"));
+    sql(QStringLiteral("UPDATE EMPRESA SET LANCAR_CARTAO_CR = 'S'"));
+    formas = FormasPagamentoAtivas(*dados);
+    ASSERT_TRUE(finaliza({{"D", "223,38"}}));
+    EXPECT_EQ(coluna(QStringLiteral("SELECT SAIDA || '' FROM CAIXA WHERE TIPO_MOVIMENTO = 'TD'")),
+              QStringList{QStringLiteral("3.10")});
+}
+
 TEST_F(FinalizaPagamentoTest, CashWithChangeClosesTheOrderWithItsMovementAndText)
 {
     ASSERT_TRUE(finaliza({{"A", "30"}, {"E", "15"}, {"A", "25"}}));

@@ -49,6 +49,16 @@ public:
     int falhaNaChamada = 0;
     std::function<void()> naPrimeiraChamada;
 
+    // A set's lines one by one, in the caller's order, through the three routines below.
+    void MovimentaLinhas(const std::vector<LinhaEstoque> &linhas, bool) override
+    {
+        for (const LinhaEstoque &l : linhas) {
+            AtualizaEstoque(l.produto, l.quantidade, {}, l.movimento, l.tipo);
+            AtualizaGrade(l.produto, l.grade, l.quantidade, l.movimento, Currency());
+            if (l.comComposicao)
+                AtualizaComposicao(l.produto, l.quantidade, {}, l.movimento, l.tipo);
+        }
+    }
     void AtualizaEstoque(int produto, Quantidade quantidade, Quantidade, const QString &movimento,
                          const QString &tipo) override
     {
@@ -633,12 +643,11 @@ class EstoqueSegurado : public TDMEstoque
 {
 public:
     std::function<void()> antesDoPrimeiro;
-    void AtualizaEstoque(int produto, Quantidade quantidade, Quantidade anterior, const QString &movimento,
-                         const QString &tipo) override
+    void MovimentaLinhas(const std::vector<LinhaEstoque> &linhas, bool bloqueiaNegativo) override
     {
         if (auto antes = std::exchange(antesDoPrimeiro, nullptr))
             antes();
-        TDMEstoque::AtualizaEstoque(produto, quantidade, anterior, movimento, tipo);
+        TDMEstoque::MovimentaLinhas(linhas, bloqueiaNegativo);
     }
 };
 

@@ -111,6 +111,9 @@ db::ConnectionParams TestDatabase::params() const
     db::ConnectionParams p;
     p.database = m_path;
     p.lockTimeoutSeconds = 5;
+    // Tests cut links on purpose and expect the statement that meets the cut to say so; the
+    // ones about a link lost while idle ask for the check themselves.
+    p.idleCheckMs = -1;
     if (m_mode == DbMode::Server) {
         const QString server = qEnvironmentVariable("TAVO_TEST_SERVER");
         p.local = false;

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <random>
 
 #include <exception>
 #include <utility>
@@ -89,6 +90,26 @@ void Connection::attach()
         throw;
     }
     m_lost = false;
+    m_unsaved = false;
+    m_lastUse = std::chrono::steady_clock::now();
+}
+
+void Connection::checkLink()
+{
+    if (m_lost || !m_h->attachment || m_unsaved || m_inSeparate || m_params.idleCheckMs < 0)
+        return;
+    if (std::chrono::steady_clock::now() - m_lastUse < std::chrono::milliseconds(m_params.idleCheckMs))
+        return;
+    try {
+        run([&] {
+            fb::Status st;
+            m_h->attachment->ping(&st);
+        });
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::ConnectionLost || !lostWithoutUnsavedWork())
+            throw;
+        reconnect();
+    }
 }
 
 void Connection::ensureAttached()
@@ -132,8 +153,10 @@ void Connection::connectionLost(const DbError &e)
 {
     dropDeadAttachment();
     m_lost = true;
+    m_lostUnsaved = m_unsaved;
+    m_unsaved = false;
     m_afterCommit.clear(); // the work they waited for is undone
-    if (m_scopeDepth > 0)
+    if (m_scopeDepth > 0 && m_lostUnsaved)
         m_scopeFailed = true;
     throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e a operação não foi gravada: o que ela "
                                  "alterou desde a última gravação foi desfeito.\n"
@@ -280,6 +303,7 @@ void Connection::commitNow()
         fb::Status st;
         transaction()->commitRetaining(&st);
     });
+    m_unsaved = false;
     runAfterCommit();
 }
 
@@ -292,6 +316,7 @@ void Connection::rollbackNow()
         fb::Status st;
         transaction()->rollbackRetaining(&st);
     });
+    m_unsaved = false;
 }
 
 void Connection::afterCommit(std::function<void()> action)
@@ -324,9 +349,13 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
     const int depth = std::exchange(m_scopeDepth, 0);
     const bool failed = std::exchange(m_scopeFailed, false);
     auto pending = std::exchange(m_afterCommit, {});
+    const bool unsaved = std::exchange(m_unsaved, false);
+    const bool separate = std::exchange(m_inSeparate, true);
     auto restore = [&] {
         m_scopeDepth = depth;
+        m_inSeparate = separate;
         if (m_lost) {
+            m_lostUnsaved = m_lostUnsaved || unsaved;
             // The link broke: the session's transaction and its pending work went with it,
             // so a scope around this call cannot commit and nothing waits for its commit.
             session.reset();
@@ -337,6 +366,7 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
         m_h->transaction = std::move(session);
         m_scopeFailed = failed;
         m_afterCommit = std::move(pending);
+        m_unsaved = unsaved;
     };
     try {
         run([&] { startTransaction(); });
@@ -373,6 +403,7 @@ void Connection::executeImmediate(const QString &sql)
         attachment()->execute(&st, transaction(), text.size(), text.constData(), SQL_DIALECT_V6,
                               nullptr, nullptr, nullptr, nullptr);
     }, sql);
+    noteWrite();
 }
 
 void Connection::executeScript(const QString &script)
@@ -466,6 +497,33 @@ TransactionScope::~TransactionScope()
     } catch (...) {
         // Nothing more can be done from a destructor; the engine drops uncommitted work.
     }
+}
+
+namespace {
+
+// Enough for a row wanted by every terminal at once; the time bound keeps a stuck operation
+// from waiting for ever.
+constexpr int RetryTries = 50;
+constexpr auto RetryBudget = std::chrono::seconds(30);
+
+} // namespace
+
+OperationRetry::OperationRetry(Connection &conn) : m_conn(conn), m_start(std::chrono::steady_clock::now()) {}
+
+void OperationRetry::after(const DbError &e)
+{
+    if (e.kind() == DbError::Kind::ConnectionLost && m_conn.lostWithoutUnsavedWork() && !m_reconnected) {
+        m_reconnected = true; // the next try attaches again
+        return;
+    }
+    if (e.kind() != DbError::Kind::LockConflict || ++m_tries >= RetryTries
+        || std::chrono::steady_clock::now() - m_start > RetryBudget)
+        throw e;
+    // A short random pause, longer with each try, so that two terminals that met in a
+    // deadlock do not meet again in step.
+    thread_local std::minstd_rand random{std::random_device{}()};
+    const int most = std::min(2 * m_tries, 40);
+    QThread::msleep(static_cast<unsigned long>(std::uniform_int_distribution<int>(0, most)(random)));
 }
 
 void TransactionScope::commit()

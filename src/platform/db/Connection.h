@@ -7,6 +7,7 @@
 
 #include "DbError.h"
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,6 +38,10 @@ struct ConnectionParams
     // between them.
     int reconnectAttempts = 5;
     int reconnectPauseMs = 2000;
+    // A link left idle this long is checked before the next statement when the transaction
+    // holds no unsaved work: one lost while the terminal was idle is attached again then, and
+    // the statement goes on as if nothing happened. Negative: never checked.
+    int idleCheckMs = 2000;
 
     // What Firebird is given to attach: the path, or "server/port:path".
     QString connectionString() const;
@@ -116,6 +121,17 @@ public:
     Firebird::ITransaction *transaction() const;
     void registerStatement(Statement *s);
     void unregisterStatement(Statement *s);
+    // A statement that writes ran: the transaction holds work a lost link would undo.
+    void noteWrite() { m_unsaved = true; }
+    // Whether the transaction holds writes not yet committed.
+    bool hasUnsavedWork() const { return m_unsaved; }
+    // Before a statement is prepared or run: a link lost while idle, found now, before
+    // anything was written, is attached again (statements prepared on it are prepared anew).
+    void checkLink();
+    // The link was found lost while the transaction held no unsaved work: nothing was undone,
+    // and the operation may simply run again.
+    // Never inside a separate transaction: the session's transaction waits aside on the link.
+    bool lostWithoutUnsavedWork() const { return m_lost && !m_lostUnsaved && !m_inSeparate; }
     // Runs one operation of the data layer on this connection: attaches again first when the
     // link was lost, turns Firebird's failures into DbError (sql goes to its detail), and when
     // the link breaks now, drops the dead attachment and raises a clear ConnectionLost error.
@@ -142,6 +158,10 @@ private:
     bool m_scopeFailed = false;
     std::vector<std::function<void()>> m_afterCommit;
     bool m_lost = false;
+    bool m_unsaved = false;
+    bool m_lostUnsaved = false;
+    bool m_inSeparate = false;
+    std::chrono::steady_clock::time_point m_lastUse{};
     ReconnectObserver m_reconnectObserver;
     QSet<Statement *> m_statements;
     QHash<QString, QStringList> m_primaryKeys;
@@ -155,6 +175,10 @@ decltype(auto) Connection::run(F &&f, const QString &sql)
 {
     ensureAttached();
     try {
+        struct Used {
+            Connection *c;
+            ~Used() { c->m_lastUse = std::chrono::steady_clock::now(); }
+        } used{this};
         return fb::guarded(std::forward<F>(f), sql);
     } catch (const DbError &e) {
         if (e.kind() == DbError::Kind::ConnectionLost)
@@ -192,6 +216,46 @@ decltype(auto) inTransaction(Connection &conn, F &&f)
         decltype(auto) r = f();
         scope.commit();
         return r;
+    }
+}
+
+// How an operation run by inRetriedTransaction meets the error that ended one of its tries.
+class OperationRetry
+{
+public:
+    explicit OperationRetry(Connection &conn);
+    // Returns, after a short pause, when the operation may run again; rethrows e otherwise.
+    void after(const DbError &e);
+
+private:
+    Connection &m_conn;
+    int m_tries = 0;
+    std::chrono::steady_clock::time_point m_start;
+    bool m_reconnected = false;
+};
+
+// An operation that other terminals may meet on the same rows (stock, an order, a rider's
+// settlement), run in a transaction scope. When the database refuses it for a lock (a
+// deadlock, a row another terminal changed and committed while this one waited for it, a
+// wait that ran out of time), all it wrote is undone and it runs again from the start: then
+// it reads what the other terminal committed, and its own checks tell what happened ("already
+// cancelled"). A link found lost before it wrote anything is attached again and the operation
+// runs once more. Tries are bounded in number and time; the last error is raised as it is.
+// f must leave nothing behind but database work (or work registered with afterCommit), so
+// that running it again is safe. Inside another scope it joins that one, and the outermost
+// operation decides.
+template <class F>
+decltype(auto) inRetriedTransaction(Connection &conn, F &&f)
+{
+    if (conn.inScope())
+        return inTransaction(conn, f);
+    OperationRetry retry(conn);
+    for (;;) {
+        try {
+            return inTransaction(conn, f);
+        } catch (const DbError &e) {
+            retry.after(e);
+        }
     }
 }
 

@@ -223,6 +223,13 @@ Currency Currency::multipliedAbnt(Currency o, int decimals) const
     return fromRaw(roundAbnt(checkedMul(m_raw, o.m_raw), unit) * (unit / Scale));
 }
 
+Currency Currency::percent(Currency rate, int decimals) const
+{
+    // The exact product has eight decimals, its hundredth ten.
+    const int kept = std::clamp(decimals, 0, int(Decimals));
+    return fromRaw(divRound(checkedMul(m_raw, rate.m_raw), pow10(2 * Decimals + 2 - kept)) * pow10(Decimals - kept));
+}
+
 QString Currency::format(int decimals) const
 {
     decimals = std::clamp(decimals, 0, int(Decimals));

@@ -45,6 +45,10 @@ public:
     // digits beyond the fourth decimal a rounding to four first would carry (0,0149995 is
     // 0,01, not 0,02).
     Currency multipliedAbnt(Currency o, int decimals) const;
+    // This times `rate` per cent, rounded once to `decimals` half away from zero from the exact
+    // product (223,38 at 1,39 % is 3,104982: 3,10, where a rounding to four decimals first
+    // would carry 3,1050 to 3,11).
+    Currency percent(Currency rate, int decimals) const;
     Currency abs() const { return m_raw < 0 ? fromRaw(-m_raw) : *this; }
     bool isZero() const { return m_raw == 0; }
 

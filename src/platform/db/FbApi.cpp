@@ -160,7 +160,11 @@ DbError toDbError(const Firebird::IStatus *status, const QString &sql, const QSt
     char state[6] = {0};
     fb_sqlstate(state, reinterpret_cast<const ISC_STATUS *>(errors));
 
-    const DbError::Kind kind = kindOf(info.codes);
+    DbError::Kind kind = kindOf(info.codes);
+    // Firebird 3 reports a row that another transaction erased and committed while this one
+    // waited for it in this bare text alone (later versions as an update conflict).
+    if (kind == DbError::Kind::Other && has(info.codes, isc_random) && text.contains(QLatin1String("cannot update erased record")))
+        kind = DbError::Kind::LockConflict;
     QString message;
     if (kind == DbError::Kind::ConnectionLost && lead.isEmpty())
         message = QStringLiteral("A conexão com o banco de dados foi perdida.");

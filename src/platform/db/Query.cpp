@@ -4,8 +4,11 @@
 #include "KeyNumbering.h"
 #include "ScriptSplitter.h"
 
+#include <ibase.h>
+
 #include <QRegularExpression>
 
+#include <chrono>
 #include <cmath>
 
 namespace tavo::db {
@@ -130,6 +133,7 @@ void Query::addCalculatedField(const QString &name, FieldType type, int size, in
 
 Statement &Query::cachedStatement(const QString &sql)
 {
+    m_conn->checkLink();
     if (sql.isEmpty()) { // the query's own statement
         if (!m_statement || !m_statement->isValid())
             m_statement = std::make_unique<Statement>(*m_conn, m_parsedSql, m_paramOrder);
@@ -251,6 +255,20 @@ std::uint64_t Query::execSql()
         emit rowsReset();
     }
     return affected;
+}
+
+std::uint64_t Query::execSqlAfterWaits()
+{
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(m_conn->params().lockTimeoutSeconds);
+    for (;;) {
+        try {
+            return execSql();
+        } catch (const DbError &e) {
+            if (!e.hasCode(isc_update_conflict) || e.hasCode(isc_lock_timeout) || e.hasCode(isc_lock_conflict)
+                || std::chrono::steady_clock::now() > limite)
+                throw;
+        }
+    }
 }
 
 const Value &Query::currentValue(int column) const

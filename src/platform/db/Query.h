@@ -52,6 +52,14 @@ public:
     bool isActive() const { return m_state != State::Inactive; }
     // Runs a statement that returns no rows; a RETURNING row becomes the current row.
     std::uint64_t execSql();
+    // execSql for a relative update of a row that every routine takes in one order (the stock
+    // rows by product key, the riders' settlement): its effect depends on nothing read before
+    // (QTD = QTD - :D, with its checks in its own WHERE). When it waited for a row another
+    // terminal held and that one committed, Firebird 3 refuses it (update conflict) and undoes
+    // it alone; run again, it works on the committed row, so the terminal waits and goes on.
+    // A wait cannot be a circle there; a deadlock, a lock time-out or a conflict that keeps
+    // coming back for longer than the lock time-out is raised, and the operation runs again.
+    std::uint64_t execSqlAfterWaits();
 
     // Fields: a calculated field is added before open and filled by onCalcFields.
     int fieldCount() const { return int(m_fields.size()); }

@@ -542,6 +542,8 @@ std::uint64_t Statement::execute(const std::vector<Value> &params, std::vector<V
     } catch (const DbError &e) {
         throw explainTextFailure(e, params);
     }
+    if (!m_select)
+        conn.noteWrite();
     return affected;
 }
 

@@ -8,7 +8,9 @@
 
 #include <QSet>
 
+#include <atomic>
 #include <thread>
+#include <utility>
 
 using namespace tavo;
 using namespace tavo::db;
@@ -189,6 +191,55 @@ TEST_P(ConnectionTest, SeparateTransactionLeavesTheSessionsPendingWorkPending)
     EXPECT_EQ(countRows(*other, QStringLiteral("ITEM")), 1);
     scope.commit();
     EXPECT_EQ(countRows(*other, QStringLiteral("ITEM")), 2);
+}
+
+// Two terminals that wait for each other in a circle: the try the database refuses undoes its
+// work and the whole operation runs again; both operations are done, each once.
+TEST_P(ConnectionTest, AnOperationCaughtInADeadlockRunsAgainWhole)
+{
+    ConnectionParams p = database->params();
+    p.lockTimeoutSeconds = 1;
+    conn.open(p);
+    insertItem(conn, 1, QStringLiteral("a"));
+    insertItem(conn, 2, QStringLiteral("b"));
+    conn.commit();
+    Connection other;
+    other.open(p);
+
+    std::atomic<int> holding{0}, tries{0};
+    auto operation = [&](Connection &c, int first, int second) {
+        bool firstTry = true;
+        inRetriedTransaction(c, [&] {
+            ++tries;
+            Query q(c);
+            q.setSql(QStringLiteral("update ITEM set DESCRICAO = DESCRICAO || 'x' where CODIGO = :C"));
+            q.paramByName(QStringLiteral("C")).setAsInteger(first);
+            q.execSql();
+            if (std::exchange(firstTry, false)) {  // both hold their first row before either goes on
+                ++holding;
+                while (holding < 2)
+                    std::this_thread::yield();
+            }
+            q.paramByName(QStringLiteral("C")).setAsInteger(second);
+            q.execSql();
+        });
+    };
+    std::exception_ptr failure;
+    std::thread t([&] {
+        try {
+            operation(other, 2, 1);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    });
+    EXPECT_NO_THROW(operation(conn, 1, 2));
+    t.join();
+    EXPECT_FALSE(failure);
+    EXPECT_GE(tries.load(), 3);
+    Query q(conn);
+    q.setSql(QStringLiteral("select list(DESCRICAO, ' ') from (select DESCRICAO from ITEM order by CODIGO)"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("axx bxx"));
 }
 
 TEST(Connection, MissingDatabaseIsReportedNotFatal)

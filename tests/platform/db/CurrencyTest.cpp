@@ -64,6 +64,31 @@ TEST(Currency, RoundsByBothRules)
     }
 }
 
+// A percentage of an amount (a card's fee) is the exact product rounded once, half away from
+// zero.
+TEST(Currency, PercentRoundsTheExactProductOnce)
+{
+    struct Caso {
+        const char *valor, *taxa;
+        int decimals;
+        const char *esperado;
+    };
+    const Caso casos[] = {
+        {"223,38", "1,39", 2, "3,10"},    // 3,104982: four decimals first would give 3,1050, then 3,11
+        {"-223,38", "1,39", 2, "-3,10"},  // by the magnitude
+        {"50", "1,5", 2, "0,75"},
+        {"0,30", "5", 2, "0,02"},         // 0,015: a half goes away from zero
+        {"10,10", "4,95", 2, "0,50"},     // 0,49995
+        {"199,99", "2,49", 4, "4,9798"},  // 4,979751
+        {"1.000.000", "0,01", 2, "100,00"},
+        {"123,45", "0", 2, "0,00"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(std::string(c.valor) + " at " + c.taxa);
+        EXPECT_EQ(money(c.valor).percent(money(c.taxa), c.decimals), money(c.esperado));
+    }
+}
+
 TEST(Currency, ArithmeticIsExact)
 {
     // 0.1 + 0.2 is not 0.3 in double; here it is.

@@ -114,6 +114,71 @@ TEST_P(ReconnectTest, LostLinkIsReportedInWordsAndTheNextOperationReconnects)
     EXPECT_EQ(itemsSeenByAnotherTerminal(), (QStringList{QStringLiteral("gravado"), QStringLiteral("depois")}));
 }
 
+// A link lost while the terminal was idle, with nothing written since the last commit, is
+// found before the next statement runs: attached again, the statement goes on. Work not yet
+// committed is never dropped in silence: its loss is reported as before.
+TEST_P(ReconnectTest, ALinkLostWhileIdleIsAttachedAgainAndTheStatementGoesOn)
+{
+    ConnectionParams p = conn.params();
+    p.idleCheckMs = 0;
+    conn.open(p);
+    insertItem(conn, 1, QStringLiteral("gravado"));
+    conn.commit();
+    cutConnection();
+    Query q(conn);
+    q.setSql(QStringLiteral("select DESCRICAO from ITEM"));
+    q.open();
+    EXPECT_EQ(q.field(0).asString(), QStringLiteral("gravado"));
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_EQ(progress[1].stage, Stage::Connected);
+    EXPECT_FALSE(conn.isLost());
+
+    insertItem(conn, 2, QStringLiteral("pendente"));
+    cutConnection();
+    EXPECT_THROW(insertItem(conn, 3, QStringLiteral("na queda")), DbError);
+    EXPECT_TRUE(conn.isLost());
+}
+
+// Work pending in the session stays pending while a separate transaction commits its own: a
+// link lost after that is reported, never attached again in silence.
+TEST_P(ReconnectTest, PendingWorkAfterASeparateTransactionIsNeverDroppedInSilence)
+{
+    ConnectionParams p = conn.params();
+    p.idleCheckMs = 0;
+    conn.open(p);
+    insertItem(conn, 1, QStringLiteral("pendente"));
+    conn.inSeparateTransaction([&] { insertItem(conn, 2, QStringLiteral("à parte")); });
+    cutConnection();
+    EXPECT_THROW(insertItem(conn, 3, QStringLiteral("na queda")), DbError);
+    EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("à parte")});
+}
+
+// An operation whose first statement meets the lost link runs again once attached; one that
+// meets it after writing is reported and not run again.
+TEST_P(ReconnectTest, AnOperationThatFindsTheLinkLostBeforeWritingRunsAgain)
+{
+    cutConnection();
+    int tries = 0;
+    inRetriedTransaction(conn, [&] {
+        ++tries;
+        insertItem(conn, 1, QStringLiteral("depois da queda"));
+    });
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("depois da queda")});
+
+    tries = 0;
+    EXPECT_THROW(inRetriedTransaction(conn,
+                                      [&] {
+                                          ++tries;
+                                          insertItem(conn, 2, QStringLiteral("escrito"));
+                                          cutConnection();
+                                          insertItem(conn, 3, QStringLiteral("na queda"));
+                                      }),
+                 DbError);
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("depois da queda")});
+}
+
 TEST_P(ReconnectTest, ReconnectingGivesUpAfterItsTriesAndTriesAgainAtTheNextOperation)
 {
     // The terminal reaches the database through a folder link; turning the link to an empty
@@ -353,8 +418,8 @@ private:
 
 } // namespace
 
-// The server restarts under a running terminal: the operation that meets the broken link is
-// reported, the next one attaches to the server that came back.
+// The server restarts under an idle terminal: its next operation attaches to the server that
+// came back and goes on.
 TEST(ServerRestart, NextOperationReconnectsToTheRestartedServer)
 {
     if (::geteuid() != 0)
@@ -368,20 +433,17 @@ TEST(ServerRestart, NextOperationReconnectsToTheRestartedServer)
     p.port = server.port();
     p.password = QStringLiteral("masterkey");
     p.reconnectPauseMs = 0;
+    p.idleCheckMs = 0;  // whatever the restart takes, the terminal was idle
     Connection conn;
     conn.open(p);
     insertItem(conn, 1, QStringLiteral("antes"));
     conn.commit();
 
     ASSERT_TRUE(server.start());  // stops it and starts it again on the same port
+    // Nothing was pending: the query finds the link lost before it runs, attaches again and
+    // goes on.
     Query q(conn);
     q.setSql(QStringLiteral("select DESCRICAO from ITEM"));
-    try {
-        q.open();
-        FAIL() << "a query ran over a link the restart broke";
-    } catch (const DbError &e) {
-        EXPECT_EQ(e.kind(), DbError::Kind::ConnectionLost) << e.detail().toStdString();
-    }
     q.open();
     ASSERT_EQ(q.recordCount(), 1);
     EXPECT_EQ(q.field(0).asString(), QStringLiteral("antes"));
