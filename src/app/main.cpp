@@ -3,6 +3,7 @@
 // every path.
 
 #include "Abort.h"
+#include "Dados.h"
 #include "FormPrincipal.h"
 #include "Inicio.h"
 #include "Logo.h"
@@ -22,7 +23,13 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::usaDialogosDaTela();
-    endOnTerminationSignals();
+    ui::usaTextosDoQtEmPortugues();
+    // Ending, the program never waits on the database to come back (the client library drops
+    // the link on the same signal, before the code after an open window still reads).
+    endOnTerminationSignals([] {
+        if (Dados)
+            Dados->Conexao.stopReconnecting();
+    });
     IdentificaPrograma();
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     instalaViewMensagem();

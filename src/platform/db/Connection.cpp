@@ -93,8 +93,13 @@ void Connection::attach()
 
 void Connection::ensureAttached()
 {
-    if (m_lost)
-        reconnect();
+    if (!m_lost)
+        return;
+    if (m_noReconnect)
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e o programa está terminando: "
+                                     "nada mais foi gravado."),
+                      DbError::Kind::Connection);
+    reconnect();
 }
 
 // Bounded: a server that stays away is reported, and the next operation tries again.

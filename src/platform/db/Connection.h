@@ -71,6 +71,9 @@ public:
     bool isOpen() const;
     // The link broke during an operation; the next operation attaches again.
     bool isLost() const { return m_lost; }
+    // The program is ending: a lost link is not attached again (each operation fails at once
+    // instead of waiting on the tries), so the end never waits on the database.
+    void stopReconnecting() { m_noReconnect = true; }
     // Told of every try to attach again (none by default).
     void setReconnectObserver(ReconnectObserver observer) { m_reconnectObserver = std::move(observer); }
     const ConnectionParams &params() const { return m_params; }
@@ -142,6 +145,7 @@ private:
     bool m_scopeFailed = false;
     std::vector<std::function<void()>> m_afterCommit;
     bool m_lost = false;
+    bool m_noReconnect = false;
     ReconnectObserver m_reconnectObserver;
     QSet<Statement *> m_statements;
     QHash<QString, QStringList> m_primaryKeys;
