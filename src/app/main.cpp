@@ -24,12 +24,14 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     ui::usaDialogosDaTela();
     ui::usaTextosDoQtEmPortugues();
-    // Ending, the program never waits on the database to come back (the client library drops
-    // the link on the same signal, before the code after an open window still reads).
+    // SIGTERM and SIGINT end the program through its own path, with its connection: the client
+    // library is told not to drop it on those signals, and, ending, a link lost all the same is
+    // never waited on.
     endOnTerminationSignals([] {
         if (Dados)
             Dados->Conexao.stopReconnecting();
     });
+    db::Connection::keepAttachmentsOnTerminationSignals();
     IdentificaPrograma();
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     instalaViewMensagem();

@@ -67,6 +67,26 @@ void Connection::open(const ConnectionParams &params)
     attach();
 }
 
+namespace {
+
+// Asked before the library shuts its attachments down; non-zero refuses, for a signal only.
+int refuseShutdownOnSignal(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+} // namespace
+
+void Connection::keepAttachmentsOnTerminationSignals()
+{
+    static const bool registered = [] {
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, &refuseShutdownOnSignal, fb_shut_confirmation, nullptr);
+        return true;
+    }();
+    (void)registered;
+}
+
 void Connection::attach()
 {
     try {

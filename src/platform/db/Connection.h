@@ -87,6 +87,13 @@ public:
     // and names the script.
     static void createFromScripts(const ConnectionParams &params, const QStringList &scriptFiles);
 
+    // The client library ends every attachment by itself on SIGTERM and SIGINT. A program that
+    // ends through its own path on those signals (endOnTerminationSignals) refuses that, so that
+    // its last work (the code after an open window, the log-off, the commit at close) still
+    // reaches the database. Once per process; a program that does not take the signals itself
+    // must not call it.
+    static void keepAttachmentsOnTerminationSignals();
+
     void commit();
     void rollback();
     bool inScope() const { return m_scopeDepth > 0; }
