@@ -102,7 +102,7 @@ QString TFechamentoMotoboy::MsgSemFechamentoAberto()
 {
     return QStringLiteral("NENHUM MOTOBOY ESTÁ COM O FECHAMENTO ABERTO.\n"
                           "PARA ENTREGAR UM PEDIDO, O MOTOBOY PRECISA DE UM FECHAMENTO ABERTO "
-                          "(FECHAMENTO MOTOBOY > CADASTRAR MOTOBOY).\n\n"
+                          "(MENU > FECHAMENTO MOTOBOY > CADASTRAR MOTOBOY).\n\n"
                           "DESEJA ABRIR UM FECHAMENTO AGORA?");
 }
 
