@@ -3,6 +3,7 @@
 // every path.
 
 #include "Abort.h"
+#include "Dados.h"
 #include "FormPrincipal.h"
 #include "Inicio.h"
 #include "Logo.h"
@@ -22,7 +23,15 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     ui::usaDialogosDaTela();
-    endOnTerminationSignals();
+    ui::usaTextosDoQtEmPortugues();
+    // SIGTERM and SIGINT end the program through its own path, with its connection: the client
+    // library is told not to drop it on those signals, and, ending, a link lost all the same is
+    // never waited on.
+    endOnTerminationSignals([] {
+        if (Dados)
+            Dados->Conexao.stopReconnecting();
+    });
+    db::Connection::keepAttachmentsOnTerminationSignals();
     IdentificaPrograma();
     QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
     instalaViewMensagem();

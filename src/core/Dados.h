@@ -238,6 +238,15 @@ public:
     void LimpaTerminais();
     // This computer's terminal row (and the company's settings row), all or nothing.
     void CriaTerminal();
+    // This computer's terminal's NFC-e series (a number of 0 to 999) and first number (1 or
+    // more; it counts only while the series has no NFC-e), committed. Throws
+    // std::runtime_error with the message to show when either is refused or the terminal has
+    // no row ("TavoBase terminal" makes it).
+    void DefineNumeracaoNFCe(const QString &serie, int numeroInicial);
+    static bool SerieNFCeValida(const QString &serie);
+    // Where the settings this program does not set in its windows are set.
+    static QString ComandoNumeracaoNFCe();  // "TavoBase nfce ..."
+    static QString ComandoTerminal();       // "TavoBase terminal ..."
     // ---- end back-office routines
 
     // ---- messaging gateway (Mensageria.cpp) ---------------------------------------------

@@ -12,6 +12,7 @@
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <initializer_list>
@@ -575,6 +576,41 @@ void TDados::CriaTerminal()
         throw;
     }
     qryTerminal.refresh();
+}
+
+bool TDados::SerieNFCeValida(const QString &serie)
+{
+    static const QRegularExpression tresDigitos(QStringLiteral("^\\d{1,3}$"));
+    return tresDigitos.match(serie).hasMatch();
+}
+
+QString TDados::ComandoNumeracaoNFCe()
+{
+    return QStringLiteral("TavoBase nfce ARQUIVO.FDB SÉRIE NÚMERO");
+}
+
+QString TDados::ComandoTerminal()
+{
+    return QStringLiteral("TavoBase terminal ARQUIVO.FDB");
+}
+
+void TDados::DefineNumeracaoNFCe(const QString &serie, int numeroInicial)
+{
+    if (!SerieNFCeValida(serie))
+        fail(QStringLiteral("A série da NFC-e (\"%1\") deve ser um número de 0 a 999.").arg(serie));
+    if (numeroInicial < 1)
+        fail(QStringLiteral("A numeração inicial da NFC-e deve ser 1 ou mais."));
+    ownTransaction(Conexao, [&] {
+        db::Query q(Conexao);
+        withSql(q, QStringLiteral("update VENDAS_TERMINAIS set SERIE = :serie, NUMERACAO_INICIAL = :numero "
+                                  "where NOME = :nome"),
+                {{"serie", serie}, {"numero", integer(numeroInicial)}, {"nome", nometerminal}});
+        if (q.execSql() != 1)
+            fail(QStringLiteral("Este computador (%1) não está cadastrado como terminal: cadastre-o com %2.")
+                     .arg(nometerminal, ComandoTerminal()));
+    });
+    if (qryTerminal.isActive())
+        qryTerminal.refresh();
 }
 
 } // namespace tavo

@@ -30,7 +30,8 @@ public:
     QLineEdit *EditCaminhoBase;
     QToolButton *SpeedButtonCaminhoBase;
     QLineEdit *EditUsuario;
-    QLineEdit *EditSenha;
+    QLineEdit *EditSenha;             // masked
+    QToolButton *SpeedButtonMostraSenha;  // held down, the password shows as typed
     QSpinBox *SpinEditPorta;
     QLineEdit *EditServidor;
     QGroupBox *RadioGroupTipoConexao;

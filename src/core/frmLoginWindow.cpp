@@ -236,7 +236,8 @@ bool executaLogin(TDados &dados)
         dados.idUsuario = IdUser;
         dados.vUsuario = Nome;
     };
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &uc, [&uc] {
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &uc, [&uc, &dados] {
+        dados.Conexao.stopReconnecting();  // the end never waits on a lost link
         try {
             uc.Logoff();
         } catch (const std::exception &) {

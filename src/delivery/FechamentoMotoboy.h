@@ -86,7 +86,13 @@ public:
     // not open.
     bool FechaConta(int codigo);
 
+    // "FECHAR CONTA" asks first, naming the settlement and what it holds; nothing when the
+    // settlement is not open (any more).
+    std::optional<QString> PerguntaFechaConta(int codigo);
+
     static QString MsgSelecioneMotoboy();
+    // No settlement is open, so no rider can take the order: where one is opened, and the offer.
+    static QString MsgSemFechamentoAberto();
     static QString MsgSelecioneForma();
     static QString MsgNomeMotoboy();
     static QString MsgPedidoIndisponivel();

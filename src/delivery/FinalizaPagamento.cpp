@@ -179,7 +179,8 @@ QString TFinalizaPagamento::MsgClienteBloqueado()
 QString TFinalizaPagamento::MsgSemPix()
 {
     return QStringLiteral("NÃO HÁ CONTA PIX ATIVA PARA RECEBER!\n"
-                          "CADASTRE E ATIVE O PIX NAS CONFIGURAÇÕES OU ESCOLHA OUTRA FORMA DE PAGAMENTO.");
+                          "CADASTRE E ATIVE O PIX EM MENU > CONFIGURAÇÕES, ABA PIX, OU ESCOLHA OUTRA FORMA DE "
+                          "PAGAMENTO.");
 }
 
 QString TFinalizaPagamento::MsgPedidoFechado()

@@ -443,6 +443,20 @@ void TFormPrincipal::clicaCartao(const QPoint &ponto)
 
 bool TFormPrincipal::FormKeyDown(QKeyEvent *event)
 {
+    // The keys the menu shows beside its entries run those entries (while they are enabled).
+    const QKeyCombination tecla = event->keyCombination();
+    const std::pair<QKeyCombination, QAction *> doMenu[] = {
+        {QKeyCombination(Qt::Key_F9), mniRetiradaCaixa},
+        {QKeyCombination(Qt::Key_F10), mniSuprimentoCaixa},
+        {QKeyCombination(Qt::AltModifier, Qt::Key_F3), mniCadastrarCliente},
+    };
+    for (const auto &[combinacao, item] : doMenu) {
+        if (tecla == combinacao) {
+            if (item->isEnabled())
+                item->trigger();
+            return true;
+        }
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && QApplication::focusWidget() == SearchBoxPesquisa)
         SearchBoxPesquisa->clear();  // back to the whole board; the focus then moves on
@@ -459,6 +473,8 @@ void TFormPrincipal::closeEvent(QCloseEvent *event)
         return;
     }
     m_encerrando = true;
+    if (Dados)
+        Dados->Conexao.stopReconnecting();  // the end never waits on a lost link
     event->accept();
     QCoreApplication::quit();
 }
@@ -856,7 +872,7 @@ void TFormPrincipal::montaMenus()
     mniNovaVenda = item(m, "mniNovaVenda", QStringLiteral("NOVA VENDA"), Action_NovaVenda);
     mniFecharVenda = item(m, "mniFecharVenda", QStringLiteral("FECHAR VENDA"), Action_FecharVenda);
     mniCancelarVenda = item(m, "mniCancelarVenda", QStringLiteral("CANCELAR VENDA"), Action_Cancelar);
-    // The keys shown here are only shown: F8 is the price lookup.
+    // F8 shown here is only shown (F8 is the price lookup); F9 and F10 run their entries.
     mniResumoCaixa = item(m, "mniResumoCaixa", QStringLiteral("RESUMO DO CAIXA\tF8"), nullptr);
     mniRetiradaCaixa = item(m, "mniRetiradaCaixa", QStringLiteral("RETIRADA DO CAIXA\tF9"), nullptr);
     mniSuprimentoCaixa = item(m, "mniSuprimentoCaixa", QStringLiteral("SUPRIMENTO CAIXA\tF10"), nullptr);
@@ -866,8 +882,8 @@ void TFormPrincipal::montaMenus()
     item(m, "mniFechamentoMotoboy", QStringLiteral("FECHAMENTO MOTOBOY"), nullptr);
     item(m, "mniFecharMovimento", QStringLiteral("FECHAR MOVIMENTO DELIVERY"), nullptr);
     m->addSeparator();
-    auto *cliente = item(m, "mniCadastrarCliente", QStringLiteral("CADASTRAR CLIENTE\tAlt+F3"), nullptr);
-    connect(cliente, &QAction::triggered, this, protegido([this] { cadastraCliente(); }));
+    mniCadastrarCliente = item(m, "mniCadastrarCliente", QStringLiteral("CADASTRAR CLIENTE\tAlt+F3"), nullptr);
+    connect(mniCadastrarCliente, &QAction::triggered, this, protegido([this] { cadastraCliente(); }));
     item(m, "mniReimprimirPedido", QStringLiteral("REIMPRIMIR PEDIDO"), Action_ImprimirPedido);
     item(m, "mniImprimirNFCe", QStringLiteral("IMPRIMIR NFC-e"), Action_ImprimiNFCe);
     m->addSeparator();

@@ -146,6 +146,7 @@ public:
     QAction *mniResumoCaixa = nullptr;
     QAction *mniRetiradaCaixa = nullptr;
     QAction *mniSuprimentoCaixa = nullptr;
+    QAction *mniCadastrarCliente = nullptr;
     QAction *A1 = nullptr;  // "ATUALIZAR CONFIGURAÇÕES"
     QAction *mniFecharMovimento = nullptr;
     QAction *mniIdentificacaoPaf = nullptr;

@@ -30,7 +30,7 @@ void TFormPrincipal::Action_ImprimirPedidoExecute()
         return;
     const int vias = ViasDoPedido(sControlarVias, ImpressoraTerminal::Le().nvias, Clock::time());
     if (vias <= 0) {
-        ExibirAviso(QStringLiteral("NENHUMA VIA DE IMPRESSÃO DO PEDIDO ESTÁ CONFIGURADA PARA ESTE TERMINAL."));
+        ExibirAviso(MsgSemViasDoPedido());
         return;
     }
     try {

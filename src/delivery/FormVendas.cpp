@@ -342,8 +342,8 @@ bool TFormVendas::abreVenda()
     return true;
 }
 
-// Every way out (F5, "VOLTAR | ESC", the close box, Alt+F4) runs the closing rule once: an
-// order without lines is cancelled.
+// Every way out (F5, "VOLTAR | ESC", the close box, a window manager's close request) runs the
+// closing rule once: an order without lines is cancelled.
 void TFormVendas::done(int resultado)
 {
     if (m_aberta && !m_fechada) {
@@ -361,10 +361,9 @@ bool TFormVendas::teclas(QKeyEvent *event)
     const int tecla = event->key();
     const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     QWidget *foco = QApplication::focusWidget();
-    if (tecla == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier)) {
-        close();
+    // Alt+F4 reaching the window does nothing: an order is left by F5, Esc or the close box.
+    if (tecla == Qt::Key_F4 && (event->modifiers() & Qt::AltModifier))
         return true;
-    }
     switch (tecla) {
     case Qt::Key_F2: BitBtnSelecionarCliente->click(); return true;
     case Qt::Key_F3: EditCodigo->setFocus(Qt::ShortcutFocusReason); return true;

@@ -16,6 +16,12 @@ int ViasDoPedido(const QString &controlarVias, const QVariant &nvias, QTime agor
     return nvias.isNull() ? 0 : nvias.toInt();
 }
 
+QString MsgSemViasDoPedido()
+{
+    return QStringLiteral("NENHUMA VIA DE IMPRESSÃO DO PEDIDO ESTÁ CONFIGURADA PARA ESTE TERMINAL.\n"
+                          "ESCOLHA A QUANTIDADE EM \"Qtde. Vias\", NO ALTO DA TELA PRINCIPAL, E CLIQUE EM ALTERAR.");
+}
+
 QString ImpressoraDoPedido(const QString &porta)
 {
     return porta.mid(4);

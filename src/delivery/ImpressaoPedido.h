@@ -11,6 +11,8 @@ namespace tavo {
 // Copies of the order note a terminal prints: with CONTROLAR VIAS "Sim", one from 07:00:00 to
 // 17:00:00 and two otherwise; else the terminal's NVIAS (null counts as 0).
 int ViasDoPedido(const QString &controlarVias, const QVariant &nvias, QTime agora);
+// What is said when the terminal prints no copy of the order, and where the copies are set.
+QString MsgSemViasDoPedido();
 
 // The printer the order notes go to: the terminal's PORTA from its fifth character ("USB:PRN1"
 // gives "PRN1"); an empty name, the system's default printer, when PORTA is shorter.

@@ -36,6 +36,14 @@ QString TListaMotoboy::MsgFechados(int quantos)
                           : QStringLiteral("%1 pedidos fechados.").arg(quantos));
 }
 
+QString TListaMotoboy::PerguntaFechar(const AFechar &aFechar)
+{
+    return QStringLiteral("FECHAR %1 DOS MOTOBOYS, NO TOTAL DE %2?\n"
+                          "OS PEDIDOS LISTADOS PASSAM A FECHADOS E SAEM DA LISTA DE ABERTOS.")
+        .arg(aFechar.pedidos == 1 ? QStringLiteral("1 PEDIDO") : QStringLiteral("%1 PEDIDOS").arg(aFechar.pedidos),
+             aFechar.total.formatMoney());
+}
+
 QString TListaMotoboy::Titulo()
 {
     return QStringLiteral("Vorne® Zizovuza");
@@ -75,6 +83,23 @@ void TListaMotoboy::Lista(const QDate &inicio, const QDate &fim, Situacao situac
     qryVenda.paramByName(QStringLiteral("SITUACAO"))
         .setAsString(situacao == Situacao::Aberto ? QStringLiteral("F") : QStringLiteral("M"));
     qryVenda.open();
+}
+
+TListaMotoboy::AFechar TListaMotoboy::PedidosAFechar()
+{
+    AFechar a;
+    if (!qryVenda.isActive() || qryVenda.isEmpty())
+        return a;
+    const int linhaAtual = qryVenda.recNo();
+    for (int r = 1; r <= qryVenda.recordCount(); ++r) {
+        qryVenda.setRecNo(r);
+        if (db::textOf(qryVenda, "SITUACAO") != QLatin1String("F"))
+            continue;
+        ++a.pedidos;
+        a.total += qryVenda.fieldByName(QStringLiteral("TOTAL")).asCurrency();
+    }
+    qryVenda.setRecNo(linhaAtual);
+    return a;
 }
 
 int TListaMotoboy::FechaMotoboy()

@@ -32,6 +32,16 @@ public:
     // settled. When the database refuses one, nothing is settled and the list is read again.
     int FechaMotoboy();
 
+    // What "FECHAR MOTOBOY" would settle: the listed orders still paid ('F') and their TOTAL.
+    struct AFechar
+    {
+        int pedidos = 0;
+        Currency total;
+    };
+    AFechar PedidosAFechar();
+    // The question asked before settling them.
+    static QString PerguntaFechar(const AFechar &aFechar);
+
     // The sum of the current order's VALOR_ITEM.
     Currency TotalItens();
 

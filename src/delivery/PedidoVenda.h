@@ -33,8 +33,10 @@ public:
     void AbreVenda(int codigo);
     int codigo() const;
 
-    // The customer and address the customer search handed back: taken only when the address's
-    // neighbourhood is found in BAIRRO (which gives the fee). Nothing, or the message to show.
+    // The customer and address the customer search handed back: taken only when the address is
+    // the customer's and its neighbourhood is found in BAIRRO (which gives the fee). Nothing, or
+    // the message to show: the customer has no address, none of its addresses was chosen, or
+    // the neighbourhood is not taxed.
     std::optional<QString> SelecionaCliente(int cliente, int endereco);
 
     // The fee in force for the totals.
@@ -52,6 +54,8 @@ public:
     // The program's messages of order entry, for the window and the tests.
     static QString MsgVendaCancelada();  // the customer search closed without a choice
     static QString MsgBairroNaoTaxado();
+    static QString MsgClienteSemEndereco();
+    static QString MsgEscolhaEndereco();
     static QString MsgSelecioneCliente();
     static QString MsgTerminalNaoDelivery();
     static QString TituloAviso();  // caption of the plain message boxes

@@ -47,7 +47,7 @@ QString chaveEscrita(const QString &chave) { return chave.trimmed(); }
 QString problemaDaChave(const QString &chave)
 {
     if (chave.isEmpty())
-        return QStringLiteral("Nenhuma chave Pix configurada. Informe a chave nas configurações do Pix.");
+        return QStringLiteral("Nenhuma chave Pix configurada. Informe a chave em MENU > CONFIGURAÇÕES, aba Pix.");
     if (chave.size() > MaxChavePix)
         return QStringLiteral("A chave Pix deve ter no máximo %1 caracteres.").arg(MaxChavePix);
     if (!std::all_of(chave.begin(), chave.end(), asciiVisivel))
@@ -186,9 +186,9 @@ QString ConfereCobrancaPix(const TConfiguraPix &pix, Currency valor)
     if (problema = problemaDaChave(chave); !problema.isEmpty())
         return problema;
     if (TextoPix(pix.beneficiario, MaxNomePix).isEmpty())
-        return QStringLiteral("Informe o nome do beneficiário nas configurações do Pix.");
+        return QStringLiteral("Informe o nome do beneficiário em MENU > CONFIGURAÇÕES, aba Pix.");
     if (TextoPix(pix.cidade, MaxCidadePix).isEmpty())
-        return QStringLiteral("Informe a cidade nas configurações do Pix.");
+        return QStringLiteral("Informe a cidade em MENU > CONFIGURAÇÕES, aba Pix.");
     if (valor <= Currency())
         return QStringLiteral("O valor do Pix deve ser maior que zero.");
     if (valorEscrito(valor).isEmpty())

@@ -1,6 +1,7 @@
 #include "NumeracaoNFCe.h"
 
 #include "ColunasFiscais.h"
+#include "Dados.h"
 #include "ErroNFCe.h"
 #include "Rateio.h"
 #include "RegrasNFCe.h"
@@ -145,11 +146,10 @@ CargaTributaria leIbpt(Query &q, int codigo, const Produto &p)
 // The series as the document writes it: a number of at most three digits.
 void confereSerie(const QString &serie)
 {
-    static const QRegularExpression tresDigitos(QStringLiteral("^\\d{1,3}$"));
-    if (!tresDigitos.match(serie).hasMatch())
+    if (!TDados::SerieNFCeValida(serie))
         throw ErroNFCe(QStringLiteral("A série da NFC-e deste terminal (\"%1\") deve ser um número de 0 a 999. "
-                                      "Corrija em Configurações > Terminais.")
-                           .arg(serie));
+                                      "Corrija na retaguarda ou, neste computador, com: %2")
+                           .arg(serie, TDados::ComandoNumeracaoNFCe()));
 }
 
 // Gives the row its number in the company's series, and the access key's random code.
@@ -165,9 +165,10 @@ void numera(db::Connection &conn, TNfceNumerada &r, const db::Value &empresa, co
                                  int numero = int(proximo);
                                  if (proximo == 1) {
                                      if (!e.numeracaoInicial || *e.numeracaoInicial < 1)
-                                         throw ErroNFCe(QStringLiteral(
-                                             "Informe a numeração inicial da NFC-e deste terminal (1 ou mais) "
-                                             "em Configurações > Terminais."));
+                                         throw ErroNFCe(
+                                             QStringLiteral("Informe a numeração inicial da NFC-e deste terminal "
+                                                            "(1 ou mais) na retaguarda ou, neste computador, com: %1")
+                                                 .arg(TDados::ComandoNumeracaoNFCe()));
                                      numero = *e.numeracaoInicial;
                                  }
                                  const QString cnf = nfe::sorteiaCNF(numero, e.sorteio);
@@ -464,9 +465,9 @@ TEntradaNumeracao TEntradaNumeracao::doTerminal(db::Connection &conn, int venda,
     abre(q, QStringLiteral("SELECT SERIE, NUMERACAO_INICIAL FROM VENDAS_TERMINAIS WHERE NOME = :NOME"),
          {{QStringLiteral("NOME"), terminal}});
     if (q.isEmpty())
-        throw ErroNFCe(QStringLiteral("Este computador (%1) não está cadastrado como terminal: cadastre-o em "
-                                      "Configurações > Terminais.")
-                           .arg(terminal));
+        throw ErroNFCe(QStringLiteral("Este computador (%1) não está cadastrado como terminal: cadastre-o com %2 "
+                                      "e informe a série da NFC-e com %3")
+                           .arg(terminal, TDados::ComandoTerminal(), TDados::ComandoNumeracaoNFCe()));
     e.serie = texto(q, "SERIE");
     if (!q.fieldByName(QStringLiteral("NUMERACAO_INICIAL")).isNull())
         e.numeracaoInicial = int(q.fieldByName(QStringLiteral("NUMERACAO_INICIAL")).asInteger());

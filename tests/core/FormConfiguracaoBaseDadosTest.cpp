@@ -85,7 +85,7 @@ TEST_F(ConfiguracaoBaseDados, MissingKeysShowDefaults)
     EXPECT_EQ(w->EditCaminhoBase->text(), QDir(pasta.path()).filePath(QStringLiteral("BD/BASETAVO.FDB")));
     EXPECT_EQ(w->EditUsuario->text(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(w->EditSenha->text(), QStringLiteral("pardowine"));
-    EXPECT_EQ(w->EditSenha->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(w->EditSenha->echoMode(), QLineEdit::Password);
     EXPECT_EQ(w->SpinEditPorta->value(), 3050);
     EXPECT_EQ(w->EditServidor->text(), QStringLiteral("localhost"));
     EXPECT_TRUE(w->RadioButtonServidor->isChecked());
@@ -190,6 +190,25 @@ TEST_F(ConfiguracaoBaseDados, PasswordWithBlanksOrQuotesReadsBackAsTyped)
         EXPECT_EQ(TDados::connectionParams(IniFile(ini())).password, QString::fromUtf8(senha));
         EXPECT_EQ(mostra()->EditSenha->text(), QString::fromUtf8(senha));
     }
+}
+
+// The password is masked; its button shows it and hides it again, and what is saved is the
+// text whichever way it shows.
+TEST_F(ConfiguracaoBaseDados, PasswordIsMaskedAndItsButtonRevealsIt)
+{
+    escreve(QStringLiteral("[BD]\nSENHA=masterkey\n"));
+    auto w = mostra();
+    EXPECT_EQ(w->EditSenha->text(), QStringLiteral("masterkey"));
+    EXPECT_EQ(w->EditSenha->echoMode(), QLineEdit::Password);
+    EXPECT_NE(w->EditSenha->displayText(), QStringLiteral("masterkey"));
+    QTest::mouseClick(w->SpeedButtonMostraSenha, Qt::LeftButton);
+    EXPECT_EQ(w->EditSenha->displayText(), QStringLiteral("masterkey"));
+    QTest::mouseClick(w->SpeedButtonMostraSenha, Qt::LeftButton);
+    EXPECT_EQ(w->EditSenha->echoMode(), QLineEdit::Password);
+    w->EditSenha->setFocus();
+    digita(w->EditSenha, QStringLiteral("outra"));
+    QTest::keyClick(w.get(), Qt::Key_F5);
+    EXPECT_EQ(TDados::connectionParams(IniFile(ini())).password, QStringLiteral("outra"));
 }
 
 TEST_F(ConfiguracaoBaseDados, FileButtonReplacesPathOnlyWhenConfirmed)

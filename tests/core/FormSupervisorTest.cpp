@@ -26,8 +26,7 @@ TEST_F(Usuarios, SupervisorGate)
         escolhe(f.cbEmpresa, QString::fromLatin1(login));
         f.Edit2->clear();
         digita(f.Edit2, QString::fromLatin1(texto));
-        enter(f.Edit2);       // Enter moves on to LIBERAR
-        enter(f.BitBtn1);     // and presses it
+        enter(f.Edit2);  // Enter in the password confirms, as LIBERAR
     };
     const Caso casos[] = {
         {"condition false", false, nullptr, true, {}},
@@ -47,6 +46,13 @@ TEST_F(Usuarios, SupervisorGate)
              senha(f, "ANA", "ANA1");
          },
          true, {Selecione}},
+        {"Enter on LIBERAR", true,
+         [&](TFormSupervisor &f) {
+             escolhe(f.cbEmpresa, QStringLiteral("ANA"));
+             digita(f.Edit2, QStringLiteral("ANA1"));
+             enter(f.BitBtn1);
+         },
+         true, {}},
         {"not a supervisor", true, [&](TFormSupervisor &f) { senha(f, "ANA", "CAIO1"); f.BitBtn2->click(); },
          false, {Invalida}},
     };

@@ -153,6 +153,22 @@ protected:
 
 // ---- users list ---------------------------------------------------------------------------
 
+// Esc closes the window from its list or a link, as "Fechar" does.
+TEST_F(Perfis, EscClosesTheWindow)
+{
+    for (const char *onde : {"list", "link"}) {
+        SCOPED_TRACE(onde);
+        auto form = abreJanela();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        QWidget *alvo = QLatin1String(onde) == QLatin1String("list")
+                            ? static_cast<QWidget *>(form->frameUsuarios()->DbGridUser)
+                            : static_cast<QWidget *>(form->SpeedPerfil);
+        alvo->setFocus();
+        QTest::keyClick(alvo, Qt::Key_Escape);
+        EXPECT_FALSE(form->isVisible());
+    }
+}
+
 TEST_F(Perfis, FilterIsAppliedAndRemovedByTheToggle)
 {
     usuario(QStringLiteral("ANA"), QStringLiteral("A1"), 0, QStringLiteral("ana@x.com"), QStringLiteral("Ana O'Brien"));

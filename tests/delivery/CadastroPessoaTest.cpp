@@ -385,6 +385,83 @@ TEST_F(CadastroPessoaTest, MainAddressThenNewOnes)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ENDERECO where FK_PESSOA = %1").arg(pessoa)), 2);
 }
 
+// A new customer is delivered to: its save makes the main address from its own, once, and
+// only for a person new in this record (an edited person's addresses are its own business).
+TEST_F(CadastroPessoaTest, SavingANewPersonWithoutAddressMakesTheMainOne)
+{
+    struct Caso
+    {
+        const char *quando;
+        std::function<void()> antes;
+        QStringList enderecos;  // NOME|ENDERECO|BAIRRO of the person's addresses
+    };
+    const QString principal = QStringLiteral("MARIA SOUZA|RUA DAS FLORES|CENTRO");
+    const Caso casos[] = {
+        {"no address yet", [] {}, {principal}},
+        {"main address made by its button", [&] { cadastro->enderecoPrincipal(); }, {principal}},
+        {"another address made first",
+         [&] {
+             cadastro->novoEndereco();
+             poe(cadastro->qryEndereco, "NOME", QStringLiteral("TRABALHO"));
+             poe(cadastro->qryEndereco, "ENDERECO", QStringLiteral("AV. NAZARÉ"));
+             poe(cadastro->qryEndereco, "BAIRRO", QStringLiteral("NAZARÉ"));
+             cadastro->gravaEndereco();
+         },
+         {QStringLiteral("TRABALHO|AV. NAZARÉ|NAZARÉ")}},
+        {"saved first by a contact",
+         [&] {
+             ASSERT_FALSE(cadastro->novoContato().has_value());
+             cadastro->qryContato.cancel();
+         },
+         {principal}},
+    };
+    int n = 0;
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.quando);
+        novaCompleta(QStringLiteral("MARIA SOUZA %1").arg(++n));
+        poe(p(), "RAZAO", QStringLiteral("MARIA SOUZA"));
+        const qint64 pessoa = f(p(), "CODIGO").asInteger();
+        c.antes();
+        if (!p().isEditing())
+            p().edit();
+        ASSERT_FALSE(cadastro->grava().has_value());
+        EXPECT_EQ(coluna(QStringLiteral("select NOME || '|' || ENDERECO || '|' || BAIRRO from ENDERECO "
+                                        "where FK_PESSOA = %1 order by CODIGO").arg(pessoa)),
+                  c.enderecos);
+        EXPECT_EQ(cadastro->qryEndereco.recordCount(), c.enderecos.size()) << "the list shows it";
+        EXPECT_FALSE(cadastro->podeEnderecoPrincipal());
+    }
+
+    // A person saved before, edited here, is left as the back office keeps it.
+    AlteraPessoa(*dados, 2);
+    cadastro->abre();
+    poe(p(), "ENDERECO", QStringLiteral("RUA B"));
+    poe(p(), "NUMERO", QStringLiteral("1"));
+    poe(p(), "BAIRRO", QStringLiteral("CENTRO"));
+    poe(p(), "MUNICIPIO", QStringLiteral("BELÉM"));
+    poe(p(), "UF", QStringLiteral("PA"));
+    poe(p(), "CEP", QStringLiteral("66010000"));
+    poe(p(), "ISENTO", QStringLiteral("2"));
+    poe(p(), "REGIME_TRIBUTARIO", QStringLiteral("SIMPLES"));
+    ASSERT_FALSE(cadastro->grava().has_value());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ENDERECO where FK_PESSOA = 2")), 0);
+}
+
+// A save undone by the database undoes the address made with it.
+TEST_F(CadastroPessoaTest, AFailedSaveLeavesNoMainAddress)
+{
+    novaCompleta();
+    const qint64 pessoa = f(p(), "CODIGO").asInteger();
+    sql(QStringLiteral("create exception NAO_GRAVA 'recusado'"));
+    sql(QStringLiteral("create trigger ENDERECO_RECUSA for ENDERECO before insert as begin "
+                       "exception NAO_GRAVA; end"));
+    EXPECT_ANY_THROW(cadastro->grava());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from PESSOA where CODIGO = %1").arg(pessoa)), 0);
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from ENDERECO where FK_PESSOA = %1").arg(pessoa)), 0);
+    EXPECT_TRUE(cadastro->qryEndereco.isEmpty());
+    EXPECT_EQ(p().state(), Query::State::Insert) << "the person is still being written";
+}
+
 TEST_F(CadastroPessoaTest, CancellingANewPersonDeletesItsAddresses)
 {
     novaCompleta();

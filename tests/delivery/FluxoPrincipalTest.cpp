@@ -366,7 +366,11 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     tecla(w, Qt::Key_F11);
     EXPECT_EQ(venda(pedido, "SITUACAO"), "M");
     EXPECT_EQ(conta(QStringLiteral("VENDAS_MASTER"), pagosHoje), 0);
-    EXPECT_EQ(dialogos.texts(), QStringList{TListaMotoboy::MsgFechados(pagos)});
+    // Asked first (answered yes), naming how many orders.
+    ASSERT_EQ(dialogos.texts().size(), 2);
+    EXPECT_TRUE(dialogos.texts().first().startsWith(QStringLiteral("FECHAR %1 PEDIDO").arg(pagos)))
+        << dialogos.texts().first().toStdString();
+    EXPECT_EQ(dialogos.texts().last(), TListaMotoboy::MsgFechados(pagos));
     nadaPendente();
     dialogos.clear();
     dialogos.onWindow(QStringLiteral("FormFechamentoMotoboy"), [&acerto](QDialog &d) {
@@ -378,7 +382,9 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     itemDeMenu(w, "mniFechamentoMotoboy")->trigger();
     EXPECT_EQ(le(QStringLiteral("SELECT SITUACAO FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1").arg(QString::fromStdString(acerto))), "F");
     nadaPendente();
-    EXPECT_EQ(dialogos.texts(), QStringList{});
+    ASSERT_EQ(dialogos.texts().size(), 1) << "closing the account asks first";
+    EXPECT_TRUE(dialogos.texts().first().startsWith(QStringLiteral("FECHAR A CONTA DO MOTOBOY DIEGO ALVES PEREIRA?")))
+        << dialogos.texts().first().toStdString();
 
     // ---- F2: the till closed through its summary with the cash counted: the float and the
     // cash part of the order (the change taken off).

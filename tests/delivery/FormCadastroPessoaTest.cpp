@@ -221,6 +221,22 @@ TEST_F(FormCadastroPessoaTest, F5GuardaOQueFoiDigitadoSemSairDoCampoEFecha)
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
+// The address typed on the first page is where the new customer gets its orders.
+TEST_F(FormCadastroPessoaTest, F5NumaPessoaNovaCriaOEnderecoPrincipal)
+{
+    auto &w = abre();
+    const qint64 codigo = pessoa().fieldByName(QStringLiteral("CODIGO")).asInteger();
+    ASSERT_TRUE(w.btnEnderecoPrincipal->isEnabled());
+    digita(w.DBEditNumero, QStringLiteral("25"));
+    tecla(Qt::Key_F5);
+    EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.texts().join(" | ").toStdString();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(DbTest::coluna(QStringLiteral("select NOME || '|' || ENDERECO || '|' || NUMERO || '|' || BAIRRO || '|' || "
+                                    "MUNICIPIO || '|' || CEP from ENDERECO where FK_PESSOA = %1")
+                         .arg(codigo)),
+              QStringList{QStringLiteral("MARIA|RUA DAS FLORES|25|CENTRO|SÃO PAULO|01001000")});
+}
+
 TEST_F(FormCadastroPessoaTest, CadaColunaRecusadaLevaAoSeuCampo)
 {
     auto &w = abre();

@@ -1,11 +1,15 @@
 #include "FormConfirmarFechamentoMotoboy.h"
 
+#include "FormFechamentoMotoboy.h"
+
 #include "MotoboyNoBanco.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QComboBox>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -249,6 +253,55 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, RefusesWithoutRiderFormOrAnOrderStill
         EXPECT_EQ(fechamento(1), "0,00|20,00|0,00|0,00|0,00|5,00|15,00|A");
         EXPECT_EQ(fecharMotoboy(100), "A");
     }
+}
+
+// With no settlement open no rider can be chosen: the window says where one is opened and
+// offers to open it; the one opened is then the rider to hand the order to.
+TEST_F(FormConfirmarFechamentoMotoboyTest, WithoutAnOpenSettlementItOffersToOpenOne)
+{
+    pedido(100);
+    sql(QStringLiteral("UPDATE FECHAMENTO_MOTOBOY SET SITUACAO = 'F'"));
+    const QStringList oferta{TFechamentoMotoboy::MsgSemFechamentoAberto()};
+
+    // Refused on showing, and again on F5: the window stays, with nothing to choose.
+    dialogos.queueAnswer(ui::Answer::No);
+    TFormConfirmarFechamentoMotoboy &w = abre(100);
+    QTest::qWait(0);
+    EXPECT_EQ(dialogos.texts(), oferta);
+    EXPECT_EQ(w.ControlListMotoboy->count(), 0);
+    dialogos.clear();
+    dialogos.queueAnswer(ui::Answer::No);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(dialogos.texts(), oferta) << "not \"SELECIONE O MOTOBOY PRIMEIRO\"";
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(dialogos.windowsShown().isEmpty());
+
+    // Accepted: the settlements window opens on a new one, and closes once it is written.
+    dialogos.clear();
+    dialogos.queueAnswer(ui::Answer::Yes);
+    dialogos.onWindow(QStringLiteral("FormFechamentoMotoboy"), [](QDialog &d) {
+        auto &f = static_cast<TFormFechamentoMotoboy &>(d);
+        ASSERT_EQ(f.CardPanel->currentWidget(), f.CardCadastro);
+        ASSERT_EQ(QApplication::focusWidget(), f.DBLookupComboNomeMotoboy);
+        QTest::keyClick(f.DBLookupComboNomeMotoboy, Qt::Key_Down);  // DIEGO, the first by name
+        QTest::keyClick(f.DBLookupComboNomeMotoboy, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
+        EXPECT_FALSE(f.isVisible());
+    });
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_EQ(dialogos.texts(), oferta);
+    EXPECT_EQ(dialogos.windowsShown(), QStringList{"FormFechamentoMotoboy"});
+    EXPECT_EQ(textos(w.ControlListMotoboy), QStringList{"DIEGO"});
+    EXPECT_EQ(w.DBTextNomeMotoboy->text(), QStringLiteral("DIEGO"));
+    EXPECT_EQ(QApplication::focusWidget(), w.ControlListMotoboy);
+
+    dialogos.clear();
+    escolhe(w.ControlListFormaPgto, 1);
+    QTest::keyClick(&w, Qt::Key_F5);
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(" | ").toStdString();
+    EXPECT_TRUE(w.Gravou);
+    EXPECT_EQ(itens(), 1);
+    EXPECT_EQ(fecharMotoboy(100), "F");
 }
 
 // A settlement closed on another terminal after the window listed it takes no more orders.

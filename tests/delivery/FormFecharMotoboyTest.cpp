@@ -144,12 +144,23 @@ TEST_F(FormFecharMotoboyTest, FecharMotoboySettlesTheListedPaidOrdersAndSaysHowM
     TFormFecharMotoboy &w = abre();
     diaAnterior(w.DateEditInicio);
     ASSERT_EQ(listados(), (QStringList{"201", "202", "203"}));
+    // It asks first, naming how many orders and their total; No settles nothing.
+    const QString pergunta = QStringLiteral("FECHAR 3 PEDIDOS DOS MOTOBOYS, NO TOTAL DE R$ 135,00?\n"
+                                            "OS PEDIDOS LISTADOS PASSAM A FECHADOS E SAEM DA LISTA DE ABERTOS.");
+    dialogos.queueAnswer(ui::Answer::No);
     QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
-    ASSERT_EQ(dialogos.messages().size(), 1);
-    EXPECT_EQ(dialogos.messages().first().caption, QStringLiteral("Vorne® Zizovuza"));
-    EXPECT_EQ(dialogos.messages().first().text,
+    EXPECT_EQ(dialogos.texts(), QStringList{pergunta});
+    EXPECT_EQ(situacoes(), "FFFFFMXCF");
+
+    dialogos.clear();
+    dialogos.queueAnswer(ui::Answer::Yes);
+    QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
+    ASSERT_EQ(dialogos.messages().size(), 2);
+    EXPECT_EQ(dialogos.messages().first().text, pergunta);
+    EXPECT_EQ(dialogos.messages().last().caption, QStringLiteral("Vorne® Zizovuza"));
+    EXPECT_EQ(dialogos.messages().last().text,
               QStringLiteral("Caixa dos motoboys fechados com sucesso!\n3 pedidos fechados."));
-    EXPECT_EQ(dialogos.messages().first().icon, ui::MessageIcon::Warning);
+    EXPECT_EQ(dialogos.messages().last().icon, ui::MessageIcon::Warning);
     // 201 to 203 settled; outside the period, other states and screens untouched.
     EXPECT_EQ(situacoes(), "FMMMFMXCF");
     // The rows stay listed, now settled.
@@ -175,8 +186,12 @@ TEST_F(FormFecharMotoboyTest, AnOrderChangedMeanwhileIsLeftAlone)
     TFormFecharMotoboy &w = abre();
     ASSERT_EQ(listados(), (QStringList{"202", "203"}));
     sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'C' WHERE CODIGO = 203"));
+    dialogos.queueAnswer(ui::Answer::Yes);
     QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Caixa dos motoboys fechados com sucesso!\n1 pedido fechado.")});
+    EXPECT_EQ(dialogos.texts().value(0), QStringLiteral("FECHAR 2 PEDIDOS DOS MOTOBOYS, NO TOTAL DE R$ 90,00?\n"
+                                                        "OS PEDIDOS LISTADOS PASSAM A FECHADOS E SAEM DA LISTA DE ABERTOS."))
+        << "asked as listed";
+    EXPECT_EQ(dialogos.texts().value(1), QStringLiteral("Caixa dos motoboys fechados com sucesso!\n1 pedido fechado."));
     EXPECT_EQ(situacoes(), "FFMCFMXCF");
 }
 
@@ -185,9 +200,10 @@ TEST_F(FormFecharMotoboyTest, ASettlingTheDatabaseRefusesLeavesEveryOrderPaid)
     falhaEm("VENDAS_MASTER", "BEFORE UPDATE", QStringLiteral("NEW.CODIGO = 203"));
     TFormFecharMotoboy &w = abre();
     ASSERT_EQ(listados(), (QStringList{"202", "203"}));
+    dialogos.queueAnswer(ui::Answer::Yes);
     QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
-    ASSERT_EQ(dialogos.texts().size(), 1);
-    EXPECT_TRUE(dialogos.texts().first().contains(QStringLiteral("falha provocada pelo teste")));
+    ASSERT_EQ(dialogos.texts().size(), 2);
+    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("falha provocada pelo teste")));
     EXPECT_EQ(situacoes(), "FFFFFMXCF");
     // The list shows what the database has.
     EXPECT_EQ(listados(), (QStringList{"202", "203"}));

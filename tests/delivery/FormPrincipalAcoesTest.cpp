@@ -6,6 +6,7 @@
 
 #include "FormAtualizacao.h"
 #include "FormSupervisor.h"
+#include "FormSuprimentoSangria.h"
 
 #include <QDesktopServices>
 
@@ -43,6 +44,15 @@ protected:
                 static_cast<TFormSupervisor &>(d).BitBtn2->click();
             }
         });
+    }
+
+    // The board made, shown and active, as the program starts it.
+    static void mostraAtiva(TFormPrincipal &w)
+    {
+        w.FormCreate();
+        w.FormShow();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
 
     TFormPrincipalGravado &ativa()
@@ -572,10 +582,7 @@ TEST_F(AcoesDoQuadro, EachActionOpensItsWindowOrSaysItIsNotThereYet)
     caixa(Hoje);
     exigeSupervisor("N");
     TFormPrincipal w;
-    w.FormCreate();
-    w.FormShow();
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    mostraAtiva(w);
     const QString falta = QStringLiteral(" AINDA NÃO ESTÁ DISPONÍVEL NESTA VERSÃO.");
     struct Caso
     {
@@ -616,6 +623,48 @@ TEST_F(AcoesDoQuadro, EachActionOpensItsWindowOrSaysItIsNotThereYet)
     EXPECT_TRUE(dialogos.windowsShown().contains(QStringLiteral("FormResumoCaixa")));
     EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM CONTAS")), QStringLiteral("A"));
     EXPECT_EQ(coluna(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER ORDER BY CODIGO")), (QStringList{"X", "F"}));
+}
+
+// F9, F10 and Alt+F3, shown beside their menu entries, run those entries; with the till
+// closed the till's entries are off, and so are their keys.
+TEST_F(AcoesDoQuadro, TheKeysTheMenuShowsRunTheirEntries)
+{
+    terminal("S");
+    exigeSupervisor("N");
+    TFormPrincipal w;
+    mostraAtiva(w);
+    struct Caso
+    {
+        const char *nome;
+        QKeyCombination tecla;
+        QString janela;
+        QString tipo;  // of the till movement window
+    };
+    const Caso casos[] = {
+        {"F9", QKeyCombination(Qt::Key_F9), QStringLiteral("FormSuprimentoSangria"), QStringLiteral("1")},
+        {"F10", QKeyCombination(Qt::Key_F10), QStringLiteral("FormSuprimentoSangria"), QStringLiteral("2")},
+        {"Alt+F3", QKeyCombination(Qt::AltModifier, Qt::Key_F3), QStringLiteral("FormCadastroPessoa"), QString()},
+    };
+    for (const bool aberto : {false, true}) {
+        if (aberto) {
+            caixa(Hoje);
+            w.FormShow();
+        }
+        for (const Caso &c : casos) {
+            SCOPED_TRACE(std::string(c.nome) + (aberto ? " with the till open" : " with the till closed"));
+            dialogos.clear();
+            QString tipo;
+            dialogos.onWindow(c.janela, [&tipo](QDialog &d) {
+                if (auto *m = qobject_cast<TFormSuprimentoSangria *>(&d))
+                    tipo = m->vTipo;
+                d.reject();
+            });
+            QTest::keyClick(&w, c.tecla.key(), c.tecla.keyboardModifiers());
+            const bool abre = aberto || c.tipo.isEmpty();
+            EXPECT_EQ(dialogos.windowsShown(), abre ? QStringList{c.janela} : QStringList());
+            EXPECT_EQ(tipo, abre ? c.tipo : QString());
+        }
+    }
 }
 
 // The update button stays hidden (the program does not update itself); its prompt shows the

@@ -3,6 +3,7 @@
 #include "Encaixe.h"
 
 #include "PedidosNoBanco.h"
+#include "ImpressaoPedido.h"
 #include "report/Relatorio.h"
 
 namespace tavo::test {
@@ -985,11 +986,9 @@ TEST_F(ImprimePedidoTest, RefusedOrdersAndTerminalsWithoutCopiesPrintNothing)
          {QStringLiteral("ESTÁ VENDA NÃO PODE SER IMPRESA EM SELECIONAR UM CLIENTE!")}},
         {"an order without lines", "DELETE FROM VENDAS_DETALHE WHERE FKVENDA = 7", "1", {}},
         {"no copies configured", "", "0",
-         {QStringLiteral("TEM CERTEZA DE QUE DESEJA IMPRIMIR O PEDIDO?"),
-          QStringLiteral("NENHUMA VIA DE IMPRESSÃO DO PEDIDO ESTÁ CONFIGURADA PARA ESTE TERMINAL.")}},
+         {QStringLiteral("TEM CERTEZA DE QUE DESEJA IMPRIMIR O PEDIDO?"), MsgSemViasDoPedido()}},
         {"copies never set", "", "null",
-         {QStringLiteral("TEM CERTEZA DE QUE DESEJA IMPRIMIR O PEDIDO?"),
-          QStringLiteral("NENHUMA VIA DE IMPRESSÃO DO PEDIDO ESTÁ CONFIGURADA PARA ESTE TERMINAL.")}},
+         {QStringLiteral("TEM CERTEZA DE QUE DESEJA IMPRIMIR O PEDIDO?"), MsgSemViasDoPedido()}},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.oque);

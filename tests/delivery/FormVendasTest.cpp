@@ -208,6 +208,8 @@ TEST_F(FormVendasTest, TheCustomerIsTakenOnlyWithATaxedNeighbourhood)
         {"search cancelled", 0, 0, TPedidoVenda::MsgVendaCancelada(), "7|0|CONSUMIDOR", "CLIENTE: CONSUMIDOR"},
         {"neighbourhood not in BAIRRO", 8, 21, TPedidoVenda::MsgBairroNaoTaxado(), "7|0|CONSUMIDOR",
          "CLIENTE: CONSUMIDOR"},
+        {"customer without an address", 7, 0, TPedidoVenda::MsgClienteSemEndereco(), "7|0|CONSUMIDOR",
+         "CLIENTE: CONSUMIDOR"},
         {"found", 8, 20, QString(), "8|20|MARIA D'ÁVILA", "CLIENTE: MARIA D'ÁVILA"},
     };
     for (const Caso &c : casos) {
@@ -580,7 +582,9 @@ TEST_F(FormVendasTest, SavingNeedsACustomerAndReturnsTheOrderWithLines)
     EXPECT_EQ(venda("SITUACAO || FECHAR_MOTOBOY || ID_CLIENTE"), QStringLiteral("CF8"));
 }
 
-TEST_F(FormVendasTest, ClosingKeepsAnOrderWithLinesOpenAndAltF4IsTheCloseRequest)
+// Alt+F4 that reaches the window is swallowed; the close box (a window manager's Alt+F4 comes
+// as the same close request) closes, keeping an order with lines open.
+TEST_F(FormVendasTest, AltF4IsSwallowedAndClosingKeepsAnOrderWithLinesOpen)
 {
     struct Caso {
         const char *nome;
@@ -594,6 +598,10 @@ TEST_F(FormVendasTest, ClosingKeepsAnOrderWithLinesOpenAndAltF4IsTheCloseRequest
         if (c.codigo)
             digita(c.codigo);
         QTest::keyClick(&w, Qt::Key_F4, Qt::AltModifier);
+        QTest::keyClick(w.EditCodigo, Qt::Key_F4, Qt::AltModifier);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(venda("SITUACAO || FECHAR_MOTOBOY"), QStringLiteral("XA"));
+        w.close();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(venda("SITUACAO || FECHAR_MOTOBOY"), QLatin1String(c.situacao));
     }

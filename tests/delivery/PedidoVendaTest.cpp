@@ -175,23 +175,25 @@ TEST_F(PedidoVendaTest, TheCustomerIsTakenOnlyWithATaxedNeighbourhood)
     struct Caso {
         const char *quando;
         int cliente, endereco;
-        bool recusado;
+        QString recusa;  // empty: taken
         const char *idCliente, *idEndereco, *nome, *taxa;
     };
+    const QString semEndereco = TPedidoVenda::MsgClienteSemEndereco();
+    const QString naoTaxado = TPedidoVenda::MsgBairroNaoTaxado();
     const Caso casos[] = {
-        {"no address", 9, 0, true, "7", "0", "CONSUMIDOR", "0"},
-        {"another person's address", 9, 20, true, "7", "0", "CONSUMIDOR", "0"},
-        {"neighbourhood missing", 8, 21, true, "7", "0", "CONSUMIDOR", "0"},
-        {"neighbourhood taxed in another town only", 8, 22, true, "7", "0", "CONSUMIDOR", "0"},
-        {"found", 8, 20, false, "8", "20", "MARIA D'ÁVILA", "5"},
+        {"no address", 9, 0, semEndereco, "7", "0", "CONSUMIDOR", "0"},
+        {"another person's address", 9, 20, semEndereco, "7", "0", "CONSUMIDOR", "0"},
+        {"none of its addresses", 8, 0, TPedidoVenda::MsgEscolhaEndereco(), "7", "0", "CONSUMIDOR", "0"},
+        {"neighbourhood missing", 8, 21, naoTaxado, "7", "0", "CONSUMIDOR", "0"},
+        {"neighbourhood taxed in another town only", 8, 22, naoTaxado, "7", "0", "CONSUMIDOR", "0"},
+        {"found", 8, 20, QString(), "8", "20", "MARIA D'ÁVILA", "5"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.quando);
         TPedidoVenda pedido(*dados);
         const int codigo = pedido.InsereVenda();
         const std::optional<QString> msg = pedido.SelecionaCliente(c.cliente, c.endereco);
-        EXPECT_EQ(msg.value_or(QString()),
-                  c.recusado ? TPedidoVenda::MsgBairroNaoTaxado() : QString());
+        EXPECT_EQ(msg.value_or(QString()), c.recusa);
         EXPECT_EQ(gravado(codigo, "ID_CLIENTE").toStdString(), c.idCliente);
         EXPECT_EQ(gravado(codigo, "ID_ENDERECO").toStdString(), c.idEndereco);
         EXPECT_EQ(gravado(codigo, "NOME"), QString::fromUtf8(c.nome));

@@ -93,13 +93,17 @@ TEST_F(NumeracaoNFCeTest, RecusasNaoGravamNadaNemGastamNumero)
     EXPECT_EQ(erroDe([&] { numera(1); }), "NCM do produto 3-SEM IBPT\nNão foi encontrado!");
     nadaGravado();
     EXPECT_EQ(erroDe([&] { numera(2, QStringLiteral("CAIXA03")); }),
-              "Informe a numeração inicial da NFC-e deste terminal (1 ou mais) em Configurações > Terminais.");
+              "Informe a numeração inicial da NFC-e deste terminal (1 ou mais) na retaguarda ou, neste computador, "
+              "com: TavoBase nfce ARQUIVO.FDB SÉRIE NÚMERO");
     sql(QStringLiteral("update VENDAS_TERMINAIS set NUMERACAO_INICIAL = null where NOME = 'CAIXA03'"));
     EXPECT_FALSE(erroDe([&] { numera(2, QStringLiteral("CAIXA03")); }).isEmpty());
     sql(QStringLiteral("update VENDAS_TERMINAIS set SERIE = 'A1' where NOME = 'CAIXA02'"));
-    EXPECT_TRUE(erroDe([&] { numera(2, QStringLiteral("CAIXA02")); }).startsWith("A série da NFC-e deste terminal (\"A1\")"));
+    EXPECT_EQ(erroDe([&] { numera(2, QStringLiteral("CAIXA02")); }),
+              "A série da NFC-e deste terminal (\"A1\") deve ser um número de 0 a 999. Corrija na retaguarda ou, "
+              "neste computador, com: TavoBase nfce ARQUIVO.FDB SÉRIE NÚMERO");
     EXPECT_EQ(erroDe([&] { numera(2, QStringLiteral("OUTRO")); }),
-              "Este computador (OUTRO) não está cadastrado como terminal: cadastre-o em Configurações > Terminais.");
+              "Este computador (OUTRO) não está cadastrado como terminal: cadastre-o com TavoBase terminal ARQUIVO.FDB "
+              "e informe a série da NFC-e com TavoBase nfce ARQUIVO.FDB SÉRIE NÚMERO");
     nadaGravado();
 
     // Once the table has the NCM the sale takes the first number: none was spent.

@@ -3,6 +3,7 @@
 //   TavoBase criar ARQUIVO.FDB SCRIPT.sql ...      (the given scripts)
 //   TavoBase preparar ARQUIVO.FDB DECLARACOES.sql  (prepares each ";;" block, lists failures)
 //   TavoBase terminal ARQUIVO.FDB                  (registers this computer as a terminal)
+//   TavoBase nfce ARQUIVO.FDB SERIE NUMERO         (this terminal's NFC-e series and first number)
 
 #include "Dados.h"
 #include "DemoDatabase.h"
@@ -28,7 +29,8 @@ int usage()
 {
     err() << "uso: TavoBase criar ARQUIVO.FDB [--demo | SCRIPT.sql ...]\n"
              "     TavoBase preparar ARQUIVO.FDB DECLARACOES.sql\n"
-             "     TavoBase terminal ARQUIVO.FDB\n";
+             "     TavoBase terminal ARQUIVO.FDB\n"
+             "     TavoBase nfce ARQUIVO.FDB SÉRIE NÚMERO   (série e número inicial da NFC-e deste terminal)\n";
     return 2;
 }
 
@@ -96,6 +98,27 @@ int registerTerminal(const QString &path)
     return 0;
 }
 
+// This computer's terminal's NFC-e series and first number, for a database the back office
+// has not set them in.
+int setNfceNumbering(const QStringList &args)
+{
+    const QString &path = args[0];
+    if (!QFile::exists(path)) {
+        err() << "O arquivo " << path << " não existe.\n";
+        return 1;
+    }
+    bool numero = false;
+    const int inicial = args[2].toInt(&numero);
+    tavo::TDados dados(QCoreApplication::applicationDirPath());
+    dados.Conexao.open(localFile(path));
+    dados.nometerminal = dados.Getcomputer();
+    dados.DefineNumeracaoNFCe(args[1], numero ? inicial : 0);
+    dados.Conexao.close();
+    QTextStream(stdout) << "NFC-e do terminal " << dados.nometerminal << ": série " << args[1]
+                        << ", numeração inicial " << inicial << ".\n";
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -109,6 +132,8 @@ int main(int argc, char *argv[])
             return prepareAll(args.mid(1));
         if (args.size() == 2 && args[0] == QLatin1String("terminal"))
             return registerTerminal(args[1]);
+        if (args.size() == 4 && args[0] == QLatin1String("nfce"))
+            return setNfceNumbering(args.mid(1));
     } catch (const tavo::db::DbError &e) {
         err() << e.message() << "\n";
         if (!e.detail().isEmpty())

@@ -68,6 +68,26 @@ void Connection::open(const ConnectionParams &params)
     attach();
 }
 
+namespace {
+
+// Asked before the library shuts its attachments down; non-zero refuses, for a signal only.
+int refuseShutdownOnSignal(const int reason, const int, void *)
+{
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
+
+} // namespace
+
+void Connection::keepAttachmentsOnTerminationSignals()
+{
+    static const bool registered = [] {
+        ISC_STATUS_ARRAY status = {};
+        fb_shutdown_callback(status, &refuseShutdownOnSignal, fb_shut_confirmation, nullptr);
+        return true;
+    }();
+    (void)registered;
+}
+
 void Connection::attach()
 {
     try {
@@ -114,8 +134,13 @@ void Connection::checkLink()
 
 void Connection::ensureAttached()
 {
-    if (m_lost)
-        reconnect();
+    if (!m_lost)
+        return;
+    if (m_noReconnect)
+        throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e o programa está terminando: "
+                                     "nada mais foi gravado."),
+                      DbError::Kind::Connection);
+    reconnect();
 }
 
 // Bounded: a server that stays away is reported, and the next operation tries again.

@@ -76,6 +76,9 @@ public:
     bool isOpen() const;
     // The link broke during an operation; the next operation attaches again.
     bool isLost() const { return m_lost; }
+    // The program is ending: a lost link is not attached again (each operation fails at once
+    // instead of waiting on the tries), so the end never waits on the database.
+    void stopReconnecting() { m_noReconnect = true; }
     // Told of every try to attach again (none by default).
     void setReconnectObserver(ReconnectObserver observer) { m_reconnectObserver = std::move(observer); }
     const ConnectionParams &params() const { return m_params; }
@@ -88,6 +91,13 @@ public:
     // Creates the database and runs the scripts in it, in order; a failure removes nothing
     // and names the script.
     static void createFromScripts(const ConnectionParams &params, const QStringList &scriptFiles);
+
+    // The client library ends every attachment by itself on SIGTERM and SIGINT. A program that
+    // ends through its own path on those signals (endOnTerminationSignals) refuses that, so that
+    // its last work (the code after an open window, the log-off, the commit at close) still
+    // reaches the database. Once per process; a program that does not take the signals itself
+    // must not call it.
+    static void keepAttachmentsOnTerminationSignals();
 
     void commit();
     void rollback();
@@ -162,6 +172,7 @@ private:
     bool m_lostUnsaved = false;
     bool m_inSeparate = false;
     std::chrono::steady_clock::time_point m_lastUse{};
+    bool m_noReconnect = false;
     ReconnectObserver m_reconnectObserver;
     QSet<Statement *> m_statements;
     QHash<QString, QStringList> m_primaryKeys;

@@ -9,11 +9,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace tavo {
 
 namespace {
 
 int g_pipe[2] = {-1, -1};
+std::function<void()> g_ending;
 
 // Async-signal-safe: one write, errno kept.
 void onSignal(int)
@@ -29,6 +32,8 @@ void quitEveryLoop()
     char buffer[64];
     while (::read(g_pipe[0], buffer, sizeof buffer) > 0) {
     }
+    if (g_ending)
+        std::exchange(g_ending, nullptr)();
     QCoreApplication *app = QCoreApplication::instance();
     // exit(), not quit(): a GUI application's quit() first asks every window to close (the main
     // window would put its closing question) and does nothing before the main loop runs, say
@@ -48,11 +53,12 @@ void quitEveryLoop()
 
 } // namespace
 
-void endOnTerminationSignals()
+void endOnTerminationSignals(std::function<void()> ending)
 {
     QCoreApplication *app = QCoreApplication::instance();
     if (!app || g_pipe[0] >= 0)
         return;
+    g_ending = std::move(ending);
     if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         g_pipe[0] = g_pipe[1] = -1;
         return;

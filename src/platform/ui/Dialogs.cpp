@@ -4,8 +4,11 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QScreen>
+#include <QTranslator>
 
 #include <algorithm>
 
@@ -101,6 +104,21 @@ void usaDialogosDaTela()
 {
     static RealDialogs real;
     setScreenDialogHandler(&real);
+}
+
+bool usaTextosDoQtEmPortugues()
+{
+    auto *app = QCoreApplication::instance();
+    if (!app || app->findChild<QTranslator *>(QStringLiteral("textosDoQt")))
+        return app != nullptr;
+    auto *textos = new QTranslator(app);
+    textos->setObjectName(QStringLiteral("textosDoQt"));
+    if (!textos->load(QLocale(QLocale::Portuguese, QLocale::Brazil), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete textos;
+        return false;
+    }
+    return QCoreApplication::installTranslator(textos);
 }
 
 void setMessagePresenter(MessagePresenter p)

@@ -17,6 +17,11 @@ inline constexpr int EspacoBarraTitulo = 110;
 // QApplication exists.
 void usaDialogosDaTela();
 
+// Qt's own texts (the Yes/No buttons, the print preview, the file pickers) in Brazilian
+// Portuguese, from the system's Qt translations (Debian: qt6-translations-l10n). False when they
+// are not installed: the texts stay in English.
+bool usaTextosDoQtEmPortugues();
+
 // The program's own message box draws the requests that carry a kind; the rest, and all of
 // them until it is set, go to the platform box.
 using MessagePresenter = std::function<Answer(const MessageRequest &)>;

@@ -72,3 +72,51 @@ TEST(TavoBase, TerminalOnAMissingFileSaysSoAndCreatesNothing)
     EXPECT_FALSE(QFile::exists(arquivo));
     EXPECT_EQ(tavoBase({QStringLiteral("terminal")}).codigo, 2);  // usage
 }
+
+// The terminal's NFC-e series and first number, set by the tool where the back office has not
+// set them; refused values and a computer without its terminal row change nothing.
+TEST(TavoBase, NfceSetsThisTerminalsSeriesAndFirstNumber)
+{
+    const test::TestDatabase db;
+    const auto numeracao = [&db] {
+        db::Connection conn;
+        conn.open(db.params());
+        db::Query q(conn);
+        q.setSql(QStringLiteral("select coalesce(SERIE, '-') || '|' || coalesce(NUMERACAO_INICIAL, 0) "
+                                "from VENDAS_TERMINAIS where NOME = :nome"));
+        q.paramByName(QStringLiteral("nome")).setAsString(Machine::computerName());
+        q.open();
+        const QString r = q.isEmpty() ? QStringLiteral("<sem terminal>") : q.field(0).asString();
+        conn.close();
+        return r;
+    };
+    const QString nfce = QStringLiteral("nfce");
+
+    Saida s = tavoBase({nfce, db.path(), QStringLiteral("2"), QStringLiteral("10")});
+    EXPECT_EQ(s.codigo, 1);
+    EXPECT_TRUE(s.texto.contains(QStringLiteral("TavoBase terminal"))) << s.texto.toStdString();
+    EXPECT_EQ(numeracao(), QStringLiteral("<sem terminal>"));
+
+    ASSERT_EQ(tavoBase({QStringLiteral("terminal"), db.path()}).codigo, 0);
+    s = tavoBase({nfce, db.path(), QStringLiteral("2"), QStringLiteral("10")});
+    EXPECT_EQ(s.codigo, 0) << s.texto.toStdString();
+    EXPECT_TRUE(s.texto.contains(QStringLiteral("série 2, numeração inicial 10"))) << s.texto.toStdString();
+    EXPECT_EQ(numeracao(), QStringLiteral("2|10"));
+
+    struct Caso
+    {
+        const char *serie, *numero, *mensagem;
+    };
+    const Caso recusas[] = {
+        {"1000", "1", "de 0 a 999"}, {"A1", "1", "de 0 a 999"}, {"", "1", "de 0 a 999"},
+        {"3", "0", "1 ou mais"},     {"3", "X", "1 ou mais"},
+    };
+    for (const Caso &c : recusas) {
+        SCOPED_TRACE(std::string(c.serie) + " " + c.numero);
+        s = tavoBase({nfce, db.path(), QString::fromUtf8(c.serie), QString::fromUtf8(c.numero)});
+        EXPECT_EQ(s.codigo, 1);
+        EXPECT_TRUE(s.texto.contains(QString::fromUtf8(c.mensagem))) << s.texto.toStdString();
+        EXPECT_EQ(numeracao(), QStringLiteral("2|10"));
+    }
+    EXPECT_EQ(tavoBase({nfce, db.path(), QStringLiteral("2")}).codigo, 2);  // usage
+}

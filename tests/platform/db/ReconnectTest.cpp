@@ -229,6 +229,27 @@ TEST_P(ReconnectTest, ReconnectingGivesUpAfterItsTriesAndTriesAgainAtTheNextOper
     EXPECT_EQ(progress[1].stage, Stage::Connected);
 }
 
+// A program that is ending does not attach again: the operation after a lost link fails at
+// once, with no try made, so the end never waits on the database.
+TEST_P(ReconnectTest, AnEndingProgramDoesNotReconnect)
+{
+    cutConnection();
+    Query q(conn);
+    q.setSql(QStringLiteral("select count(*) from ITEM"));
+    EXPECT_THROW(q.open(), DbError);  // the operation the link broke under
+    ASSERT_TRUE(conn.isLost());
+    conn.stopReconnecting();
+    try {
+        q.open();
+        FAIL() << "an operation on a lost link of an ending program succeeded";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("terminando"))) << e.message().toStdString();
+    }
+    EXPECT_TRUE(progress.empty()) << "no try to attach again, so no pause between tries";
+    EXPECT_TRUE(conn.isLost());
+    conn.close();  // and the end goes on
+}
+
 // A short transaction of its own meets a broken link as every other operation does: reported
 // as lost, and the next one attaches again.
 TEST_P(ReconnectTest, SeparateTransactionOnABrokenLinkIsReportedAndTheNextOneReconnects)

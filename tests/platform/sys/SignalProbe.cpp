@@ -1,7 +1,8 @@
 // Test helper: a windowed program that ends on SIGTERM/SIGINT through the normal path. Its
 // main window refuses to close (as one whose closing question was answered "no"). It prints
 // "pronto" once its main loop runs, or, started with "modal", once a modal window that cannot
-// be closed runs before the main loop (as the login does); "encerrado" after exec() returns.
+// be closed runs before the main loop (as the login does); "terminando" when the signal is
+// taken, before any loop quits; "encerrado" after exec() returns.
 #include "sys/TerminationSignals.h"
 
 #include <QApplication>
@@ -38,7 +39,7 @@ public:
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    tavo::endOnTerminationSignals();
+    tavo::endOnTerminationSignals([] { say("terminando"); });
     if (argc > 1 && std::strcmp(argv[1], "modal") == 0) {
         Modal modal;
         QTimer::singleShot(0, &modal, [] { say("pronto"); });

@@ -6,15 +6,16 @@
 
 // A real process, a real signal: it must end as a normal close does, with code 0 and the code
 // after the event loop run, without asking its main window to close (that would put the
-// closing question), also when the signal finds a modal window open before the main loop.
+// closing question), also when the signal finds a modal window open before the main loop. The
+// program learns it is ending before any loop quits (so the code after a modal window knows).
 TEST(TerminationSignals, EndTheProgramThroughItsNormalPath)
 {
     struct Case { int signal; const char *mode; QByteArray output; };
     const Case cases[] = {
-        {SIGTERM, "", "pronto\nencerrado\n"},
-        {SIGINT, "", "pronto\nencerrado\n"},
-        {SIGTERM, "modal", "pronto\nmodal fechado\nencerrado\n"},
-        {SIGINT, "modal", "pronto\nmodal fechado\nencerrado\n"},
+        {SIGTERM, "", "pronto\nterminando\nencerrado\n"},
+        {SIGINT, "", "pronto\nterminando\nencerrado\n"},
+        {SIGTERM, "modal", "pronto\nterminando\nmodal fechado\nencerrado\n"},
+        {SIGINT, "modal", "pronto\nterminando\nmodal fechado\nencerrado\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.signal) + " " + c.mode);

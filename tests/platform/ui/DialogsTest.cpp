@@ -10,6 +10,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTranslator>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -133,4 +134,23 @@ TEST(Dialogs, ThePlatformBoxIsAsWideAsItsTitleNeeds)
     QFont negrito = QApplication::font();
     negrito.setBold(true);
     EXPECT_GE(largura, QFontMetrics(negrito).horizontalAdvance(titulo) + EspacoBarraTitulo);
+}
+
+// Qt's own buttons and windows speak Portuguese once its translations are loaded, as the
+// program loads them at start.
+TEST(Dialogs, QtsOwnTextsAreInPortuguese)
+{
+    ASSERT_TRUE(usaTextosDoQtEmPortugues()) << "qt6-translations-l10n (scripts/install-deps)";
+    EXPECT_TRUE(usaTextosDoQtEmPortugues()) << "loaded once";
+    QMessageBox caixa(QMessageBox::Question, QStringLiteral("T"), QStringLiteral("?"),
+                      QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(caixa.button(QMessageBox::Yes)->text().remove(QLatin1Char('&')), QStringLiteral("Sim"));
+    EXPECT_EQ(caixa.button(QMessageBox::No)->text().remove(QLatin1Char('&')), QStringLiteral("Não"));
+    // The print preview's title, as QPrintPreviewDialog asks for it.
+    const QString previa = QCoreApplication::translate("QPrintPreviewDialog", "Print Preview");
+    EXPECT_TRUE(previa.startsWith(QStringLiteral("Visualiza"))) << previa.toStdString();
+    for (QTranslator *t : QCoreApplication::instance()->findChildren<QTranslator *>(QStringLiteral("textosDoQt"))) {
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
 }
