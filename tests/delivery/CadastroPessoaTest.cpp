@@ -335,7 +335,8 @@ TEST_F(CadastroPessoaTest, ControlCharactersAreTakenOffOnSave)
                          .arg(pessoa)),
               QStringList{QStringLiteral("MARIA SOUZA|RUA DAS  FLORES|91 98888-7777")});
 
-    cadastro->enderecoPrincipal();
+    // The save gave the new person its main address, from the cleaned texts.
+    ASSERT_FALSE(cadastro->podeEnderecoPrincipal());
     cadastro->novoEndereco();
     poe(cadastro->qryEndereco, "NOME", QStringLiteral("TRABALHO") + QChar(0));
     poe(cadastro->qryEndereco, "COMPLEMENTO", QStringLiteral("SALA\x0b" "2"));
