@@ -15,6 +15,7 @@
 #include "ModulosDelivery.h"
 #include "ModulosFiscais.h"
 #include "PassosNFCePrograma.h"
+#include "ResumoCaixa.h"
 #include "db/Connection.h"
 #include "ini/IniFile.h"
 #include "ui/Dialogs.h"
@@ -28,8 +29,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
-
-#include <vector>
 
 namespace tavo {
 
@@ -165,13 +164,7 @@ void TFormPrincipal::fechaCaixa()
     Dados->vPodeFecharCaixa = resumoCaixaJanela(true);
     if (!Dados->vPodeFecharCaixa)
         return;
-    db::inTransaction(Dados->Conexao, [] {
-        db::Query q(Dados->Conexao);
-        q.setSql(QStringLiteral("UPDATE CONTAS SET ID_USUARIO=NULL, DATA_ABERTURA=NULL, SITUACAO='F', LOTE=0 "
-                                "WHERE CODIGO=:COD"));
-        q.paramByName(QStringLiteral("COD")).setAsInteger(Dados->idCaixa);
-        q.execSql();
-    });
+    TResumo::FechaConta(Dados->Conexao, Dados->idCaixa);
     AberturaPDV();
 }
 
@@ -264,32 +257,12 @@ void TFormPrincipal::fechaMovimento()
 {
     if (pergunta(QStringLiteral(
             "FECHAR MOVIMENTO DO DELIFERY.\nTEM CERTEZA QUE DESEJA FECHAR O MOVIMENTO DO DELIVERY?"))) {
-        std::vector<int> pagos;
-        int abertos = 0;
-        db::Query &grade = Quadro.qryVendaGrid;
-        const int iCodigo = grade.fieldByName(QStringLiteral("CODIGO")).index();
-        const int iSituacao = grade.fieldByName(QStringLiteral("SITUACAO")).index();
-        for (int r = 0; r < grade.recordCount(); ++r) {
-            const QString situacao = db::valueToText(grade.valueAt(r, iSituacao));
-            if (situacao == QLatin1String("F"))
-                pagos.push_back(int(db::valueToText(grade.valueAt(r, iCodigo)).toInt()));
-            else if (situacao == QLatin1String("X"))
-                ++abertos;
-        }
-        db::inTransaction(Dados->Conexao, [&] {
-            db::Query q(Dados->Conexao);
-            q.setSql(QStringLiteral(
-                "UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'F' WHERE CODIGO = :CODIGO AND SITUACAO = 'F'"));
-            for (int codigo : pagos) {
-                q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
-                q.execSql();
-            }
-        });
+        const TQuadroPedidos::MovimentoFechado fechado = Quadro.FechaMovimento();
         AtualizaPedidos();
         ExibirAviso(QStringLiteral("MOVIMENTO DO DELIVERY FECHADO: %1 PEDIDO(S) PAGO(S) SAÍRAM DO QUADRO; "
                                    "%2 PEDIDO(S) EM ABERTO CONTINUAM NELE.")
-                        .arg(pagos.size())
-                        .arg(abertos));
+                        .arg(fechado.Pagos)
+                        .arg(fechado.Abertos));
         return;
     }
     AtualizaPedidos();

@@ -1,6 +1,9 @@
 #include "QuadroPedidos.h"
 
+#include "db/Connection.h"
 #include "db/Like.h"
+
+#include <vector>
 
 namespace tavo {
 
@@ -121,6 +124,33 @@ bool TQuadroPedidos::SelecionaLinha(int linha)
     qryVendaGrid.setRecNo(linha + 1);
     mudaSelecao(int(qryVendaGrid.fieldByName(QStringLiteral("CODIGO")).asInteger()));
     return true;
+}
+
+TQuadroPedidos::MovimentoFechado TQuadroPedidos::FechaMovimento()
+{
+    std::vector<int> pagos;
+    int abertos = 0;
+    const int iCodigo = qryVendaGrid.fieldByName(QStringLiteral("CODIGO")).index();
+    const int iSituacao = qryVendaGrid.fieldByName(QStringLiteral("SITUACAO")).index();
+    for (int r = 0; r < qryVendaGrid.recordCount(); ++r) {
+        const QString situacao = db::valueToText(qryVendaGrid.valueAt(r, iSituacao));
+        if (situacao == QLatin1String("F"))
+            pagos.push_back(int(db::valueToText(qryVendaGrid.valueAt(r, iCodigo)).toInt()));
+        else if (situacao == QLatin1String("X"))
+            ++abertos;
+    }
+    db::Connection &conexao = qryVendaGrid.connection();
+    db::inTransaction(conexao, [&] {
+        db::Query q(conexao);
+        // An order cancelled or reopened elsewhere since the board was read stays as it is.
+        q.setSql(QStringLiteral(
+            "UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'F' WHERE CODIGO = :CODIGO AND SITUACAO = 'F'"));
+        for (int codigo : pagos) {
+            q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+            q.execSql();
+        }
+    });
+    return {int(pagos.size()), abertos};
 }
 
 void TQuadroPedidos::calculaCampos(db::Query &q)

@@ -40,6 +40,15 @@ public:
     // The order with this CODIGO; false (and nothing changes) when it is not on the board.
     bool SelecionaPedido(int codigo);
 
+    // The day's close: the paid orders the board lists now leave it (FECHAR_MOTOBOY 'F'),
+    // all or none, and only while still paid; the open ones stay. The board is not rebuilt.
+    struct MovimentoFechado
+    {
+        int Pagos = 0;
+        int Abertos = 0;
+    };
+    MovimentoFechado FechaMovimento();
+
     db::Query qryVendaGrid;
 
 signals:

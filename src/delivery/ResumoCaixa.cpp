@@ -292,7 +292,7 @@ void TResumo::Fechamento(Currency contado)
             InsereResumo(FechaCaixa(contado));
             if (contado > Currency())
                 GeraCaixa(Dinheiro());
-            FechaConta();
+            FechaConta(m_dados.Conexao, m_dados.idCaixa);
         });
     } catch (...) {
         if (m_dados.qryCaixa.isEditing())
@@ -336,13 +336,15 @@ void TResumo::GeraCaixa(Currency dinheiro)
     c.post();
 }
 
-void TResumo::FechaConta()
+void TResumo::FechaConta(db::Connection &conexao, int caixa)
 {
-    db::Query q(m_dados.Conexao);
-    q.setSql(QStringLiteral(
-        "UPDATE CONTAS SET ID_USUARIO=NULL, DATA_ABERTURA=NULL, SITUACAO='F', LOTE=0 WHERE CODIGO=:COD"));
-    q.paramByName(QStringLiteral("COD")).setAsInteger(m_dados.idCaixa);
-    q.execSql();
+    db::inTransaction(conexao, [&] {
+        db::Query q(conexao);
+        q.setSql(QStringLiteral(
+            "UPDATE CONTAS SET ID_USUARIO=NULL, DATA_ABERTURA=NULL, SITUACAO='F', LOTE=0 WHERE CODIGO=:COD"));
+        q.paramByName(QStringLiteral("COD")).setAsInteger(caixa);
+        q.execSql();
+    });
 }
 
 std::optional<report::Valor> TResumo::Variavel(const QString &nome, Currency contado)

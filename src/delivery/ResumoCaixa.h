@@ -11,6 +11,9 @@
 
 namespace tavo {
 
+namespace db {
+class Connection;
+}
 class TDados;
 
 // One line of a till's summary (a RESUMO_CAIXA row): FLAG 'A' for the lines the movements
@@ -99,7 +102,9 @@ public:
     TLinhaResumo FechaCaixa(Currency contado);
     void InsereResumo(const TLinhaResumo &linha);
     void GeraCaixa(Currency dinheiro);
-    void FechaConta();
+    // The till row closed (no user, no opening date, batch 0), in its own transaction or in
+    // the caller's: the closing's last step, and the main window's once the closing is done.
+    static void FechaConta(db::Connection &conexao, int caixa);
 
     // The layouts' data: the lines (resumo), the company (empresa), the drawer (gaveta), the
     // products (produtos) and the variables CAIXA, USUARIO, VALOR, ENTRADAS, SAIDAS, TOTAL and

@@ -273,5 +273,40 @@ TEST_F(QuadroTest, RebuildResetsTheCardsAndSelectionSignalsItsRows)
     EXPECT_EQ(aboutToReset.count(), reset.count());
 }
 
+// The day's close takes the paid orders the board lists off it, all in one transaction, and
+// counts the open ones it leaves; a paid order cancelled elsewhere since the board was read
+// stays as it is, and what the search hides is not touched.
+TEST_F(QuadroTest, ClosingTheDayTakesTheListedPaidOrdersOffTheBoard)
+{
+    pedido(8, "F", "DELIVERY", "A", "2", "'MARIA DE NOVO'", "5");
+    pedido(9, "F", "DELIVERY", "A", "3", "'JOANA PAGA'", "7");
+    const auto motoboy = [this] {
+        return coluna(QStringLiteral("SELECT CODIGO || FECHAR_MOTOBOY FROM VENDAS_MASTER "
+                                     "WHERE CODIGO IN (1, 2, 3, 6, 8, 9, 12345) ORDER BY CODIGO")).join(u' ');
+    };
+    quadro().AtualizaPedidos(QStringLiteral("maria"));
+    ASSERT_EQ(listados(), (std::vector<int>{2, 8}));
+    sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'C' WHERE CODIGO = 8"));  // another terminal
+
+    const TQuadroPedidos::MovimentoFechado fechado = quadro().FechaMovimento();
+    EXPECT_EQ(fechado.Pagos, 2);  // as listed; the statement skips the cancelled one
+    EXPECT_EQ(fechado.Abertos, 0);
+    EXPECT_EQ(motoboy(), QStringLiteral("1A 2F 3A 6F 8A 9A 12345A"));  // read on another connection
+
+    quadro().AtualizaPedidos(QString());
+    ASSERT_EQ(listados(), (std::vector<int>{1, 3, 9, 12345}));
+    const TQuadroPedidos::MovimentoFechado todos = quadro().FechaMovimento();
+    EXPECT_EQ(todos.Pagos, 1);
+    EXPECT_EQ(todos.Abertos, 3);
+    EXPECT_EQ(motoboy(), QStringLiteral("1A 2F 3A 6F 8A 9F 12345A"));
+    quadro().AtualizaPedidos(QString());
+    EXPECT_EQ(listados(), (std::vector<int>{1, 3, 12345}));
+
+    // On an empty board nothing is written and nothing counted.
+    quadro().AtualizaPedidos(QStringLiteral("ninguém"));
+    const TQuadroPedidos::MovimentoFechado nada = quadro().FechaMovimento();
+    EXPECT_EQ(nada.Pagos + nada.Abertos, 0);
+}
+
 } // namespace
 } // namespace tavo::test
