@@ -1,7 +1,7 @@
 #pragma once
 
-// What the NF-e benchmarks share: an A1 certificate made by OpenSSL in a temporary folder, the
-// settings on it and the project's schemas, and an NFC-e of 30 lines.
+// What the NF-e benchmarks share: an A1 certificate made quietly by OpenSSL in a temporary
+// folder, the settings on it and the project's schemas, and an NFC-e of 30 lines.
 
 #include "nfe/MotorNFe.h"
 #include "nfe/NotaFiscal.h"
@@ -23,16 +23,26 @@ using namespace tavo::nfe;
 inline constexpr char Senha[] = "1234";
 inline std::optional<QTemporaryDir> pasta;
 
+// Runs openssl with its output kept: the key generation's progress dots would break into the
+// benchmarks' report. A failure stops the benchmark with what openssl said.
+inline void openssl(const QStringList &argumentos)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("openssl"), argumentos);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        qFatal("openssl %s failed: %s", qPrintable(argumentos.value(0)), p.readAll().constData());
+}
+
 inline QString certificado()
 {
     if (!pasta) {
         pasta.emplace();
         const QDir d(pasta->path());
-        QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d.filePath("k.pem"),
-                                      "-out", d.filePath("c.pem"), "-days", "30", "-subj",
-                                      "/CN=PIZZARIA BENCH LTDA:12345678000195"});
-        QProcess::execute("openssl", {"pkcs12", "-export", "-inkey", d.filePath("k.pem"), "-in", d.filePath("c.pem"),
-                                      "-out", d.filePath("a1.pfx"), "-passout", QStringLiteral("pass:%1").arg(Senha)});
+        openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d.filePath("k.pem"), "-out",
+                 d.filePath("c.pem"), "-days", "30", "-subj", "/CN=PIZZARIA BENCH LTDA:12345678000195"});
+        openssl({"pkcs12", "-export", "-inkey", d.filePath("k.pem"), "-in", d.filePath("c.pem"), "-out",
+                 d.filePath("a1.pfx"), "-passout", QStringLiteral("pass:%1").arg(Senha)});
     }
     return QDir(pasta->path()).filePath("a1.pfx");
 }

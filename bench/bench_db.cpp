@@ -202,16 +202,16 @@ int main(int argc, char **argv)
     auto has = [&](const char *k) { return s.count(k) > 0; };
     std::printf("\n");
     if (has("DatasetOpen") && has("BareClientLoop"))
-        std::printf("dataset open / bare client loop (100.000 linhas): %.2fx (meta: ate 1,2x)\n",
+        std::printf("dataset open / bare client loop (100,000 rows): %.2fx (goal: at most 1.2x)\n",
                     s["DatasetOpen"] / s["BareClientLoop"]);
     if (has("NextKeyFromGenerator"))
-        std::printf("proxima chave do gerador (1.000.000 linhas): %.3f ms (meta: abaixo de 1 ms)\n",
+        std::printf("next key from the generator (1,000,000 rows): %.3f ms (goal: under 1 ms)\n",
                     s["NextKeyFromGenerator"] * 1000);
     if (has("NextNumberWithDescendingIndex"))
-        std::printf("proximo numero (maior mais um) com indice descendente (1.000.000 linhas): %.3f ms (meta: abaixo de 1 ms)\n",
+        std::printf("next number (largest plus one) with a descending index (1,000,000 rows): %.3f ms (goal: under 1 ms)\n",
                     s["NextNumberWithDescendingIndex"] * 1000);
     if (has("NextNumberWithDescendingIndex") && has("NextNumberWithoutDescendingIndex"))
-        std::printf("sem indice / com indice descendente: %.0fx\n",
+        std::printf("without the index / with the descending index: %.0fx\n",
                     s["NextNumberWithoutDescendingIndex"] / s["NextNumberWithDescendingIndex"]);
     connection().close();
     benchmark::Shutdown();

@@ -5,6 +5,7 @@
 // run reuses the sale's row, as an F6 after a stop does. The A1 certificate is made by OpenSSL
 // in a temporary folder.
 
+#include "NotaBench.h"
 #include "PastaBench.h"
 #include "RatioReporter.h"
 #include "DemoDatabase.h"
@@ -18,33 +19,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <cstdio>
-#include <optional>
 
 using namespace tavo;
 
 namespace {
 
-const char Senha[] = "1234";
-std::optional<QTemporaryDir> pasta;
 db::Connection conexao;
-
-QString certificado()
-{
-    if (!pasta) {
-        pasta.emplace();
-        const QDir d(pasta->path());
-        QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", d.filePath("k.pem"),
-                                      "-out", d.filePath("c.pem"), "-days", "30", "-subj",
-                                      "/CN=PIZZARIA BENCH LTDA:12345678000195"});
-        QProcess::execute("openssl", {"pkcs12", "-export", "-inkey", d.filePath("k.pem"), "-in", d.filePath("c.pem"),
-                                      "-out", d.filePath("a1.pfx"), "-passout", QStringLiteral("pass:%1").arg(Senha)});
-    }
-    return QDir(pasta->path()).filePath("a1.pfx");
-}
 
 nfe::ConfiguracaoNFe configuracao()
 {
@@ -52,8 +34,8 @@ nfe::ConfiguracaoNFe configuracao()
     c.uf = "SP";
     c.idCsc = "1";
     c.csc = "0123456789ABCDEF0123456789ABCDEF";
-    c.certificado = certificado();
-    c.senhaCertificado = Senha;
+    c.certificado = bench::certificado();
+    c.senhaCertificado = bench::Senha;
     c.pastaSchemas = TAVO_NFE_SCHEMAS;
     return c;
 }
@@ -139,6 +121,6 @@ int main(int argc, char **argv)
                     todo->second, motor->second, todo->second / motor->second);
     benchmark::Shutdown();
     conexao.close();
-    pasta.reset();
+    bench::pasta.reset();
     return 0;
 }

@@ -157,7 +157,7 @@ void BM_ResumoLote2000(benchmark::State &state)
     }
     if (linhas != 4)  // the opening and three forms of payment
         state.SkipWithError("the summary does not have its four lines");
-    state.counters["linhas"] = linhas;
+    state.counters["lines"] = linhas;
 }
 
 void vendas(benchmark::State &state, bool umMes)
@@ -173,7 +173,7 @@ void vendas(benchmark::State &state, bool umMes)
         report::Dados d;
         n = regras.PreencheVendas(f, d, false);
     }
-    state.counters["linhas"] = n;
+    state.counters["lines"] = n;
 }
 
 // The report's statement alone, its rows fetched into the dataset: what the rows cost
@@ -193,7 +193,7 @@ void BM_VendasConsultaTudo(benchmark::State &state)
         q.open();
         n = q.recordCount();
     }
-    state.counters["linhas"] = n;
+    state.counters["lines"] = n;
 }
 
 void BM_VendasIdentificadasTudo(benchmark::State &state) { vendas(state, false); }

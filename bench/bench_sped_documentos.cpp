@@ -117,7 +117,7 @@ void BM_CuponsDeUmAno(benchmark::State &state)
     }
     if (documentos != Cupons)
         state.SkipWithError("not every receipt of the year was staged");
-    state.counters["cupons"] = documentos;
+    state.counters["receipts"] = documentos;
 }
 
 // The summaries of the last batch staged (authorised receipts: two groups each).
@@ -134,7 +134,7 @@ void BM_ResumosDeUmAno(benchmark::State &state)
         q.open();
         resumos = TDadosSpedDocumentos(conexao, int(q.field(0).asInteger())).REGC190();
     }
-    state.counters["resumos"] = resumos;
+    state.counters["summaries"] = resumos;
 }
 
 // The year's receipts and their lines read alone, as the staging reads them: what the
@@ -159,7 +159,7 @@ void BM_LeituraDeUmAno(benchmark::State &state)
             linhas += lin.recordCount();
         }
     }
-    state.counters["linhas"] = linhas;
+    state.counters["lines"] = linhas;
 }
 
 // One key of a staged line from the data layer's numbering: what every staged row pays.

@@ -179,14 +179,14 @@ int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
         ProdutoVenda v;
         v.codigo = produto;
         v.descricao = QStringLiteral("PRODUTO %1").arg(produto);
-        return mede("linha", [&] {
+        return mede("line", [&] {
             const std::optional<QString> recusa = itens.InsereItem(v, Currency::fromInt(1), Currency::fromInt(10), QString());
             if (recusa && produto == Escasso && !recusa->isEmpty() && recusa->startsWith(QStringLiteral("Estoque"))) {
                 ++r.semEstoque;
                 return true;
             }
             if (recusa)
-                std::fprintf(stderr, "terminal %d: linha de %d recusada: %s\n", numero, produto, qPrintable(*recusa));
+                std::fprintf(stderr, "terminal %d: line of product %d refused: %s\n", numero, produto, qPrintable(*recusa));
             return !recusa;
         });
     };
@@ -197,7 +197,7 @@ int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
     const auto prazo = std::chrono::steady_clock::now() + std::chrono::seconds(PrazoTerminalS);
     for (int rodada = 0; rodada < rodadas && std::chrono::steady_clock::now() < prazo; ++rodada) {
         int codigo = 0;
-        if (!mede("pedido", [&] {
+        if (!mede("order", [&] {
                 inRetriedTransaction(dados.Conexao, [&] {
                     codigo = int(insertWithNextKey(dados.Conexao, QStringLiteral("VENDAS_MASTER"), QStringLiteral("CODIGO"),
                                                    [&](std::int64_t k) {
@@ -217,9 +217,9 @@ int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
         if (rodada % 3 == 0)
             linha(Escasso);
         if (rodada % 4 == 3) {
-            mede("cancela", [&] { return cancela.Cancela(codigo); });
+            mede("cancel", [&] { return cancela.Cancela(codigo); });
         } else {
-            const bool pago = mede("pagamento", [&] {
+            const bool pago = mede("payment", [&] {
                 const TVendaPagamento venda = *LeVendaPagamento(dados, codigo);
                 TPagamentosEscolhidos pagos;
                 pagos.defineFatura(venda.devido());
@@ -227,13 +227,13 @@ int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
                 return finaliza.Finaliza(TTeclaFinalizar::Finalizar, venda, pagos);
             });
             if (pago)
-                mede("entrega", [&] { return !fechamento.Entrega(codigo, 1, 1).has_value(); });
+                mede("handover", [&] { return !fechamento.Entrega(codigo, 1, 1).has_value(); });
         }
         ++r.pedidos;
     }
     const qint64 fim = QDateTime::currentMSecsSinceEpoch();
     dados.Conexao.close();
-    std::printf("pedidos %d recusadas %d semestoque %d maiorms %lld fimms %lld maior %s acima1s %d\n", r.pedidos,
+    std::printf("orders %d refused %d outofstock %d longestms %lld endms %lld longest %s over1s %d\n", r.pedidos,
                 r.recusadas, r.semEstoque, static_cast<long long>(r.maiorMs), static_cast<long long>(fim), r.maior,
                 r.acimaDe1s);
     return 0;
@@ -300,11 +300,11 @@ int coordena(const ConnectionParams &p, int rodadas)
     for (int terminais : {1, 8, MaisTerminais}) {
         rodadasFeitas.push_back(roda(p, terminais, rodadas));
         const Rodada &r = rodadasFeitas.back();
-        std::printf("%2d terminais: %d pedidos em %.2f s, %.1f pedidos/s; recusadas %d; sem estoque %d; maior espera "
-                    "%lld ms (%s); operações acima de 1 s: %d%s\n",
+        std::printf("%2d terminals: %d orders in %.2f s, %.1f orders/s; refused %d; out of stock %d; longest wait "
+                    "%lld ms (%s); operations over 1 s: %d%s\n",
                     r.terminais, r.pedidos, r.segundos, r.porSegundo(), r.recusadas, r.semEstoque,
                     static_cast<long long>(r.maiorMs), qPrintable(r.maior), r.acimaDe1s,
-                    r.falhou ? "; um terminal falhou" : "");
+                    r.falhou ? "; a terminal failed" : "");
     }
     Connection c;
     c.open(p);
@@ -314,10 +314,10 @@ int coordena(const ConnectionParams &p, int rodadas)
     const Currency escasso = q.field(0).asCurrency();
     c.close();
     const double razao = rodadasFeitas[2].porSegundo() / std::max(rodadasFeitas[0].porSegundo(), 1e-9);
-    std::printf("\nvazão com 8 terminais / 1: %.2f; com 32 / 1: %.2f (meta: ao menos 8); estoque bloqueado ao fim: %s "
-                "(nunca abaixo de zero)\n",
+    std::printf("\nthroughput with 8 terminals / 1: %.2f; with 32 / 1: %.2f (goal: at least 8); guarded stock at the end: %.3f "
+                "(never below zero)\n",
                 rodadasFeitas[1].porSegundo() / std::max(rodadasFeitas[0].porSegundo(), 1e-9), razao,
-                qPrintable(escasso.format(3)));
+                escasso.toDouble());
     bool ok = razao >= 8 && escasso >= Currency();
     for (const Rodada &r : rodadasFeitas)
         ok = ok && !r.falhou && r.recusadas == 0 && r.maiorMs <= EsperaMaximaMs;
@@ -339,6 +339,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 2;
     }
-    std::fprintf(stderr, "uso: carga_terminais SERVIDOR/PORTA BASE.FDB SENHA RODADAS\n");
+    std::fprintf(stderr, "usage: carga_terminais SERVER/PORT DATABASE.FDB PASSWORD ROUNDS\n");
     return 2;
 }

@@ -63,7 +63,7 @@ int terminal(const ConnectionParams &p, int posts, const QString &name)
         }
     }
     conn.close();
-    std::printf("recusadas %d\n", refused);
+    std::printf("refused %d\n", refused);
     return 0;
 }
 
@@ -86,7 +86,7 @@ int coordinate(const ConnectionParams &p, int processes, int posts, const QStrin
         child->waitForFinished(-1);
         const QString out = QString::fromUtf8(child->readAllStandardOutput()).trimmed();
         if (child->exitStatus() != QProcess::NormalExit || child->exitCode() != 0
-            || !out.startsWith(QLatin1String("recusadas "))) {
+            || !out.startsWith(QLatin1String("refused "))) {
             failed = true;
             continue;
         }
@@ -99,9 +99,9 @@ int coordinate(const ConnectionParams &p, int processes, int posts, const QStrin
     q.open();
     const std::int64_t written = q.field(0).asInteger();
     const std::int64_t duplicated = written - q.field(1).asInteger();
-    std::printf("%d processos x %d postagens: gravadas %lld, recusadas %d, duplicadas %lld%s\n", processes, posts,
+    std::printf("%d processes x %d posts: written %lld, refused %d, duplicated %lld%s\n", processes, posts,
                 static_cast<long long>(written), refused, static_cast<long long>(duplicated),
-                failed ? ", um processo falhou" : "");
+                failed ? ", a process failed" : "");
     return failed || refused > 0 || duplicated > 0 || written != std::int64_t(processes) * posts ? 1 : 0;
 }
 
@@ -120,6 +120,6 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(e.message()));
         return 2;
     }
-    std::fprintf(stderr, "uso: posta_numerados SERVIDOR/PORTA BASE.FDB SENHA PROCESSOS POSTAGENS [schema.sql]\n");
+    std::fprintf(stderr, "usage: posta_numerados SERVER/PORT DATABASE.FDB PASSWORD PROCESSES POSTS [schema.sql]\n");
     return 2;
 }
