@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace tavo {
 
 namespace {
@@ -112,6 +114,15 @@ Currency PagamentosDaEntrega::valor(ColunaFechamento coluna) const
     case ColunaFechamento::Nenhuma: break;
     }
     return Currency();
+}
+
+std::array<int, 5> TFechamentoMotoboy::LargurasDosItens(int largura)
+{
+    std::array<int, 5> l{80, 80, 500, 250, 120};
+    const int outras = l[0] + l[1] + l[3] + l[4];
+    l[2] = std::clamp(largura - outras, LarguraMinimaItem, l[2]);
+    l[3] = std::clamp(largura - (outras - l[3]) - l[2], LarguraMinimaItem, l[3]);
+    return l;
 }
 
 QString TFechamentoMotoboy::MsgSelecioneMotoboy()

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 
 namespace tavo {
@@ -89,6 +90,13 @@ public:
     // "FECHAR CONTA" asks first, naming the settlement and what it holds; nothing when the
     // settlement is not open (any more).
     std::optional<QString> PerguntaFechaConta(int codigo);
+
+    // The item grid's column widths (CÓDIGO, N° DELIVERY, NOME MOTOBOY, FORMA PGTO, ENTREGA
+    // (R$)) for a grid `largura` pixels wide: 80, 80, 500, 250, 120 where they fit; on a
+    // narrower grid the name takes what the others leave, down to LarguraMinimaItem, and then
+    // the form of payment gives up the rest, down to the same.
+    static constexpr int LarguraMinimaItem = 120;
+    static std::array<int, 5> LargurasDosItens(int largura);
 
     static QString MsgSelecioneMotoboy();
     // No settlement is open, so no rider can take the order: where one is opened, and the offer.

@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStackedWidget>
@@ -39,6 +41,11 @@ const std::pair<const char *, const char *> kValores[] = {
     {"CARTÃO: ", "CARTAO"},     {"PIX: ", "PIX"},           {"DESPESAS.: ", "DESPESAS"},
     {"TOTAL GERAL: ", "GERAL"},
 };
+
+// The item grid's columns and titles, in the order of TFechamentoMotoboy::LargurasDosItens.
+const std::pair<const char *, const char *> kColunasItens[] = {
+    {"CODIGO", "CÓDIGO"}, {"CODIGO_VENDA", "N° DELIVERY"}, {"NOME_MOTOBOY", "NOME MOTOBOY"},
+    {"FORMA_PAGAMENTO", "FORMA PGTO"}, {"VALOR_ENTREGA", "ENTREGA (R$)"}};
 
 // An amount typed in a money field; nothing typed is empty, not 0.
 std::optional<Currency> valorDigitado(const QLineEdit *campo)
@@ -71,7 +78,9 @@ TFormFechamentoMotoboy::TFormFechamentoMotoboy(TDados &dados, QWidget *parent)
     // 150 pixels shorter than the screen's free height, set before the window is placed, so
     // it is centred at the height it shows with.
     const QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    resize(1100, tela ? tela->availableGeometry().height() - 150 : 700);
+    // Never wider than the screen (a 1024-pixel one).
+    resize(tela ? std::min(1100, tela->availableGeometry().width() - 20) : 1100,
+           tela ? tela->availableGeometry().height() - 150 : 700);
 
     auto *teclas = new ui::KeyPreview(this);
     teclas->keyDown = [this](QKeyEvent *e) { return this->teclas(e); };
@@ -254,19 +263,30 @@ void TFormFechamentoMotoboy::MostraItens(int linha)
 {
     QListWidgetItem *item = ControlListMotoboy->item(linha);
     Fechamento.AbreItens(item ? item->data(Qt::UserRole).toInt() : 0);
-    const std::pair<const char *, const char *> titulos[] = {
-        {"CODIGO", "CÓDIGO"}, {"CODIGO_VENDA", "N° DELIVERY"}, {"NOME_MOTOBOY", "NOME MOTOBOY"},
-        {"FORMA_PAGAMENTO", "FORMA PGTO"}, {"VALOR_ENTREGA", "ENTREGA (R$)"}};
-    const int larguras[] = {80, 80, 500, 250, 120};
-    int i = 0;
-    for (const auto &[campo, titulo] : titulos) {
+    for (const auto &[campo, titulo] : kColunasItens) {
         const int coluna = DBGridItens->findColumn(QLatin1String(campo));
-        if (coluna >= 0) {
+        if (coluna >= 0)
             DBGridItens->setColumnTitle(coluna, QString::fromUtf8(titulo));
-            DBGridItens->setColumnWidth(coluna, larguras[i]);
-        }
-        ++i;
     }
+    ajustaColunas();
+}
+
+void TFormFechamentoMotoboy::resizeEvent(QResizeEvent *event)
+{
+    TFormTraduzida::resizeEvent(event);
+    ajustaColunas();
+}
+
+// The columns in the grid's width, so it never scrolls sideways; room is kept for the vertical
+// bar while it is hidden, as more orders may show it.
+void TFormFechamentoMotoboy::ajustaColunas()
+{
+    const QScrollBar *barra = DBGridItens->verticalScrollBar();
+    const int reserva = barra->isVisible() ? 0 : DBGridItens->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const auto larguras = TFechamentoMotoboy::LargurasDosItens(DBGridItens->viewport()->width() - reserva);
+    for (std::size_t i = 0; i < larguras.size(); ++i)
+        if (const int coluna = DBGridItens->findColumn(QLatin1String(kColunasItens[i].first)); coluna >= 0)
+            DBGridItens->setColumnWidth(coluna, larguras[i]);
 }
 
 QToolButton *TFormFechamentoMotoboy::LinkFecharConta(int codigo) const

@@ -61,12 +61,14 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QWidget *montaLista();
     QWidget *montaCadastro();
     QWidget *cartao(db::Query &f);
     bool teclas(QKeyEvent *event);
+    void ajustaColunas();
 };
 
 } // namespace tavo

@@ -1,5 +1,7 @@
 #include "AjustesNFe.h"
 
+#include "EmpresaFiscal.h"
+
 #include "db/Query.h"
 #include "ini/IniFile.h"
 #include "nfe/ErroNFe.h"
@@ -83,8 +85,8 @@ nfe::Ambiente AmbienteDosAjustes(db::Query &q)
     const std::optional<nfe::Ambiente> ambiente = nfe::ambienteDoAjuste(int(codigo));
     if (!ambiente)
         throw nfe::ErroNFe(QStringLiteral("Ambiente inválido nos parâmetros fiscais (AMBIENTE = %1).\n"
-                                          "Use 0 para produção ou 1 para homologação.")
-                               .arg(codigo));
+                                          "Use 0 para produção ou 1 para homologação.\n%2")
+                               .arg(QString::number(codigo), NaRetaguarda(QStringLiteral("AMBIENTE"))));
     return *ambiente;
 }
 
@@ -126,6 +128,8 @@ AjustesNFe LeAjustesNFe(db::Query &q, const QString &tipo)
     aplicaCertificado(q, m);
 
     m.uf = texto(q, "UF").toUpper();
+    m.ondeAjustar = {NaRetaguarda(QStringLiteral("CAMINHO_CERTIFICADO e SENHACERTIFICADO")),
+                     NaRetaguarda(QStringLiteral("TOKEN e IDTOKEN")), NaRetaguarda(QStringLiteral("UF"))};
     m.ambiente = AmbienteDosAjustes(q);
     a.mostrarMensagens = sim(q, "VISUALIZAR");
     m.salvarSoap = sim(q, "SALVARSOAP");

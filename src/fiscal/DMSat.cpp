@@ -1,6 +1,7 @@
 #include "DMSat.h"
 
 #include "Dados.h"
+#include "EmpresaFiscal.h"
 #include "ImpressoraTerminal.h"
 #include "Mascaras.h"
 #include "sat/EmuladorSat.h"
@@ -202,8 +203,7 @@ void TDMSat::aplicaArquivos(sat::ConfiguracaoSat &c, bool mfe)
     m_ajustes.validador = {texto(config, "MFE_INPUT"), texto(config, "MFE_OUTPUT"), 10000};
     c.integrador = mfe ? m_ajustes.validador : sat::ConfiguracaoIntegrador{QString(), QString(), 10000};
     if (mfe && (c.integrador.pastaEntrada.isEmpty() || c.integrador.pastaSaida.isEmpty()))
-        throw sat::ErroSat(QStringLiteral("Informe as pastas de entrada e de saída do Integrador MF-e "
-                                          "nos parâmetros fiscais."));
+        throw sat::ErroSat(SemPastasDoIntegrador());
 }
 
 void TDMSat::ConfiguraImpressoraSAT()
@@ -234,6 +234,12 @@ void TDMSat::ConfiguraImpressoraSAT()
     e.email = texto(empresa, "EMAIL");
     m_extrato = std::move(e);
     m_impressoraAtiva = m_extrato.bobina && !m_extrato.porta.isEmpty();
+}
+
+QString SemPastasDoIntegrador()
+{
+    return QStringLiteral("Informe as pastas de entrada e de saída do Integrador MF-e nos parâmetros fiscais.\n")
+        + NaRetaguarda(QStringLiteral("MFE_INPUT e MFE_OUTPUT"));
 }
 
 } // namespace tavo

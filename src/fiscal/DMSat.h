@@ -108,4 +108,7 @@ private:
     CriaIntegrador m_criaIntegrador;
 };
 
+// What the MF-e steps say when the company's settings lack the Integrator's folders.
+QString SemPastasDoIntegrador();
+
 } // namespace tavo

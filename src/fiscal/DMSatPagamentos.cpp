@@ -46,8 +46,7 @@ sat::ConfiguracaoIntegrador TDMSat::pastasDoValidador()
     db::Query &c = Dados->qryConfig;
     sat::ConfiguracaoIntegrador p{texto(c, "MFE_INPUT"), texto(c, "MFE_OUTPUT"), 10000};
     if (p.pastaEntrada.isEmpty() || p.pastaSaida.isEmpty())
-        throw sat::ErroSat(QStringLiteral("Informe as pastas de entrada e de saída do Integrador MF-e "
-                                          "nos parâmetros fiscais."));
+        throw sat::ErroSat(SemPastasDoIntegrador());
     return p;
 }
 

@@ -44,7 +44,13 @@ bool AbreAjustesDaEmpresa()
 
 QString SemAjustesFiscais()
 {
-    return QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!");
+    return QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\n"
+                          "A empresa não tem parâmetros fiscais: cadastre-os na retaguarda (tabela VENDAS_PARAMETROS).");
+}
+
+QString NaRetaguarda(const QString &colunas)
+{
+    return QStringLiteral("Defina na retaguarda, nos parâmetros fiscais da empresa (VENDAS_PARAMETROS: %1).").arg(colunas);
 }
 
 } // namespace tavo

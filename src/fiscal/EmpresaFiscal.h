@@ -15,5 +15,8 @@ QString CampoDaEmpresa(const char *coluna);
 bool AbreAjustesDaEmpresa();
 // What the fiscal modules say when the company has no settings row.
 QString SemAjustesFiscais();
+// Where a fiscal setting is set, for the messages that ask for it: only the back office writes
+// the company's VENDAS_PARAMETROS row; `colunas` names the columns that hold the setting.
+QString NaRetaguarda(const QString &colunas);
 
 } // namespace tavo

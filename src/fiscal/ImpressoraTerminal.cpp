@@ -8,7 +8,9 @@
 namespace tavo {
 
 ImpressoraNaoConfigurada::ImpressoraNaoConfigurada()
-    : ErroImpressora(QStringLiteral("IMPRESSORA NÃO CONFIGURADA NESTE TERMINAL."))
+    : ErroImpressora(QStringLiteral("IMPRESSORA NÃO CONFIGURADA NESTE TERMINAL.\n"
+                                    "DEFINA-A NA RETAGUARDA, NO CADASTRO DO TERMINAL (VENDAS_TERMINAIS: "
+                                    "TIPOIMPRESSORA 2, MODELO E PORTA)."))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "MontagemNFCe.h"
 
 #include "ColunasFiscais.h"
+#include "EmpresaFiscal.h"
 #include "Dados.h"
 #include "ErroNFCe.h"
 #include "IdentificacaoNFCe.h"
@@ -318,8 +319,8 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
         db::isNull(ambiente) ? std::nullopt : nfe::ambienteDoAjuste(int(std::get<std::int64_t>(ambiente)));
     if (!tpAmb)
         erro(QStringLiteral("Ambiente de emissão da NFC-e inválido (%1): informe 0 para produção ou 1 para "
-                            "homologação nos parâmetros fiscais.")
-                 .arg(db::valueToText(ambiente)));
+                            "homologação nos parâmetros fiscais.\n%2")
+                 .arg(db::valueToText(ambiente), NaRetaguarda(QStringLiteral("AMBIENTE"))));
     Query venda(conn);
     abre(venda, QStringLiteral("SELECT TAXA_ENTREGA FROM VENDAS_MASTER WHERE CODIGO = :V"), "V",
          m.fieldByName("FK_VENDA").value());

@@ -98,7 +98,8 @@ TEST_F(DMImpressaoTest, ATerminalThatStopsBeingATextPrinterNoLongerPrints)
         impressao.ImprimeTexto(QStringLiteral("A"));
         ADD_FAILURE() << "printed on a terminal without a text printer";
     } catch (const ImpressoraNaoConfigurada &e) {
-        EXPECT_STREQ(e.what(), "IMPRESSORA NÃO CONFIGURADA NESTE TERMINAL.");
+        EXPECT_STREQ(e.what(), "IMPRESSORA NÃO CONFIGURADA NESTE TERMINAL.\nDEFINA-A NA RETAGUARDA, NO CADASTRO DO TERMINAL "
+                           "(VENDAS_TERMINAIS: TIPOIMPRESSORA 2, MODELO E PORTA).");
     }
     EXPECT_EQ(capturado(), QByteArray("<nada>"));
 }

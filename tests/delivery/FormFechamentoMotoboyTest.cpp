@@ -1,5 +1,6 @@
 #include "FormFechamentoMotoboy.h"
 
+#include "Encaixe.h"
 #include "MotoboyNoBanco.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTest>
@@ -194,6 +196,51 @@ TEST_F(FormFechamentoMotoboyTest, ClosingTheAccountAsksNamingItThenRemovesTheCar
     EXPECT_EQ(cartoes(), QStringList());
     EXPECT_FALSE(w.ControlListMotoboy->isVisible());
     EXPECT_TRUE(w.ImageSemMotoboy->isVisible());
+}
+
+// The given widths where the grid has room; on a narrower one the name, then the form of
+// payment, give up what is missing, each down to its least width.
+TEST(LargurasDosItens, TheNameThenTheFormGiveUpWhatTheGridLacks)
+{
+    using L = std::array<int, 5>;
+    const std::pair<int, L> casos[] = {
+        {1200, L{80, 80, 500, 250, 120}}, {1030, L{80, 80, 500, 250, 120}}, {1000, L{80, 80, 470, 250, 120}},
+        {650, L{80, 80, 120, 250, 120}},  {600, L{80, 80, 120, 200, 120}},  {400, L{80, 80, 120, 120, 120}},
+    };
+    for (const auto &[largura, esperadas] : casos) {
+        SCOPED_TRACE(largura);
+        EXPECT_EQ(TFechamentoMotoboy::LargurasDosItens(largura), esperadas);
+    }
+}
+
+// At each usual screen size the window fits and the item grid shows every column, the last
+// one whole, without a sideways scroll, with few orders and with enough to show the vertical bar.
+TEST_F(FormFechamentoMotoboyTest, TheItemColumnsFitTheGridAtTheUsualScreenSizes)
+{
+    for (int i = 1; i <= 30; ++i)
+        sql(QStringLiteral("INSERT INTO FECHAMENTO_MOTOBOY_ITEM (CODIGO, CODIGO_FECHAMENTO_MOTOBOY, CODIGO_VENDA, "
+                           "NOME_MOTOBOY, FORMA_PAGAMENTO, VALOR_ENTREGA, DESCONTO, TOTAL) "
+                           "VALUES (%1, %2, %3, 'DIEGO', 'PIX + DINHEIRO', 45, 0, 45)")
+                .arg(i).arg(i <= 2 ? 2 : 1).arg(100 + i));
+    TFormFechamentoMotoboy &w = abre();
+    for (const QSize tela : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
+        for (const int cartao : {1, 0}) {  // DIEGO: 2 orders; RAFAEL: 28
+            SCOPED_TRACE(QStringLiteral("%1x%2, card %3").arg(tela.width()).arg(tela.height()).arg(cartao).toStdString());
+            // As the window opens on that screen: at most 1100 wide, 150 pixels shorter.
+            w.setFixedSize(AreaCliente(QSize(std::min(1100 + 20, tela.width()), tela.height() - 150)));
+            w.ControlListMotoboy->setCurrentRow(cartao);
+            QApplication::processEvents();
+            ASSERT_GT(w.Fechamento.qryItens.recordCount(), 0);
+            EXPECT_EQ(ControlesCortados(w).join(QLatin1Char('\n')).toStdString(), "");
+            ui::DbGrid &grade = *w.DBGridItens;
+            EXPECT_EQ(grade.horizontalScrollBar()->maximum(), 0) << "the grid scrolls sideways";
+            const int ultima = grade.findColumn(QStringLiteral("VALOR_ENTREGA"));
+            EXPECT_LE(grade.columnViewportPosition(ultima) + grade.columnWidth(ultima), grade.viewport()->width());
+            if (tela.width() > 1100) {
+                EXPECT_EQ(grade.columnWidth(grade.findColumn(QStringLiteral("NOME_MOTOBOY"))), 500);
+            }
+        }
+    }
 }
 
 // Opened over the board, the window is 150 pixels shorter than the screen and centred on the

@@ -405,7 +405,8 @@ TEST_F(FormSuprimentoSangriaTest, AFailingPrinterIsReportedAndTheRecordsStay)
     };
     const Caso casos[] = {
         {"no text printer on this terminal", QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '1'"),
-         QStringLiteral("IMPRESSORA NÃO CONFIGURADA NESTE TERMINAL.")},
+         QStringLiteral("IMPRESSORA NÃO CONFIGURADA NESTE TERMINAL.\nDEFINA-A NA RETAGUARDA, NO CADASTRO DO TERMINAL "
+                           "(VENDAS_TERMINAIS: TIPOIMPRESSORA 2, MODELO E PORTA).")},
         {"a port that cannot be written",
          QStringLiteral("UPDATE VENDAS_TERMINAIS SET PORTA = '%1'").arg(pastaCaptura + QStringLiteral("/sem/pasta.prn")),
          QString()},

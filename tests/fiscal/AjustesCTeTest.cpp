@@ -99,7 +99,8 @@ TEST_F(AjustesCTeTest, EnvironmentZeroIsProductionOneHomologationAndAnythingElse
     parametro(QStringLiteral("AMBIENTE"), QStringLiteral("2"));
     abreConfig();
     const QString recusa = QStringLiteral("Ambiente inválido nos parâmetros fiscais (AMBIENTE = 2).\n"
-                                          "Use 0 para produção ou 1 para homologação.");
+                                          "Use 0 para produção ou 1 para homologação.\n"
+                                          "Defina na retaguarda, nos parâmetros fiscais da empresa (VENDAS_PARAMETROS: AMBIENTE).");
     EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), recusa);
     EXPECT_EQ(erroDe([&] { mdfes.ConfiguraMDFe(); }), recusa);
     EXPECT_EQ(cteFalso->configuracoes.size(), 3);
@@ -118,11 +119,14 @@ TEST_F(AjustesCTeTest, TheCteTakesTheOpenRowAndTheManifestTheCompanysOwn)
 
     // Without a row: the NF-e module's message, and nothing configured.
     dados->qryConfig.close();
-    EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
+    EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
+                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
     sql(QStringLiteral("delete from VENDAS_PARAMETROS"));
-    EXPECT_EQ(erroDe([&] { mdfes.ConfiguraMDFe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
+    EXPECT_EQ(erroDe([&] { mdfes.ConfiguraMDFe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
+                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
     abreConfig();
-    EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
+    EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
+                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
     EXPECT_EQ(cteFalso->configuracoes.size(), 1);
     EXPECT_EQ(mdfeFalso->configuracoes.size(), 1);
 }

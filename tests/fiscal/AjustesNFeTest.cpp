@@ -4,6 +4,8 @@
 #include "AjustesNFe.h"
 
 #include "NFeNoBanco.h"
+#include "nfe/ErroNFe.h"
+#include "nfe/MotorNFe.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +18,8 @@ TEST_F(AjustesNFeTest, ACompanyWithoutSettingsIsToldToConfigureThem)
 {
     sql(QStringLiteral("delete from VENDAS_PARAMETROS"));
     EXPECT_EQ(erroDe([&] { dm.ConfiguraNFe(QStringLiteral("NFCe")); }),
-              QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
+              QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
+                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
     EXPECT_EQ(engine->configuracoes, 0);
 }
 
@@ -103,6 +106,25 @@ TEST_F(AjustesNFeTest, CertificateColumnsCountOnlyWhenNotEmpty)
     EXPECT_EQ(engine->configuracao().numeroSerieCertificado, QStringLiteral("7A3F"));
 }
 
+// Only the back office writes these settings: the engine's requests for them name its columns.
+TEST_F(AjustesNFeTest, TheEnginesRequestsForCertificateCscAndStateNameTheBackOfficesColumns)
+{
+    sql(QStringLiteral("update VENDAS_PARAMETROS set CAMINHO_CERTIFICADO = null, UF = null"));
+    dm.ConfiguraNFe(QStringLiteral("NFCe"));
+    const nfe::OndeAjustar &onde = engine->configuracao().ondeAjustar;
+    const QString retaguarda = QStringLiteral("Defina na retaguarda, nos parâmetros fiscais da empresa (VENDAS_PARAMETROS: %1).");
+    EXPECT_EQ(onde.certificado, retaguarda.arg(QStringLiteral("CAMINHO_CERTIFICADO e SENHACERTIFICADO")));
+    EXPECT_EQ(onde.csc, retaguarda.arg(QStringLiteral("TOKEN e IDTOKEN")));
+    EXPECT_EQ(onde.uf, retaguarda.arg(QStringLiteral("UF")));
+
+    nfe::MotorNFe motor;
+    motor.configura(engine->configuracao());
+    EXPECT_EQ(erroDe([&] { motor.certificado(); }),
+              QStringLiteral("Configure o certificado digital.\n") + retaguarda.arg(QStringLiteral("CAMINHO_CERTIFICADO e SENHACERTIFICADO")));
+    EXPECT_EQ(erroDe([&] { motor.statusServico(); }),
+              QStringLiteral("Informe a UF do emitente nas configurações fiscais.\n") + retaguarda.arg(QStringLiteral("UF")));
+}
+
 TEST_F(AjustesNFeTest, OnlyZeroAndOneAreEnvironments)
 {
     const struct { const char *valor; std::optional<nfe::Ambiente> ambiente; } casos[] = {
@@ -122,7 +144,8 @@ TEST_F(AjustesNFeTest, OnlyZeroAndOneAreEnvironments)
         } else {
             EXPECT_EQ(erroDe([&] { dm.ConfiguraNFe(QStringLiteral("NFCe")); }),
                       QStringLiteral("Ambiente inválido nos parâmetros fiscais (AMBIENTE = %1).\n"
-                                     "Use 0 para produção ou 1 para homologação.")
+                                     "Use 0 para produção ou 1 para homologação.\n"
+                                     "Defina na retaguarda, nos parâmetros fiscais da empresa (VENDAS_PARAMETROS: AMBIENTE).")
                           .arg(QLatin1String(c.valor)));
             EXPECT_EQ(engine->configuracoes, 0);  // nothing reaches the engine
         }

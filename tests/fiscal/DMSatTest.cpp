@@ -122,7 +122,8 @@ TEST_F(DMSatTest, TheMfeModelWithoutItsFoldersIsRefused)
     terminal(QStringLiteral("'mfe_Integrador_XML'"), QStringLiteral("'Dimep'"));
     parametro(QStringLiteral("MFE_OUTPUT"), QStringLiteral("null"));
     EXPECT_EQ(erroDe([&] { dm.ConfiguraSAT(); }),
-              QStringLiteral("Informe as pastas de entrada e de saída do Integrador MF-e nos parâmetros fiscais."));
+              QStringLiteral("Informe as pastas de entrada e de saída do Integrador MF-e nos parâmetros fiscais.\n"
+                             "Defina na retaguarda, nos parâmetros fiscais da empresa (VENDAS_PARAMETROS: MFE_INPUT e MFE_OUTPUT)."));
     EXPECT_EQ(motor().modelo, ModeloSat::Biblioteca);   // the library of the last configuration
 }
 

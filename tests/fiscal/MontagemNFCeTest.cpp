@@ -295,7 +295,7 @@ TEST_F(MontagemNFCeTest, DestinatarioAmbienteERecusas)
     sql("update VENDAS_PARAMETROS set AMBIENTE = 2 where EMPRESA = 1");
     EXPECT_EQ(erroDe([&] { MontarNFCe(conn, e); }),
               "Erro:Ambiente de emissão da NFC-e inválido (2): informe 0 para produção ou 1 para homologação nos "
-              "parâmetros fiscais.");
+              "parâmetros fiscais.\nDefina na retaguarda, nos parâmetros fiscais da empresa (VENDAS_PARAMETROS: AMBIENTE).");
     sql("update VENDAS_PARAMETROS set AMBIENTE = 1 where EMPRESA = 1");
 
     // Unknown tax codes name the product and the code.

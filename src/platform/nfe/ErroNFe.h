@@ -18,4 +18,11 @@ private:
     QString m_mensagem;
 };
 
+// A message asking for a setting, followed on its own line by where the caller's user sets it
+// (nothing added when the caller named no place).
+inline QString pedeAjuste(const QString &pedido, const QString &onde)
+{
+    return onde.isEmpty() ? pedido : pedido + QLatin1Char('\n') + onde;
+}
+
 } // namespace tavo::nfe

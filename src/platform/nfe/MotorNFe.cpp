@@ -31,7 +31,7 @@ const CertificadoA1 &MotorNFe::certificado()
 {
     if (!m_certificado) {
         if (m_config.certificado.trimmed().isEmpty())
-            throw ErroNFe(QStringLiteral("Configure o certificado digital."));
+            throw ErroNFe(pedeAjuste(QStringLiteral("Configure o certificado digital."), m_config.ondeAjustar.certificado));
         m_certificado = CertificadoA1::carrega(m_config.certificado, m_config.senhaCertificado);
     }
     return *m_certificado;
@@ -82,9 +82,9 @@ DocumentoAssinado MotorNFe::gera(NotaFiscal &nota)
                                                         nota.ide.tpAmb);
         if (end.qrCode.isEmpty())
             throw ErroNFe(QStringLiteral("UF sem endereço de consulta da NFC-e: %1").arg(m_config.uf));
-        d.qrCode = montaQrCode(end.qrCode,
-                               dadosQrCode(nota, m_config.versaoQrCode, m_config.idCsc, m_config.csc, d.digestValue),
-                               &cert);
+        DadosQrCode dados = dadosQrCode(nota, m_config.versaoQrCode, m_config.idCsc, m_config.csc, d.digestValue);
+        dados.ondeCsc = m_config.ondeAjustar.csc;
+        d.qrCode = montaQrCode(end.qrCode, dados, &cert);
         d.urlChave = end.urlChave;
         // infNFeSupl sits between infNFe and the signature, outside what was signed.
         xmlNodePtr supl = xmlNewNode(raiz->ns, BAD_CAST "infNFeSupl");
@@ -157,7 +157,8 @@ QString MotorNFe::endereco(ServicoSefaz servico, Modelo modelo, const QString &u
     const QString url = enderecoServico(servico, modelo, uf, m_config.ambiente);
     if (url.isEmpty()) {
         if (codigoUf(uf) == 0)
-            throw ErroNFe(QStringLiteral("Informe a UF do emitente nas configurações fiscais."));
+            throw ErroNFe(pedeAjuste(QStringLiteral("Informe a UF do emitente nas configurações fiscais."),
+                                     m_config.ondeAjustar.uf));
         throw ErroNFe(servico == ServicoSefaz::ConsultaCadastro
                           ? QStringLiteral("A SEFAZ de %1 não oferece a consulta de cadastro.").arg(uf.toUpper())
                           : QStringLiteral("Serviço da SEFAZ não disponível para a UF %1.").arg(uf.toUpper()));

@@ -15,6 +15,15 @@ namespace tavo::nfe {
 
 // The settings of the fiscal document engine that concern the document, from the company's
 // fiscal settings row (the caller reads it and converts it; the engine knows no table).
+// Where the user sets the settings the engine's messages ask for, in the caller's words
+// (pedeAjuste); empty: the messages name no place.
+struct OndeAjustar
+{
+    QString certificado;
+    QString csc;
+    QString uf;
+};
+
 struct ConfiguracaoNFe
 {
     Modelo modelo = Modelo::NFCe;
@@ -43,6 +52,7 @@ struct ConfiguracaoNFe
     QString proxySenha;                                // secret: never logged
     bool salvarSoap = false;                           // keep each envelope and answer in pastaSalvar
     QString pastaSalvar;                               // where sent and received files go
+    OndeAjustar ondeAjustar;
 };
 
 // The environment of the settings' AMBIENTE code: 0 production, 1 homologation. Any other

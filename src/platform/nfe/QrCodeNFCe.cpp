@@ -118,7 +118,8 @@ QString montaQrCode(const QString &urlQrCode, const DadosQrCode &d, const Certif
     QString p;
     if (d.versao == 2) {
         if (d.csc.isEmpty() || d.idCsc.isEmpty())
-            throw ErroNFe(QStringLiteral("Informe o CSC e o seu identificador para o QR Code da NFC-e."));
+            throw ErroNFe(pedeAjuste(QStringLiteral("Informe o CSC e o seu identificador para o QR Code da NFC-e."),
+                                     d.ondeCsc));
         const QString token = semZerosAEsquerda(d.idCsc.trimmed());
         if (d.offline) {
             p = d.chave + QStringLiteral("|2|") + amb + u'|' + QStringLiteral("%1").arg(d.dia, 2, 10, QLatin1Char('0'))

@@ -31,6 +31,7 @@ struct DadosQrCode
     // version 2: the taxpayer's security code (CSC) and its identifier
     QString idCsc;
     QString csc;
+    QString ondeCsc;               // where the user sets them, for the message asking for them
     // offline: the day of dhEmi, vNF and, in version 2, the signature's DigestValue (base64)
     int dia = 0;
     Currency vNF;

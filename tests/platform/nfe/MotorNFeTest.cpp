@@ -146,6 +146,11 @@ TEST(MotorNFe, PastaDeSchemasErradaEEstadoSemQrCode)
     cfg.csc.clear();
     motor.configura(cfg);
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Informe o CSC e o seu identificador para o QR Code da NFC-e.");
+    // The caller's place for the setting follows on its own line.
+    cfg.ondeAjustar.csc = "No painel da loja.";
+    motor.configura(cfg);
+    EXPECT_EQ(erroDe([&] { motor.gera(n); }),
+              "Informe o CSC e o seu identificador para o QR Code da NFC-e.\nNo painel da loja.");
 }
 
 TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
