@@ -253,7 +253,7 @@ TEST(KeyNumberingProcesses, ThreeTerminalsPostingAtOnceAreNeverRefusedNorDuplica
     ASSERT_TRUE(run.waitForFinished(120000));
     const QString out = QString::fromUtf8(run.readAll());
     EXPECT_EQ(run.exitCode(), 0) << out.toStdString();
-    EXPECT_TRUE(out.contains(QStringLiteral("gravadas 300, recusadas 0, duplicadas 0"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("written 300, refused 0, duplicated 0"))) << out.toStdString();
 
     Connection c;
     c.open(p);
