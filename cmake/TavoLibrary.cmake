@@ -6,12 +6,15 @@
 # - a link check: the library's objects, all of them, are also linked into a shared library
 #   with -Wl,--no-undefined against only what it declares in DEPENDS/PRIVATE_DEPENDS. A call
 #   into anything it does not declare (a widget from a library that links Qt Core only)
-#   leaves an undefined symbol and fails the build.
+#   leaves an undefined symbol and fails the build;
+# - no widget below the windows: a library not marked WINDOWS is a rules library, and the build
+#   fails when its link check loads libQt6Widgets, directly or through another library
+#   (ldd; cmake/SemWidgets.cmake).
 #
-# tavo_library(<name> [INCLUDE_AS <name> | INCLUDE_DIR <dir>] SOURCES ... [DEPENDS ...]
-#              [PRIVATE_DEPENDS ...])
+# tavo_library(<name> [WINDOWS] [INCLUDE_AS <name> | INCLUDE_DIR <dir>] SOURCES ...
+#              [DEPENDS ...] [PRIVATE_DEPENDS ...])
 function(tavo_library name)
-  cmake_parse_arguments(ARG "" "INCLUDE_AS;INCLUDE_DIR" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "WINDOWS" "INCLUDE_AS;INCLUDE_DIR" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   if(ARG_INCLUDE_AS)
     set(root "${CMAKE_BINARY_DIR}/include/${name}")
@@ -32,4 +35,10 @@ function(tavo_library name)
   target_link_options(${name}_linkcheck PRIVATE -Wl,--no-undefined)
   set_target_properties(${name}_linkcheck PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/linkcheck")
+  if(NOT ARG_WINDOWS)
+    add_custom_command(TARGET ${name}_linkcheck POST_BUILD
+      COMMAND ${CMAKE_COMMAND} -DLINKCHECK=$<TARGET_FILE:${name}_linkcheck>
+              -P "${PROJECT_SOURCE_DIR}/cmake/SemWidgets.cmake"
+      VERBATIM)
+  endif()
 endfunction()

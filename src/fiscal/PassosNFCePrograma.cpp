@@ -5,7 +5,6 @@
 #include "ImpressoraTerminal.h"
 #include "Dados.h"
 #include "EstoqueFiscal.h"
-#include "FormEstoqueFiscal.h"
 #include "ModulosFiscais.h"
 #include "MontagemNFCe.h"
 #include "NumeracaoNFCe.h"
@@ -13,8 +12,6 @@
 #include "TransmissaoNFCe.h"
 
 #include "danfe/ImpressaoExtratoSat.h"
-
-#include <QApplication>
 
 namespace tavo {
 
@@ -73,7 +70,7 @@ private:
 
 } // namespace
 
-void TPassosNFCePrograma::configuraNFe(bool a4)
+void TPassosNFCeRegras::configuraNFe(bool a4)
 {
     if (a4)
         dmNFe->ImpressoraA4NFCe();
@@ -82,28 +79,23 @@ void TPassosNFCePrograma::configuraNFe(bool a4)
     dmNFe->ConfiguraNFe(QStringLiteral("NFCe"));
 }
 
-void TPassosNFCePrograma::configuraSat()
+void TPassosNFCeRegras::configuraSat()
 {
     DMSat->ConfiguraSAT();
 }
 
-int TPassosNFCePrograma::verificaEstoqueFiscal(int venda)
+int TPassosNFCeRegras::verificaEstoqueFiscal(int venda)
 {
     return TEstoqueFiscal(*Dados).VerificarEstoqueFiscal(venda);
 }
 
-void TPassosNFCePrograma::mostraEstoqueFiscal(int venda)
-{
-    MostrarEstoqueFiscal(*Dados, venda, QApplication::activeWindow());
-}
-
-int TPassosNFCePrograma::numeraNFCe(int venda)
+int TPassosNFCeRegras::numeraNFCe(int venda)
 {
     db::Connection &conn = Dados->Conexao;
     return NumerarNFCe(conn, TEntradaNumeracao::doTerminal(conn, venda, Dados->nometerminal)).codigo;
 }
 
-bool TPassosNFCePrograma::emiteNFCe(const TEmissaoPedida &emissao)
+bool TPassosNFCeRegras::emiteNFCe(const TEmissaoPedida &emissao)
 {
     TEntradaMontagem entrada;
     entrada.nfce = emissao.nfce;
@@ -123,13 +115,13 @@ void TransmitirNFCePendentes()
     transmissao(saida).TransmitirPendentesComAviso(int(dmNFe->codigoEmpresa()));
 }
 
-bool TPassosNFCePrograma::emiteCFe(const TEmissaoPedida &emissao)
+bool TPassosNFCeRegras::emiteCFe(const TEmissaoPedida &emissao)
 {
     ExtratoDoModulo extrato;
     return TEmissaoCFe(*Dados, DMSat->Sat(), extrato).EmitirCFe(emissao.nfce);
 }
 
-void TPassosNFCePrograma::imprimeNFe(const QString &xml, const QString &situacao, const QString &modelo,
+void TPassosNFCeRegras::imprimeNFe(const QString &xml, const QString &situacao, const QString &modelo,
                                      Currency federal, Currency municipal, Currency estadual)
 {
     dmNFe->ImprimirNFe(xml, situacao, modelo, federal, municipal, estadual);

@@ -26,7 +26,7 @@ const char *const SenhaA1 = "S3nh@ do A1";
 
 } // namespace
 
-FluxoNFCe::FluxoNFCe(TDados &d) : dados(d)
+FluxoNFCe::FluxoNFCe(TDados &d, std::unique_ptr<IPassosNFCe> p) : dados(d), passos(std::move(p))
 {
     db::Connection &c = dados.Conexao;
     nfce::criaCadastros(c);
@@ -71,7 +71,7 @@ INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, C
     nfe.setMotor(std::make_unique<MotorNaSefazFalsa>(sefaz));
     dmNFe = &nfe;
     DMEstoque = &estoque;
-    instalaPassosNFCe(&passos);
+    instalaPassosNFCe(passos.get());
     sefaz.responde(100);
 }
 

@@ -17,6 +17,8 @@
 #include <QList>
 #include <QTemporaryDir>
 
+#include <memory>
+
 namespace tavo {
 class TDados;
 class TDMSat;
@@ -29,7 +31,10 @@ namespace tavo::test {
 class FluxoNFCe
 {
 public:
-    explicit FluxoNFCe(TDados &dados);
+    // `passos`: the program's steps, with the fiscal stock review's window; a program without
+    // windows gives the rules' (TPassosNFCeRegras).
+    explicit FluxoNFCe(TDados &dados,
+                       std::unique_ptr<IPassosNFCe> passos = std::make_unique<TPassosNFCePrograma>());
     ~FluxoNFCe();
     FluxoNFCe(const FluxoNFCe &) = delete;
     FluxoNFCe &operator=(const FluxoNFCe &) = delete;
@@ -68,7 +73,7 @@ public:
     QTemporaryDir pasta;
     TdmNFe nfe;
     TDMEstoque estoque;
-    TPassosNFCePrograma passos;
+    std::unique_ptr<IPassosNFCe> passos;
 
 private:
     QString m_captura;

@@ -10,9 +10,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBlock>
@@ -21,7 +18,6 @@
 #include <memory>
 
 #include "db/Query.h"
-#include "dialog/DialogSeam.h"
 #include "sys/ArquivoPrivado.h"
 
 namespace tavo::report {
@@ -360,9 +356,8 @@ QString numera(QString texto, int pagina, int paginas)
         .replace(QStringLiteral("[paginas]"), QString::number(paginas));
 }
 
-// Draws every page on a device already sized to the page; `novaPagina` turns the page.
-template <typename NovaPagina>
-bool pinta(const Relatorio::Preparado &p, QPaintDevice &device, NovaPagina novaPagina)
+// Draws every page on a device already set to the page layout.
+bool pinta(const Relatorio::Preparado &p, QPagedPaintDevice &device)
 {
     QPainter painter;
     if (!painter.begin(&device))
@@ -375,7 +370,7 @@ bool pinta(const Relatorio::Preparado &p, QPaintDevice &device, NovaPagina novaP
     fonte.setPixelSize(qRound(8 * 96 / 72.0));
     for (int i = 0; i < p.paginas; ++i) {
         if (i > 0)
-            novaPagina();
+            device.newPage();
         const qreal x = p.margensMm.left() * PxPorMm;
         const qreal y = p.margensMm.top() * PxPorMm;
         painter.setFont(fonte);
@@ -402,11 +397,23 @@ QPageLayout layoutPagina(const Relatorio::Preparado &p)
                        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-void preparaImpressora(QPrinter &printer, const Relatorio::Preparado &p)
+// The prepared layout shared with the device's drawing, which may outlive this call (the
+// preview repaints when it is zoomed).
+Documento documento(Relatorio::Preparado p)
 {
-    printer.setFullPage(true);
-    printer.setPageLayout(layoutPagina(p));
+    auto preparado = std::make_shared<Relatorio::Preparado>(std::move(p));
+    return {layoutPagina(*preparado),
+            [preparado](QPagedPaintDevice &device) { return pinta(*preparado, device); }};
 }
+
+Impressoras *&impressoras()
+{
+    static Impressoras *i = nullptr;
+    return i;
+}
+
+const QString SemImpressoras =
+    QStringLiteral("Este programa não tem acesso às impressoras do sistema.");
 
 } // namespace
 
@@ -450,11 +457,16 @@ bool Relatorio::exportaPdf(const QString &arquivo)
     QPdfWriter pdf(&saida);
     pdf.setResolution(300);
     pdf.setPageLayout(layoutPagina(*p));
-    if (!pinta(*p, pdf, [&] { pdf.newPage(); })) {
+    if (!pinta(*p, pdf)) {
         m_erro = QStringLiteral("Não foi possível gravar o PDF %1.").arg(arquivo);
         return false;
     }
     return true;
+}
+
+void setImpressoras(Impressoras *i)
+{
+    impressoras() = i;
 }
 
 bool Relatorio::imprime(const QString &impressora)
@@ -462,22 +474,9 @@ bool Relatorio::imprime(const QString &impressora)
     auto p = prepara();
     if (!p)
         return false;
-    const QPrinterInfo info = impressora.isEmpty() ? QPrinterInfo::defaultPrinter()
-                                                   : QPrinterInfo::printerInfo(impressora);
-    if (info.isNull()) {
-        m_erro = impressora.isEmpty()
-                     ? QStringLiteral("Nenhuma impressora padrão está configurada neste computador.")
-                     : QStringLiteral("A impressora \"%1\" não foi encontrada.").arg(impressora);
-        return false;
-    }
-    QPrinter printer(info, QPrinter::HighResolution);
-    preparaImpressora(printer, *p);
-    if (!pinta(*p, printer, [&] { printer.newPage(); })) {
-        m_erro = QStringLiteral("Não foi possível imprimir na impressora \"%1\".")
-                     .arg(info.printerName());
-        return false;
-    }
-    return true;
+    m_erro = impressoras() ? impressoras()->imprime(impressora, documento(std::move(*p)))
+                           : SemImpressoras;
+    return m_erro.isEmpty();
 }
 
 bool Relatorio::visualiza(QWidget *pai)
@@ -485,16 +484,11 @@ bool Relatorio::visualiza(QWidget *pai)
     auto p = prepara();
     if (!p)
         return false;
-    QPrinter printer(QPrinter::HighResolution);
-    preparaImpressora(printer, *p);
-    QPrintPreviewDialog dialogo(&printer, pai);
-    dialogo.setObjectName(QStringLiteral("VisualizaRelatorio"));
-    QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
-                     [&](QPrinter *alvo) {
-                         preparaImpressora(*alvo, *p);
-                         pinta(*p, *alvo, [alvo] { alvo->newPage(); });
-                     });
-    ui::dialogs().exec(dialogo);
+    if (!impressoras()) {
+        m_erro = SemImpressoras;
+        return false;
+    }
+    impressoras()->visualiza(pai, documento(std::move(*p)));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QPageLayout>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 #include <variant>
 
 class QImage;
+class QPagedPaintDevice;
 class QWidget;
 
 namespace tavo::db {
@@ -89,6 +91,31 @@ struct SinkImpressao
     QString texto() const;
 };
 
+// A laid-out report as a device takes it: the page layout to set on the device and what draws
+// every page on it (turning the pages itself); false when the device cannot be painted on.
+struct Documento
+{
+    QPageLayout pagina;
+    std::function<bool(QPagedPaintDevice &)> pinta;
+};
+
+// The system's printers and the print preview. Qt's printer and its preview window need Qt
+// Widgets, so the windows' library gives them (ui::usaDialogosDaTela) and the report layer, with
+// the rules above it, links no widget. Without them, printing on a queue and the preview are
+// errors for the user; the sink and the PDF need nothing.
+class Impressoras
+{
+public:
+    virtual ~Impressoras() = default;
+    // Prints on the CUPS queue (the system's default when empty); returns the message for the
+    // user when nothing was printed, else an empty text.
+    virtual QString imprime(const QString &fila, const Documento &documento) = 0;
+    // Shows the preview, modal, through the dialog seam.
+    virtual void visualiza(QWidget *pai, const Documento &documento) = 0;
+};
+// Installs the printers (not owned); nullptr leaves the program without them.
+void setImpressoras(Impressoras *impressoras);
+
 // A layout: an HTML template (Mustache) in `<pasta>/<nome base>.html`, with its page settings in
 // meta tags of its head:
 //   <meta name="pagina" content="A4">      (or "bobina": an 80 mm roll, one page as long as
@@ -110,7 +137,7 @@ public:
     // the printer; nothing is printed then.
     bool imprime(const QString &impressora); // a CUPS queue; "" is the system's default
     bool exportaPdf(const QString &arquivo);
-    bool visualiza(QWidget *pai = nullptr); // the print preview, through the dialog seam
+    bool visualiza(QWidget *pai = nullptr); // the installed print preview
     bool imprime(SinkImpressao &sink);
 
     // The filled HTML of the body (for checks and the sink).

@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "ImpressorasDoSistema.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -104,6 +105,7 @@ void usaDialogosDaTela()
 {
     static RealDialogs real;
     setScreenDialogHandler(&real);
+    usaImpressorasDoSistema();
 }
 
 bool usaTextosDoQtEmPortugues()

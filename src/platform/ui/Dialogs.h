@@ -13,7 +13,8 @@ namespace tavo::ui {
 inline constexpr int EspacoBarraTitulo = 110;
 
 // Makes the handler that draws on the screen (message boxes, file pickers, modal windows)
-// the one in force when none is installed. A program with windows calls it once its
+// the one in force when none is installed, and gives the reports the system's printers and the
+// print preview (usaImpressorasDoSistema). A program with windows calls it once its
 // QApplication exists.
 void usaDialogosDaTela();
 

@@ -3,6 +3,7 @@
 // page), the PDF, the preview through the dialog seam and the errors a user sees.
 
 #include "report/Relatorio.h"
+#include "ui/ImpressorasDoSistema.h"
 #include "ui/ScriptedDialogs.h"
 
 #include <QDialog>
@@ -271,6 +272,25 @@ TEST_F(RelatorioTest, UnknownPrinterIsAClearError)
     Relatorio r(pasta.path(), QStringLiteral("Report/Bubina/Rolo"));
     EXPECT_FALSE(r.imprime(QStringLiteral("FILA_QUE_NAO_EXISTE")));
     EXPECT_EQ(r.erro(), QStringLiteral("A impressora \"FILA_QUE_NAO_EXISTE\" não foi encontrada."));
+}
+
+// A program of the rules alone has no printer nor preview to hand the report to: it says so,
+// and the sink and the PDF still work.
+TEST_F(RelatorioTest, WithoutTheSystemsPrintersTheQueueAndThePreviewAreErrors)
+{
+    escreve(QStringLiteral("Report/Bubina/Rolo"),
+            QStringLiteral("<meta name=\"pagina\" content=\"bobina\"><p>x</p>"));
+    setImpressoras(nullptr);
+    Relatorio r(pasta.path(), QStringLiteral("Report/Bubina/Rolo"));
+    const QString semImpressoras = QStringLiteral("Este programa não tem acesso às impressoras do sistema.");
+    EXPECT_FALSE(r.imprime(QString()));
+    EXPECT_EQ(r.erro(), semImpressoras);
+    EXPECT_FALSE(r.visualiza());
+    EXPECT_EQ(r.erro(), semImpressoras);
+    SinkImpressao sink;
+    EXPECT_TRUE(r.imprime(sink));
+    EXPECT_TRUE(r.exportaPdf(pasta.filePath(QStringLiteral("rolo.pdf")))) << r.erro().toStdString();
+    tavo::ui::usaImpressorasDoSistema();
 }
 
 } // namespace

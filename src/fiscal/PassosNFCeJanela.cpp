@@ -1,0 +1,15 @@
+#include "PassosNFCePrograma.h"
+
+#include "Dados.h"
+#include "FormEstoqueFiscal.h"
+
+#include <QApplication>
+
+namespace tavo {
+
+void TPassosNFCePrograma::mostraEstoqueFiscal(int venda)
+{
+    MostrarEstoqueFiscal(*Dados, venda, QApplication::activeWindow());
+}
+
+} // namespace tavo
