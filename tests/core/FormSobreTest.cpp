@@ -21,7 +21,9 @@ TEST_F(Janelas, SobreMostraEmpresaDocumentoEVersoes)
         {QStringLiteral("12345678000195"), QStringLiteral("CNPJ/CPF: 12.345.678/0001-95")},
         {QStringLiteral("12.345.678/0001-95"), QStringLiteral("CNPJ/CPF: 12.345.678/0001-95")},
     };
-    for (const auto &[cnpj, esperado] : casos) {
+    for (const auto &caso : casos) {
+        const QString &cnpj = caso.first;
+        const QString &esperado = caso.second;
         SCOPED_TRACE(cnpj.toStdString());
         empresa(QStringLiteral("F"), QStringLiteral("PIZZARIA BOA LTDA"), cnpj);
         dialogs.onWindow(QStringLiteral("FormSobre"), [&](QDialog &d) {

@@ -18,7 +18,9 @@ TEST_F(Janelas, SplashMostraEmpresaEVersaoEFechaPeloTimer)
         {QStringLiteral("PIZZARIA BOA"), QStringLiteral("EMPRESA: PIZZARIA BOA - VERSÃO: 2.0.25.52")},
         {QString(), QStringLiteral("EMPRESA:  - VERSÃO: 2.0.25.52")},
     };
-    for (const auto &[fantasia, esperado] : casos) {
+    for (const auto &caso : casos) {
+        const QString &fantasia = caso.first;
+        const QString &esperado = caso.second;
         SCOPED_TRACE(esperado.toStdString());
         empresa(fantasia, QStringLiteral("X"), QStringLiteral("1"));
         bool fechou = false;

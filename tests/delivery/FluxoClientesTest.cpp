@@ -75,7 +75,7 @@ TEST_F(FluxoClientesTest, ANewCustomerRegisteredFromTheSearchIsChosenWithItsAddr
     ServidorLocal servicoCep(respostaHttp(200, RespostaCep));
     rotinas->UrlCep = servicoCep.url("/ws/{CEP}/json/");
 
-    dialogos.onWindow(QStringLiteral("FormCadastroPessoa"), [this](QDialog &d) {
+    dialogos.onWindow(QStringLiteral("FormCadastroPessoa"), [](QDialog &d) {
         auto &ficha = static_cast<TFormCadastroPessoa &>(d);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&ficha));
         EXPECT_EQ(ficha.DBEditNome->text(), QStringLiteral("JOANA D'AVILA"));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QListWidget>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>

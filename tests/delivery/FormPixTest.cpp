@@ -8,14 +8,12 @@
 #include "TestDatabase.h"
 #include "ui/ScriptedDialogs.h"
 
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -207,17 +205,16 @@ TEST_F(FormPixTest, OnlyF5OrTheButtonConfirms)
 
 TEST_F(FormPixTest, AChargeLeftOnTheScreenIsNotConfirmedByItself)
 {
-    bool aberta = false;
+    bool fechouSozinha = true;
     int flag = -1;
     const bool confirmado = cobra([&](TFormPix &w) {
-        QEventLoop espera;
-        QTimer::singleShot(6000, Qt::PreciseTimer, &espera, &QEventLoop::quit);
-        espera.exec();
-        aberta = w.isVisible();
+        // Past the five seconds after which a charge once counted as paid: the wait ends as
+        // soon as the window confirms or closes by itself, else at the deadline.
+        fechouSozinha = QTest::qWaitFor([&] { return !w.isVisible() || w.vTipoFecharPrazo != 0; }, 6000);
         flag = w.vTipoFecharPrazo;
         w.close();
     });
-    EXPECT_TRUE(aberta);
+    EXPECT_FALSE(fechouSozinha);
     EXPECT_EQ(flag, 0);
     EXPECT_FALSE(confirmado);
 }

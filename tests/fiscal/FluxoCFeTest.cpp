@@ -2,7 +2,7 @@
 // extract on the roll, with the program's own steps, the real SAT module and the software
 // emulator as the device.
 
-#include "FluxoNFCe.h"
+#include "EmissaoNaJanela.h"
 
 #include "DMSat.h"
 #include "FormGerarNFCe.h"
@@ -32,38 +32,17 @@ QByteArray code128(const QString &digitos)
     return QByteArray("\x1dkI") + char(d.size()) + d;
 }
 
-class FluxoCFeTest : public ModuloTest
+class FluxoCFeTest : public EmissaoNaJanela
 {
 protected:
     void SetUp() override
     {
-        ModuloTest::SetUp();
-        fluxo = std::make_unique<FluxoNFCe>(*dados);
+        EmissaoNaJanela::SetUp();
         fluxo->comSat(dmSat);
         // Two pizzas and a soft drink, 31,00 paid with 50,00.
         fluxo->venda(1, {{1, "2", "12,00", "24,00"}, {2, "1", "7,00", "7,00"}}, "19,00");
     }
 
-    void TearDown() override
-    {
-        janela.reset();
-        fluxo.reset();
-        ModuloTest::TearDown();
-    }
-
-    // The NFC-e window of the sale, F6 pressed; whether it closed itself.
-    bool emite(int venda = 1)
-    {
-        janela = std::make_unique<TFormGerarNFCe>(*dados, fluxo->pagamento(venda));
-        janela->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        dialogos.clear();
-        QTest::keyClick(janela.get(), Qt::Key_F6);
-        EXPECT_TRUE(janela->btnFinalizarTransmitir->isEnabled());
-        return janela->vFinalizou && !janela->isVisible();
-    }
-
-    QString campo(const QString &sql) { return coluna(sql).value(0); }
     QString recibo(const char *colunas, int venda = 1)
     {
         return campo(QStringLiteral("SELECT %1 FROM NFCE_MASTER WHERE FK_VENDA = %2").arg(QLatin1String(colunas)).arg(venda));
@@ -92,14 +71,10 @@ protected:
             return e;
         }));
     }
-    QString mensagens() const { return dialogos.texts().join(u'\n'); }
 
-    std::unique_ptr<FluxoNFCe> fluxo;
     TDMSat dmSat;
-    std::unique_ptr<TFormGerarNFCe> janela;
     sat::EmuladorSat *emulador = nullptr;
     bool pronto = true;
-    ui::ScriptedDialogs dialogos;
 };
 
 TEST_F(FluxoCFeTest, F6EndsWithTheAcceptedCFeRecordedAndItsExtractOnTheRoll)

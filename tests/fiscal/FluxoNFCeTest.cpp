@@ -1,7 +1,7 @@
 // The NFC-e from F6 of its window to the receipt's row, the sale, the fiscal stock and the roll
 // printout, with the program's own steps, the real engine and the fake tax authority.
 
-#include "FluxoNFCe.h"
+#include "EmissaoNaJanela.h"
 
 #include "../platform/nfe/Fixtures.h"
 #include "FormGerarNFCe.h"
@@ -48,37 +48,16 @@ QByteArray elementoNFe(const QByteArray &xml)
     return ini < 0 || fim < ini ? QByteArray() : xml.mid(ini, fim + 6 - ini);
 }
 
-class FluxoNFCeTest : public ModuloTest
+class FluxoNFCeTest : public EmissaoNaJanela
 {
 protected:
     void SetUp() override
     {
-        ModuloTest::SetUp();
-        fluxo = std::make_unique<FluxoNFCe>(*dados);
+        EmissaoNaJanela::SetUp();
         // Two pizzas and a soft drink, 31,00 paid with 50,00.
         fluxo->venda(1, {{1, "2", "12,00", "24,00"}, {2, "1", "7,00", "7,00"}}, "19,00");
     }
 
-    void TearDown() override
-    {
-        janela.reset();
-        fluxo.reset();
-        ModuloTest::TearDown();
-    }
-
-    // The NFC-e window of the sale, F6 pressed; whether it closed itself.
-    bool emite(int venda = 1)
-    {
-        janela = std::make_unique<TFormGerarNFCe>(*dados, fluxo->pagamento(venda));
-        janela->show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(janela.get()));
-        dialogos.clear();
-        QTest::keyClick(janela.get(), Qt::Key_F6);
-        EXPECT_TRUE(janela->btnFinalizarTransmitir->isEnabled());
-        return janela->vFinalizou && !janela->isVisible();
-    }
-
-    QString campo(const QString &sql) { return coluna(sql).value(0); }
     // The receipt of a sale: SITUACAO, NUMERO, the key's tpEmis digit, protocol or '-'.
     std::string recibo(int venda = 1)
     {
@@ -131,16 +110,12 @@ protected:
                 r << QString::fromLatin1(x.chave);
         return r;
     }
-
-    std::unique_ptr<FluxoNFCe> fluxo;
-    std::unique_ptr<TFormGerarNFCe> janela;
-    ui::ScriptedDialogs dialogos;
 };
 
 TEST_F(FluxoNFCeTest, F6EndsWithTheAuthorisedReceiptRecordedAndPrinted)
 {
-    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(emite()) << mensagens().toStdString();
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
     EXPECT_EQ(recibo().substr(0, 8), "T|100|1|");
     EXPECT_NE(recibo().substr(8), "-");
     EXPECT_EQ(vendaGravada(), "F|S|100");
@@ -189,7 +164,7 @@ TEST_F(FluxoNFCeTest, TheReprintIsTheFirstPrintout)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&reimprimir));
     reimprimir.DBGrid2->setFocus();
     QTest::keyClick(reimprimir.DBGrid2, Qt::Key_F3);
-    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
     EXPECT_EQ(fluxo->impresso(), primeira);
 }
 
@@ -215,8 +190,8 @@ TEST_F(FluxoNFCeTest, OnAnA4TerminalThePageIsPrintedAndItsPdfKept)
     auto impressao = std::make_unique<ImpressaoSemImpressora>();
     ImpressaoSemImpressora &impressos = *impressao;
     fluxo->nfe.setImpressao(std::move(impressao));
-    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
-    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(emite()) << mensagens().toStdString();
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
     EXPECT_EQ(impressos.impressos, QStringList{QStringLiteral("%1 100").arg(int(TipoImpresso::A4NFCe))});
     const QString pdf = QDir(fluxo->pasta.filePath(QStringLiteral("pdf"))).filePath(chave() + QStringLiteral("-nfe.pdf"));
     EXPECT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
@@ -233,7 +208,7 @@ TEST_F(FluxoNFCeTest, EveryFileTheFlowWroteIsForTheUserAndItsGroupOnly)
     fluxo->nfe.setImpressao(std::make_unique<ImpressaoSemImpressora>());
     ObjLog->setProgramDir(fluxo->pasta.path());
     const auto restaura = qScopeGuard([] { ObjLog->setProgramDir(QString()); });
-    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(emite()) << mensagens().toStdString();
     ObjLog->Logar(QStringLiteral("NFC-e %1 autorizada").arg(chave()));
 
     const QStringList arquivos = fluxo->arquivosGravados();
@@ -270,12 +245,12 @@ TEST_F(FluxoNFCeTest, TheAuthoritysChainNamedInConfigIniIsTrusted)
     EXPECT_FALSE(emite());
     EXPECT_EQ(recibo(), "O|100|1|-");
     EXPECT_TRUE(envios().isEmpty());
-    EXPECT_TRUE(dialogos.texts().join(u'\n').contains(QStringLiteral("SEFAZ"))) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogos.texts().join(u'\n').contains(QStringLiteral("SEFAZ"))) << mensagens().toStdString();
 
     // Named: the same receipt goes through.
     ASSERT_TRUE(IniFile(dados->configPath()).writeString(QStringLiteral("SEFAZ"), QStringLiteral("CADEIA_CERTIFICADOS"), cadeia));
     janela.reset();
-    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(emite()) << mensagens().toStdString();
     EXPECT_EQ(recibo().substr(0, 8), "T|100|1|");
     EXPECT_EQ(envios().size(), 1);
 }
@@ -299,7 +274,7 @@ TEST_F(FluxoNFCeTest, TheFiscalStockReviewLetsTheSubstituteThrough)
     EXPECT_TRUE(coluna(QStringLiteral("SELECT CODIGO FROM NFCE_MASTER")).isEmpty());
 
     corrige = true;
-    ASSERT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    ASSERT_TRUE(emite()) << mensagens().toStdString();
     EXPECT_EQ(revisoes, 2);
     EXPECT_EQ(recibo().substr(0, 8), "T|100|1|");
     const QByteArray proc = xml();
@@ -335,8 +310,8 @@ TEST_F(FluxoNFCeTest, AnAuthorisationByTheReceiptOrTheConsultIsStoredWhole)
         if (venda > 1)
             fluxo->venda(venda, {{2, "1", "7,00", "7,00"}});
         c.roteiro();
-        ASSERT_TRUE(emite(venda)) << dialogos.texts().join(u'\n').toStdString();
-        EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+        ASSERT_TRUE(emite(venda)) << mensagens().toStdString();
+        EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
         EXPECT_EQ(recibo(venda).substr(0, 2), "T|");
         EXPECT_EQ(fluxo->sefaz.requisicoes().last().servico, QByteArray(c.servico));
         const QByteArray proc = xml(venda);
@@ -361,7 +336,7 @@ TEST_F(FluxoNFCeTest, ARefusalIsShownAndNeverIssuedOffline)
     EXPECT_TRUE(fluxo->impresso().isEmpty());
     const QString primeira = chave();
     fluxo->sefaz.responde(100);
-    EXPECT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(emite()) << mensagens().toStdString();
     EXPECT_EQ(recibo().substr(0, 8), "T|100|1|");
     EXPECT_EQ(chave(), primeira);
     EXPECT_EQ(estoque(), "48 49");
@@ -415,7 +390,7 @@ TEST_F(FluxoNFCeTest, TheNextEmissionSendsTheOfflineReceiptToo)
     EXPECT_EQ(recibo(1), "O|100|9|-");
     fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
     EXPECT_TRUE(emite(2));
-    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
     EXPECT_EQ(recibo(2).substr(0, 8), "T|101|1|");
     EXPECT_EQ(recibo(1).substr(0, 8), "T|100|9|");
     EXPECT_EQ(estoque(), "48 48");
@@ -523,9 +498,9 @@ TEST_F(FluxoNFCeTest, ARetryAfterALostAnswerSendsTheFirstDocumentAgain)
 
     Clock::setFixed(agora.addSecs(90));
     fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
-    EXPECT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(emite()) << mensagens().toStdString();
     Clock::setFixed(QDateTime());
-    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
     EXPECT_EQ(numero(100).substr(0, 4), "T|1|");
     const QList<RequisicaoSefaz> pedidos = envios();
     ASSERT_EQ(pedidos.size(), 2);
@@ -545,7 +520,7 @@ TEST_F(FluxoNFCeTest, AVoidedNumberIsRecordedAndTheSaleIsNumberedAgain)
         const bool primeira = r.servico == "NFeAutorizacao4" && tentativas++ == 0;
         return SefazFalsa::retornoPadrao(r, primeira ? 206 : 100);
     });
-    EXPECT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(emite()) << mensagens().toStdString();
     ASSERT_EQ(dialogos.texts().size(), 1);
     EXPECT_TRUE(dialogos.texts()[0].contains(QStringLiteral("O número 100 está inutilizado na SEFAZ: a NFC-e segue com o número 101")))
         << dialogos.texts()[0].toStdString();
@@ -607,7 +582,7 @@ TEST_F(FluxoNFCeTest, ARefusedOfflineReceiptIsCorrectedAndSentUnderItsNumber)
 
     Clock::setFixed(agora.addSecs(2 * 3600));
     fluxo->sefaz.responde(100);
-    EXPECT_TRUE(emite()) << dialogos.texts().join(u'\n').toStdString();
+    EXPECT_TRUE(emite()) << mensagens().toStdString();
     Clock::setFixed(QDateTime());
     EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("NFC-e 100 autorizada.")});
     EXPECT_EQ(numero(100).substr(0, 4), "T|9|");
