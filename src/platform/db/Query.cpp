@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace tavo::db {
 
@@ -257,9 +258,16 @@ std::uint64_t Query::execSql()
     return affected;
 }
 
+std::chrono::microseconds pauseAfterLostWait(std::chrono::microseconds waited)
+{
+    const auto pause = std::chrono::microseconds(5000) - waited / 200;
+    return std::max(pause, std::chrono::microseconds(0));
+}
+
 std::uint64_t Query::execSqlAfterWaits()
 {
-    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(m_conn->params().lockTimeoutSeconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto limite = start + std::chrono::seconds(m_conn->params().lockTimeoutSeconds);
     for (;;) {
         try {
             return execSql();
@@ -267,6 +275,8 @@ std::uint64_t Query::execSqlAfterWaits()
             if (!e.hasCode(isc_update_conflict) || e.hasCode(isc_lock_timeout) || e.hasCode(isc_lock_conflict)
                 || std::chrono::steady_clock::now() > limite)
                 throw;
+            std::this_thread::sleep_for(pauseAfterLostWait(
+                std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start)));
         }
     }
 }

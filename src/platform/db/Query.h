@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +60,7 @@ public:
     // it alone; run again, it works on the committed row, so the terminal waits and goes on.
     // A wait cannot be a circle there; a deadlock, a lock time-out or a conflict that keeps
     // coming back for longer than the lock time-out is raised, and the operation runs again.
+    // Before running again it pauses for pauseAfterLostWait of the time it has waited.
     std::uint64_t execSqlAfterWaits();
 
     // Fields: a calculated field is added before open and filled by onCalcFields.
@@ -166,5 +168,11 @@ private:
 
 // The text of a field of the current row; empty when the dataset is closed or has no row.
 QString textOf(Query &q, const char *field);
+
+// The pause of a statement that waited for a row and lost it to another waiter, by how long it
+// has waited so far. Firebird 3 wakes every waiter when the holder commits and the first to
+// run again takes the row, so with many terminals one could lose for seconds; pausing less
+// the longer it has waited lets those waiting longest run first. At most 5 ms, none after 1 s.
+std::chrono::microseconds pauseAfterLostWait(std::chrono::microseconds waited);
 
 } // namespace tavo::db

@@ -471,3 +471,23 @@ TEST_P(DatasetTest, NumberedKeyShownAtNewRecordIsWrittenUnlessTakenMeanwhile)
     EXPECT_EQ(q.fieldByName(QStringLiteral("CODIGO")).asInteger(), 3);
     EXPECT_EQ(tavo::test::scalar(conn, QStringLiteral("select count(*) from NUMERADA")), 3);
 }
+
+namespace {
+
+// Who has waited longer pauses less before running again, so runs first; none after a second.
+TEST(PauseAfterLostWait, ShortensTheLongerAStatementHasWaited)
+{
+    using std::chrono::microseconds;
+    using std::chrono::milliseconds;
+    const struct {
+        microseconds waited, pause;
+    } cases[] = {
+        {microseconds(0), microseconds(5000)},  {milliseconds(100), microseconds(4500)},
+        {milliseconds(500), microseconds(2500)}, {milliseconds(999), microseconds(5)},
+        {milliseconds(1000), microseconds(0)},   {milliseconds(8000), microseconds(0)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pauseAfterLostWait(c.waited), c.pause) << c.waited.count();
+}
+
+} // namespace
