@@ -28,4 +28,11 @@ QString TextoDoErro(const std::exception &e);
 // the handler ran to its end.
 bool ProtegeEvento(const std::function<void()> &handler);
 
+// The handler wrapped for a signal: it runs behind ProtegeEvento.
+template <typename F>
+auto Protegido(F f)
+{
+    return [f] { ProtegeEvento(f); };
+}
+
 } // namespace tavo
