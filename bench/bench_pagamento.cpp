@@ -10,6 +10,7 @@
 #include "Dados.h"
 #include "DemoDatabase.h"
 #include "FinalizaPagamento.h"
+#include "SemEfeitos.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
@@ -23,6 +24,7 @@
 #include <memory>
 
 using namespace tavo;
+using tavo::bench::SemEfeitos;
 using namespace tavo::db;
 
 namespace {
@@ -103,20 +105,6 @@ ConnectionParams prepareDatabase()
     c.close();
     return p;
 }
-
-// Nothing outside the database: the printer is inactive and nothing is asked.
-class SemEfeitos : public IEfeitosPagamento
-{
-public:
-    bool supervisorAutoriza(const QString &) override { return true; }
-    bool cobraPix(const TConfiguraPix &, int, Currency, QString &) override { return true; }
-    std::optional<TConfiguraPix> pixAtivo() override { return std::nullopt; }
-    bool impressoraBobina() override { return false; }
-    void abreGaveta() override {}
-    void imprimePedido(int, int) override {}
-    void janelaNfce(const TPagamentoNfce &) override {}
-    void enviaMensagem(const QString &, const QString &, const QString &) override {}
-};
 
 struct Terminal
 {

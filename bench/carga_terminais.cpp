@@ -22,8 +22,10 @@
 #include "DemoDatabase.h"
 #include "FechamentoMotoboy.h"
 #include "FinalizaPagamento.h"
+#include "SemEfeitos.h"
 #include "ItensPedido.h"
 #include "PedidoVenda.h"
+#include "ApoioTerminais.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
@@ -39,7 +41,9 @@
 #include <vector>
 
 using namespace tavo;
+using tavo::bench::SemEfeitos;
 using namespace tavo::db;
+using tavo::bench::paramsOf;
 
 namespace {
 
@@ -55,17 +59,6 @@ constexpr int PrazoTerminalS = 300;  // a terminal stops taking orders after thi
 int ProprioDe(int numero)
 {
     return 100 + numero;
-}
-
-ConnectionParams paramsOf(const QString &server, const QString &database, const QString &password)
-{
-    ConnectionParams p;
-    p.local = false;
-    p.server = server.section(QLatin1Char('/'), 0, 0);
-    p.port = server.section(QLatin1Char('/'), 1, 1).toInt();
-    p.database = database;
-    p.password = password;
-    return p;
 }
 
 void preparaBase(const ConnectionParams &p)
@@ -106,20 +99,6 @@ void preparaBase(const ConnectionParams &p)
     c.commit();
     c.close();
 }
-
-// Nothing outside the database: no printer, no Pix, nothing asked.
-class SemEfeitos : public IEfeitosPagamento
-{
-public:
-    bool supervisorAutoriza(const QString &) override { return true; }
-    bool cobraPix(const TConfiguraPix &, int, Currency, QString &) override { return true; }
-    std::optional<TConfiguraPix> pixAtivo() override { return std::nullopt; }
-    bool impressoraBobina() override { return false; }
-    void abreGaveta() override {}
-    void imprimePedido(int, int) override {}
-    void janelaNfce(const TPagamentoNfce &) override {}
-    void enviaMensagem(const QString &, const QString &, const QString &) override {}
-};
 
 struct Resultado
 {

@@ -8,6 +8,7 @@
 //   posta_numerados --terminal SERVER/PORT BASE.FDB SENHA POSTAGENS NOME
 //       one terminal: prints "recusadas N".
 
+#include "ApoioTerminais.h"
 #include "db/Connection.h"
 #include "db/Currency.h"
 #include "db/Query.h"
@@ -22,19 +23,9 @@
 
 using namespace tavo;
 using namespace tavo::db;
+using tavo::bench::paramsOf;
 
 namespace {
-
-ConnectionParams paramsOf(const QString &server, const QString &database, const QString &password)
-{
-    ConnectionParams p;
-    p.local = false;
-    p.server = server.section(QLatin1Char('/'), 0, 0);
-    p.port = server.section(QLatin1Char('/'), 1, 1).toInt();
-    p.database = database;
-    p.password = password;
-    return p;
-}
 
 int terminal(const ConnectionParams &p, int posts, const QString &name)
 {
