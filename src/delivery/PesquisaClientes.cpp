@@ -66,7 +66,7 @@ QString TextoDaPesquisa(const QString &texto)
 }
 
 TPesquisaClientes::TPesquisaClientes(db::Connection &conexao, QObject *parent)
-    : QAbstractTableModel(parent), m_pagina(conexao)
+    : ModeloPaginado(parent), m_pagina(conexao)
 {
 }
 
@@ -83,19 +83,17 @@ void TPesquisaClientes::Pesquisa(const QString &texto)
     const std::optional<QString> padrao = porNome ? PadraoLike(busca.toUpper(), kLarguraRazao, true)
                                                   : PadraoLike(busca, kLarguraCelular, true);
     // Read before the reset: a failing statement leaves the list as it was.
-    std::vector<Cliente> primeira;
+    // No pattern: no row can match, and the empty first page ends the list.
+    std::vector<LinhaCliente> primeira;
     if (padrao)
         primeira = lePagina(SqlPagina(texto), *padrao, std::numeric_limits<int>::min());
-    beginResetModel();
-    m_texto = texto;
-    m_padrao = padrao;
-    m_fim = !padrao || int(primeira.size()) < Pagina;
-    m_linhas = std::move(primeira);
-    endResetModel();
+    Recomeca(std::move(primeira), [&] {
+        m_texto = texto;
+        m_padrao = padrao;
+    });
 }
 
-std::vector<TPesquisaClientes::Cliente> TPesquisaClientes::lePagina(const QString &sql, const QString &padrao,
-                                                                    int ultimo)
+std::vector<LinhaCliente> TPesquisaClientes::lePagina(const QString &sql, const QString &padrao, int ultimo)
 {
     if (m_pagina.sql() != sql)
         m_pagina.setSql(sql);
@@ -104,10 +102,10 @@ std::vector<TPesquisaClientes::Cliente> TPesquisaClientes::lePagina(const QStrin
     m_pagina.paramByName(QStringLiteral("TEXTO")).setAsString(padrao);
     m_pagina.paramByName(QStringLiteral("ULTIMO")).setAsInteger(ultimo);
     m_pagina.open();
-    std::vector<Cliente> pagina;
+    std::vector<LinhaCliente> pagina;
     pagina.reserve(size_t(m_pagina.recordCount()));
     for (int r = 0; r < m_pagina.recordCount(); ++r) {
-        Cliente c;
+        LinhaCliente c;
         const auto *codigo = std::get_if<std::int64_t>(&m_pagina.valueAt(r, 0));
         c.codigo = codigo ? int(*codigo) : 0;
         c.razao = texto(m_pagina.valueAt(r, 1));
@@ -119,43 +117,21 @@ std::vector<TPesquisaClientes::Cliente> TPesquisaClientes::lePagina(const QStrin
     return pagina;
 }
 
-bool TPesquisaClientes::canFetchMore(const QModelIndex &parent) const
+std::vector<LinhaCliente> TPesquisaClientes::lePaginaApos(const LinhaCliente &ultima)
 {
-    return !parent.isValid() && !m_fim;
-}
-
-void TPesquisaClientes::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    std::vector<Cliente> pagina;
-    try {
-        pagina = lePagina(SqlPagina(m_texto), *m_padrao, m_linhas.back().codigo);
-    } catch (...) {
-        // The view asks for more from its own event handler: the failure goes to whoever shows
-        // it, and the list stops growing until the next search.
-        m_fim = true;
-        emit falhaLeitura(std::current_exception());
-        return;
-    }
-    m_fim = int(pagina.size()) < Pagina;
-    if (pagina.empty())
-        return;
-    const int inicio = int(m_linhas.size());
-    beginInsertRows({}, inicio, inicio + int(pagina.size()) - 1);
-    m_linhas.insert(m_linhas.end(), std::make_move_iterator(pagina.begin()),
-                    std::make_move_iterator(pagina.end()));
-    endInsertRows();
+    return lePagina(SqlPagina(m_texto), *m_padrao, ultima.codigo);
 }
 
 int TPesquisaClientes::Codigo(int linha) const
 {
-    return linha >= 0 && linha < int(m_linhas.size()) ? m_linhas[size_t(linha)].codigo : 0;
+    const LinhaCliente *c = LinhaEm(linha);
+    return c ? c->codigo : 0;
 }
 
 QString TPesquisaClientes::WhatsApp(int linha) const
 {
-    return linha >= 0 && linha < int(m_linhas.size()) ? m_linhas[size_t(linha)].whatsapp : QString();
+    const LinhaCliente *c = LinhaEm(linha);
+    return c ? c->whatsapp : QString();
 }
 
 int TPesquisaClientes::LinhaDe(int codigo) const
@@ -175,11 +151,6 @@ QString TPesquisaClientes::TextoQueAcha(int codigo)
     return q.isEmpty() ? QString() : texto(q.field(0).value());
 }
 
-int TPesquisaClientes::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_linhas.size());
-}
-
 int TPesquisaClientes::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : NumColunas;
@@ -189,7 +160,7 @@ QVariant TPesquisaClientes::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
-    const Cliente &c = m_linhas[size_t(index.row())];
+    const LinhaCliente &c = m_linhas[size_t(index.row())];
     switch (index.column()) {
     case ColCodigo: return c.codigo;
     case ColNome: return c.razao;

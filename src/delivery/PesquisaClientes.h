@@ -1,11 +1,10 @@
 #pragma once
 
+#include "ModeloPaginado.h"
 #include "db/Query.h"
 
-#include <QAbstractTableModel>
 #include <QString>
 
-#include <exception>
 #include <optional>
 #include <vector>
 
@@ -28,6 +27,15 @@ constexpr int LarguraPadrao(int largura)
 // any other text (a letter in it, or no digit) as it is.
 QString TextoDaPesquisa(const QString &texto);
 
+// A row of the customer search.
+struct LinhaCliente
+{
+    int codigo = 0;
+    QString razao;
+    QString celular1;
+    QString whatsapp;
+};
+
 // The customer search's list: the active customers (CLI and ATIVO 'S') whose name contains
 // the text (a text with any character other than 0-9, compared in upper case) or whose mobile
 // contains it (digits, or a phone with its marks: TextoDaPesquisa; the empty text lists every
@@ -35,13 +43,12 @@ QString TextoDaPesquisa(const QString &texto);
 // order. Only the columns shown and needed are read, a page at a time as the list scrolls
 // (keyset: the next page starts after the last CODIGO read), so a keystroke costs one page
 // whatever the number of customers, and every match stays reachable by scrolling.
-class TPesquisaClientes : public QAbstractTableModel
+class TPesquisaClientes : public ModeloPaginado<LinhaCliente>
 {
     Q_OBJECT
 
 public:
     enum Coluna { ColCodigo, ColNome, ColCelular, NumColunas };
-    static constexpr int Pagina = 100;
 
     explicit TPesquisaClientes(db::Connection &conexao, QObject *parent = nullptr);
 
@@ -62,33 +69,17 @@ public:
     // has none (empty for no such customer).
     QString TextoQueAcha(int codigo);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-
-signals:
-    // Reading a further page failed (the first page's failure is thrown by Pesquisa).
-    void falhaLeitura(std::exception_ptr erro);
 
 private:
-    struct Cliente
-    {
-        int codigo = 0;
-        QString razao;
-        QString celular1;
-        QString whatsapp;
-    };
-
-    std::vector<Cliente> lePagina(const QString &sql, const QString &padrao, int ultimo);
+    std::vector<LinhaCliente> lePagina(const QString &sql, const QString &padrao, int ultimo);
+    std::vector<LinhaCliente> lePaginaApos(const LinhaCliente &ultima) override;
 
     db::Query m_pagina;
     QString m_texto;
     std::optional<QString> m_padrao;
-    std::vector<Cliente> m_linhas;
-    bool m_fim = true;
 };
 
 // The addresses of one customer whose street contains a text (compared in upper case), for

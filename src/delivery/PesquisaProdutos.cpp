@@ -145,7 +145,7 @@ void PreparaPaginaPreco(db::Query &q, const FiltrosPreco &filtros, OpcoesPreco o
 }
 
 TPesquisaPrecos::TPesquisaPrecos(db::Connection &conexao, QObject *parent)
-    : QAbstractTableModel(parent), m_pagina(conexao)
+    : ModeloPaginado(parent), m_pagina(conexao)
 {
 }
 
@@ -154,23 +154,19 @@ void TPesquisaPrecos::Pesquisa(const FiltrosPreco &filtros, OpcoesPreco opcoes)
     // Read before the reset: a failing statement leaves the list as it was.
     m_filtros = filtros;
     m_opcoes = opcoes;
-    std::vector<Produto> primeira = lePagina(std::nullopt);
-    beginResetModel();
-    m_fim = int(primeira.size()) < Pagina;
-    m_linhas = std::move(primeira);
-    endResetModel();
+    Recomeca(lePagina(std::nullopt));
 }
 
-std::vector<TPesquisaPrecos::Produto> TPesquisaPrecos::lePagina(const std::optional<ChavePreco> &depois)
+std::vector<LinhaPreco> TPesquisaPrecos::lePagina(const std::optional<ChavePreco> &depois)
 {
     PreparaPaginaPreco(m_pagina, m_filtros, m_opcoes, Pagina, depois);
     m_pagina.open();
-    std::vector<Produto> pagina;
+    std::vector<LinhaPreco> pagina;
     pagina.reserve(size_t(m_pagina.recordCount()));
     for (int r = 0; r < m_pagina.recordCount(); ++r) {
         const auto *codigo = std::get_if<std::int64_t>(&m_pagina.valueAt(r, 0));
         const db::Value &descricao = m_pagina.valueAt(r, 1);
-        Produto p;
+        LinhaPreco p;
         p.chave.codigo = codigo ? int(*codigo) : 0;
         if (!db::isNull(descricao))
             p.chave.descricao = db::valueToText(descricao);
@@ -183,43 +179,15 @@ std::vector<TPesquisaPrecos::Produto> TPesquisaPrecos::lePagina(const std::optio
     return pagina;
 }
 
-bool TPesquisaPrecos::canFetchMore(const QModelIndex &parent) const
+std::vector<LinhaPreco> TPesquisaPrecos::lePaginaApos(const LinhaPreco &ultima)
 {
-    return !parent.isValid() && !m_fim;
-}
-
-void TPesquisaPrecos::fetchMore(const QModelIndex &parent)
-{
-    if (!canFetchMore(parent))
-        return;
-    std::vector<Produto> pagina;
-    try {
-        pagina = lePagina(m_linhas.back().chave);
-    } catch (...) {
-        // Asked for by the view from its own event handler: the failure goes to the window,
-        // and the list stops growing until the next search.
-        m_fim = true;
-        emit falhaLeitura(std::current_exception());
-        return;
-    }
-    m_fim = int(pagina.size()) < Pagina;
-    if (pagina.empty())
-        return;
-    const int inicio = int(m_linhas.size());
-    beginInsertRows({}, inicio, inicio + int(pagina.size()) - 1);
-    m_linhas.insert(m_linhas.end(), std::make_move_iterator(pagina.begin()), std::make_move_iterator(pagina.end()));
-    endInsertRows();
+    return lePagina(ultima.chave);
 }
 
 QString TPesquisaPrecos::Descricao(int linha) const
 {
-    return linha >= 0 && linha < int(m_linhas.size()) ? m_linhas[size_t(linha)].chave.descricao.value_or(QString())
-                                                      : QString();
-}
-
-int TPesquisaPrecos::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_linhas.size());
+    const LinhaPreco *p = LinhaEm(linha);
+    return p ? p->chave.descricao.value_or(QString()) : QString();
 }
 
 int TPesquisaPrecos::columnCount(const QModelIndex &parent) const
@@ -231,7 +199,7 @@ QVariant TPesquisaPrecos::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || role != Qt::DisplayRole)
         return {};
-    const Produto &p = m_linhas[size_t(index.row())];
+    const LinhaPreco &p = m_linhas[size_t(index.row())];
     switch (index.column()) {
     case ColCodigo: return QString::number(p.chave.codigo);
     case ColDescricao: return p.chave.descricao.value_or(QString());

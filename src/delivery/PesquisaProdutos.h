@@ -1,11 +1,10 @@
 #pragma once
 
+#include "ModeloPaginado.h"
 #include "db/Query.h"
 
-#include <QAbstractTableModel>
 #include <QString>
 
-#include <exception>
 #include <optional>
 #include <vector>
 
@@ -52,16 +51,22 @@ struct ChavePreco
 void PreparaPaginaPreco(db::Query &q, const FiltrosPreco &filtros, OpcoesPreco opcoes, int pagina,
                         const std::optional<ChavePreco> &depois = std::nullopt);
 
+// A row of the price lookup: the product's key in the lookup's order and what it shows.
+struct LinhaPreco
+{
+    ChavePreco chave;
+    QString marca, preco, estoque;
+};
+
 // The price lookup's list: the products of the fields, a page at a time as the list scrolls,
 // so showing the window or typing a letter costs one page whatever the size of the catalogue,
 // and every match stays reachable by scrolling.
-class TPesquisaPrecos : public QAbstractTableModel
+class TPesquisaPrecos : public ModeloPaginado<LinhaPreco>
 {
     Q_OBJECT
 
 public:
     enum Coluna { ColCodigo, ColDescricao, ColMarca, ColPreco, ColEstoque, NumColunas };
-    static constexpr int Pagina = 100;
 
     explicit TPesquisaPrecos(db::Connection &conexao, QObject *parent = nullptr);
 
@@ -70,30 +75,17 @@ public:
     // The row's product; empty outside the list.
     QString Descricao(int linha) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-
-signals:
-    // Reading a further page failed (the first page's failure is thrown by Pesquisa).
-    void falhaLeitura(std::exception_ptr erro);
 
 private:
-    struct Produto
-    {
-        ChavePreco chave;
-        QString marca, preco, estoque;
-    };
-    std::vector<Produto> lePagina(const std::optional<ChavePreco> &depois);
+    std::vector<LinhaPreco> lePagina(const std::optional<ChavePreco> &depois);
+    std::vector<LinhaPreco> lePaginaApos(const LinhaPreco &ultima) override;
 
     db::Query m_pagina;
     FiltrosPreco m_filtros;
     OpcoesPreco m_opcoes;
-    std::vector<Produto> m_linhas;
-    bool m_fim = true;
 };
 
 // The add-ons of a product group whose upper-cased description contains the text (every one
