@@ -29,6 +29,9 @@ void aplicaColunas(ui::DbGrid *grid, const QList<QPair<QString, QString>> &colun
         grid->setColumnTitle(i, titulo);
         grid->horizontalHeader()->moveSection(grid->horizontalHeader()->visualIndex(i), posicao++);
     }
+    // The last column takes the room left; the ones before it show their longest text whole.
+    for (qsizetype c = 0; c + 1 < colunas.size(); ++c)
+        grid->resizeColumnToContents(q->fieldByName(colunas[c].first).index());
     grid->horizontalHeader()->setStretchLastSection(true);
 }
 

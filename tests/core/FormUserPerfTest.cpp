@@ -37,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 using namespace tavo;
 using usercontrol::TUserControl;
@@ -202,6 +203,21 @@ TEST_F(Perfis, TitleClickOrdersTheList)
     QHeaderView *h = f->DbGridUser->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(nome) + 5, 5));
     EXPECT_EQ(linhasVisiveis(f->DbGridUser, QStringLiteral("LOGIN")).first(), QStringLiteral("ZECA"));
+}
+
+// Names and logins show whole in the list; the email column takes what is left.
+TEST_F(Perfis, NamesAndLoginsShowWholeInTheList)
+{
+    const QString nome = QStringLiteral("MARCOS ANTÔNIO FERREIRA SANTOS");
+    const QString login = QStringLiteral("ATENDENTE.NOITE");
+    usuario(login, QStringLiteral("A1"), 0, QStringLiteral("a@x.com"), nome);
+    const auto form = abreJanela();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ui::DbGrid *grid = form->frameUsuarios()->DbGridUser;
+    for (const auto &[campo, valor] : {std::pair{QStringLiteral("NOME"), nome}, std::pair{QStringLiteral("LOGIN"), login}}) {
+        SCOPED_TRACE(campo.toStdString());
+        EXPECT_GT(grid->columnWidth(grid->findColumn(campo)), grid->fontMetrics().horizontalAdvance(valor));
+    }
 }
 
 TEST_F(Perfis, FailedListLoadIsReported)
