@@ -15,7 +15,7 @@
 #include "EmissaoNFCe.h"
 #include "ModulosFiscais.h"
 #include "MontagemNFCe.h"
-#include "PassosNFCePrograma.h"
+#include "PassosNFCeJanela.h"
 #include "db/Connection.h"
 #include "dialog/ScriptedMessages.h"
 #include "sys/Machine.h"

@@ -9,7 +9,7 @@
 #include "FormStatus.h"
 #include "ModulosDelivery.h"
 #include "ModulosFiscais.h"
-#include "PassosNFCePrograma.h"
+#include "PassosNFCeJanela.h"
 #include "ui/Dialogs.h"
 
 namespace tavo {

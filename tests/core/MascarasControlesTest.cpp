@@ -1,7 +1,7 @@
 // The masks on the controls that show them: entering and leaving a field of every kind, on
 // edits, labels and data-aware edits.
 
-#include "Mascaras.h"
+#include "MascarasControles.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
 

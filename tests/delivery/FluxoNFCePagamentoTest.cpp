@@ -2,6 +2,7 @@
 // opened over it with the payment as chosen, F6, the receipt authorised by the fake authority.
 
 #include "../fiscal/FluxoNFCe.h"
+#include "PassosNFCeJanela.h"
 
 #include "EfeitosPagamentoTela.h"
 #include "FormGerarNFCe.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         ModuloTest::SetUp();
-        fluxo = std::make_unique<FluxoNFCe>(*dados);
+        fluxo = std::make_unique<FluxoNFCe>(*dados, std::make_unique<TPassosNFCePrograma>());
         sql(QStringLiteral("UPDATE EMPRESA SET ID_CAIXA_GERAL = 1, ID_PLANO_VENDA = 5, CHECA_LIMITE = 'N', "
                            "ENVIAR_WHATSAPP = 'N' WHERE CODIGO = 1"));
         sql(QStringLiteral("UPDATE FORMA_PAGAMENTO SET TECLA = 'A', DIAS = 0, PARCELAS = 1, FKCONTADESTINO = 0"));

@@ -1,5 +1,7 @@
 #include "EmissaoNaJanela.h"
 
+#include "PassosNFCeJanela.h"
+
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@ namespace tavo::test {
 void EmissaoNaJanela::SetUp()
 {
     ModuloTest::SetUp();
-    fluxo = std::make_unique<FluxoNFCe>(*dados);
+    fluxo = std::make_unique<FluxoNFCe>(*dados, std::make_unique<TPassosNFCePrograma>());
 }
 
 void EmissaoNaJanela::TearDown()

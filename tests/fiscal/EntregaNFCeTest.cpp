@@ -4,6 +4,7 @@
 // normal-regime sale mixing taxed and substituted lines.
 
 #include "FluxoNFCe.h"
+#include "PassosNFCeJanela.h"
 
 #include "../platform/nfe/Fixtures.h"
 #include "FormGerarNFCe.h"
@@ -36,7 +37,7 @@ protected:
     void SetUp() override
     {
         ModuloTest::SetUp();
-        fluxo = std::make_unique<FluxoNFCe>(*dados);
+        fluxo = std::make_unique<FluxoNFCe>(*dados, std::make_unique<TPassosNFCePrograma>());
         fluxo->sefaz.aplicaRegras(true);
         // Customer 7 without a document of record; the order's delivery address is not the
         // customer's own (RUA AUGUSTA).

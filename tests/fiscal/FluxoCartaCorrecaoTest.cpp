@@ -2,6 +2,7 @@
 // the event registered, and its printout laid out on A4 from the processed event.
 
 #include "FluxoNFCe.h"
+#include "PassosNFCeJanela.h"
 
 #include "../platform/nfe/Fixtures.h"
 #include "ErroDe.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         ModuloTest::SetUp();
-        fluxo = std::make_unique<FluxoNFCe>(*dados);
+        fluxo = std::make_unique<FluxoNFCe>(*dados, std::make_unique<TPassosNFCePrograma>());
         auto impressao = std::make_unique<ImpressaoDanfeFiscal>(QStringLiteral(TAVO_RESOURCES_DIR));
         impressao->imprimeNo(&sink);
         fluxo->nfe.setImpressao(std::move(impressao));

@@ -31,10 +31,9 @@ namespace tavo::test {
 class FluxoNFCe
 {
 public:
-    // `passos`: the program's steps, with the fiscal stock review's window; a program without
-    // windows gives the rules' (TPassosNFCeRegras).
-    explicit FluxoNFCe(TDados &dados,
-                       std::unique_ptr<IPassosNFCe> passos = std::make_unique<TPassosNFCePrograma>());
+    // `passos`: the program's steps (TPassosNFCePrograma, with the fiscal stock review's
+    // window), or the rules' alone for a program without windows (TPassosNFCeRegras).
+    FluxoNFCe(TDados &dados, std::unique_ptr<IPassosNFCe> passos);
     ~FluxoNFCe();
     FluxoNFCe(const FluxoNFCe &) = delete;
     FluxoNFCe &operator=(const FluxoNFCe &) = delete;

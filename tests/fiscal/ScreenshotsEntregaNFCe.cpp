@@ -4,6 +4,7 @@
 // without waiting). Run it under Xvfb with a window manager: scripts/screenshots-nfce-entrega.
 
 #include "FluxoNFCe.h"
+#include "PassosNFCeJanela.h"
 
 #include "FormGerarNFCe.h"
 #include "Fotografias.h"
@@ -26,7 +27,7 @@ int main(int argc, char *argv[])
         test::TestDatabase banco;
         QTemporaryDir programa;
         const auto dados = test::moduloNoBanco(programa.path(), banco.params());
-        test::FluxoNFCe fluxo(*dados);
+        test::FluxoNFCe fluxo(*dados, std::make_unique<TPassosNFCePrograma>());
         fluxo.venda(1, {{1, "2", "12,00", "24,00"}, {2, "1", "7,00", "7,00"}}, "19,00");
         dados->Conexao.executeScript(QStringLiteral(R"(
 UPDATE PESSOA SET CNPJ = '' WHERE CODIGO = 7;

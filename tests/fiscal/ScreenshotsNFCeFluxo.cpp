@@ -6,6 +6,7 @@
 // the PDF of the named printer's layout. Run it under Xvfb with a window manager: scripts/screenshots-nfce-fluxo.
 
 #include "FluxoNFCe.h"
+#include "PassosNFCeJanela.h"
 
 #include "../platform/danfe/ImagemEscPos.h"
 #include "DMSat.h"
@@ -104,7 +105,7 @@ int main(int argc, char *argv[])
         test::TestDatabase banco;
         QTemporaryDir programa;
         const auto dados = test::moduloNoBanco(programa.path(), banco.params());
-        test::FluxoNFCe fluxo(*dados);
+        test::FluxoNFCe fluxo(*dados, std::make_unique<TPassosNFCePrograma>());
         fluxo.venda(1, {{1, "2", "12,00", "24,00"}, {2, "1", "7,00", "7,00"}}, "19,00");
         fluxo.venda(2, {{1, "1", "12,00", "12,00"}}, "0");
 

@@ -1,4 +1,4 @@
-#include "PassosNFCePrograma.h"
+#include "PassosNFCeJanela.h"
 
 #include "Dados.h"
 #include "FormEstoqueFiscal.h"

@@ -6,7 +6,7 @@
 #include "EfeitosPagamentoTela.h"
 #include "FormCadastroPessoa.h"
 #include "GridRotinas.h"
-#include "Mascaras.h"
+#include "MascarasControles.h"
 #include "Mensagem.h"
 #include "db/Like.h"
 #include "db/Query.h"

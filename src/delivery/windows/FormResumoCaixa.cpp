@@ -2,7 +2,7 @@
 
 #include "Abort.h"
 #include "Dados.h"
-#include "Mascaras.h"
+#include "MascarasControles.h"
 #include "dialog/DialogSeam.h"
 #include "report/Relatorio.h"
 #include "ui/Componentes.h"

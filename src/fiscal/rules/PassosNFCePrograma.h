@@ -7,7 +7,8 @@ namespace tavo {
 // The program's own steps of a fiscal receipt, but the fiscal stock review's window: the fiscal
 // module configured for this terminal, the fiscal stock check, the numbering, the document built
 // and sent with its outcomes, the reprint; the SAT or MF-e device set up and its receipt with the
-// extract. A program without windows runs a sale with them (the review then says it is absent).
+// extract. A program without windows runs a sale with them (the review then says it is absent);
+// the program with windows adds the review (PassosNFCeJanela.h).
 class TPassosNFCeRegras : public TPassosNFCeAusentes
 {
 public:
@@ -19,14 +20,6 @@ public:
     bool emiteCFe(const TEmissaoPedida &emissao) override;
     void imprimeNFe(const QString &xml, const QString &situacao, const QString &modelo, Currency federal,
                     Currency municipal, Currency estadual) override;
-};
-
-// The program's steps: the rules' with the fiscal stock review's window (PassosNFCeJanela.cpp,
-// in the windows' library).
-class TPassosNFCePrograma : public TPassosNFCeRegras
-{
-public:
-    void mostraEstoqueFiscal(int venda) override;
 };
 
 // The menu's "TRANSMITIR NFC-e PENDENTES": the company's receipts issued offline and still

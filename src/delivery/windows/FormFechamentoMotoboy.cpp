@@ -4,7 +4,7 @@
 #include "CartaoPedido.h"
 #include "Dados.h"
 #include "GridRotinas.h"
-#include "Mascaras.h"
+#include "MascarasControles.h"
 #include "Mensagem.h"
 #include "dialog/DialogSeam.h"
 #include "ui/Componentes.h"

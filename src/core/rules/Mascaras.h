@@ -4,9 +4,6 @@
 
 #include "db/Currency.h"
 
-class QLineEdit;
-class QObject;
-
 namespace tavo {
 
 namespace db {
@@ -67,22 +64,5 @@ QString MascaraDinheiro(const QString &Texto);
 // The field's text read back: "." dropped, "," as the decimal point (a "," with no digit after
 // it ignored, one with none before it read as "0,"); unreadable text is 0.
 Currency LeMascaraDinheiro(const QString &Texto);
-
-// The money field on a line edit: typed characters other than the digits and "," are dropped
-// (Backspace, Tab, Enter and Esc pass), and the text is rebuilt by MascaraDinheiro, the caret at
-// the end, when a digit key is released (top row or keypad); with AsteriscoEMais also after the
-// keypad's "*" and "+" (the till windows).
-void LigaMascaraDinheiro(QLineEdit *Campo, bool AsteriscoEMais);
-
-// A money field typed as it reads, not as cents: digits and one "," with at most two digits
-// after it ("150" is 150,00; "20,5" is 20,50), read back by LeMascaraDinheiro. Nothing is
-// rebuilt while typing.
-void LigaValorDigitado(QLineEdit *Campo);
-
-// On entering a field: leaves only its digits. Acts on line edits (data-aware ones write the
-// field through their text) and labels; any other control is left alone.
-void LimparMascara(QObject *Controle);
-// On leaving a field: its digits formatted by Tipo, on the same controls as above.
-void FormatarCampo(QObject *Controle, TTipoMascara Tipo, const QString &Extra);
 
 } // namespace tavo

@@ -1,7 +1,7 @@
 // The masks on the controls that show them: line edits (data-aware ones write the field
 // through their text) and labels. The formatting itself is Mascaras.cpp's.
 
-#include "Mascaras.h"
+#include "MascarasControles.h"
 
 #include <QEvent>
 #include <QKeyEvent>

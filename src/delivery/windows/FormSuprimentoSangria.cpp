@@ -3,7 +3,7 @@
 #include "Abort.h"
 #include "DMImpressao.h"
 #include "Dados.h"
-#include "Mascaras.h"
+#include "MascarasControles.h"
 #include "dialog/DialogSeam.h"
 #include "ui/Componentes.h"
 #include "ui/KeyPreview.h"

@@ -1,7 +1,7 @@
 // The library's routines that need no window; the grid sizing and the key-press masks are
 // Biblioteca.cpp's.
 
-#include "Biblioteca.h"
+#include "BibliotecaRotinas.h"
 
 #include "Dados.h"
 #include "Mascaras.h"
