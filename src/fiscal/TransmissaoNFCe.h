@@ -134,8 +134,9 @@ private:
     // The row as it is once `documento` is stored.
     static Nota comDocumento(const Nota &n, const nfe::DocumentoAssinado &documento);
     static bool podeTerChegado(const Nota &n, const nfe::RetornoServico &envio);
-    // The attempt kept under its number in a new row (`situacao` 'P' or 'I'), the sale's row
-    // (and `nota`) moved to the next number without key or document; the row as it is now.
+    // The attempt kept under its number in a new row (`situacao` TentativaPendente or
+    // Inutilizada), the sale's row (and `nota`) moved to the next number without key or
+    // document; the row as it is now.
     Nota separaTentativa(const Nota &n, SituacaoNFCe situacao, nfe::NotaFiscal &nota);
     ResultadoNFCe renumera(const Nota &n, nfe::NotaFiscal &nota, const Desfecho &d);
     // The refused document dropped (the key stays): the corrected one goes under it.
