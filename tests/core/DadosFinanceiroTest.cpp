@@ -5,6 +5,7 @@
 
 #include "Abort.h"
 #include "Dados.h"
+#include "constantes/SituacaoNFCe.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
@@ -199,15 +200,17 @@ TEST_F(FinanceiroTest, BuscafpgAndBuscaCodigoIbge)
 
 TEST_F(FinanceiroTest, ChecanfceBlocksOnlyANumberedReceiptPastCreation)
 {
-    struct Caso { int venda; const char *situacao; int numero; bool bloqueia; };
+    struct Caso { int venda; SituacaoNFCe situacao; int numero; bool bloqueia; };
     const Caso casos[] = {
-        {1, "O", 15, false}, {2, "G", 15, false}, {3, "T", 15, true}, {4, "T", 0, false}, {5, "C", 16, true},
+        {1, SituacaoNFCe::Aberta, 15, false},    {2, SituacaoNFCe::Gerada, 15, false},
+        {3, SituacaoNFCe::Autorizada, 15, true}, {4, SituacaoNFCe::Autorizada, 0, false},
+        {5, SituacaoNFCe::Cancelada, 16, true},
     };
     for (const Caso &k : casos)
         sql(QStringLiteral("insert into NFCE_MASTER (CODIGO, FK_VENDA, SITUACAO, NUMERO) values (%1, %1, '%2', %3)")
-                .arg(k.venda).arg(QString::fromLatin1(k.situacao)).arg(k.numero));
+                .arg(k.venda).arg(Texto(k.situacao)).arg(k.numero));
     for (const Caso &k : casos)
-        EXPECT_EQ(dados->checanfce(k.venda), k.bloqueia) << k.situacao << " " << k.numero;
+        EXPECT_EQ(dados->checanfce(k.venda), k.bloqueia) << Texto(k.situacao).toStdString() << " " << k.numero;
     EXPECT_FALSE(dados->checanfce(99));
 
     // A database error comes back as a plain error with the same message.

@@ -8,6 +8,7 @@
 #include "FormPesquisaProduto.h"
 #include "FormSupervisor.h"
 #include "ModuloTest.h"
+#include "constantes/SituacaoNFCe.h"
 #include "sys/Clock.h"
 #include "ui/DbGrid.h"
 #include "ui/ScriptedDialogs.h"
@@ -509,13 +510,13 @@ TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNfce)
 {
     struct Caso {
         const char *nome;
-        const char *situacao;
+        SituacaoNFCe situacao;
         QString nota;
         bool apagada;
     };
     const Caso casos[] = {
-        {"NFC-e situation O: no note, deleted", "O", QString(), true},
-        {"NFC-e issued: the note, refused", "T", QStringLiteral("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:55"),
+        {"NFC-e still open: no note, deleted", SituacaoNFCe::Aberta, QString(), true},
+        {"NFC-e issued: the note, refused", SituacaoNFCe::Autorizada, QStringLiteral("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:55"),
          false},
     };
     int nfce = 0;
@@ -524,7 +525,7 @@ TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNfce)
         TFormVendas &w = abre();
         digita("20");
         sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, FK_VENDA) VALUES (%1, 55, '%2', %3)")
-                .arg(++nfce).arg(QLatin1String(c.situacao)).arg(w.CodigoVenda()));
+                .arg(++nfce).arg(Texto(c.situacao)).arg(w.CodigoVenda()));
         dialogos.clear();
         dialogos.onWindow(QStringLiteral("FormSupervisor"), [](QDialog &d) {
             Dados->vAutorizar = true;

@@ -2,6 +2,7 @@
 
 #include "ModuloTest.h"
 #include "PedidoVenda.h"
+#include "constantes/SituacaoNFCe.h"
 #include "sys/Clock.h"
 
 #include <gtest/gtest.h>
@@ -415,12 +416,12 @@ TEST_F(ItensPedidoTest, AnIssuedReceiptRefusesAddingAndDeletingLines)
     sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SITUACAO, FK_VENDA) VALUES (1, 15, 'T', 1)"));
     const QString recusa = QStringLiteral("Operação não permitida, Já existe NFC-e gerada para esta venda!\n");
     struct Caso {
-        const char *situacao;
+        SituacaoNFCe situacao;
         bool recusa;
     };
-    for (const Caso &c : {Caso{"T", true}, Caso{"O", false}}) {
-        SCOPED_TRACE(c.situacao);
-        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = '%1'").arg(QLatin1String(c.situacao)));
+    for (const Caso &c : {Caso{SituacaoNFCe::Autorizada, true}, Caso{SituacaoNFCe::Aberta, false}}) {
+        SCOPED_TRACE(Texto(c.situacao).toStdString());
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = '%1'").arg(Texto(c.situacao)));
         estoque->chamadas.clear();
         const std::optional<QString> insercao = insere(11, "1", "5");
         const std::optional<QString> exclusao = itens->ExcluiItem(linha);

@@ -7,6 +7,8 @@
 #include "ModuloTest.h"
 #include "NFeNoBanco.h"
 #include "EstadoServico.h"
+#include "constantes/SituacaoNFCe.h"
+#include "constantes/SituacaoNFe.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -240,23 +242,24 @@ TEST_F(DmNFePrintouts, AReprintIsStampedAndSavedAsTheSituationAndThePrinterSay)
 {
     const struct
     {
-        const char *situacao, *tipoImpressora;
+        SituacaoNFCe situacao;
+        const char *tipoImpressora;
         TipoImpresso impresso;
         bool cancelada, pdf;
     } casos[] = {
-        {"C", "'1'", TipoImpresso::A4NFCe, true, false},
-        {"C", "'2'", TipoImpresso::Bobina, true, false},
-        {"T", "'1'", TipoImpresso::A4NFCe, false, true},
-        {"T", "'2'", TipoImpresso::Bobina, false, false},
-        {"T", "null", TipoImpresso::Bobina, false, false},
-        {"O", "'1'", TipoImpresso::A4NFCe, false, false},
-        {"O", "'2'", TipoImpresso::Bobina, false, false},
+        {SituacaoNFCe::Cancelada, "'1'", TipoImpresso::A4NFCe, true, false},
+        {SituacaoNFCe::Cancelada, "'2'", TipoImpresso::Bobina, true, false},
+        {SituacaoNFCe::Autorizada, "'1'", TipoImpresso::A4NFCe, false, true},
+        {SituacaoNFCe::Autorizada, "'2'", TipoImpresso::Bobina, false, false},
+        {SituacaoNFCe::Autorizada, "null", TipoImpresso::Bobina, false, false},
+        {SituacaoNFCe::Aberta, "'1'", TipoImpresso::A4NFCe, false, false},
+        {SituacaoNFCe::Aberta, "'2'", TipoImpresso::Bobina, false, false},
     };
     for (const auto &c : casos) {
-        SCOPED_TRACE(std::string(c.situacao) + " " + c.tipoImpressora);
+        SCOPED_TRACE(Texto(c.situacao).toStdString() + " " + c.tipoImpressora);
         pedidos.clear();
         terminal(QLatin1String(c.tipoImpressora));
-        dm.ImprimirNFe(xmlNota(), QLatin1String(c.situacao), QStringLiteral("NFCe"), money("1,00"), money("2,00"),
+        dm.ImprimirNFe(xmlNota(), Texto(c.situacao), QStringLiteral("NFCe"), money("1,00"), money("2,00"),
                        money("3,00"));
         ASSERT_EQ(pedidos.size(), c.pdf ? 2 : 1);
         EXPECT_EQ(pedidos[0].operacao, QStringLiteral("imprime"));
@@ -274,7 +277,7 @@ TEST_F(DmNFePrintouts, AReprintIsStampedAndSavedAsTheSituationAndThePrinterSay)
 TEST_F(DmNFePrintouts, TheReprintsTaxTotalsGoWhereTheirArgumentsSay)
 {
     // ImprimirNFe(…, TRIBF, TRIBM, TRIBE): federal, municipal, state.
-    dm.ImprimirNFe(xmlNota(), QStringLiteral("3"), QStringLiteral("NFe"), money("1,11"), money("2,22"),
+    dm.ImprimirNFe(xmlNota(), Texto(SituacaoNFe::Cancelada), QStringLiteral("NFe"), money("1,11"), money("2,22"),
                    money("3,33"));
     ASSERT_EQ(pedidos.size(), 1);
     const AjustesImpresso &a = pedidos[0].ajustes;

@@ -8,6 +8,7 @@
 #include "ModuloTest.h"
 #include "NfceFixture.h"
 #include "NumeracaoNFCe.h"
+#include "constantes/AplicativoFiscal.h"
 #include "dialog/ScriptedMessages.h"
 #include "sat/EmuladorSat.h"
 #include "sat/SatEngine.h"
@@ -75,7 +76,7 @@ INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO) VALUES (2, 'CREDITO', 'C')
         sql(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FEZ_TEF) VALUES "
                            "(3, 1, 2, 0, 'N')"));
         TEntradaNumeracao e = TEntradaNumeracao::doTerminal(conn, 1, QStringLiteral("CAIXA01"));
-        e.tipoAplicativo = QStringLiteral("S");
+        e.tipoAplicativo = Texto(AplicativoFiscal::Sat);
         nfce = NumerarNFCe(conn, e).codigo;
         conn.commit();
         dados->idCaixa = 3;

@@ -8,6 +8,7 @@
 #include "FormGerarNFCe.h"
 #include "ModuloTest.h"
 #include "ModulosFiscais.h"
+#include "constantes/SituacaoNFCe.h"
 #include "sat/EmuladorSat.h"
 #include "sat/IntegradorFalso.h"
 #include "sat/SatEngine.h"
@@ -172,7 +173,7 @@ TEST_F(FluxoCFeTest, OnAnA4TerminalTheExtractGoesToTheNamedPrinterNotTheRoll)
     EXPECT_EQ(dmSat.Extrato().impressora, QStringLiteral("BALCAO-A4"));
     ASSERT_EQ(dialogos.texts().size(), 1);
     EXPECT_TRUE(dialogos.texts()[0].contains(QStringLiteral("\"BALCAO-A4\""))) << mensagens().toStdString();
-    EXPECT_EQ(recibo("SITUACAO"), QStringLiteral("T"));
+    EXPECT_EQ(recibo("SITUACAO"), Texto(SituacaoNFCe::Autorizada));
     EXPECT_TRUE(fluxo->impresso().isEmpty());
 }
 

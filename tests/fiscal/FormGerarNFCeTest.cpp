@@ -379,19 +379,20 @@ TEST_F(FormGerarNFCeTest, F6EmitsByTheKindOfReceiptAndCloses)
 {
     struct Caso
     {
-        const char *aplicativo;
+        AplicativoFiscal aplicativo;
         const char *impressora;
         const char *passos;
     };
     const Caso casos[] = {
-        {"N", "1", "nfe a4|numera 100 (F6 off)|nfce (F6 off)"},
-        {"N", "2", "nfe bobina|numera 100 (F6 off)|nfce (F6 off)"},
-        {"S", "1", "sat|numera 100 (F6 off)|cfe (F6 off)"},
-        {"M", "1", "sat|numera 100 (F6 off)|cfe (F6 off)"},
+        {AplicativoFiscal::NFCe, "1", "nfe a4|numera 100 (F6 off)|nfce (F6 off)"},
+        {AplicativoFiscal::NFCe, "2", "nfe bobina|numera 100 (F6 off)|nfce (F6 off)"},
+        {AplicativoFiscal::Sat, "1", "sat|numera 100 (F6 off)|cfe (F6 off)"},
+        {AplicativoFiscal::Mfe, "1", "sat|numera 100 (F6 off)|cfe (F6 off)"},
     };
     for (const Caso &c : casos) {
-        SCOPED_TRACE(std::string(c.aplicativo) + c.impressora);
-        sql(QStringLiteral("UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = '%1'").arg(QLatin1String(c.aplicativo)));
+        const QString aplicativo = Texto(c.aplicativo);
+        SCOPED_TRACE(aplicativo.toStdString() + c.impressora);
+        sql(QStringLiteral("UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = '%1'").arg(aplicativo));
         sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '%1'").arg(QLatin1String(c.impressora)));
         passos = std::make_unique<PassosRoteirizados>(*dados, [this] { return janela && janela->btnFinalizarTransmitir->isEnabled(); });
         TFormGerarNFCe &w = abre();
@@ -403,8 +404,8 @@ TEST_F(FormGerarNFCeTest, F6EmitsByTheKindOfReceiptAndCloses)
         EXPECT_TRUE(w.vFinalizou);
         EXPECT_EQ(w.TipoEmissao, QStringLiteral("ON"));
         const TEmissaoPedida &e = passos->emissao;
-        EXPECT_EQ(QStringLiteral("%1 %2 %3 %4 %5").arg(e.venda).arg(e.nfce).arg(e.numero).arg(e.aplicativo).arg(e.tipoEmissao),
-                  QStringLiteral("100 1 31 %1 ON").arg(QLatin1String(c.aplicativo)));
+        EXPECT_EQ(QStringLiteral("%1 %2 %3 %4 %5").arg(e.venda).arg(e.nfce).arg(e.numero).arg(Texto(e.aplicativo)).arg(e.tipoEmissao),
+                  QStringLiteral("100 1 31 %1 ON").arg(aplicativo));
         EXPECT_EQ(e.destinatario.RAZAO, QStringLiteral("MARIA SOUZA"));
         EXPECT_EQ(e.pagamento.troco, money("1,50"));
         EXPECT_EQ(notas().toStdString(), "1/1");

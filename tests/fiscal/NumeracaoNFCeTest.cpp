@@ -6,6 +6,7 @@
 #include "ErroNFCe.h"
 #include "NfceFixture.h"
 #include "TestDatabase.h"
+#include "constantes/AplicativoFiscal.h"
 
 #include "db/Query.h"
 
@@ -118,18 +119,19 @@ TEST_F(NumeracaoNFCeTest, RecusasNaoGravamNadaNemGastamNumero)
 
 TEST_F(NumeracaoNFCeTest, ModeloPorAplicativoECodigoAleatorioDiferenteDoNumero)
 {
-    const std::pair<const char *, const char *> casos[] = {{"N", "65"}, {"S", "59"}, {"M", "59"}};
+    const std::pair<AplicativoFiscal, const char *> casos[] = {
+        {AplicativoFiscal::NFCe, "65"}, {AplicativoFiscal::Sat, "59"}, {AplicativoFiscal::Mfe, "59"}};
     int venda = 0;
-    for (const auto &[tipo, modelo] : casos) {
+    for (const auto &[aplicativo, modelo] : casos) {
         criaVenda(conn, ++venda, {{}});
         TEntradaNumeracao e = TEntradaNumeracao::doTerminal(conn, venda, QStringLiteral("CAIXA01"));
-        e.tipoAplicativo = QString::fromLatin1(tipo);
+        e.tipoAplicativo = Texto(aplicativo);
         // The first draw is the number itself written with 8 digits: drawn again.
         const std::uint32_t numero = 99 + std::uint32_t(venda);
         int sorteios = 0;
         e.sorteio = [&] { return ++sorteios == 1 ? numero : 12345679u; };
         const TNfceNumerada r = NumerarNFCe(conn, e);
-        EXPECT_EQ(r.modelo, QString::fromLatin1(modelo)) << tipo;
+        EXPECT_EQ(r.modelo, QString::fromLatin1(modelo)) << e.tipoAplicativo.toStdString();
         EXPECT_EQ(r.numero, int(numero));
         EXPECT_EQ(r.cnf, "12345679");
         EXPECT_EQ(sorteios, 2);

@@ -12,6 +12,7 @@
 #include "NumeracaoNFCe.h"
 #include "SefazFalsa.h"
 #include "TestDatabase.h"
+#include "constantes/AplicativoFiscal.h"
 
 #include "../platform/nfe/Fixtures.h"
 
@@ -186,7 +187,7 @@ TEST_F(RegrasNFCeTest, RecusasAntesDoNumero)
     EXPECT_EQ(umValor("select count(*) from NFCE_DETALHE"), "0");
 
     TEntradaNumeracao sat = TEntradaNumeracao::doTerminal(conn, 1, QStringLiteral("CAIXA01"));
-    sat.tipoAplicativo = QStringLiteral("S");
+    sat.tipoAplicativo = Texto(AplicativoFiscal::Sat);
     criaVenda(conn, 2, {{1, "2", "10,00", "20,00"}});
     sat.venda = 2;
     EXPECT_EQ(NumerarNFCe(conn, sat).modelo, "59");

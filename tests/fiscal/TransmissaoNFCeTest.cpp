@@ -53,7 +53,7 @@ public:
     {
         impressa = n;
         chamadas << QStringLiteral("imprime %1 %2 fed %3 mun %4 est %5")
-                        .arg(n.codigo).arg(n.situacao, n.tribFed.format(2), n.tribMun.format(2), n.tribEst.format(2));
+                        .arg(n.codigo).arg(Texto(n.situacao), n.tribFed.format(2), n.tribMun.format(2), n.tribEst.format(2));
         if (aoImprimir)
             aoImprimir();
         if (impressoraFalha)
@@ -628,21 +628,21 @@ TEST_F(TransmissaoNFCeTest, AnAuthorisedAttemptIsCancelledByTheWayTheSalesReceip
     struct Caso
     {
         const char *nome;
-        const char *situacaoDaVenda;
+        SituacaoNFCe situacaoDaVenda;
         const char *chaveDaVenda;
         QList<RetornoServico> eventos;
         const char *chamadas;
         const char *tentativa;
     };
     const Caso casos[] = {
-        {"offline, by substitution", "T", offline, {resposta(135, "Evento registrado e vinculado a NF-e")},
+        {"offline, by substitution", SituacaoNFCe::Autorizada, offline, {resposta(135, "Evento registrado e vinculado a NF-e")},
          "consultar cancelarPorSubstituicao", "C|135260000000001|1|xml"},
-        {"offline, the state without it", "T", offline,
+        {"offline, the state without it", SituacaoNFCe::Autorizada, offline,
          {resposta(494, "Rejeição: Tipo de evento não disponível"), resposta(135, "Evento registrado e vinculado a NF-e")},
          "consultar cancelarPorSubstituicao cancelar", "C|135260000000001|1|xml"},
-        {"a normal receipt", "T", normal, {resposta(135, "Evento registrado e vinculado a NF-e")}, "consultar cancelar",
+        {"a normal receipt", SituacaoNFCe::Autorizada, normal, {resposta(135, "Evento registrado e vinculado a NF-e")}, "consultar cancelar",
          "C|135260000000001|1|xml"},
-        {"the sale's receipt not authorised yet", "O", offline, {}, "consultar", "P|135260000000001|1|xml"},
+        {"the sale's receipt not authorised yet", SituacaoNFCe::Aberta, offline, {}, "consultar", "P|135260000000001|1|xml"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -650,11 +650,11 @@ TEST_F(TransmissaoNFCeTest, AnAuthorisedAttemptIsCancelledByTheWayTheSalesReceip
         sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, FKEMPRESA, FK_VENDA, SITUACAO, CHAVE, XML) "
                            "VALUES (20, 14, '1', 1, 100, 'P', '%1', '<NFe/>')").arg(tentativa));
         sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = '%1', CHAVE = '%2', XML = '<NFe/>' WHERE CODIGO = 7")
-                .arg(QLatin1String(c.situacaoDaVenda), QLatin1String(c.chaveDaVenda)));
+                .arg(Texto(c.situacaoDaVenda), QLatin1String(c.chaveDaVenda)));
         motor.respostas = QList<RetornoServico>{resposta(100, "Autorizado o uso da NF-e", "135260000000001")} + c.eventos;
         motor.chamadas.clear();
         // The sale's offline receipt refused and waiting for its correction: nothing to send.
-        if (QLatin1String(c.situacaoDaVenda) == QLatin1String("O"))
+        if (c.situacaoDaVenda == SituacaoNFCe::Aberta)
             sql(QStringLiteral("UPDATE NFCE_MASTER SET XML = NULL WHERE CODIGO = 7"));
         const ResumoPendentes r = transmissao->TransmitirPendentes(1);
         QStringList chamadas;

@@ -1,6 +1,7 @@
 #include "Dados.h"
 
 #include "Abort.h"
+#include "constantes/TipoImpressora.h"
 #include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
@@ -250,7 +251,7 @@ void appendTerminal(db::Query &terminal, const QString &name)
         {"USAGAVETA", QStringLiteral("N")}, {"SERIE", QStringLiteral("1")}, {"NVIAS", integer(1)},
         {"VERSAO", integer(1)}, {"COLUNAS", QStringLiteral("42")}, {"L1", QStringLiteral("32")},
         {"L2", QStringLiteral("32")}, {"L3", QStringLiteral("1")}, {"L4", QStringLiteral("1")},
-        {"NUMERACAO_INICIAL", integer(1)}, {"TIPOIMPRESSORA", QStringLiteral("1")},
+        {"NUMERACAO_INICIAL", integer(1)}, {"TIPOIMPRESSORA", Texto(TipoImpressora::A4)},
         {"MODELO", QStringLiteral("BEMATECH")}, {"PORTA", QStringLiteral("COM2")},
         {"VELOCIDADE", integer(115200)}, {"EH_CAIXA", QStringLiteral("S")}, {"DATA_VERSAO", Clock::now()},
     };

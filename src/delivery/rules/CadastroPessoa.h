@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constantes/TipoPessoa.h"
 #include "db/Query.h"
 
 #include <QList>
@@ -18,8 +19,8 @@ struct TPessoa;
 // The customer record works on `Dados.qryPessoas` holding the one person it edits.
 
 // The kinds of person (PESSOA.TIPO).
-inline const QString PessoaFisica = QStringLiteral("FÍSICA");
-inline const QString PessoaJuridica = QStringLiteral("JURÍDICA");
+inline const QString PessoaFisica = Texto(TipoPessoa::Fisica);
+inline const QString PessoaJuridica = Texto(TipoPessoa::Juridica);
 
 // Puts Dados.qryPessoas on a new person with the new-row defaults and TIPO "FÍSICA",
 // REGIME_TRIBUTARIO "SIMPLES", NUMERO "0", CNPJ "000.000.000-00". A search text of digits

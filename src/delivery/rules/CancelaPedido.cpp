@@ -3,6 +3,7 @@
 #include "DMEstoque.h"
 #include "Dados.h"
 #include "TotaisPedido.h"
+#include "constantes/SituacaoNFCe.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 
@@ -54,7 +55,7 @@ QString TCancelaPedido::AvisoNFCe(int codigo)
     if (q.isEmpty())
         return QString();
     const QString situacao = db::textOf(q, "SITUACAO");
-    if (situacao.isEmpty() || situacao == QLatin1String("C"))
+    if (situacao.isEmpty() || SituacaoNFCeDe(situacao) == SituacaoNFCe::Cancelada)
         return QString();
     return QStringLiteral("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:") + db::textOf(q, "NUMERO");
 }

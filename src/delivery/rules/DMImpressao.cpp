@@ -1,6 +1,7 @@
 #include "DMImpressao.h"
 
 #include "Dados.h"
+#include "constantes/TipoImpressora.h"
 #include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 #include "sys/Cp1252.h"
@@ -32,7 +33,7 @@ QString logomarca()
 void TDMImpressao::ConfiguraImpressora(const QString &tipo)
 {
     const ImpressoraTerminal t = ImpressoraTerminal::Le();
-    m_habilitado = t.tipo == QLatin1String("2");
+    m_habilitado = TipoImpressoraDe(t.tipo) == TipoImpressora::Bobina;
     if (!m_habilitado)
         return;
 
@@ -45,7 +46,7 @@ void TDMImpressao::ConfiguraImpressora(const QString &tipo)
 
 void TDMImpressao::ImprimeLogo()
 {
-    if (ImpressoraTerminal::Le().tipo != QLatin1String("2"))
+    if (TipoImpressoraDe(ImpressoraTerminal::Le().tipo) != TipoImpressora::Bobina)
         return;
     const QString caminho = logomarca();
     if (caminho.isEmpty() || !QFileInfo(caminho).isFile())

@@ -3,6 +3,7 @@
 #include "Dados.h"
 #include "PedidoVenda.h"
 #include "TotaisPedido.h"
+#include "constantes/SituacaoNFCe.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "sys/Clock.h"
@@ -227,8 +228,8 @@ QString TItensPedido::AvisoNFCe()
          codigoPedido());
     if (q.isEmpty() || q.field(1).isNull())
         return QString();
-    const QString situacao = q.field(1).asString();
-    if (situacao == QLatin1String("C") || situacao == QLatin1String("O"))
+    const std::optional<SituacaoNFCe> situacao = SituacaoNFCeDe(q.field(1).asString());
+    if (situacao == SituacaoNFCe::Cancelada || situacao == SituacaoNFCe::Aberta)
         return QString();
     return QStringLiteral("Existe NFC-e emitida para esta venda!\nNúmero NFCe...:") + q.field(0).asString();
 }

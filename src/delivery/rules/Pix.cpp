@@ -2,6 +2,7 @@
 
 #include "Dados.h"
 #include "Mascaras.h"
+#include "constantes/TipoChavePix.h"
 #include "db/Query.h"
 #include "dfe/ValidadorDocumento.h"
 
@@ -151,22 +152,22 @@ QString TxidPix(const QString &identificacao, int idVenda)
 QString ChavePixDoTipo(const QString &tipo, const QString &chave, QString *problema)
 {
     const QString escrita = chaveEscrita(chave);
-    const QString t = tipo.trimmed().toUpper();
+    const std::optional<TipoChavePix> t = TipoChavePixDe(tipo.trimmed().toUpper());
     QString saida;
     QString mensagem;
     if (escrita.isEmpty()) {
         saida = escrita;  // no key at all: ConfereCobrancaPix says so
-    } else if (t == QLatin1String("CPF")) {
+    } else if (t == TipoChavePix::Cpf) {
         saida = chaveDocumento(dfe::TipoDocumento::CPF, escrita, 11);
         mensagem = QStringLiteral("A chave Pix do tipo CPF deve ser um CPF válido, com os seus 11 dígitos.");
-    } else if (t == QLatin1String("CNPJ")) {
+    } else if (t == TipoChavePix::Cnpj) {
         saida = chaveDocumento(dfe::TipoDocumento::CNPJ, escrita, 14);
         mensagem = QStringLiteral("A chave Pix do tipo CNPJ deve ser um CNPJ válido, com os seus 14 dígitos.");
-    } else if (t == QLatin1String("CELULAR") || t == QLatin1String("TELEFONE")) {
+    } else if (t == TipoChavePix::Celular) {
         saida = chaveCelular(escrita);
         mensagem = QStringLiteral("A chave Pix do tipo CELULAR deve ser o DDD e o número do celular "
                                   "(11 dígitos), com ou sem o +55 na frente.");
-    } else if (t == QLatin1String("EMAIL") || t == QLatin1String("E-MAIL")) {
+    } else if (t == TipoChavePix::Email) {
         saida = chaveEmail(escrita);
         mensagem = QStringLiteral("A chave Pix do tipo EMAIL deve ser um endereço de e-mail (nome@dominio).");
     } else {

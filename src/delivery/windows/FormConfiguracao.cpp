@@ -8,6 +8,8 @@
 #include "ModeloPedidos.h"
 #include "ValoresPix.h"
 #include "ViewMensagem.h"
+#include "constantes/SituacaoPix.h"
+#include "constantes/TipoChavePix.h"
 #include "ini/IniFile.h"
 #include "sys/Clock.h"
 #include "ui/Dialogs.h"
@@ -273,11 +275,12 @@ QWidget *TFormConfiguracao::montaPix()
     auto *form = new QFormLayout(PanelPix);
     DBEditChavePix = edit(PanelPix, "DBEditChavePix", 150);
     DBComboBoxTipoChave = lista(PanelPix, "DBComboBoxTipoChave",
-                                {QStringLiteral("CPF"), QStringLiteral("CNPJ"), QStringLiteral("CELULAR"),
-                                 QStringLiteral("EMAIL"), QStringLiteral("ALEATORIA")}, 10);
+                                {Texto(TipoChavePix::Cpf), Texto(TipoChavePix::Cnpj),
+                                 Texto(TipoChavePix::Celular), Texto(TipoChavePix::Email),
+                                 Texto(TipoChavePix::Aleatoria)}, 10);
     DBEditCidade = edit(PanelPix, "DBEditCidade", 60);
     DBComboBoxSituacao = lista(PanelPix, "DBComboBoxSituacao",
-                               {QStringLiteral("ATIVO"), QStringLiteral("INATIVO")}, 10);
+                               {Texto(SituacaoPix::Ativo), Texto(SituacaoPix::Inativo)}, 10);
     DBEditIdentificacao = edit(PanelPix, "DBEditIdentificacao", 20);
     DBEditBeneficiario = edit(PanelPix, "DBEditBeneficiario", 80);
     DBEditBancoReceber = edit(PanelPix, "DBEditBancoReceber", 60);
@@ -522,7 +525,7 @@ void TFormConfiguracao::ActionEditarExecute()
         if (QueryPix.isEmpty()) {
             QueryPix.append();
             // The row is made to be used: payments read only an active one.
-            DBComboBoxSituacao->setCurrentText(QStringLiteral("ATIVO"));
+            DBComboBoxSituacao->setCurrentText(Texto(SituacaoPix::Ativo));
         } else {
             QueryPix.edit();
         }

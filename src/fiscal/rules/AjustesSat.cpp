@@ -1,5 +1,7 @@
 #include "AjustesSat.h"
 
+#include "constantes/AplicativoFiscal.h"
+
 namespace tavo {
 
 QString VersaoDadosCFe(const QString &texto)
@@ -28,7 +30,7 @@ std::optional<sat::RegimeTributario> RegimeDoCrt(const QString &crt)
 
 bool UsaIdentificacaoTeste(bool homologacao, const QString &tipoAplicativo, const QString &modeloSatDll)
 {
-    return homologacao && tipoAplicativo.trimmed() == QLatin1String("S")
+    return homologacao && AplicativoFiscalDe(tipoAplicativo.trimmed()) == AplicativoFiscal::Sat
            && modeloSatDll.trimmed().startsWith(QLatin1Char('S'));
 }
 

@@ -57,7 +57,7 @@ QString VersaoDadosCFe(const QString &texto);
 std::optional<sat::RegimeTributario> RegimeDoCrt(const QString &crt);
 
 // The all-ones identification of a test device goes out only in homologation (AMBIENTE not 0),
-// for a SAT application (TIPO_APLICATIVO 'S') with a test device (MODELO_SAT_DLL beginning
+// for a SAT application (AplicativoFiscal::Sat) with a test device (MODELO_SAT_DLL beginning
 // with "S"): a real device whose model text starts with "S" never gets it in production.
 bool UsaIdentificacaoTeste(bool homologacao, const QString &tipoAplicativo, const QString &modeloSatDll);
 

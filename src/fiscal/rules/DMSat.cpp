@@ -4,6 +4,7 @@
 #include "EmpresaFiscal.h"
 #include "ImpressoraTerminal.h"
 #include "Mascaras.h"
+#include "constantes/TipoImpressora.h"
 #include "sat/EmuladorSat.h"
 #include "sat/ErroSat.h"
 #include "sys/ArquivoPrivado.h"
@@ -211,7 +212,7 @@ void TDMSat::ConfiguraImpressoraSAT()
     const ImpressoraTerminal t = ImpressoraTerminal::Le();
     AjustesExtratoSat e;
     m_impressoraAtiva = false;
-    e.bobina = t.tipo.trimmed() != QLatin1String("1");
+    e.bobina = TipoImpressoraDe(t.tipo.trimmed()) != TipoImpressora::A4;
     if (e.bobina) {
         // Empty spacing columns take the defaults (no extra spacing, 5 lines) instead of failing.
         e.escpos = t.Configuracao();

@@ -1,4 +1,6 @@
 #include "DadosSpedDocumentos.h"
+#include "constantes/SituacaoCompra.h"
+#include "constantes/SituacaoNFe.h"
 
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -452,7 +454,10 @@ int TDadosSpedDocumentos::ImportaEntradaCompra(const QDate &dtini, const QDate &
 {
     Origem o{QString::fromLatin1(SqlCabecalhosCompra), QString::fromLatin1(SqlLinhasCompra), '1', true, false,
              "UNIDADE_PRODUTO",
-             [](Query &c) { return c.fieldByName(QStringLiteral("STATUS")).asString() == QLatin1String("F"); }};
+             [](Query &c) {
+                 return SituacaoCompraDe(c.fieldByName(QStringLiteral("STATUS")).asString())
+                        == SituacaoCompra::Finalizada;
+             }};
     return importa(m_conn, m_codSped, o, dtini, dtfim, Empresa);
 }
 
@@ -474,7 +479,10 @@ int TDadosSpedDocumentos::ImportaSaidaNFe(const QDate &dtini, const QDate &dtfim
 {
     Origem o{QString::fromLatin1(SqlCabecalhosNFeSaida), QString::fromLatin1(SqlLinhasNFe), '2', false, true,
              "UNIDADE_LINHA",
-             [](Query &c) { return c.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("2"); }};
+             [](Query &c) {
+                 return SituacaoNFeDe(c.fieldByName(QStringLiteral("SITUACAO")).asString())
+                        == SituacaoNFe::Autorizada;
+             }};
     return importa(m_conn, m_codSped, o, dtini, dtfim, Empresa);
 }
 

@@ -6,6 +6,7 @@
 #include "EmpresaFiscal.h"
 #include "EstadoServico.h"
 #include "Log.h"
+#include "constantes/TipoPessoa.h"
 #include "nfe/ErroNFe.h"
 #include "nfe/MotorNFe.h"
 #include "nfe/XmlNFe.h"
@@ -186,7 +187,7 @@ void TdmNFe::AbrirGaveta(int gaveta)
 QString CnpjDoAutor(const QString &cnpj, const QString &tipoEmpresa)
 {
     const QString digitos = nfe::digitos(cnpj);
-    if (tipoEmpresa.trimmed().toUpper() == QStringLiteral("FÍSICA"))
+    if (TipoPessoaDe(tipoEmpresa.trimmed().toUpper()) == TipoPessoa::Fisica)
         return QStringLiteral("000") + digitos;
     return digitos;
 }

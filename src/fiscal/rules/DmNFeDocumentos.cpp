@@ -7,6 +7,9 @@
 #include "EmailFiscal.h"
 #include "EmpresaFiscal.h"
 #include "EstadoServico.h"
+#include "constantes/SituacaoNFCe.h"
+#include "constantes/SituacaoNFe.h"
+#include "constantes/TipoImpressora.h"
 #include "dfe/PastaArquivos.h"
 #include "nfe/ErroNFe.h"
 #include "nfe/LeitorNFe.h"
@@ -85,7 +88,7 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
 {
     const QByteArray xml = XML.toUtf8();
     nfe::leXmlNFe(xml);  // refuses what is not an NF-e before anything is configured
-    const bool a4 = ImpressoraTerminal::Le().tipo.trimmed() == QLatin1String("1");
+    const bool a4 = TipoImpressoraDe(ImpressoraTerminal::Le().tipo.trimmed()) == TipoImpressora::A4;
     if (eNFCe(Tipo)) {
         if (a4)
             ImpressoraA4NFCe();
@@ -95,12 +98,15 @@ void TdmNFe::ImprimirNFe(const QString &XML, const QString &Situacao, const QStr
     } else {
         ImpressoraA4NFe();
     }
-    m_impresso.cancelada = Situacao == QLatin1String("3") || Situacao == QLatin1String("C");
+    // The stored state of either table: an invoice's digit or a receipt's letter.
+    const std::optional<SituacaoNFe> nfe = SituacaoNFeDe(Situacao);
+    const std::optional<SituacaoNFCe> nfce = SituacaoNFCeDe(Situacao);
+    m_impresso.cancelada = nfe == SituacaoNFe::Cancelada || nfce == SituacaoNFCe::Cancelada;
     m_impresso.tributosFederais = TRIBF;
     m_impresso.tributosEstaduais = TRIBE;
     m_impresso.tributosMunicipais = TRIBM;
     m_impressao->imprime(xml, m_impresso);
-    if ((Situacao == QLatin1String("2") || Situacao == QLatin1String("T")) && a4)
+    if ((nfe == SituacaoNFe::Autorizada || nfce == SituacaoNFCe::Autorizada) && a4)
         m_impressao->salvaPdf(xml, m_impresso);
 }
 
@@ -118,9 +124,11 @@ bool TdmNFe::RecuperaNFe(int Codigo, const QString &XML, Currency TRIB_FED, Curr
     const QByteArray assinado = r.xmlProcessado.isEmpty() ? xml : r.xmlProcessado;
     const QString protocolo = r.protocolo.isEmpty() ? lida.protocolo : r.protocolo;
     if (eNFCe(Tipo))
-        atualizaNFCe(Codigo, lida.nota.chave, protocolo, QString::fromUtf8(assinado), QStringLiteral("T"));
+        atualizaNFCe(Codigo, lida.nota.chave, protocolo, QString::fromUtf8(assinado),
+                     Texto(SituacaoNFCe::Autorizada));
     else
-        atualizaNFe(Codigo, lida.nota.chave, protocolo, QString::fromUtf8(assinado), QStringLiteral("2"));
+        atualizaNFe(Codigo, lida.nota.chave, protocolo, QString::fromUtf8(assinado),
+                    Texto(SituacaoNFe::Autorizada));
     salvaXml(lida.nota.chave, assinado);
     m_impresso.tributosFederais = TRIB_FED;
     m_impresso.tributosEstaduais = TRIB_EST;

@@ -4,6 +4,7 @@
 #include "ErroNFCe.h"
 #include "Mensagem.h"
 #include "VendaFiscal.h"
+#include "constantes/SituacaoNFCe.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -17,7 +18,7 @@ namespace {
 
 struct Recibo
 {
-    QString situacao;
+    std::optional<SituacaoNFCe> situacao;
     int venda = 0;
     int numero = 0;
 };
@@ -34,7 +35,8 @@ Recibo leRecibo(db::Connection &conn, int nfce)
         const db::Field &f = q.fieldByName(QLatin1String(c));
         return f.isNull() ? 0 : int(f.asInteger());
     };
-    return {q.fieldByName(QStringLiteral("SITUACAO")).asString().trimmed(), inteiro("FK_VENDA"), inteiro("NUMERO")};
+    return {SituacaoNFCeDe(q.fieldByName(QStringLiteral("SITUACAO")).asString().trimmed()), inteiro("FK_VENDA"),
+            inteiro("NUMERO")};
 }
 
 QString jaEmitido(int numero)
@@ -54,7 +56,7 @@ QString TEmissaoCFe::MsgErroEnvio() { return QStringLiteral("Ocorreu o seguinte 
 bool TEmissaoCFe::EmitirCFe(int nfce)
 {
     const Recibo recibo = leRecibo(m_dados.Conexao, nfce);
-    if (recibo.situacao == QLatin1String("T"))
+    if (recibo.situacao == SituacaoNFCe::Autorizada)
         throw ErroNFCe(jaEmitido(recibo.numero));
     PreparaSat();
     const TCFeMontado cfe = MontarCFe(m_dados.Conexao, {nfce, m_dados.idCaixa, m_motor.configuracao().identificacao});
@@ -120,9 +122,9 @@ void TEmissaoCFe::GravarCFe(int nfce, const sat::RespostaSat &aceita)
             db::Query q(conn);
             q.setSql(QStringLiteral(
                 "UPDATE NFCE_MASTER SET PROTOCOLO = '', XML = :XML, CHAVE = :CHAVE, SAT_NUMERO_CFE = :NCFE, "
-                "SAT_NUMERO_SERIE = :SERIE, MODELO = '59', FLAG = 'N', ABERTO = 'N', SITUACAO = 'T', "
+                "SAT_NUMERO_SERIE = :SERIE, MODELO = '59', FLAG = 'N', ABERTO = 'N', SITUACAO = :AUTORIZADA, "
                 "DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, HORA_EMISSAO = :HORA, HORA_SAIDA = :HORA, "
-                "FK_VENDA = :VENDA WHERE CODIGO = :C AND SITUACAO IS DISTINCT FROM 'T'"));
+                "FK_VENDA = :VENDA WHERE CODIGO = :C AND SITUACAO IS DISTINCT FROM :AUTORIZADA"));
             q.paramByName(QStringLiteral("XML")).setAsString(QString::fromUtf8(aceita.xml));
             q.paramByName(QStringLiteral("CHAVE")).setAsString(aceita.chave);
             q.paramByName(QStringLiteral("NCFE")).setAsInteger(aceita.numeroCFe);
@@ -131,6 +133,7 @@ void TEmissaoCFe::GravarCFe(int nfce, const sat::RespostaSat &aceita)
             q.paramByName(QStringLiteral("HORA")).setValue(quando.time());
             q.paramByName(QStringLiteral("VENDA")).setAsInteger(recibo.venda);
             q.paramByName(QStringLiteral("C")).setAsInteger(nfce);
+            q.paramByName(QStringLiteral("AUTORIZADA")).setAsString(Texto(SituacaoNFCe::Autorizada));
             if (q.execSql() == 0)
                 throw ErroNFCe(jaEmitido(recibo.numero));
             AtualizarVenda(conn, recibo.venda, m_dados.Lote, recibo.numero);

@@ -1,6 +1,7 @@
 #include "EmissaoNFCe.h"
 
 #include "Dados.h"
+#include "constantes/TipoImpressora.h"
 #include "dialog/DialogSeam.h"
 
 namespace tavo {
@@ -73,14 +74,15 @@ TEmissaoNFCe::Parametros TEmissaoNFCe::leParametros(int venda)
     q.open();
     Parametros p;
     p.versao = int(q.fieldByName(QStringLiteral("VERSAODF")).asInteger());
-    p.aplicativo = db::textOf(q, "TIPO_APLICATIVO").trimmed();
+    p.tipoAplicativo = db::textOf(q, "TIPO_APLICATIVO").trimmed();
+    p.aplicativo = AplicativoFiscalDe(p.tipoAplicativo);
     p.estoqueFiscal = db::textOf(q, "EXIBE_ESTOQUE_FISCAL") == QLatin1String("S");
     return p;
 }
 
-void TEmissaoNFCe::configura(QChar aplicativo)
+void TEmissaoNFCe::configura(AplicativoFiscal aplicativo)
 {
-    if (aplicativo != u'N') {
+    if (aplicativo != AplicativoFiscal::NFCe) {
         m_passos.configuraSat();
         return;
     }
@@ -89,7 +91,7 @@ void TEmissaoNFCe::configura(QChar aplicativo)
     q.setSql(kImpressora);
     q.paramByName(QStringLiteral("NOME")).setAsString(m_dados.Getcomputer());
     q.open();
-    m_passos.configuraNFe(db::textOf(q, "TIPOIMPRESSORA") == QLatin1String("1"));
+    m_passos.configuraNFe(TipoImpressoraDe(db::textOf(q, "TIPOIMPRESSORA")) == TipoImpressora::A4);
 }
 
 TEmissaoNFCe::Resultado TEmissaoNFCe::Emite(int venda, const TDestinatarioNFCe &destinatario,
@@ -105,11 +107,11 @@ TEmissaoNFCe::Resultado TEmissaoNFCe::Emite(int venda, const TDestinatarioNFCe &
         return Resultado::Parada;
     }
     // An unknown kind would number a receipt that nothing sends: refused before any row.
-    if (p.aplicativo.size() != 1 || !QStringLiteral("NSM").contains(p.aplicativo)) {
-        aviso(MsgAplicativo(p.aplicativo));
+    if (!p.aplicativo) {
+        aviso(MsgAplicativo(p.tipoAplicativo));
         return Resultado::Parada;
     }
-    configura(p.aplicativo.at(0));
+    configura(*p.aplicativo);
 
     habilita(false);
     if (repinta)
@@ -179,13 +181,13 @@ TEmissaoNFCe::Resultado TEmissaoNFCe::corre(const Parametros &p, int venda, cons
         return Resultado::Parada;
     }
     e.numero = int(m_dados.qryNFCE_M.fieldByName(QStringLiteral("NUMERO")).asInteger());
-    e.aplicativo = p.aplicativo.at(0);
+    e.aplicativo = *p.aplicativo;
     e.tipoEmissao = TipoEmissao;
     e.destinatario = destinatario;
     e.pagamento = pagamento;
     if (repinta)
         repinta();
-    const bool terminou = e.aplicativo == u'N' ? m_passos.emiteNFCe(e) : m_passos.emiteCFe(e);
+    const bool terminou = e.aplicativo == AplicativoFiscal::NFCe ? m_passos.emiteNFCe(e) : m_passos.emiteCFe(e);
     return terminou ? Resultado::Emitida : Resultado::Parada;
 }
 

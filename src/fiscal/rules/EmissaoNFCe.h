@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tavo {
 
@@ -45,11 +46,12 @@ private:
     struct Parametros
     {
         int versao = 0;
-        QString aplicativo;
+        QString tipoAplicativo;                     // as stored, for the message
+        std::optional<AplicativoFiscal> aplicativo;  // none for a text that names no kind
         bool estoqueFiscal = false;
     };
     Parametros leParametros(int venda);
-    void configura(QChar aplicativo);
+    void configura(AplicativoFiscal aplicativo);
     Resultado corre(const Parametros &p, int venda, const TDestinatarioNFCe &destinatario,
                     const TPagamentoNfce &pagamento);
     bool estoqueFiscalFalta(int venda);

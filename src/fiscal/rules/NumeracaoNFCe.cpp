@@ -5,6 +5,8 @@
 #include "ErroNFCe.h"
 #include "Rateio.h"
 #include "RegrasNFCe.h"
+#include "constantes/AplicativoFiscal.h"
+#include "constantes/SituacaoNFCe.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
@@ -185,9 +187,8 @@ void numera(db::Connection &conn, TNfceNumerada &r, const db::Value &empresa, co
 // The model of a new row by the kind of receipt: SAT and MF-e receipts are both CF-e, model 59.
 QString modeloDoAplicativo(const QString &tipoAplicativo)
 {
-    const QString aplicativo = tipoAplicativo.trimmed().toUpper();
-    return aplicativo == QLatin1String("S") || aplicativo == QLatin1String("M") ? QStringLiteral("59")
-                                                                                  : QStringLiteral("65");
+    const std::optional<AplicativoFiscal> a = AplicativoFiscalDe(tipoAplicativo.trimmed().toUpper());
+    return a == AplicativoFiscal::Sat || a == AplicativoFiscal::Mfe ? QStringLiteral("59") : QStringLiteral("65");
 }
 
 // Finds the sale's row, or makes it; numbers it when it has no number yet.
@@ -204,7 +205,8 @@ TNfceNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const V
         r.numero = int(q.fieldByName(QStringLiteral("NUMERO")).isNull() ? 0 : q.fieldByName(QStringLiteral("NUMERO")).asInteger());
         r.modelo = texto(q, "MODELO");
         r.cnf = texto(q, "CNF");
-        if (!situacao.isEmpty() && situacao != QLatin1String("O") && situacao != QLatin1String("G"))
+        const std::optional<SituacaoNFCe> s = SituacaoNFCeDe(situacao);
+        if (!situacao.isEmpty() && s != SituacaoNFCe::Aberta && s != SituacaoNFCe::Gerada)
             throw ErroNFCe(QStringLiteral("A NFC-e %1 desta venda já foi emitida (situação %2) e não pode ser "
                                           "numerada de novo.")
                                .arg(r.numero)
@@ -217,12 +219,14 @@ TNfceNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const V
         r.modelo = modeloDoAplicativo(e.tipoAplicativo);
         Query ins(conn);
         ins.setSql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, MODELO, SERIE, SITUACAO, FK_VENDA, FKEMPRESA) "
-                                  "VALUES (:C, :MODELO, :SERIE, 'O', :V, :E)"));
+                                  "VALUES (:C, :MODELO, :SERIE, :SITUACAO, :V, :E)"));
         r.codigo = int(db::insertWithNextKey(conn, QStringLiteral("NFCE_MASTER"), QStringLiteral("CODIGO"),
                                              [&](std::int64_t chave) {
                                                  ins.paramByName(QStringLiteral("C")).setAsInteger(chave);
                                                  ins.paramByName(QStringLiteral("MODELO")).setAsString(r.modelo);
                                                  ins.paramByName(QStringLiteral("SERIE")).setAsString(r.serie);
+                                                 ins.paramByName(QStringLiteral("SITUACAO"))
+                                                     .setAsString(Texto(SituacaoNFCe::Aberta));
                                                  ins.paramByName(QStringLiteral("V")).setAsInteger(e.venda);
                                                  ins.paramByName(QStringLiteral("E")).setValue(venda.empresa);
                                                  ins.execSql();

@@ -43,7 +43,7 @@ struct TNfceNumerada
     Currency total;       // NFCE_MASTER.TOTAL: the lines without the delivery fee
 };
 
-// Creates or refreshes the sale's one fiscal receipt row (NFCE_MASTER, SITUACAO 'O') and
+// Creates or refreshes the sale's one fiscal receipt row (NFCE_MASTER, SituacaoNFCe::Aberta) and
 // rebuilds its lines (NFCE_DETALHE) from the order lines with each product's taxes and the
 // tax-burden estimate, all in one transaction: a stop leaves nothing half-written.
 //
@@ -52,7 +52,7 @@ struct TNfceNumerada
 // (refused below 1); the unique index on numbered receipts refuses a number another terminal
 // took first, and the next one is tried. A row found for the sale (an emission stopped after
 // numbering) keeps its key, number, series, access-key code, model and state; one already
-// issued (other than 'O' or 'G') is never renumbered.
+// issued (other than Aberta or Gerada) is never renumbered.
 //
 // The sale's discount and surcharge are spread over the lines in proportion to their values
 // (rateiaProporcional), so the lines add up to the header exactly; a line's TOTAL is its value

@@ -2,6 +2,7 @@
 
 #include "DestinatarioNFCe.h"
 #include "PagamentoNfce.h"
+#include "constantes/AplicativoFiscal.h"
 #include "db/Currency.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ struct TEmissaoPedida
     int venda = 0;          // VENDAS_MASTER.CODIGO
     int nfce = 0;           // NFCE_MASTER.CODIGO of the sale
     int numero = 0;         // its NUMERO
-    QChar aplicativo;       // VENDAS_PARAMETROS.TIPO_APLICATIVO: 'N', 'S' or 'M'
+    AplicativoFiscal aplicativo = AplicativoFiscal::NFCe;
     QString tipoEmissao;    // "ON" for an online emission
     TDestinatarioNFCe destinatario;
     TPagamentoNfce pagamento;

@@ -27,8 +27,8 @@ SaidaNFCeBobina saidaDoModulo()
     // The receipt prints through the module's reprint path, so the first printout and a
     // reprint are the same.
     return SaidaNFCeBobina(*dmNFe, [](const NFCeParaImprimir &n) {
-        dmNFe->ImprimirNFe(QString::fromUtf8(n.xml), n.situacao, QStringLiteral("NFCe"), n.tribFed, n.tribMun,
-                           n.tribEst);
+        dmNFe->ImprimirNFe(QString::fromUtf8(n.xml), Texto(n.situacao), QStringLiteral("NFCe"), n.tribFed,
+                           n.tribMun, n.tribEst);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constantes/SituacaoNFCe.h"
 #include "db/Currency.h"
 
 #include <QByteArray>
@@ -15,7 +16,7 @@ class TdmNFe;
 struct NFCeParaImprimir
 {
     int codigo = 0;        // NFCE_MASTER.CODIGO
-    QString situacao;      // "T" authorised, "O" issued in contingency
+    SituacaoNFCe situacao = SituacaoNFCe::Autorizada;  // or Aberta: issued in contingency
     QByteArray xml;        // the nfeProc when authorised, the signed document in contingency
     Currency tribFed;      // TRIB_FED + TRIB_IMP, as on every printout of the receipt
     Currency tribMun;

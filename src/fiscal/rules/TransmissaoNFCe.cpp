@@ -98,15 +98,31 @@ bool eventoRegistrado(const RetornoServico &r) { return r.cStat == 135 || r.cSta
 
 using namespace transmissao;
 
+namespace {
+
+// The state an answer recorded by grava leaves the receipt in.
+SituacaoNFCe situacaoGravada(DesfechoNFCe d)
+{
+    switch (d) {
+    case DesfechoNFCe::Autorizada: return SituacaoNFCe::Autorizada;
+    case DesfechoNFCe::Cancelada: return SituacaoNFCe::Cancelada;
+    case DesfechoNFCe::Denegada: return SituacaoNFCe::Denegada;
+    default: return SituacaoNFCe::Rejeitada;
+    }
+}
+
+} // namespace
+
 // ---- offline receipts waiting ----------------------------------------------------------------
 
 ContingenciaPendente LerContingenciaPendente(db::Connection &conn, int empresa, const QDateTime &agora)
 {
     db::Query q(conn);
     q.setSql(QStringLiteral("SELECT NUMERO, DATA_EMISSAO, HORA_EMISSAO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA "
-                            "AND SITUACAO = 'O' AND CHAR_LENGTH(CHAVE) = 44 AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' "
+                            "AND SITUACAO = :ABERTA AND CHAR_LENGTH(CHAVE) = 44 AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' "
                             "ORDER BY DATA_EMISSAO, HORA_EMISSAO, CODIGO"));
     q.paramByName(QStringLiteral("EMPRESA")).setAsInteger(empresa);
+    q.paramByName(QStringLiteral("ABERTA")).setAsString(Texto(SituacaoNFCe::Aberta));
     q.open();
     ContingenciaPendente p;
     for (q.first(); !q.eof(); q.next()) {
@@ -249,7 +265,7 @@ TransmissaoNFCe::Nota TransmissaoNFCe::leNota(int codigo)
     n.serie = f("SERIE").asString().trimmed().toInt();
     n.venda = int(f("FK_VENDA").asInteger());
     n.empresa = int(f("FKEMPRESA").asInteger());
-    n.situacao = f("SITUACAO").asString().trimmed();
+    n.situacao = SituacaoNFCeDe(f("SITUACAO").asString().trimmed());
     n.chave = f("CHAVE").asString().trimmed();
     n.xml = f("XML").asString().toUtf8();
     n.observacoes = f("OBSERVACOES").asString().trimmed();
@@ -320,8 +336,8 @@ std::optional<ResultadoNFCe> TransmissaoNFCe::recusa(const Nota &n)
     // its number: that would be a second document for one sale. An offline one the authority
     // refused has no document left (see enviaPendente): it is corrected and sent again.
     QString msg;
-    if (n.transmitida() || n.situacao == QLatin1String("P") || n.situacao == QLatin1String("I"))
-        msg = QStringLiteral("Esta NFC-e já foi transmitida (situação %1).").arg(n.situacao);
+    if (n.transmitida() || n.situacao == SituacaoNFCe::TentativaPendente || n.situacao == SituacaoNFCe::Inutilizada)
+        msg = QStringLiteral("Esta NFC-e já foi transmitida (situação %1).").arg(Texto(*n.situacao));
     else if (n.contingencia() && !n.xml.isEmpty())
         msg = QStringLiteral("Esta NFC-e foi emitida em contingência e aguarda a transmissão das pendentes.");
     if (msg.isEmpty())
@@ -358,7 +374,7 @@ ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const
         // A number that may have reached the authority is never reused offline: the attempt
         // waits for the consult under its number, the offline receipt takes the next one.
         if (podeTerChegado(n, envio))
-            return emiteContingencia(separaTentativa(comDocumento(n, documento), QStringLiteral("P"), nota), nota);
+            return emiteContingencia(separaTentativa(comDocumento(n, documento), SituacaoNFCe::TentativaPendente, nota), nota);
         return emiteContingencia(n, nota);
     case DesfechoNFCe::NaoEnviada: {
         // A refused document is no one's: the corrected one goes under the same key.
@@ -386,7 +402,7 @@ ResultadoNFCe TransmissaoNFCe::envia(const Nota &n, nfe::NotaFiscal &nota, const
     QString msg;
     if (d.tipo == DesfechoNFCe::Autorizada) {
         salvaXml(n, d.xml, d.chave);
-        entrega(n, QStringLiteral("T"), d.xml, leTerminal().imprime, true);
+        entrega(n, SituacaoNFCe::Autorizada, d.xml, leTerminal().imprime, true);
     } else {
         msg = d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto;
         ExibirAviso(msg);
@@ -419,7 +435,7 @@ bool TransmissaoNFCe::podeTerChegado(const Nota &n, const RetornoServico &envio)
     }
 }
 
-TransmissaoNFCe::Nota TransmissaoNFCe::separaTentativa(const Nota &n, const QString &situacao, nfe::NotaFiscal &nota)
+TransmissaoNFCe::Nota TransmissaoNFCe::separaTentativa(const Nota &n, SituacaoNFCe situacao, nfe::NotaFiscal &nota)
 {
     const TNfceNumerada nova = db::inTransaction(conexao(), [&] {
         const TNfceNumerada r = RenumerarNFCe(conexao(), n.codigo);
@@ -434,7 +450,7 @@ TransmissaoNFCe::Nota TransmissaoNFCe::separaTentativa(const Nota &n, const QStr
         q.paramByName(QStringLiteral("CHAVE")).setAsString(n.chave);
         q.paramByName(QStringLiteral("XML")).setValue(textoXml(n.xml));
         q.paramByName(QStringLiteral("CNF")).setAsString(QString::number(n.chave.mid(35, 8).toUInt()));
-        q.paramByName(QStringLiteral("SITUACAO")).setAsString(situacao);
+        q.paramByName(QStringLiteral("SITUACAO")).setAsString(Texto(situacao));
         q.paramByName(QStringLiteral("DATA")).setValue(agora.date());
         q.paramByName(QStringLiteral("HORA")).setValue(agora.time());
         q.paramByName(QStringLiteral("CODIGO")).setAsInteger(n.codigo);
@@ -460,7 +476,7 @@ ResultadoNFCe TransmissaoNFCe::renumera(const Nota &n, nfe::NotaFiscal &nota, co
 {
     // The number is dead, not the sale: the voided number stays recorded, the sale takes the
     // next one and is sent again at once.
-    const Nota nova = separaTentativa(n, QStringLiteral("I"), nota);
+    const Nota nova = separaTentativa(n, SituacaoNFCe::Inutilizada, nota);
     m_renumerou = true;
     ExibirAviso(MsgRetorno(d.cStat, d.xMotivo)
                 + QStringLiteral("\nO número %1 está inutilizado na SEFAZ: a NFC-e segue com o número %2.")
@@ -474,8 +490,8 @@ ResultadoNFCe TransmissaoNFCe::renumera(const Nota &n, nfe::NotaFiscal &nota, co
 void TransmissaoNFCe::esqueceDocumento(const Nota &n)
 {
     db::inTransaction(conexao(), [&] {
-        executa(conexao(), QStringLiteral("UPDATE NFCE_MASTER SET XML = NULL WHERE CODIGO = :CODIGO AND SITUACAO = 'O'"),
-                {{"CODIGO", std::int64_t(n.codigo)}});
+        executa(conexao(), QStringLiteral("UPDATE NFCE_MASTER SET XML = NULL WHERE CODIGO = :CODIGO AND SITUACAO = :ABERTA"),
+                {{"CODIGO", std::int64_t(n.codigo)}, {"ABERTA", Texto(SituacaoNFCe::Aberta)}});
     });
 }
 
@@ -536,12 +552,12 @@ bool TransmissaoNFCe::grava(const Nota &n, const Desfecho &d, const QDateTime &q
     switch (d.tipo) {
     case DesfechoNFCe::Autorizada:
         sql = QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML, FLAG = 'N', "
-                             "ABERTO = 'N', SITUACAO = 'T', DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, "
+                             "ABERTO = 'N', SITUACAO = :SITUACAO, DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, "
                              "HORA_EMISSAO = :HORA, HORA_SAIDA = :HORA WHERE CODIGO = :CODIGO");
         break;
     case DesfechoNFCe::Cancelada:
         sql = QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, PROTOCOLO = :PROTOCOLO, XML = :XML, FLAG = 'N', "
-                             "ABERTO = 'N', SITUACAO = 'C' WHERE CODIGO = :CODIGO");
+                             "ABERTO = 'N', SITUACAO = :SITUACAO WHERE CODIGO = :CODIGO");
         break;
     default:
         sql = QStringLiteral("UPDATE NFCE_MASTER SET FLAG = 'N', ABERTO = 'N', SITUACAO = :SITUACAO, "
@@ -550,7 +566,7 @@ bool TransmissaoNFCe::grava(const Nota &n, const Desfecho &d, const QDateTime &q
         break;
     }
     // An authorised receipt is final: no later answer writes over it.
-    sql += QStringLiteral(" AND SITUACAO IS DISTINCT FROM 'T'");
+    sql += QStringLiteral(" AND SITUACAO IS DISTINCT FROM :AUTORIZADA");
 
     return db::inTransaction(conexao(), [&] {
         db::Query q(conexao());
@@ -562,7 +578,8 @@ bool TransmissaoNFCe::grava(const Nota &n, const Desfecho &d, const QDateTime &q
         poe("CHAVE", d.chave);
         poe("PROTOCOLO", d.protocolo);
         poe("XML", textoXml(d.xml));
-        poe("SITUACAO", QString(d.tipo == DesfechoNFCe::Denegada ? QLatin1Char('X') : QLatin1Char('D')));
+        poe("SITUACAO", Texto(situacaoGravada(d.tipo)));
+        poe("AUTORIZADA", Texto(SituacaoNFCe::Autorizada));
         poe("DATA", quando.date());
         poe("HORA", quando.time());
         poe("CODIGO", std::int64_t(n.codigo));
@@ -629,10 +646,11 @@ ResultadoNFCe TransmissaoNFCe::emiteContingencia(const Nota &n, nfe::NotaFiscal 
         const auto linhas = executa(
             conexao(),
             QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, XML = :XML, CNF = :CNF, FLAG = 'N', ABERTO = 'N', "
-                           "SITUACAO = 'O', DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, HORA_EMISSAO = :HORA, "
-                           "HORA_SAIDA = :HORA WHERE CODIGO = :CODIGO AND SITUACAO IS DISTINCT FROM 'T'"),
+                           "SITUACAO = :ABERTA, DATA_EMISSAO = :DATA, DATA_SAIDA = :DATA, HORA_EMISSAO = :HORA, "
+                           "HORA_SAIDA = :HORA WHERE CODIGO = :CODIGO AND SITUACAO IS DISTINCT FROM :AUTORIZADA"),
             {{"CHAVE", doc.chave}, {"XML", textoXml(doc.xml)}, {"CNF", nota.ide.cNF}, {"DATA", agora.date()},
-             {"HORA", agora.time()}, {"CODIGO", std::int64_t(n.codigo)}});
+             {"HORA", agora.time()}, {"CODIGO", std::int64_t(n.codigo)}, {"ABERTA", Texto(SituacaoNFCe::Aberta)},
+             {"AUTORIZADA", Texto(SituacaoNFCe::Autorizada)}});
         if (linhas == 0)
             return false;
         atualizaVenda(n);
@@ -645,7 +663,7 @@ ResultadoNFCe TransmissaoNFCe::emiteContingencia(const Nota &n, nfe::NotaFiscal 
         ExibirAviso(msg);
         return {DesfechoNFCe::NaoEnviada, 0, {}, msg};
     }
-    entrega(n, QStringLiteral("O"), doc.xml, false, false);
+    entrega(n, SituacaoNFCe::Aberta, doc.xml, false, false);
     return {DesfechoNFCe::Contingencia, 0, {}, MsgConexao()};
 }
 
@@ -680,14 +698,14 @@ ResultadoNFCe TransmissaoNFCe::corrigeContingencia(const Nota &n, nfe::NotaFisca
     const Nota depois = leNota(n.codigo);
     const QString msg = r.autorizadas > 0 ? QStringLiteral("NFC-e %1 autorizada.").arg(n.numero) : r.problemas.join(QLatin1Char('\n'));
     ExibirAviso(msg);
-    if (depois.situacao == QLatin1String("T"))
+    if (depois.situacao == SituacaoNFCe::Autorizada)
         return {DesfechoNFCe::Autorizada, 0, {}, msg};
-    return {depois.situacao == QLatin1String("O") ? DesfechoNFCe::NaoEnviada : DesfechoNFCe::Rejeitada, 0, {}, msg};
+    return {depois.situacao == SituacaoNFCe::Aberta ? DesfechoNFCe::NaoEnviada : DesfechoNFCe::Rejeitada, 0, {}, msg};
 }
 
 // ---- after the commit -----------------------------------------------------------------------
 
-void TransmissaoNFCe::entrega(const Nota &n, const QString &situacao, const QByteArray &xml, bool pergunta,
+void TransmissaoNFCe::entrega(const Nota &n, SituacaoNFCe situacao, const QByteArray &xml, bool pergunta,
                               bool contaGaveta)
 {
     const Terminal t = leTerminal();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SaidaNFCe.h"
+#include "constantes/SituacaoNFCe.h"
 #include "nfe/NfeEngine.h"
 
 #include <QDateTime>
@@ -133,9 +134,10 @@ private:
     // The row as it is once `documento` is stored.
     static Nota comDocumento(const Nota &n, const nfe::DocumentoAssinado &documento);
     static bool podeTerChegado(const Nota &n, const nfe::RetornoServico &envio);
-    // The attempt kept under its number in a new row (`situacao` 'P' or 'I'), the sale's row
-    // (and `nota`) moved to the next number without key or document; the row as it is now.
-    Nota separaTentativa(const Nota &n, const QString &situacao, nfe::NotaFiscal &nota);
+    // The attempt kept under its number in a new row (`situacao` TentativaPendente or
+    // Inutilizada), the sale's row (and `nota`) moved to the next number without key or
+    // document; the row as it is now.
+    Nota separaTentativa(const Nota &n, SituacaoNFCe situacao, nfe::NotaFiscal &nota);
     ResultadoNFCe renumera(const Nota &n, nfe::NotaFiscal &nota, const Desfecho &d);
     // The refused document dropped (the key stays): the corrected one goes under it.
     void esqueceDocumento(const Nota &n);
@@ -144,7 +146,7 @@ private:
     // Records an answered outcome in one transaction; false when the row was authorised before.
     bool grava(const Nota &n, const Desfecho &d, const QDateTime &quando, bool atualizaVenda);
     ResultadoNFCe emiteContingencia(const Nota &n, nfe::NotaFiscal &nota);
-    void entrega(const Nota &n, const QString &situacao, const QByteArray &xml, bool pergunta, bool contaGaveta);
+    void entrega(const Nota &n, SituacaoNFCe situacao, const QByteArray &xml, bool pergunta, bool contaGaveta);
     void salvaXml(const Nota &n, const QByteArray &xml, const QString &chave,
                   const QString &sufixo = QStringLiteral("-nfe.xml"));
     void atualizaVenda(const Nota &n);
@@ -157,7 +159,7 @@ private:
     bool resolveTentativa(const Nota &n, ResumoPendentes &r);
     bool cancelaTentativa(const Nota &n, const QString &protocolo, const QByteArray &proc, ResumoPendentes &r);
     bool inutilizaTentativa(const Nota &n, ResumoPendentes &r);
-    void marcaTentativa(const Nota &n, const QString &situacao, const QString &protocolo, const QByteArray &xml,
+    void marcaTentativa(const Nota &n, SituacaoNFCe situacao, const QString &protocolo, const QByteArray &xml,
                         const QString &motivo = {});
     void envioPendentes(int empresa);
 

@@ -5,6 +5,7 @@
 
 #include "TransmissaoNFCe.h"
 
+#include "constantes/SituacaoNFCe.h"
 #include "db/Connection.h"
 #include "db/Value.h"
 #include "dfe/PastaArquivos.h"
@@ -15,6 +16,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 namespace tavo {
@@ -26,7 +28,7 @@ struct TransmissaoNFCe::Nota
     int serie = 0;
     int venda = 0;
     int empresa = 0;
-    QString situacao;
+    std::optional<SituacaoNFCe> situacao;  // none for a state the program does not know
     QString chave;
     QByteArray xml;
     QString observacoes;
@@ -41,8 +43,8 @@ struct TransmissaoNFCe::Nota
     bool contingencia() const { return chave.size() == 44 && chave.at(34) == QLatin1Char('9'); }
     bool transmitida() const
     {
-        return situacao == QLatin1String("T") || situacao == QLatin1String("C") || situacao == QLatin1String("X")
-            || situacao == QLatin1String("D");
+        return situacao == SituacaoNFCe::Autorizada || situacao == SituacaoNFCe::Cancelada
+            || situacao == SituacaoNFCe::Denegada || situacao == SituacaoNFCe::Rejeitada;
     }
 };
 

@@ -40,7 +40,7 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
         "AND SITUACAO = 'O' AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' ORDER BY CODIGO"));
     for (qsizetype i = 0; i < offline.size(); ++i) {
         const Nota n = leNota(offline[i]);
-        if (n.situacao != QLatin1String("O") || !n.contingencia() || n.xml.isEmpty())
+        if (n.situacao != SituacaoNFCe::Aberta || !n.contingencia() || n.xml.isEmpty())
             continue;
         if (!enviaPendente(n, r)) {
             // Still no answer: the rest wait for the next time.
@@ -118,7 +118,7 @@ bool TransmissaoNFCe::resolveTentativa(const Nota &n, ResumoPendentes &r)
         if (consulta.cStat == 0)
             return false;
         if (consulta.cStat == 101) {
-            marcaTentativa(n, QStringLiteral("C"), {}, {});
+            marcaTentativa(n, SituacaoNFCe::Cancelada, {}, {});
             ++r.resolvidas;
         } else if (autorizado(consulta.cStat)) {
             if (!digestConfere(n.xml, consulta)) {
@@ -126,7 +126,7 @@ bool TransmissaoNFCe::resolveTentativa(const Nota &n, ResumoPendentes &r)
                 return true;
             }
             const QByteArray proc = processado(n.xml, consulta);
-            marcaTentativa(n, QStringLiteral("P"), consulta.protocolo, proc);
+            marcaTentativa(n, SituacaoNFCe::TentativaPendente, consulta.protocolo, proc);
             return cancelaTentativa(n, consulta.protocolo, proc, r);
         } else if (consulta.cStat == 217) {
             return inutilizaTentativa(n, r);
@@ -145,10 +145,11 @@ bool TransmissaoNFCe::cancelaTentativa(const Nota &n, const QString &protocolo, 
     // The sale's document is its own receipt (the offline one, or a normal one when the
     // offline document was never issued): once that is authorised, this one goes.
     db::Query q(conexao());
-    q.setSql(QStringLiteral("SELECT FIRST 1 CHAVE FROM NFCE_MASTER WHERE FK_VENDA = :VENDA AND SITUACAO = 'T' "
+    q.setSql(QStringLiteral("SELECT FIRST 1 CHAVE FROM NFCE_MASTER WHERE FK_VENDA = :VENDA AND SITUACAO = :AUTORIZADA "
                             "AND CODIGO <> :CODIGO AND CHAR_LENGTH(CHAVE) = 44 ORDER BY CODIGO"));
     q.paramByName(QStringLiteral("VENDA")).setAsInteger(n.venda);
     q.paramByName(QStringLiteral("CODIGO")).setAsInteger(n.codigo);
+    q.paramByName(QStringLiteral("AUTORIZADA")).setAsString(Texto(SituacaoNFCe::Autorizada));
     q.open();
     if (q.isEmpty()) {
         r.problemas << nome + QStringLiteral("autorizada; aguarda a autorização da NFC-e da venda %1 "
@@ -175,7 +176,7 @@ bool TransmissaoNFCe::cancelaTentativa(const Nota &n, const QString &protocolo, 
             return true;
         }
     }
-    marcaTentativa(n, QStringLiteral("C"), protocolo, proc, JustificativaSubstituicao());
+    marcaTentativa(n, SituacaoNFCe::Cancelada, protocolo, proc, JustificativaSubstituicao());
     salvaXml(n, evento.xmlProcessado, n.chave, QStringLiteral("-procEventoNFe.xml"));
     ++r.resolvidas;
     return true;
@@ -189,7 +190,7 @@ bool TransmissaoNFCe::inutilizaTentativa(const Nota &n, ResumoPendentes &r)
         return false;
     // Voided now, or before (206, 256) or already asked (563).
     if (inut.cStat == 102 || inut.cStat == 206 || inut.cStat == 256 || inut.cStat == 563) {
-        marcaTentativa(n, QStringLiteral("I"), inut.protocolo, {});
+        marcaTentativa(n, SituacaoNFCe::Inutilizada, inut.protocolo, {});
         if (!inut.xmlProcessado.isEmpty())
             salvaXml(n, inut.xmlProcessado, n.chave, QStringLiteral("-procInutNFe.xml"));
         ++r.resolvidas;
@@ -199,7 +200,7 @@ bool TransmissaoNFCe::inutilizaTentativa(const Nota &n, ResumoPendentes &r)
     return true;
 }
 
-void TransmissaoNFCe::marcaTentativa(const Nota &n, const QString &situacao, const QString &protocolo,
+void TransmissaoNFCe::marcaTentativa(const Nota &n, SituacaoNFCe situacao, const QString &protocolo,
                                      const QByteArray &xml, const QString &motivo)
 {
     // Only what the answer brought is written; the rest stays as it was.
@@ -212,12 +213,13 @@ void TransmissaoNFCe::marcaTentativa(const Nota &n, const QString &situacao, con
         sql += QStringLiteral(", MOTIVOCANCELAMENTO = :MOTIVO");
     db::inTransaction(conexao(), [&] {
         db::Query q(conexao());
-        q.setSql(sql + QStringLiteral(" WHERE CODIGO = :CODIGO AND SITUACAO = 'P'"));
+        q.setSql(sql + QStringLiteral(" WHERE CODIGO = :CODIGO AND SITUACAO = :PENDENTE"));
         const auto poe = [&q](const char *nome, db::Value v) {
             if (db::Param *p = q.findParam(QLatin1String(nome)))
                 p->setValue(std::move(v));
         };
-        poe("SITUACAO", situacao);
+        poe("SITUACAO", Texto(situacao));
+        poe("PENDENTE", Texto(SituacaoNFCe::TentativaPendente));
         poe("PROTOCOLO", protocolo);
         poe("XML", textoXml(xml));
         poe("MOTIVO", motivo);
