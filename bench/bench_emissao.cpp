@@ -38,7 +38,7 @@ namespace {
 using namespace bench;
 
 // The authority answering at once: authorised, with the protocol of the document sent.
-class AutoridadeImediata : public MotorNFe
+class AutoridadeImediata : public NfeEngineImpl
 {
 public:
     RetornoServico enviar(const DocumentoAssinado &d, int) override

@@ -12,7 +12,7 @@
 #include "MontagemNFCe.h"
 #include "NumeracaoNFCe.h"
 #include "db/Connection.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +81,7 @@ TEntradaMontagem entrada(int nfce)
 
 void BM_VendaANFCeAssinada(benchmark::State &state)
 {
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(configuracao());
     for (auto _ : state) {
         const TNfceNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
@@ -92,7 +92,7 @@ void BM_VendaANFCeAssinada(benchmark::State &state)
 
 void BM_SoMotor(benchmark::State &state)
 {
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(configuracao());
     const TNfceNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
     const TNFCeMontada modelo = MontarNFCe(conexao, entrada(r.codigo));

@@ -12,7 +12,7 @@
 #include "DemoDatabase.h"
 #include "TransmissaoNFCe.h"
 #include "db/Connection.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ using namespace bench;
 
 // The authority answering at once: authorised, the processed document being the signed one
 // with a protocol.
-class AutoridadeImediata : public MotorNFe
+class AutoridadeImediata : public NfeEngineImpl
 {
 public:
     RetornoServico enviar(const DocumentoAssinado &d, int) override

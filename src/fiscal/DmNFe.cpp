@@ -7,7 +7,7 @@
 #include "EstadoServico.h"
 #include "Log.h"
 #include "nfe/ErroNFe.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 #include "nfe/XmlNFe.h"
 
 namespace tavo {
@@ -51,7 +51,7 @@ TdmNFe::TdmNFe(QObject *parent)
       m_consulta(std::make_unique<Consulta>(*this)),
       m_criaMailer(MailerDoPrograma())
 {
-    setMotor(std::make_unique<nfe::MotorNFe>());
+    setMotor(std::make_unique<nfe::NfeEngineImpl>());
 }
 
 TdmNFe::~TdmNFe()

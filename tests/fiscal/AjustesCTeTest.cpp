@@ -6,8 +6,8 @@
 #include "DmCTe.h"
 #include "DmMDFe.h"
 #include "EstadoServico.h"
-#include "cte/MotorCTe.h"
-#include "cte/MotorMDFe.h"
+#include "cte/CteEngineImpl.h"
+#include "cte/MdfeEngineImpl.h"
 #include "sys/Clock.h"
 
 #include "NFeNoBanco.h"

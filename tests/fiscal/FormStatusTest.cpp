@@ -6,8 +6,8 @@
 #include "DmMDFe.h"
 #include "DmNFe.h"
 #include "FormStatus.h"
-#include "cte/MotorCTe.h"
-#include "cte/MotorMDFe.h"
+#include "cte/CteEngineImpl.h"
+#include "cte/MdfeEngineImpl.h"
 #include "nfe/MotorNFeFalso.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "ImpressoraTerminal.h"
 
 #include "../platform/nfe/Fixtures.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@ using nfe::teste::Caso;
 
 QByteArray documento(Caso caso)
 {
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(nfe::teste::configuracaoTeste(caso == Caso::NfeNormalCnpj ? nfe::Modelo::NFe : nfe::Modelo::NFCe));
     nfe::NotaFiscal n = nfe::teste::nota(caso);
     return motor.gera(n).xml;

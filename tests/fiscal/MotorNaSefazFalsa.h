@@ -2,7 +2,7 @@
 
 #include "SefazFalsa.h"
 
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 namespace tavo::test {
 
@@ -50,7 +50,7 @@ public:
 private:
     const SefazFalsa &m_sefaz;
     Cadeia m_cadeia;
-    nfe::MotorNFe m_motor;
+    nfe::NfeEngineImpl m_motor;
 };
 
 } // namespace tavo::test

@@ -15,7 +15,7 @@
 
 #include "../platform/nfe/Fixtures.h"
 
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +105,7 @@ protected:
 
     QString umValor(const QString &sql) { return coluna(sql).value(0); }
 
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
 };
 
 // Every ICMS code the program writes, in both regimes, next to a substituted line with a rate:

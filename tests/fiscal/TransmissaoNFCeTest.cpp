@@ -700,7 +700,7 @@ TEST_F(TransmissaoNFCeTest, AReceiptAuthorisedByAnotherTerminalMeanwhileIsLeftAs
 }
 
 // The engine whose authority never answers: the real document, signature and QR code.
-class MotorSemRede : public nfe::MotorNFe
+class MotorSemRede : public nfe::NfeEngineImpl
 {
 public:
     RetornoServico enviar(const nfe::DocumentoAssinado &, int) override

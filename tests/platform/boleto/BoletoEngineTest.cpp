@@ -4,7 +4,7 @@
 #include "boleto/BoletoEngine.h"
 #include "boleto/BoletoFalso.h"
 #include "boleto/ErroBoleto.h"
-#include "boleto/MotorBoleto.h"
+#include "boleto/BoletoEngineImpl.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -120,7 +120,7 @@ TEST_F(Pastas, PastasQueFaltamSaoRecusadasARetornoPrimeiro)
         c.pastaRetorno = caso.retorno;
         c.pastaRemessa = caso.remessa;
         c.tamanhoNossoNumero = caso.tamanho;
-        MotorBoleto motor{QString()};
+        BoletoEngineImpl motor{QString()};
         BoletoFalso falso;
         EXPECT_EQ(mensagem(motor, c), caso.mensagem);
         EXPECT_EQ(mensagem(falso, c), caso.mensagem);
@@ -131,7 +131,7 @@ TEST_F(Pastas, PastasQueFaltamSaoRecusadasARetornoPrimeiro)
 
 TEST_F(Pastas, ConfiguracaoRecusadaMantemAAnterior)
 {
-    MotorBoleto motor{QString()};
+    BoletoEngineImpl motor{QString()};
     motor.configura(config);
     EXPECT_EQ(motor.configuracao().leiaute, LeiauteCnab::Cnab400);
     EXPECT_EQ(motor.configuracao().cedente.nome, QStringLiteral("PADARIA EXEMPLO LTDA"));

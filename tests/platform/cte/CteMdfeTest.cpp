@@ -1,8 +1,8 @@
 // The CT-e and MDF-e engines' settings: the layout versions of the settings' codes, the status
 // window's texts of each step, the status hook, the checks, and the day's folder.
 
-#include "cte/MotorCTe.h"
-#include "cte/MotorMDFe.h"
+#include "cte/CteEngineImpl.h"
+#include "cte/MdfeEngineImpl.h"
 #include "nfe/ErroNFe.h"
 
 #include <QFile>
@@ -111,8 +111,8 @@ TEST(CteMdfe, ConfiguracoesVerificadas)
             }
             return QString();
         };
-        MotorCTe motorCte;
-        MotorMDFe motorMdfe;
+        CteEngineImpl motorCte;
+        MdfeEngineImpl motorMdfe;
         CteFalso falsoCte;
         MdfeFalso falsoMdfe;
         EXPECT_EQ(mensagem(motorCte, c), caso.mensagem);
@@ -146,18 +146,18 @@ TEST(CteMdfe, PastaDoDia)
         ConfiguracaoCTe c;
         c.pastaEnviadas = QStringLiteral("/dados/CTe/");
         c.separacao = {caso.porCnpj, caso.porMes};
-        MotorCTe cte;
+        CteEngineImpl cte;
         cte.configura(c);
         EXPECT_EQ(cte.pastaDoDia(cnpj, dia), QString::fromLatin1(caso.pasta));
         ConfiguracaoMDFe m;
         m.pastaMdfe = QStringLiteral("/dados/CTe");
         m.separacao = c.separacao;
-        MotorMDFe mdfe;
+        MdfeEngineImpl mdfe;
         mdfe.configura(m);
         EXPECT_EQ(mdfe.pastaDoDia(cnpj, dia), QString::fromLatin1(caso.pasta));
     }
     // An alphanumeric CNPJ keeps its letters, in upper case.
-    MotorCTe cte;
+    CteEngineImpl cte;
     ConfiguracaoCTe c;
     c.pastaEnviadas = QStringLiteral("/dados");
     cte.configura(c);

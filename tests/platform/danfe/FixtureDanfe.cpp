@@ -3,7 +3,7 @@
 #include "SefazFalsa.h"
 #include "nfe/CertificadoA1.h"
 #include "nfe/MensagensSefaz.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <QTimeZone>
 
@@ -24,7 +24,7 @@ nfe::NotaLida notaLida(Caso caso, int itensExtras)
         n.pag = {nfe::Pagamento{1, QStringLiteral("15"), {}, n.total.vNF, {}}};
         n.vTroco.reset();
     }
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(nfe::teste::configuracaoTeste(n.ide.mod));
     const nfe::DocumentoAssinado doc = motor.gera(n);
     QByteArray nfe = doc.xml;

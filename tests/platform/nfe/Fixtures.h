@@ -4,7 +4,7 @@
 // certificate authority and a leaf with a CNPJ in its name, in a PFX with a password), the
 // fixture documents, and the command-line tools the results are checked with.
 
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 #include "nfe/NotaFiscal.h"
 
 #include <QByteArray>

@@ -23,7 +23,7 @@ TEST(LeitorNFe, CadaDocumentoLidoEEscritoDeNovoDaOsMesmosBytes)
                       Caso::NfceContingenciaOffline, Caso::NfeNormalCnpj}) {
         SCOPED_TRACE(nomeCaso(caso).toStdString());
         NotaFiscal n = nota(caso);
-        MotorNFe motor;
+        NfeEngineImpl motor;
         motor.configura(configuracaoTeste(n.ide.mod));
         const DocumentoAssinado d = motor.gera(n);
         const NotaLida l = leXmlNFe(d.xml);
@@ -42,7 +42,7 @@ TEST(LeitorNFe, CadaDocumentoLidoEEscritoDeNovoDaOsMesmosBytes)
 TEST(LeitorNFe, DocumentoProcessadoTrazOProtocolo)
 {
     NotaFiscal n = nota(Caso::NfceNormalCpfDescontoTaxa);
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
     const DocumentoAssinado d = motor.gera(n);
     const QByteArray nfe = d.xml.mid(d.xml.indexOf("<NFe "));

@@ -68,7 +68,7 @@ QByteArray semDeclaracao(const QByteArray &xml)
 
 enum class Chamada { Status, Enviar, Consultar, Cancelar, Substituicao, CartaCorrecao, Inutilizar, Cadastro };
 
-RetornoServico chama(MotorNFe &motor, Chamada c, const DocumentoAssinado &documento)
+RetornoServico chama(NfeEngineImpl &motor, Chamada c, const DocumentoAssinado &documento)
 {
     switch (c) {
     case Chamada::Status: return motor.statusServico();
@@ -94,7 +94,7 @@ RetornoServico chama(MotorNFe &motor, Chamada c, const DocumentoAssinado &docume
 const DocumentoAssinado &documento()
 {
     static DocumentoAssinado d = [] {
-        MotorNFe motor;
+        NfeEngineImpl motor;
         motor.configura(configuracaoSefaz());
         NotaFiscal n = nota(Caso::NfceNormalCpfDescontoTaxa);
         return motor.gera(n);
@@ -141,7 +141,7 @@ TEST(ServicosSefaz, CadaChamadaComCadaStatusDaOQueOChamadorLe)
     const DocumentoAssinado &d = documento();
     for (const Caso &c : casos) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.servico)).arg(c.cStat).toStdString());
-        MotorNFe motor;
+        NfeEngineImpl motor;
         motor.configura(configuracaoSefaz());
         QList<EstadoServico> estados;
         motor.aoMudarEstado([&](EstadoServico e) { estados << e; });
@@ -176,7 +176,7 @@ TEST(ServicosSefaz, CadaChamadaComCadaStatusDaOQueOChamadorLe)
 
 TEST(ServicosSefaz, ConsultaCadastroTrazIeERegimeEChaveEStatusDaConsulta)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoSefaz());
     sefaz().responde(111);
     const RetornoServico r = motor.consultaCadastro("SP", "11222333000181");
@@ -195,7 +195,7 @@ TEST(ServicosSefaz, ConsultaCadastroTrazIeERegimeEChaveEStatusDaConsulta)
 
 TEST(ServicosSefaz, NfeProcLevaOsBytesAssinadosSemMudanca)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoSefaz());
     NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
     const DocumentoAssinado d = motor.gera(n);
@@ -221,7 +221,7 @@ TEST(ServicosSefaz, NfeProcLevaOsBytesAssinadosSemMudanca)
 
 TEST(ServicosSefaz, EventosEInutilizacaoValidamNosSchemasEAssinaturasConferem)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoSefaz());
     struct Caso
     {
@@ -267,7 +267,7 @@ TEST(ServicosSefaz, LoteEmProcessamentoConsultaORecibo)
 {
     for (int tentativas : {5, 1}) {
         SCOPED_TRACE(tentativas);
-        MotorNFe motor;
+        NfeEngineImpl motor;
         ConfiguracaoNFe cfg = configuracaoSefaz();
         cfg.tentativas = tentativas;
         motor.configura(cfg);
@@ -338,7 +338,7 @@ TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.inicio.toStdString());
-        MotorNFe motor;
+        NfeEngineImpl motor;
         ConfiguracaoNFe cfg = configuracaoSefaz(1000);
         if (!c.endereco.isEmpty())
             cfg.enderecoServicos = c.endereco;
@@ -453,7 +453,7 @@ TEST(ServicosSefaz, EnderecosPorEstadoModeloEAmbiente)
 
 TEST(ServicosSefaz, PedidoErradoNaoSaiEDizOMotivo)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoSefaz();
     motor.configura(cfg);
     QList<EstadoServico> estados;
@@ -511,7 +511,7 @@ TEST(ServicosSefaz, PedidoErradoNaoSaiEDizOMotivo)
 // DOCTYPE is refused, and the answer decides nothing.
 TEST(ServicosSefaz, RespostaComDoctypeERecusada)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoSefaz());
     sefaz().antesDoEnvelope("<!DOCTYPE soap:Envelope [<!ENTITY a \"ha\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                             "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>");
@@ -531,7 +531,7 @@ TEST(ServicosSefaz, RespostaComDoctypeERecusada)
 TEST(ServicosSefaz, RespostaSemStatusNaoDecideESoapGuardadoQuandoPedido)
 {
     QTemporaryDir pasta;
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoSefaz();
     cfg.salvarSoap = true;
     cfg.pastaSalvar = QDir(pasta.path()).filePath("soap");
@@ -560,7 +560,7 @@ TEST(ServicosSefaz, AutoridadeFalsaComCertificadosProprios)
 {
     // What the program's other tests use: the fake's own authority issues their A1.
     SefazFalsa propria;
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoSefaz();
     cfg.enderecoServicos = propria.endereco();
     cfg.certificado = SefazFalsa::emiteA1("11222333000181", "senha");

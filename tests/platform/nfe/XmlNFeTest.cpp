@@ -27,7 +27,7 @@ class DocumentoFixture : public ::testing::TestWithParam<Caso>
 DocumentoAssinado gera(Caso caso, NotaFiscal *saida = nullptr, int versaoQr = 2)
 {
     NotaFiscal n = nota(caso);
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe c = configuracaoTeste(n.ide.mod);
     c.versaoQrCode = versaoQr;
     motor.configura(c);
@@ -145,7 +145,7 @@ TEST(DocumentoFiscal, BotijaoDeGasComGrupoDeCombustivel)
     p.comb = Combustivel{"210203001", "GLP", *Currency::parse(u"100"), *Currency::parse(u"0"),
                          *Currency::parse(u"0"), *Currency::parse(u"95,5"), "SP"};
     n.det[1].icms.cst = "500";
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
     const DocumentoAssinado d = motor.gera(n);
     EXPECT_TRUE(d.xml.contains("<indTot>1</indTot><comb><cProdANP>210203001</cProdANP><descANP>GLP</descANP>"
@@ -183,7 +183,7 @@ TEST(DocumentoFiscal, NomeComTravessaoAspasEEmojiValidaNoSchema)
 {
     NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
     n.det[1].prod.xProd = QString::fromUtf8("PIZZA ½ – “MEIO A MEIO” 🍕");
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
     const DocumentoAssinado d = motor.gera(n);
     EXPECT_TRUE(d.xml.contains(QString::fromUtf8("<xProd>PIZZA ½ - \"MEIO A MEIO\"</xProd>").toUtf8()));
@@ -209,7 +209,7 @@ TEST(DocumentoFiscal, HomologacaoTrocaNomeDoDestinatarioEPrimeiroItemDaNFCe)
     for (const Caso_ &c : casos) {
         SCOPED_TRACE(nomeCaso(c.caso).toStdString() + (c.ambiente == Ambiente::Producao ? " produção" : " homologação"));
         NotaFiscal n = nota(c.caso);
-        MotorNFe motor;
+        NfeEngineImpl motor;
         ConfiguracaoNFe cfg = configuracaoTeste(n.ide.mod);
         cfg.ambiente = c.ambiente;
         motor.configura(cfg);

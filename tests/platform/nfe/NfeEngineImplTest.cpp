@@ -32,7 +32,7 @@ QString erroDe(F &&chamada)
 
 } // namespace
 
-TEST(MotorNFe, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
+TEST(NfeEngineImpl, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
 {
     const QString faltando = QDir(certificados().pasta).filePath("nao-existe.pfx");
     struct Tentativa
@@ -49,7 +49,7 @@ TEST(MotorNFe, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
     };
     for (const Tentativa &c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString());
-        MotorNFe motor;
+        NfeEngineImpl motor;
         ConfiguracaoNFe cfg = configuracaoTeste();
         cfg.certificado = c.arquivo;
         cfg.senhaCertificado = c.senha;
@@ -59,10 +59,10 @@ TEST(MotorNFe, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
     }
 }
 
-TEST(MotorNFe, CertificadoVencidoOuDeOutraEmpresaNaoAssina)
+TEST(NfeEngineImpl, CertificadoVencidoOuDeOutraEmpresaNaoAssina)
 {
     const CertificadoA1 c = CertificadoA1::carrega(certificados().pfx, SenhaPfx);
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
     NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
     const QString formato = "dd/MM/yyyy HH:mm";
@@ -87,7 +87,7 @@ TEST(MotorNFe, CertificadoVencidoOuDeOutraEmpresaNaoAssina)
               "O certificado digital é do CNPJ 12345678000195, não do emitente 11222333000181.");
 }
 
-TEST(MotorNFe, CertificadoLidoDaPfx)
+TEST(NfeEngineImpl, CertificadoLidoDaPfx)
 {
     const CertificadoA1 c = CertificadoA1::carrega(certificados().pfx, SenhaPfx);
     EXPECT_EQ(c.titular(), "PIZZARIA TESTE LTDA:12345678000195");
@@ -96,9 +96,9 @@ TEST(MotorNFe, CertificadoLidoDaPfx)
     EXPECT_FALSE(c.der().isEmpty());
 }
 
-TEST(MotorNFe, DocumentoForaDoSchemaNaoSaiEDizOCampo)
+TEST(NfeEngineImpl, DocumentoForaDoSchemaNaoSaiEDizOCampo)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
     NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
     n.det[0].prod.NCM = "123";
@@ -114,9 +114,9 @@ TEST(MotorNFe, DocumentoForaDoSchemaNaoSaiEDizOCampo)
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "O documento fiscal não tem itens.");
 }
 
-TEST(MotorNFe, PastaDeSchemasErradaEEstadoSemQrCode)
+TEST(NfeEngineImpl, PastaDeSchemasErradaEEstadoSemQrCode)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoTeste();
     cfg.pastaSchemas = QDir(certificados().pasta).filePath("schemas");
     motor.configura(cfg);
@@ -153,9 +153,9 @@ TEST(MotorNFe, PastaDeSchemasErradaEEstadoSemQrCode)
               "Informe o CSC e o seu identificador para o QR Code da NFC-e.\nNo painel da loja.");
 }
 
-TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
+TEST(NfeEngineImpl, AmbienteETipoDeEmissaoVemDaConfiguracao)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoTeste();
     cfg.tipoEmissao = TipoEmissao::ContingenciaOffline;
     motor.configura(cfg);
@@ -173,7 +173,7 @@ TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
     EXPECT_EQ(n.ide.tpEmis, TipoEmissao::ContingenciaOffline);
 }
 
-TEST(MotorNFe, AmbienteDoAjusteSoZeroOuUm)
+TEST(NfeEngineImpl, AmbienteDoAjusteSoZeroOuUm)
 {
     EXPECT_EQ(ambienteDoAjuste(0), Ambiente::Producao);
     EXPECT_EQ(ambienteDoAjuste(1), Ambiente::Homologacao);
@@ -181,7 +181,7 @@ TEST(MotorNFe, AmbienteDoAjusteSoZeroOuUm)
         EXPECT_FALSE(ambienteDoAjuste(codigo)) << codigo;
 }
 
-TEST(MotorNFe, TextoDeCadaEstadoDoServico)
+TEST(NfeEngineImpl, TextoDeCadaEstadoDoServico)
 {
     const std::pair<EstadoServico, const char *> casos[] = {
         {EstadoServico::Ocioso, ""},
@@ -201,9 +201,9 @@ TEST(MotorNFe, TextoDeCadaEstadoDoServico)
         EXPECT_EQ(textoDoEstado(estado), QString::fromUtf8(texto));
 }
 
-TEST(MotorNFe, SoOLeiaute400EEscrito)
+TEST(NfeEngineImpl, SoOLeiaute400EEscrito)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoTeste();
     cfg.versaoLeiaute = "3.10";
     motor.configura(cfg);

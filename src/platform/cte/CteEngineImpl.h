@@ -1,12 +1,12 @@
 #pragma once
 
 #include "cte/CteEngine.h"
-#include "cte/MotorConfiguracao.h"
+#include "cte/EngineWithSettings.h"
 
 namespace tavo::cte {
 
 // The program's CT-e engine and the tests' one.
-using MotorCTe = MotorConfiguracao<CteEngine, ConfiguracaoCTe>;
+using CteEngineImpl = EngineWithSettings<CteEngine, ConfiguracaoCTe>;
 using CteFalso = FalsoConfiguracao<CteEngine, ConfiguracaoCTe>;
 
 } // namespace tavo::cte
