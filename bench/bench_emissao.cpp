@@ -17,7 +17,7 @@
 #include "MontagemNFCe.h"
 #include "PassosNFCePrograma.h"
 #include "db/Connection.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 #include "sys/Machine.h"
 
 #include <benchmark/benchmark.h>
@@ -120,7 +120,7 @@ std::unique_ptr<TdmNFe> modulo;
 std::unique_ptr<TDMEstoque> estoque;
 TPassosNFCePrograma passos;
 QTemporaryDir arquivos;
-ui::ScriptedMessages *mensagens = nullptr;
+ui::FakeMessages *mensagens = nullptr;
 
 void BM_F6AteAutorizada(benchmark::State &state)
 {
@@ -156,7 +156,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    ui::ScriptedMessages caixa;  // a message would be a failure: none may wait for a click
+    ui::FakeMessages caixa;  // a message would be a failure: none may wait for a click
     mensagens = &caixa;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

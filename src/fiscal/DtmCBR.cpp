@@ -5,8 +5,8 @@
 #include "Dados.h"
 #include "EmpresaFiscal.h"
 #include "Util.h"
-#include "boleto/ErroBoleto.h"
 #include "boleto/BoletoEngineImpl.h"
+#include "boleto/ErroBoleto.h"
 #include "db/Connection.h"
 #include "sys/Clock.h"
 

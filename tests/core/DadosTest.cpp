@@ -8,7 +8,7 @@
 #include "SingleInstance.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +79,7 @@ TEST(Dados, ConnectionFailureShowsTheMessageWithItsCauseAndStops)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(c.ini);
         }
-        ui::ScriptedMessages dialogs;
+        ui::FakeMessages dialogs;
         TDados dados(dir.path());
         EXPECT_FALSE(dados.DataModuleCreate());
         ASSERT_EQ(dialogs.messages().size(), 1);
@@ -265,7 +265,7 @@ TEST_F(DadosDb, CompanyAndSettingsRowsOpenAndGeneratorsPassTheKeysAtCreation)
     conn.commit();
     escreveConfig();
     dados->Conexao.close();
-    ui::ScriptedMessages dialogs;
+    ui::FakeMessages dialogs;
     ASSERT_TRUE(dados->DataModuleCreate());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dados->Conexao.isOpen());
@@ -330,7 +330,7 @@ struct ModuloQueDesiste : TDataModule
 
 TEST(Dados, ModuleThatFailsAtCreationIsReportedAndStartUpGoesOn)
 {
-    ui::ScriptedMessages dialogs;
+    ui::FakeMessages dialogs;
     QObject owner;
     ModuloQueFalha *falha = nullptr;
     ModuloQueDesiste *desiste = nullptr;

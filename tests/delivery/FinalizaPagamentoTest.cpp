@@ -1,7 +1,7 @@
 #include "FinalizaPagamento.h"
 
 #include "PagamentosNoBanco.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ class FinalizaPagamentoTest : public PagamentosNoBanco
 {
 protected:
     using PagamentosNoBanco::PagamentosNoBanco;
-    ui::ScriptedMessages mensagens;
+    ui::FakeMessages mensagens;
 };
 
 TEST_F(FinalizaPagamentoTest, EachFormWritesItsRecords)

@@ -7,7 +7,7 @@
 #include "FormGerarNFCe.h"
 #include "FormReceberPagamento.h"
 #include "ModuloTest.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -55,7 +55,7 @@ protected:
 
     std::unique_ptr<FluxoNFCe> fluxo;
     std::unique_ptr<Ttela_receber_pagamento> tela;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
 };
 
 TEST_F(FluxoNFCePagamentoTest, F4EndsWithTheAuthorisedReceipt)

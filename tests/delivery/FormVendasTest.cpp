@@ -10,7 +10,7 @@
 #include "ModuloTest.h"
 #include "sys/Clock.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -150,7 +150,7 @@ protected:
         return c->grab().toImage().pixelColor(c->width() / 2, 3);
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     TDMEstoque estoque;
     std::unique_ptr<TFormVendas> janela;
 };

@@ -25,7 +25,7 @@
 #include "sys/Clock.h"
 #include "sys/Machine.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 #include "usercontrol/UserControl.h"
 
 #include <QAction>
@@ -247,7 +247,7 @@ protected:
         return todos;
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     TDMEstoque estoque;
     std::unique_ptr<TFormPrincipalGravado> janela;
     int logins = 0;

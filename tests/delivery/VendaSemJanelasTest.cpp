@@ -9,7 +9,7 @@
 #include "ModuloTest.h"
 #include "PagamentosEscolhidos.h"
 #include "VendaPagamento.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ protected:
         ModuloTest::TearDown();
     }
 
-    ui::ScriptedMessages mensagens; // any message of the rules is recorded, none waits
+    ui::FakeMessages mensagens; // any message of the rules is recorded, none waits
     std::unique_ptr<FluxoNFCe> fluxo;
 };
 

@@ -8,7 +8,7 @@
 #include "ModuloTest.h"
 #include "NfceFixture.h"
 #include "NumeracaoNFCe.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 #include "sat/EmuladorSat.h"
 #include "sat/SatEngine.h"
 #include "db/Query.h"
@@ -131,7 +131,7 @@ INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO) VALUES (2, 'CREDITO', 'C')
         return e;
     }};
     ExtratoGravado extrato;
-    ui::ScriptedMessages mensagens;
+    ui::FakeMessages mensagens;
     std::optional<TEmissaoCFe> emissao;
     int nfce = 0;
 };

@@ -10,7 +10,7 @@
 
 #include "DMEstoque.h"
 #include "DmNFe.h"
-#include "MotorNaSefazFalsa.h"
+#include "NfeEngineOnFakeSefaz.h"
 #include "PagamentoNfce.h"
 #include "PassosNFCePrograma.h"
 
@@ -69,7 +69,7 @@ public:
     static constexpr int Lote = 12;
 
     TDados &dados;
-    SefazFalsa sefaz;
+    FakeSefaz sefaz;
     QTemporaryDir pasta;
     TdmNFe nfe;
     TDMEstoque estoque;

@@ -9,7 +9,7 @@
 #include "ServidorLocal.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -176,7 +176,7 @@ protected:
     TPagamentoNfce pagamento;
     std::unique_ptr<PassosRoteirizados> passos;
     std::unique_ptr<TFormGerarNFCe> janela;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
 };
 
 TEST_F(FormGerarNFCeTest, ShowsTheSaleAndItsCustomersOwnAddress)

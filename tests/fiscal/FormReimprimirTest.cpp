@@ -8,7 +8,7 @@
 #include "ModuloTest.h"
 #include "sys/Clock.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -104,7 +104,7 @@ protected:
 
     ImpressaoGravada passos;
     std::unique_ptr<TFormReimprimir> janela;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
 };
 
 TEST_F(FormReimprimirTest, ListsTodaysSentReceiptsAndPrintsTheSelectedOne)

@@ -8,7 +8,7 @@
 
 #include "DmNFe.h"
 #include "ModuloTest.h"
-#include "nfe/MotorNFeFalso.h"
+#include "nfe/FakeNfeEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +89,7 @@ protected:
                            "'/logos/loja.png', '000001', 'CSC-SECRETO', 2)")
                 .arg(pasta.path()));
         terminal(QStringLiteral("'2'"));
-        auto motor = std::make_unique<nfe::MotorNFeFalso>();
+        auto motor = std::make_unique<nfe::FakeNfeEngine>();
         engine = motor.get();
         dm.setMotor(std::move(motor));
         dm.setImpressao(std::make_unique<ImpressaoGravada>(pedidos, pasta.filePath(QStringLiteral("pdf"))));
@@ -121,7 +121,7 @@ protected:
     }
 
     TdmNFe dm;
-    nfe::MotorNFeFalso *engine = nullptr;
+    nfe::FakeNfeEngine *engine = nullptr;
     QList<PedidoImpressao> pedidos;
 };
 

@@ -7,6 +7,6 @@ namespace tavo::cte {
 
 // The program's CT-e engine and the tests' one.
 using CteEngineImpl = EngineWithSettings<CteEngine, ConfiguracaoCTe>;
-using CteFalso = FalsoConfiguracao<CteEngine, ConfiguracaoCTe>;
+using FakeCteEngine = FakeEngineWithSettings<CteEngine, ConfiguracaoCTe>;
 
 } // namespace tavo::cte

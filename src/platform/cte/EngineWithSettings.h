@@ -29,7 +29,7 @@ private:
 // The same engine for the tests of its callers: records each configuration it is given (a
 // refused one too) and tells the status hook of the steps a test asks for.
 template <class Engine, class Configuracao>
-class FalsoConfiguracao : public EngineWithSettings<Engine, Configuracao>
+class FakeEngineWithSettings : public EngineWithSettings<Engine, Configuracao>
 {
 public:
     void configura(const Configuracao &configuracao) override

@@ -2,9 +2,9 @@
 // document, and the folders that must exist, the return folder first.
 
 #include "boleto/BoletoEngine.h"
-#include "boleto/BoletoFalso.h"
-#include "boleto/ErroBoleto.h"
 #include "boleto/BoletoEngineImpl.h"
+#include "boleto/ErroBoleto.h"
+#include "boleto/FakeBoletoEngine.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -121,11 +121,11 @@ TEST_F(Pastas, PastasQueFaltamSaoRecusadasARetornoPrimeiro)
         c.pastaRemessa = caso.remessa;
         c.tamanhoNossoNumero = caso.tamanho;
         BoletoEngineImpl motor{QString()};
-        BoletoFalso falso;
+        FakeBoletoEngine fake;
         EXPECT_EQ(mensagem(motor, c), caso.mensagem);
-        EXPECT_EQ(mensagem(falso, c), caso.mensagem);
-        ASSERT_EQ(falso.configuracoes.size(), 1);
-        EXPECT_EQ(falso.configuracoes[0].pastaRetorno, caso.retorno);
+        EXPECT_EQ(mensagem(fake, c), caso.mensagem);
+        ASSERT_EQ(fake.configuracoes.size(), 1);
+        EXPECT_EQ(fake.configuracoes[0].pastaRetorno, caso.retorno);
     }
 }
 

@@ -57,8 +57,8 @@ TEST(CteMdfe, TextosDoEstado)
 
 TEST(CteMdfe, GanchoDeEstado)
 {
-    CteFalso cte;
-    MdfeFalso mdfe;
+    FakeCteEngine cte;
+    FakeMdfeEngine mdfe;
     QStringList vistos;
     cte.aoMudarEstado([&](EstadoServico e) { vistos << textoDoEstadoCTe(e); });
     mdfe.aoMudarEstado([&](EstadoServico e) { vistos << textoDoEstadoMDFe(e); });
@@ -113,14 +113,14 @@ TEST(CteMdfe, ConfiguracoesVerificadas)
         };
         CteEngineImpl motorCte;
         MdfeEngineImpl motorMdfe;
-        CteFalso falsoCte;
-        MdfeFalso falsoMdfe;
+        FakeCteEngine fakeCte;
+        FakeMdfeEngine fakeMdfe;
         EXPECT_EQ(mensagem(motorCte, c), caso.mensagem);
         EXPECT_EQ(mensagem(motorMdfe, m), caso.mensagem);
-        EXPECT_EQ(mensagem(falsoCte, c), caso.mensagem);
-        EXPECT_EQ(mensagem(falsoMdfe, m), caso.mensagem);
-        EXPECT_EQ(falsoCte.configuracoes.size(), 1);
-        EXPECT_EQ(falsoMdfe.configuracoes.size(), 1);
+        EXPECT_EQ(mensagem(fakeCte, c), caso.mensagem);
+        EXPECT_EQ(mensagem(fakeMdfe, m), caso.mensagem);
+        EXPECT_EQ(fakeCte.configuracoes.size(), 1);
+        EXPECT_EQ(fakeMdfe.configuracoes.size(), 1);
         // A refused configuration leaves the one before.
         EXPECT_EQ(motorCte.configuracao().uf, caso.mensagem.isEmpty() ? c.uf : QString());
     }

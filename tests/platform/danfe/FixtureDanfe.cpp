@@ -1,6 +1,6 @@
 #include "FixtureDanfe.h"
 
-#include "SefazFalsa.h"
+#include "FakeSefaz.h"
 #include "nfe/CertificadoA1.h"
 #include "nfe/MensagensSefaz.h"
 #include "nfe/NfeEngineImpl.h"
@@ -57,7 +57,7 @@ PedidoERetorno eventoCartaCorrecao(const QString &chave, const QString &correcao
     test::RequisicaoSefaz requisicao;
     requisicao.servico = "NFeRecepcaoEvento4";
     requisicao.mensagem = r.pedido;
-    r.retorno = test::SefazFalsa::retornoPadrao(requisicao, cStat);
+    r.retorno = test::FakeSefaz::retornoPadrao(requisicao, cStat);
     return r;
 }
 

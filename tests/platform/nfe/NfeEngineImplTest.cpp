@@ -5,7 +5,7 @@
 
 #include "nfe/CertificadoA1.h"
 #include "nfe/ErroNFe.h"
-#include "nfe/MotorNFeFalso.h"
+#include "nfe/FakeNfeEngine.h"
 #include "sys/Clock.h"
 
 #include <gtest/gtest.h>
@@ -211,9 +211,9 @@ TEST(NfeEngineImpl, SoOLeiaute400EEscrito)
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Versão do leiaute da NF-e não suportada: 3.10");
 }
 
-TEST(MotorNFeFalso, RespondeOQueFoiRoteirizadoERegistraAsChamadas)
+TEST(FakeNfeEngine, RespondeOQueFoiRoteirizadoERegistraAsChamadas)
 {
-    MotorNFeFalso motor;
+    FakeNfeEngine motor;
     motor.configura(configuracaoTeste());
     QList<EstadoServico> estados;
     motor.aoMudarEstado([&](EstadoServico e) { estados << e; });

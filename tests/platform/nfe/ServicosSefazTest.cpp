@@ -5,7 +5,7 @@
 
 #include "Fixtures.h"
 
-#include "SefazFalsa.h"
+#include "FakeSefaz.h"
 #include "nfe/ChaveAcesso.h"
 #include "nfe/ClienteSoap.h"
 #include "nfe/EnderecosSefaz.h"
@@ -28,15 +28,15 @@
 using namespace tavo::nfe;
 using namespace tavo::nfe::teste;
 using tavo::test::RequisicaoSefaz;
-using tavo::test::SefazFalsa;
+using tavo::test::FakeSefaz;
 
 namespace {
 
 const QString ChaveNfce = "35261212345678000195650010000012341045213797";
 
-SefazFalsa &sefaz()
+FakeSefaz &sefaz()
 {
-    static SefazFalsa s(certificados().ca);
+    static FakeSefaz s(certificados().ca);
     return s;
 }
 
@@ -44,7 +44,7 @@ ConfiguracaoNFe configuracaoSefaz(int aguardarMs = 3000)
 {
     ConfiguracaoNFe c = configuracaoTeste();
     c.enderecoServicos = sefaz().endereco();
-    c.cadeiaCertificados = SefazFalsa::caServidor();
+    c.cadeiaCertificados = FakeSefaz::caServidor();
     c.aguardarMs = aguardarMs;
     c.intervaloMs = 1;
     return c;
@@ -152,7 +152,7 @@ TEST(ServicosSefaz, CadaChamadaComCadaStatusDaOQueOChamadorLe)
 
         EXPECT_EQ(r.erroRede, ErroRede::Nenhum) << r.mensagemRede.toStdString();
         EXPECT_EQ(r.cStat, c.cStat);
-        EXPECT_EQ(r.xMotivo, SefazFalsa::motivo(c.cStat));
+        EXPECT_EQ(r.xMotivo, FakeSefaz::motivo(c.cStat));
         EXPECT_EQ(r.protocolo, c.protocolo ? "135260000000001" : "");
         EXPECT_EQ(!r.xmlProcessado.isEmpty(), c.processado);
         EXPECT_FALSE(r.xmlRetorno.isEmpty());
@@ -320,20 +320,20 @@ TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
 
     struct Caso
     {
-        SefazFalsa::Modo modo;
+        FakeSefaz::Modo modo;
         QString endereco;     // empty: the fake's
         ErroRede erro;
         QString inicio;
         QString proxy = {};
     };
     const Caso casos[] = {
-        {SefazFalsa::Modo::SemResposta, {}, ErroRede::TempoSocketEsgotado, "Tempo esgotado aguardando a resposta da SEFAZ."},
-        {SefazFalsa::Modo::SemTls, {}, ErroRede::TempoEsgotado, "Tempo esgotado ao conectar ao servidor da SEFAZ."},
-        {SefazFalsa::Modo::Derruba, {}, ErroRede::Outro, "Falha na comunicação com a SEFAZ."},
-        {SefazFalsa::Modo::FalhaSoap, {}, ErroRede::Outro, "A SEFAZ recusou a mensagem: Servidor indisponivel"},
-        {SefazFalsa::Modo::Responde, fechada, ErroRede::ConexaoRecusada, "O servidor da SEFAZ recusou a conexão."},
-        {SefazFalsa::Modo::Responde, semNome, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado."},
-        {SefazFalsa::Modo::Responde, {}, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado.",
+        {FakeSefaz::Modo::SemResposta, {}, ErroRede::TempoSocketEsgotado, "Tempo esgotado aguardando a resposta da SEFAZ."},
+        {FakeSefaz::Modo::SemTls, {}, ErroRede::TempoEsgotado, "Tempo esgotado ao conectar ao servidor da SEFAZ."},
+        {FakeSefaz::Modo::Derruba, {}, ErroRede::Outro, "Falha na comunicação com a SEFAZ."},
+        {FakeSefaz::Modo::FalhaSoap, {}, ErroRede::Outro, "A SEFAZ recusou a mensagem: Servidor indisponivel"},
+        {FakeSefaz::Modo::Responde, fechada, ErroRede::ConexaoRecusada, "O servidor da SEFAZ recusou a conexão."},
+        {FakeSefaz::Modo::Responde, semNome, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado."},
+        {FakeSefaz::Modo::Responde, {}, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado.",
          semNome.mid(8)},
     };
     for (const Caso &c : casos) {
@@ -350,7 +350,7 @@ TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
         sefaz().responde(100);
         sefaz().modo(c.modo);
         const RetornoServico r = motor.enviar(documento(), 1);
-        sefaz().modo(SefazFalsa::Modo::Responde);
+        sefaz().modo(FakeSefaz::Modo::Responde);
         EXPECT_EQ(r.erroRede, c.erro);
         EXPECT_TRUE(r.mensagemRede.startsWith(c.inicio)) << r.mensagemRede.toStdString();
         EXPECT_EQ(r.cStat, 0);
@@ -366,7 +366,7 @@ TEST(ServicosSefaz, SemCertificadoDoClienteAConexaoERecusada)
     const qsizetype antes = sefaz().requisicoes().size();
     const int recusados = sefaz().handshakesRecusados();
     ConexaoSoap conexao;
-    conexao.cadeiaCertificados = SefazFalsa::caServidor();
+    conexao.cadeiaCertificados = FakeSefaz::caServidor();
     conexao.aguardarMs = 2000;
     const RespostaSoap r = postaSoap(sefaz().endereco() + "/NFeStatusServico4", ServicoSefaz::StatusServico,
                                      pedidoStatus(Ambiente::Homologacao, "SP"), conexao);
@@ -556,14 +556,14 @@ TEST(ServicosSefaz, RespostaSemStatusNaoDecideESoapGuardadoQuandoPedido)
     EXPECT_FALSE(envelope.contains(SenhaPfx));
 }
 
-TEST(ServicosSefaz, AutoridadeFalsaComCertificadosProprios)
+TEST(ServicosSefaz, FakeSefazComCertificadosProprios)
 {
     // What the program's other tests use: the fake's own authority issues their A1.
-    SefazFalsa propria;
+    FakeSefaz propria;
     NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoSefaz();
     cfg.enderecoServicos = propria.endereco();
-    cfg.certificado = SefazFalsa::emiteA1("11222333000181", "senha");
+    cfg.certificado = FakeSefaz::emiteA1("11222333000181", "senha");
     cfg.senhaCertificado = "senha";
     motor.configura(cfg);
     EXPECT_EQ(motor.certificado().cnpj(), "11222333000181");
