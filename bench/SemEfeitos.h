@@ -14,7 +14,7 @@ public:
     bool impressoraBobina() override { return false; }
     void abreGaveta() override {}
     void imprimePedido(int, int) override {}
-    void janelaNfce(const TPagamentoNfce &) override {}
+    void janelaNFCe(const TPagamentoNFCe &) override {}
     void enviaMensagem(const QString &, const QString &, const QString &) override {}
 };
 

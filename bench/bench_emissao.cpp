@@ -137,7 +137,7 @@ void BM_F6AteAutorizada(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         novaVenda(dados->Conexao, ++venda);
-        const TPagamentoNfce pagamento = pagamentoDaVenda(dados->Conexao, venda);
+        const TPagamentoNFCe pagamento = pagamentoDaVenda(dados->Conexao, venda);
         state.ResumeTiming();
         TEmissaoNFCe emissao(*dados, passosNFCe());
         if (emissao.Emite(venda, {}, pagamento) != TEmissaoNFCe::Resultado::Emitida || !mensagens->texts().isEmpty()) {

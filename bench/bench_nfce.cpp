@@ -84,7 +84,7 @@ void BM_VendaANFCeAssinada(benchmark::State &state)
     nfe::NfeEngineImpl motor;
     motor.configura(configuracao());
     for (auto _ : state) {
-        const TNfceNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
+        const TNFCeNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
         TNFCeMontada m = MontarNFCe(conexao, entrada(r.codigo));
         benchmark::DoNotOptimize(GerarNFCe(motor, m).xml.constData());
     }
@@ -94,7 +94,7 @@ void BM_SoMotor(benchmark::State &state)
 {
     nfe::NfeEngineImpl motor;
     motor.configura(configuracao());
-    const TNfceNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
+    const TNFCeNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
     const TNFCeMontada modelo = MontarNFCe(conexao, entrada(r.codigo));
     for (auto _ : state) {
         nfe::NotaFiscal n = modelo.nota;

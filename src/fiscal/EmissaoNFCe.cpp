@@ -93,7 +93,7 @@ void TEmissaoNFCe::configura(QChar aplicativo)
 }
 
 TEmissaoNFCe::Resultado TEmissaoNFCe::Emite(int venda, const TDestinatarioNFCe &destinatario,
-                                             const TPagamentoNfce &pagamento)
+                                             const TPagamentoNFCe &pagamento)
 {
     if (!m_dados.TerminalCaixa) {
         aviso(MsgNaoECaixa());
@@ -159,7 +159,7 @@ bool TEmissaoNFCe::estoqueFiscalFalta(int venda)
 }
 
 TEmissaoNFCe::Resultado TEmissaoNFCe::corre(const Parametros &p, int venda, const TDestinatarioNFCe &destinatario,
-                                             const TPagamentoNfce &pagamento)
+                                             const TPagamentoNFCe &pagamento)
 {
     TipoEmissao = QStringLiteral("ON");
     reabreNota(venda, 0);

@@ -17,7 +17,7 @@ struct TEmissaoPedida
     QChar aplicativo;       // VENDAS_PARAMETROS.TIPO_APLICATIVO: 'N', 'S' or 'M'
     QString tipoEmissao;    // "ON" for an online emission
     TDestinatarioNFCe destinatario;
-    TPagamentoNfce pagamento;
+    TPagamentoNFCe pagamento;
 };
 
 // The steps of a fiscal receipt that live in their own modules: the NFC-e window and the

@@ -353,7 +353,7 @@ TEST_F(FinalizaPagamentoTest, ThePaymentTextIsAssignedAndCut)
     EXPECT_EQ(TFinalizaPagamento::TextoFormas(p).size(), 250);
 }
 
-TEST_F(FinalizaPagamentoTest, TheNfceWindowGetsTheFormsAndTheChange)
+TEST_F(FinalizaPagamentoTest, TheNFCeWindowGetsTheFormsAndTheChange)
 {
     ASSERT_TRUE(finaliza({{"A", "20"}, {"D", "10"}, {"A", "30"}}, TTeclaFinalizar::NFCe));
     EXPECT_EQ(efeitos.nfce.venda, 100);

@@ -505,7 +505,7 @@ TEST_F(FormVendasTest, DeletingALineNeedsTheRightToDeleteItems)
     EXPECT_EQ(itens(), QStringLiteral("1:20:1.000"));
 }
 
-TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNfce)
+TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNFCe)
 {
     struct Caso {
         const char *nome;

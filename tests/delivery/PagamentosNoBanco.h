@@ -36,7 +36,7 @@ public:
     bool temPix = true;
     bool impressoraAtiva = true;
     std::function<void()> aoImprimir;
-    TPagamentoNfce nfce;
+    TPagamentoNFCe nfce;
 
     bool supervisorAutoriza(const QString &titulo) override
     {
@@ -69,7 +69,7 @@ public:
         if (aoImprimir)
             aoImprimir();
     }
-    void janelaNfce(const TPagamentoNfce &p) override
+    void janelaNFCe(const TPagamentoNFCe &p) override
     {
         nfce = p;
         chamadas << QStringLiteral("nfce %1").arg(p.venda);

@@ -31,7 +31,7 @@ public:
     bool impressoraBobina() override { return false; }
     void abreGaveta() override {}
     void imprimePedido(int, int) override {}
-    void janelaNfce(const TPagamentoNfce &pagamento) override
+    void janelaNFCe(const TPagamentoNFCe &pagamento) override
     {
         TEmissaoNFCe emissao(m_dados, m_passos);
         resultado = emissao.Emite(pagamento.venda, TDestinatarioNFCe{}, pagamento);

@@ -6,7 +6,7 @@
 
 #include "ErroNFCe.h"
 #include "ModuloTest.h"
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 #include "NumeracaoNFCe.h"
 #include "dialog/FakeMessages.h"
 #include "sat/EmuladorSat.h"

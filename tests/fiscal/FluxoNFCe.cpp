@@ -176,7 +176,7 @@ QStringList FluxoNFCe::foraDaRegra() const
     return fora;
 }
 
-TPagamentoNfce FluxoNFCe::pagamento(int venda)
+TPagamentoNFCe FluxoNFCe::pagamento(int venda)
 {
     return pagamentoDaVenda(dados.Conexao, venda);
 }

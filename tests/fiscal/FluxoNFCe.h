@@ -6,7 +6,7 @@
 // capture file, and paid sales made to order. For the emission's tests, the payment screen's
 // F4 and the pictures.
 
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 
 #include "DMEstoque.h"
 #include "DmNFe.h"
@@ -50,7 +50,7 @@ public:
     void comSat(TDMSat &dm);
 
     // The payment as the payment screen hands it to the NFC-e window.
-    TPagamentoNfce pagamento(int venda);
+    TPagamentoNFCe pagamento(int venda);
 
     // The bytes the roll printer received so far (drawer pulses and receipts).
     QByteArray impresso() const;

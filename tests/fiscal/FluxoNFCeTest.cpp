@@ -451,7 +451,7 @@ TEST_F(FluxoNFCeTest, AnAttemptLeftUnansweredIsCancelledOrVoidedAndTheOfflineRec
         EXPECT_EQ(nfe::teste::valorXml(xml(), QStringLiteral("nNF")), QStringLiteral("101"));
         EXPECT_TRUE(fluxo->impresso().contains("CONTING"));
         EXPECT_EQ(estoque(), "50 50");
-        EXPECT_EQ(dados->NumeroNfceGerada(1), 0);  // the attempt is not the sale's receipt
+        EXPECT_EQ(dados->NumeroNFCeGerada(1), 0);  // the attempt is not the sale's receipt
 
         // The authority back: the offline receipt goes, then the attempt is settled.
         fluxo->sefaz.modo(FakeSefaz::Modo::Responde);
@@ -464,7 +464,7 @@ TEST_F(FluxoNFCeTest, AnAttemptLeftUnansweredIsCancelledOrVoidedAndTheOfflineRec
         EXPECT_EQ(numero(100), c.tentativa);
         EXPECT_EQ(validasNaSefaz(), QStringList{chaveDoNumero(101)});
         EXPECT_EQ(estoque(), "48 49");
-        EXPECT_EQ(dados->NumeroNfceGerada(1), 101);
+        EXPECT_EQ(dados->NumeroNFCeGerada(1), 101);
         const QByteArray consultada = fluxo->sefaz.requisicoes().at(fluxo->sefaz.requisicoes().size() - 2).mensagem;
         EXPECT_TRUE(consultada.contains(chaveDoNumero(100).toLatin1())) << consultada.toStdString();
         if (c.modo == FakeSefaz::Modo::Processa) {

@@ -173,7 +173,7 @@ protected:
         ini.writeString(QStringLiteral("CONSULTAS"), QStringLiteral("TOKEN_REGISTRO_CNPJ"), QStringLiteral("CHAVE-DE-TESTE"));
     }
 
-    TPagamentoNfce pagamento;
+    TPagamentoNFCe pagamento;
     std::unique_ptr<PassosRoteirizados> passos;
     std::unique_ptr<TFormGerarNFCe> janela;
     ui::FakeDialogs dialogos;

@@ -5,7 +5,7 @@
 #include "MontagemNFCe.h"
 
 #include "ErroNFCe.h"
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 #include "NumeracaoNFCe.h"
 #include "TestDatabase.h"
 
@@ -171,7 +171,7 @@ TEST_F(MontagemNFCeTest, PagamentosComTrocoSomamOTotal)
     const int nfce = numerada();  // vNF 30,00
     struct Caso
     {
-        QList<TPagamentoNfce::Forma> formas;
+        QList<TPagamentoNFCe::Forma> formas;
         const char *troco;
         const char *esperado;
     };

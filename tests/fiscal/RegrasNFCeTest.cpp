@@ -9,7 +9,7 @@
 #include "FakeSefaz.h"
 #include "IdentificacaoNFCe.h"
 #include "MontagemNFCe.h"
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 #include "NumeracaoNFCe.h"
 #include "TestDatabase.h"
 
@@ -85,7 +85,7 @@ protected:
         motor.configura(nfe::teste::configuracaoTeste());
     }
 
-    TNfceNumerada numera(int venda)
+    TNFCeNumerada numera(int venda)
     {
         return NumerarNFCe(conn, TEntradaNumeracao::doTerminal(conn, venda, QStringLiteral("CAIXA01")));
     }
@@ -146,7 +146,7 @@ TEST_F(RegrasNFCeTest, CadaCodigoDeIcmsComLinhasETotaisIguais)
                 << "refused before any row";
             continue;
         }
-        const TNfceNumerada r = numera(venda);
+        const TNFCeNumerada r = numera(venda);
         EXPECT_EQ(r.numero, proximo++) << "no number spent on a refused sale";
         const QStringList linhas = coluna(QStringLiteral("select BASE_ICMS || ' ' || VALOR_ICMS from NFCE_DETALHE "
                                                           "where FKVENDA = %1 order by ITEM").arg(r.codigo));

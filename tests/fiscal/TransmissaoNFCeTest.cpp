@@ -123,7 +123,7 @@ protected:
 
     ResultadoNFCe transmite(int codigo = 7)
     {
-        nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+        nota = nfe::teste::nota(nfe::teste::Caso::NFCeSimplesSemDestinatario);
         return transmissao->TransmitirNFCe(codigo, nota);
     }
 
@@ -370,7 +370,7 @@ TEST_F(TransmissaoNFCeTest, TheKeyIsStoredBeforeSendingAndKeptByAnotherTry)
     Clock::setFixed(Clock::now().addSecs(60));
     motor.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), resposta(610, "Rejeição: Total da NF difere")};
     motor.chamadas.clear();
-    nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+    nota = nfe::teste::nota(nfe::teste::Caso::NFCeSimplesSemDestinatario);
     nota.ide.dhEmi = Clock::now();
     EXPECT_EQ(transmissao->TransmitirNFCe(7, nota).desfecho, DesfechoNFCe::Rejeitada);
     Clock::setFixed({});
@@ -714,7 +714,7 @@ TEST_F(TransmissaoNFCeTest, TheOfflineDocumentIsValidAndSignedByTheRealEngine)
     FakeOfflineNfeEngine real;
     real.configura(nfe::teste::configuracaoTeste());
     TransmissaoNFCe t(*dados, real, estoque, saida);
-    nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+    nota = nfe::teste::nota(nfe::teste::Caso::NFCeSimplesSemDestinatario);
     nota.ide.dhEmi = Clock::now();
     const nfe::DocumentoAssinado online = real.gera(nota);
 

@@ -19,8 +19,8 @@ using namespace tavo::nfe::teste;
 
 TEST(LeitorNFe, CadaDocumentoLidoEEscritoDeNovoDaOsMesmosBytes)
 {
-    for (Caso caso : {Caso::NfceSimplesSemDestinatario, Caso::NfceNormalCpfDescontoTaxa, Caso::NfceSimplesCnpjAcrescimo,
-                      Caso::NfceContingenciaOffline, Caso::NfeNormalCnpj}) {
+    for (Caso caso : {Caso::NFCeSimplesSemDestinatario, Caso::NFCeNormalCpfDescontoTaxa, Caso::NFCeSimplesCnpjAcrescimo,
+                      Caso::NFCeContingenciaOffline, Caso::NfeNormalCnpj}) {
         SCOPED_TRACE(nomeCaso(caso).toStdString());
         NotaFiscal n = nota(caso);
         NfeEngineImpl motor;
@@ -41,7 +41,7 @@ TEST(LeitorNFe, CadaDocumentoLidoEEscritoDeNovoDaOsMesmosBytes)
 
 TEST(LeitorNFe, DocumentoProcessadoTrazOProtocolo)
 {
-    NotaFiscal n = nota(Caso::NfceNormalCpfDescontoTaxa);
+    NotaFiscal n = nota(Caso::NFCeNormalCpfDescontoTaxa);
     NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
     const DocumentoAssinado d = motor.gera(n);

@@ -54,7 +54,7 @@ TEST(NfeEngineImpl, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
         cfg.certificado = c.arquivo;
         cfg.senhaCertificado = c.senha;
         motor.configura(cfg);
-        NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+        NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
         EXPECT_EQ(erroDe([&] { motor.gera(n); }), c.mensagem);
     }
 }
@@ -64,7 +64,7 @@ TEST(NfeEngineImpl, CertificadoVencidoOuDeOutraEmpresaNaoAssina)
     const CertificadoA1 c = CertificadoA1::carrega(certificados().pfx, SenhaPfx);
     NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     const QString formato = "dd/MM/yyyy HH:mm";
     struct Volta
     {
@@ -100,16 +100,16 @@ TEST(NfeEngineImpl, DocumentoForaDoSchemaNaoSaiEDizOCampo)
 {
     NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     n.det[0].prod.NCM = "123";
     const QString erro = erroDe([&] { motor.gera(n); });
     EXPECT_EQ(erro, "Falha na validação dos dados da nota:\nCampo NCM (item 1): valor \"123\" fora do formato do leiaute.");
 
     // A recipient name of one letter, a wrong ICMS code, a missing item: each refused.
-    n = nota(Caso::NfceNormalCpfDescontoTaxa);
+    n = nota(Caso::NFCeNormalCpfDescontoTaxa);
     n.det[0].icms.cst = "45";
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "CST/CSOSN de ICMS não aceito: 45");
-    n = nota(Caso::NfceNormalCpfDescontoTaxa);
+    n = nota(Caso::NFCeNormalCpfDescontoTaxa);
     n.det.clear();
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "O documento fiscal não tem itens.");
 }
@@ -120,7 +120,7 @@ TEST(NfeEngineImpl, PastaDeSchemasErradaEEstadoSemQrCode)
     ConfiguracaoNFe cfg = configuracaoTeste();
     cfg.pastaSchemas = QDir(certificados().pasta).filePath("schemas");
     motor.configura(cfg);
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     EXPECT_EQ(erroDe([&] { motor.gera(n); }),
               "Schema não encontrado: " + QDir(cfg.pastaSchemas).filePath("nfe_v4.00.xsd"));
     // Without validation the same settings make the document.
@@ -135,7 +135,7 @@ TEST(NfeEngineImpl, PastaDeSchemasErradaEEstadoSemQrCode)
     EXPECT_FALSE(motor.gera(n).xml.isEmpty());
     n.det[0].prod.NCM = "1";
     EXPECT_TRUE(erroDe([&] { motor.gera(n); }).contains("NCM"));
-    n = nota(Caso::NfceSimplesSemDestinatario);
+    n = nota(Caso::NFCeSimplesSemDestinatario);
 
     cfg = configuracaoTeste();
     cfg.uf = "XX";
@@ -159,7 +159,7 @@ TEST(NfeEngineImpl, AmbienteETipoDeEmissaoVemDaConfiguracao)
     ConfiguracaoNFe cfg = configuracaoTeste();
     cfg.tipoEmissao = TipoEmissao::ContingenciaOffline;
     motor.configura(cfg);
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     n.ide.tpAmb = Ambiente::Producao;
     // Offline without a justification is refused before anything is made.
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Informe a justificativa da contingência (mínimo de 15 caracteres).");
@@ -207,7 +207,7 @@ TEST(NfeEngineImpl, SoOLeiaute400EEscrito)
     ConfiguracaoNFe cfg = configuracaoTeste();
     cfg.versaoLeiaute = "3.10";
     motor.configura(cfg);
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Versão do leiaute da NF-e não suportada: 3.10");
 }
 
@@ -226,7 +226,7 @@ TEST(FakeNfeEngine, RespondeOQueFoiRoteirizadoERegistraAsChamadas)
     semRede.mensagemRede = "Timeout was reached";
     motor.respostas = {autorizada, semRede};
 
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     const DocumentoAssinado d = motor.gera(n);
     EXPECT_EQ(d.chave, n.chave);
     EXPECT_EQ(valorXml(d.xml, "cNF"), n.ide.cNF);

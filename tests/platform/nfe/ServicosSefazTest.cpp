@@ -32,7 +32,7 @@ using tavo::test::FakeSefaz;
 
 namespace {
 
-const QString ChaveNfce = "35261212345678000195650010000012341045213797";
+const QString ChaveNFCe = "35261212345678000195650010000012341045213797";
 
 FakeSefaz &sefaz()
 {
@@ -73,17 +73,17 @@ RetornoServico chama(NfeEngineImpl &motor, Chamada c, const DocumentoAssinado &d
     switch (c) {
     case Chamada::Status: return motor.statusServico();
     case Chamada::Enviar: return motor.enviar(documento, 7);
-    case Chamada::Consultar: return motor.consultar(ChaveNfce);
+    case Chamada::Consultar: return motor.consultar(ChaveNFCe);
     case Chamada::Cancelar:
-        return motor.cancelar(ChaveNfce, "135260000000001", "Cliente desistiu da compra na entrega", 1);
+        return motor.cancelar(ChaveNFCe, "135260000000001", "Cliente desistiu da compra na entrega", 1);
     case Chamada::Substituicao: {
         // The offline document of the same sale: the key's tpEmis is 9.
-        QString substituta = ChaveNfce.left(34) + QLatin1Char('9') + ChaveNfce.mid(35, 8);
+        QString substituta = ChaveNFCe.left(34) + QLatin1Char('9') + ChaveNFCe.mid(35, 8);
         substituta += QString::number(digitoChave(substituta));
-        return motor.cancelarPorSubstituicao(ChaveNfce, "135260000000001", "Vendas acobertadas pela NFC-e de contingencia",
+        return motor.cancelarPorSubstituicao(ChaveNFCe, "135260000000001", "Vendas acobertadas pela NFC-e de contingencia",
                                              substituta, 1);
     }
-    case Chamada::CartaCorrecao: return motor.cartaCorrecao(ChaveNfce, "Complemento do endereco: fundos", 1);
+    case Chamada::CartaCorrecao: return motor.cartaCorrecao(ChaveNFCe, "Complemento do endereco: fundos", 1);
     case Chamada::Inutilizar:
         return motor.inutilizar(CnpjEmitente, 2026, 1, 10, 12, "Numeracao pulada por falha do sistema");
     case Chamada::Cadastro: return motor.consultaCadastro("SP", "11.222.333/0001-81");
@@ -96,7 +96,7 @@ const DocumentoAssinado &documento()
     static DocumentoAssinado d = [] {
         NfeEngineImpl motor;
         motor.configura(configuracaoSefaz());
-        NotaFiscal n = nota(Caso::NfceNormalCpfDescontoTaxa);
+        NotaFiscal n = nota(Caso::NFCeNormalCpfDescontoTaxa);
         return motor.gera(n);
     }();
     return d;
@@ -188,8 +188,8 @@ TEST(ServicosSefaz, ConsultaCadastroTrazIeERegimeEChaveEStatusDaConsulta)
     EXPECT_EQ(validaContraSchema(r.xmlRetorno, schema("retConsCad_v2.00.xsd")), QStringList());
 
     sefaz().responde(101);
-    const RetornoServico consulta = motor.consultar(ChaveNfce);
-    EXPECT_EQ(consulta.chave, ChaveNfce);
+    const RetornoServico consulta = motor.consultar(ChaveNFCe);
+    EXPECT_EQ(consulta.chave, ChaveNFCe);
     EXPECT_EQ(validaContraSchema(consulta.xmlRetorno, schema("retConsSitNFe_v4.00.xsd")), QStringList());
 }
 
@@ -197,7 +197,7 @@ TEST(ServicosSefaz, NfeProcLevaOsBytesAssinadosSemMudanca)
 {
     NfeEngineImpl motor;
     motor.configura(configuracaoSefaz());
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     const DocumentoAssinado d = motor.gera(n);
     sefaz().responde(100);
     const qsizetype antes = sefaz().requisicoes().size();
@@ -257,9 +257,9 @@ TEST(ServicosSefaz, EventosEInutilizacaoValidamNosSchemasEAssinaturasConferem)
     }
     sefaz().responde(135);
     const qsizetype antes = sefaz().requisicoes().size();
-    motor.cartaCorrecao(ChaveNfce, "Complemento do endereco: fundos", 2);
+    motor.cartaCorrecao(ChaveNFCe, "Complemento do endereco: fundos", 2);
     const QByteArray carta = desde(antes).at(0).mensagem;
-    EXPECT_TRUE(carta.contains("Id=\"ID110110" + ChaveNfce.toLatin1() + "02\""));
+    EXPECT_TRUE(carta.contains("Id=\"ID110110" + ChaveNFCe.toLatin1() + "02\""));
     EXPECT_TRUE(carta.contains(QByteArray("<xCondUso>") + CondicoesCartaCorrecao + "</xCondUso>"));
 }
 
@@ -465,12 +465,12 @@ TEST(ServicosSefaz, PedidoErradoNaoSaiEDizOMotivo)
         QString mensagem;
     };
     const Caso casos[] = {
-        {[&] { motor.cancelar(ChaveNfce, "135260000000001", "Desistiu", 1); },
+        {[&] { motor.cancelar(ChaveNFCe, "135260000000001", "Desistiu", 1); },
          "A justificativa do cancelamento deve ter de 15 a 255 caracteres."},
-        {[&] { motor.cancelar(ChaveNfce.left(43) + "0", "135260000000001", "Cliente desistiu da compra", 1); },
-         "Chave de acesso inválida: " + ChaveNfce.left(43) + "0"},
-        {[&] { motor.cancelar(ChaveNfce, "", "Cliente desistiu da compra", 1); }, "Protocolo de autorização inválido: "},
-        {[&] { motor.cartaCorrecao(ChaveNfce, "Complemento do endereco", 21); },
+        {[&] { motor.cancelar(ChaveNFCe.left(43) + "0", "135260000000001", "Cliente desistiu da compra", 1); },
+         "Chave de acesso inválida: " + ChaveNFCe.left(43) + "0"},
+        {[&] { motor.cancelar(ChaveNFCe, "", "Cliente desistiu da compra", 1); }, "Protocolo de autorização inválido: "},
+        {[&] { motor.cartaCorrecao(ChaveNFCe, "Complemento do endereco", 21); },
          "Sequência da carta de correção inválida: 21 (de 1 a 20)."},
         {[&] { motor.inutilizar(CnpjEmitente, 2026, 1, 12, 10, "Numeracao pulada por falha"); },
          "Faixa de numeração inválida: série 1, de 12 a 10."},
