@@ -38,7 +38,7 @@ namespace {
 using namespace bench;
 
 // The authority answering at once: authorised, with the protocol of the document sent.
-class AutoridadeImediata : public NfeEngineImpl
+class FakeAutoridadeImediata : public NfeEngineImpl
 {
 public:
     RetornoServico enviar(const DocumentoAssinado &d, int) override
@@ -127,7 +127,7 @@ void BM_F6AteAutorizada(benchmark::State &state)
     if (!dados) {
         dados = preparaBanco(arquivos.path());
         modulo = std::make_unique<TdmNFe>();
-        modulo->setMotor(std::make_unique<AutoridadeImediata>());
+        modulo->setMotor(std::make_unique<FakeAutoridadeImediata>());
         estoque = std::make_unique<TDMEstoque>();
         dmNFe = modulo.get();
         DMEstoque = estoque.get();

@@ -316,14 +316,14 @@ TEST(Dados, VolumeSerialIsTheFileSystemIdOfTheProgramFolder)
 }
 
 namespace {
-struct ModuloQueFalha : TDataModule
+struct FakeModuloQueFalha : TDataModule
 {
-    explicit ModuloQueFalha(QObject *parent) : TDataModule(QStringLiteral("dmTeste"), parent) {}
+    explicit FakeModuloQueFalha(QObject *parent) : TDataModule(QStringLiteral("dmTeste"), parent) {}
     void DataModuleCreate() override { throw std::runtime_error("tabela inexistente"); }
 };
-struct ModuloQueDesiste : TDataModule
+struct FakeModuloQueDesiste : TDataModule
 {
-    explicit ModuloQueDesiste(QObject *parent) : TDataModule(QStringLiteral("dmTeste2"), parent) {}
+    explicit FakeModuloQueDesiste(QObject *parent) : TDataModule(QStringLiteral("dmTeste2"), parent) {}
     void DataModuleCreate() override { Abort(); }
 };
 } // namespace
@@ -332,8 +332,8 @@ TEST(Dados, ModuleThatFailsAtCreationIsReportedAndStartUpGoesOn)
 {
     ui::FakeMessages dialogs;
     QObject owner;
-    ModuloQueFalha *falha = nullptr;
-    ModuloQueDesiste *desiste = nullptr;
+    FakeModuloQueFalha *falha = nullptr;
+    FakeModuloQueDesiste *desiste = nullptr;
     criaModulo(falha, &owner);
     criaModulo(desiste, &owner);
     ASSERT_NE(falha, nullptr);

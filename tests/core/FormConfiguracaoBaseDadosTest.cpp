@@ -31,7 +31,7 @@ const QString Sucesso = QStringLiteral("Configurações alteradas com sucesso!\n
 const QString Titulo = QStringLiteral("Vorne Zizovuza®");
 
 // Records where and for what the file picker was asked.
-class Dialogos : public ui::FakeDialogs
+class FakeDialogsWatchingThePicker : public ui::FakeDialogs
 {
 public:
     QString pasta, filtro;
@@ -75,7 +75,7 @@ protected:
     }
     QString chave(const QString &nome) const { return IniFile(ini()).readString(QStringLiteral("BD"), nome, QStringLiteral("<falta>")); }
 
-    Dialogos dialogos;
+    FakeDialogsWatchingThePicker dialogos;
 };
 
 TEST_F(ConfiguracaoBaseDados, MissingKeysShowDefaults)

@@ -391,7 +391,7 @@ TEST_F(FinalizaPagamentoServidorTest, TwoTerminalsFinishingAtOnceTakeEveryKeyOnc
     dados2->idCaixa = 7;
     dados2->Lote = 13;
     dados2->qryEmpresa.open();
-    EfeitosGravados efeitos2;
+    FakeEfeitosPagamento efeitos2;
 
     const TVendaPagamento v1 = venda(100);
     const TVendaPagamento v2 = *LeVendaPagamento(*dados2, 101);
@@ -440,7 +440,7 @@ TEST_F(FinalizaPagamentoServidorTest, TheSameOrderFinishedOnTwoTerminalsIsPaidOn
     std::unique_ptr<TDados> dados2 = moduloNoBanco(pasta2.path(), database->params());
     Dados = dados.get();
     dados2->qryEmpresa.open();
-    EfeitosGravados efeitos2;
+    FakeEfeitosPagamento efeitos2;
     const TVendaPagamento v = venda(100);
     const TPagamentosEscolhidos p1 = escolhe(v, {{"A", "50"}});
     const TPagamentosEscolhidos p2 = escolhe(v, {{"C", "50"}});

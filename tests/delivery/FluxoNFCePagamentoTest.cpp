@@ -21,7 +21,7 @@ namespace tavo::test {
 namespace {
 
 // The screen's own effects, but the order note, which is not what this test is about.
-class EfeitosSemNota : public TEfeitosPagamentoTela
+class FakeEfeitosSemNota : public TEfeitosPagamentoTela
 {
 public:
     using TEfeitosPagamentoTela::TEfeitosPagamentoTela;
@@ -60,7 +60,7 @@ protected:
 
 TEST_F(FluxoNFCePagamentoTest, F4EndsWithTheAuthorisedReceipt)
 {
-    EfeitosSemNota efeitos(nullptr);
+    FakeEfeitosSemNota efeitos(nullptr);
     tela = std::make_unique<Ttela_receber_pagamento>(*dados, &efeitos);
     tela->FID_Usuario = 4;
     ASSERT_TRUE(tela->AbreVenda(1));

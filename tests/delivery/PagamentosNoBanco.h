@@ -27,7 +27,7 @@ inline Currency finDin(const char *texto)
 
 // Everything finishing asks outside the database, written down in order; the answers are set
 // by the test.
-class EfeitosGravados : public IEfeitosPagamento
+class FakeEfeitosPagamento : public IEfeitosPagamento
 {
 public:
     QStringList chamadas;
@@ -234,7 +234,7 @@ protected:
             .value(0);
     }
 
-    EfeitosGravados efeitos;
+    FakeEfeitosPagamento efeitos;
     std::vector<TFormaPagamento> formas;
     QString controlarVias = QStringLiteral("Não");
     QStringList passos;

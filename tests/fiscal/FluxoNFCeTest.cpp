@@ -169,7 +169,7 @@ TEST_F(FluxoNFCeTest, TheReprintIsTheFirstPrintout)
 }
 
 // The program's printouts, but the A4 page goes to a list instead of the system's printer.
-class ImpressaoSemImpressora : public ImpressaoFiscal
+class FakeImpressaoSemImpressora : public ImpressaoFiscal
 {
 public:
     QStringList impressos;
@@ -187,8 +187,8 @@ private:
 TEST_F(FluxoNFCeTest, OnAnA4TerminalThePageIsPrintedAndItsPdfKept)
 {
     sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '1', PORTA = NULL, USAGAVETA = 'N'"));
-    auto impressao = std::make_unique<ImpressaoSemImpressora>();
-    ImpressaoSemImpressora &impressos = *impressao;
+    auto impressao = std::make_unique<FakeImpressaoSemImpressora>();
+    FakeImpressaoSemImpressora &impressos = *impressao;
     fluxo->nfe.setImpressao(std::move(impressao));
     ASSERT_TRUE(emite()) << mensagens().toStdString();
     EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
@@ -205,7 +205,7 @@ TEST_F(FluxoNFCeTest, EveryFileTheFlowWroteIsForTheUserAndItsGroupOnly)
 {
     sql(QStringLiteral("UPDATE VENDAS_PARAMETROS SET SALVARSOAP = 'S'"));
     sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '1', PORTA = NULL, USAGAVETA = 'N'"));
-    fluxo->nfe.setImpressao(std::make_unique<ImpressaoSemImpressora>());
+    fluxo->nfe.setImpressao(std::make_unique<FakeImpressaoSemImpressora>());
     ObjLog->setProgramDir(fluxo->pasta.path());
     const auto restaura = qScopeGuard([] { ObjLog->setProgramDir(QString()); });
     ASSERT_TRUE(emite()) << mensagens().toStdString();

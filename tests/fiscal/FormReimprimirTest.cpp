@@ -20,7 +20,7 @@
 namespace tavo::test {
 namespace {
 
-class ImpressaoGravada : public TPassosNFCeAusentes
+class FakePassosReimpressao : public TPassosNFCeAusentes
 {
 public:
     QStringList impressos;
@@ -102,7 +102,7 @@ protected:
         tecla(Qt::Key_F2);
     }
 
-    ImpressaoGravada passos;
+    FakePassosReimpressao passos;
     std::unique_ptr<TFormReimprimir> janela;
     ui::FakeDialogs dialogos;
 };

@@ -26,10 +26,10 @@ struct PedidoImpressao
     AjustesImpresso ajustes;
 };
 
-class ImpressaoGravada : public ImpressaoFiscal
+class FakeImpressaoFiscal : public ImpressaoFiscal
 {
 public:
-    explicit ImpressaoGravada(QList<PedidoImpressao> &pedidos, QString pastaPadrao)
+    explicit FakeImpressaoFiscal(QList<PedidoImpressao> &pedidos, QString pastaPadrao)
         : m_pedidos(pedidos), m_pastaPadrao(std::move(pastaPadrao)) {}
 
     void imprime(const QByteArray &xml, const AjustesImpresso &a) override { m_pedidos << PedidoImpressao{"imprime", xml, a}; }
@@ -92,7 +92,7 @@ protected:
         auto motor = std::make_unique<nfe::FakeNfeEngine>();
         engine = motor.get();
         dm.setMotor(std::move(motor));
-        dm.setImpressao(std::make_unique<ImpressaoGravada>(pedidos, pasta.filePath(QStringLiteral("pdf"))));
+        dm.setImpressao(std::make_unique<FakeImpressaoFiscal>(pedidos, pasta.filePath(QStringLiteral("pdf"))));
     }
 
     // This computer's row: TIPOIMPRESSORA and the other columns as SQL literals.

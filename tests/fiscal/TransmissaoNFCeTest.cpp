@@ -31,7 +31,7 @@ using nfe::RetornoServico;
 std::string fin(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
 // The drawer and the printout, written down; either can be made to fail.
-class SaidaGravada : public ISaidaNFCe
+class FakeSaidaNFCe : public ISaidaNFCe
 {
 public:
     QStringList chamadas;
@@ -173,7 +173,7 @@ protected:
     ui::FakeMessages mensagens;
     nfe::FakeNfeEngine motor;
     TDMEstoque estoque;
-    SaidaGravada saida;
+    FakeSaidaNFCe saida;
     std::optional<TransmissaoNFCe> transmissao;
     nfe::NotaFiscal nota;
 };

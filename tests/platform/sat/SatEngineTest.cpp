@@ -207,7 +207,7 @@ TEST_F(SatEngineWithEmulator, CancelaSoAUltima)
 namespace {
 
 // A device that answers another session than the one it was given.
-class SessaoTrocada : public DispositivoSat
+class FakeDispositivoSat : public DispositivoSat
 {
 public:
     QByteArray consultarSat(int sessao) override { return QByteArray::number(sessao + 1) + "|08000|SAT em operação||"; }
@@ -220,7 +220,7 @@ public:
 
 TEST(SatEngine, SessaoDaRespostaConferida)
 {
-    SatEngine motor([](const ConfiguracaoSat &) { return std::make_unique<SessaoTrocada>(); });
+    SatEngine motor([](const ConfiguracaoSat &) { return std::make_unique<FakeDispositivoSat>(); });
     motor.sorteioSessao([] { return 5; });
     motor.inicializar();
     try {

@@ -5,7 +5,7 @@
 namespace tavo::bench {
 
 // Nothing outside the database: no printer, no Pix, nothing asked.
-class SemEfeitos : public IEfeitosPagamento
+class FakeEfeitosPagamento : public IEfeitosPagamento
 {
 public:
     bool supervisorAutoriza(const QString &) override { return true; }
