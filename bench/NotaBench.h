@@ -3,7 +3,7 @@
 // What the NF-e benchmarks share: an A1 certificate made quietly by OpenSSL in a temporary
 // folder, the settings on it and the project's schemas, and an NFC-e of 30 lines.
 
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 #include "nfe/NotaFiscal.h"
 
 #include <benchmark/benchmark.h>
@@ -101,7 +101,7 @@ inline ConfiguracaoNFe configuracao()
 // are measured against.
 inline void BM_GeraAssinaValida(benchmark::State &state)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracao());
     const NotaFiscal modelo = nota30();
     for (auto _ : state) {

@@ -17,7 +17,7 @@
 #include "MontagemNFCe.h"
 #include "PassosNFCeJanela.h"
 #include "db/Connection.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 #include "sys/Machine.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ namespace {
 using namespace bench;
 
 // The authority answering at once: authorised, with the protocol of the document sent.
-class AutoridadeImediata : public MotorNFe
+class FakeAutoridadeImediata : public NfeEngineImpl
 {
 public:
     RetornoServico enviar(const DocumentoAssinado &d, int) override
@@ -120,14 +120,14 @@ std::unique_ptr<TdmNFe> modulo;
 std::unique_ptr<TDMEstoque> estoque;
 TPassosNFCePrograma passos;
 QTemporaryDir arquivos;
-ui::ScriptedMessages *mensagens = nullptr;
+ui::FakeMessages *mensagens = nullptr;
 
 void BM_F6AteAutorizada(benchmark::State &state)
 {
     if (!dados) {
         dados = preparaBanco(arquivos.path());
         modulo = std::make_unique<TdmNFe>();
-        modulo->setMotor(std::make_unique<AutoridadeImediata>());
+        modulo->setMotor(std::make_unique<FakeAutoridadeImediata>());
         estoque = std::make_unique<TDMEstoque>();
         dmNFe = modulo.get();
         DMEstoque = estoque.get();
@@ -137,7 +137,7 @@ void BM_F6AteAutorizada(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         novaVenda(dados->Conexao, ++venda);
-        const TPagamentoNfce pagamento = pagamentoDaVenda(dados->Conexao, venda);
+        const TPagamentoNFCe pagamento = pagamentoDaVenda(dados->Conexao, venda);
         state.ResumeTiming();
         TEmissaoNFCe emissao(*dados, passosNFCe());
         if (emissao.Emite(venda, {}, pagamento) != TEmissaoNFCe::Resultado::Emitida || !mensagens->texts().isEmpty()) {
@@ -156,7 +156,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    ui::ScriptedMessages caixa;  // a message would be a failure: none may wait for a click
+    ui::FakeMessages caixa;  // a message would be a failure: none may wait for a click
     mensagens = &caixa;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -12,7 +12,7 @@
 #include "MontagemNFCe.h"
 #include "NumeracaoNFCe.h"
 #include "db/Connection.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -81,10 +81,10 @@ TEntradaMontagem entrada(int nfce)
 
 void BM_VendaANFCeAssinada(benchmark::State &state)
 {
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(configuracao());
     for (auto _ : state) {
-        const TNfceNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
+        const TNFCeNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
         TNFCeMontada m = MontarNFCe(conexao, entrada(r.codigo));
         benchmark::DoNotOptimize(GerarNFCe(motor, m).xml.constData());
     }
@@ -92,9 +92,9 @@ void BM_VendaANFCeAssinada(benchmark::State &state)
 
 void BM_SoMotor(benchmark::State &state)
 {
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(configuracao());
-    const TNfceNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
+    const TNFCeNumerada r = NumerarNFCe(conexao, TEntradaNumeracao::doTerminal(conexao, 1, QStringLiteral("BENCH")));
     const TNFCeMontada modelo = MontarNFCe(conexao, entrada(r.codigo));
     for (auto _ : state) {
         nfe::NotaFiscal n = modelo.nota;

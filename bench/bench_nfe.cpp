@@ -7,7 +7,7 @@
 #include "RatioReporter.h"
 #include "nfe/AssinaturaXml.h"
 #include "nfe/ChaveAcesso.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 #include "nfe/XmlNFe.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +31,7 @@ using namespace bench;
 
 void BM_GeraAssinaValida(benchmark::State &state)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracao());
     const NotaFiscal modelo = nota30();
     qsizetype tamanho = 0;

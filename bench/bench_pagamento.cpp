@@ -10,7 +10,7 @@
 #include "Dados.h"
 #include "DemoDatabase.h"
 #include "FinalizaPagamento.h"
-#include "SemEfeitos.h"
+#include "FakeEfeitosPagamento.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
@@ -24,7 +24,7 @@
 #include <memory>
 
 using namespace tavo;
-using tavo::bench::SemEfeitos;
+using tavo::bench::FakeEfeitosPagamento;
 using namespace tavo::db;
 
 namespace {
@@ -119,7 +119,7 @@ struct Terminal
         finaliza.FID_Usuario = 4;
     }
     TDados dados;
-    SemEfeitos efeitos;
+    FakeEfeitosPagamento efeitos;
     TFinalizaPagamento finaliza{dados, efeitos};
     std::vector<TFormaPagamento> formas;
     int proximo = Paid;

@@ -12,7 +12,7 @@
 #include "DemoDatabase.h"
 #include "TransmissaoNFCe.h"
 #include "db/Connection.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <benchmark/benchmark.h>
 
@@ -36,7 +36,7 @@ using namespace bench;
 
 // The authority answering at once: authorised, the processed document being the signed one
 // with a protocol.
-class AutoridadeImediata : public MotorNFe
+class FakeAutoridadeImediata : public NfeEngineImpl
 {
 public:
     RetornoServico enviar(const DocumentoAssinado &d, int) override
@@ -51,7 +51,7 @@ public:
     }
 };
 
-class SemBalcao : public ISaidaNFCe
+class FakeSaidaNFCe : public ISaidaNFCe
 {
 public:
     void AbrirGaveta() override {}
@@ -105,10 +105,10 @@ void BM_TransmiteAutorizada(benchmark::State &state)
 {
     if (!dados)
         dados = preparaBanco(arquivos.path());
-    AutoridadeImediata motor;
+    FakeAutoridadeImediata motor;
     motor.configura(configuracao());
     TDMEstoque estoque;
-    SemBalcao balcao;
+    FakeSaidaNFCe balcao;
     TransmissaoNFCe transmissao(*dados, motor, estoque, balcao);
     static int numero = 0;
     for (auto _ : state) {

@@ -22,7 +22,7 @@
 #include "DemoDatabase.h"
 #include "FechamentoMotoboy.h"
 #include "FinalizaPagamento.h"
-#include "SemEfeitos.h"
+#include "FakeEfeitosPagamento.h"
 #include "ItensPedido.h"
 #include "PedidoVenda.h"
 #include "ApoioTerminais.h"
@@ -41,7 +41,7 @@
 #include <vector>
 
 using namespace tavo;
-using tavo::bench::SemEfeitos;
+using tavo::bench::FakeEfeitosPagamento;
 using namespace tavo::db;
 using tavo::bench::paramsOf;
 
@@ -123,7 +123,7 @@ int terminal(const ConnectionParams &p, int rodadas, int numero, qint64 inicio)
     estoque.setConexao(&dados.Conexao);
     TPedidoVenda pedido(dados);
     TItensPedido itens(dados, pedido, estoque);
-    SemEfeitos efeitos;
+    FakeEfeitosPagamento efeitos;
     TFinalizaPagamento finaliza(dados, efeitos);
     finaliza.FID_Usuario = 4;
     TFechamentoMotoboy fechamento(dados.Conexao);

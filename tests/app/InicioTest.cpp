@@ -7,7 +7,7 @@
 #include "FormPrincipal.h"
 #include "Log.h"
 #include "TestDatabase.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QDialog>
 #include <QDir>
@@ -37,7 +37,7 @@ protected:
     // Runs the start as main does and returns the messages it showed.
     QStringList inicia()
     {
-        ui::ScriptedDialogs dialogos;
+        ui::FakeDialogs dialogos;
         {
             QObject dono;
             EXPECT_EQ(IniciaPrograma(pasta.path(), &dono), nullptr);
@@ -124,7 +124,7 @@ TEST_F(InicioTest, ModulesAreCreatedInTheirOrderBeforeTheLogin)
 {
     TestDatabase banco;
     configIni(banco.path());
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     QObject dono;
     QStringList criados;
     dialogos.onWindow(QStringLiteral("FormSplash"), [&](QDialog &) {

@@ -5,7 +5,7 @@
 #include "TestDatabase.h"
 #include "db/Query.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -107,7 +107,7 @@ TEST(Biblioteca, SelectADirectoryEndsTheFolderWithASlash)
         {"", ""},
         {"   ", ""},
     };
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     for (const auto &[escolhida, esperado] : casos) {
         dialogos.queueFileName(QString::fromLatin1(escolhida));
         EXPECT_EQ(B::fSelectADirectory(QStringLiteral("Pasta")), QString::fromLatin1(esperado)) << escolhida;

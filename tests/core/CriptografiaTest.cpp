@@ -5,7 +5,7 @@
 #include "Dados.h"
 #include "Email.h"
 #include "db/Query.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 using namespace tavo;
 using tavo::test::ModuloTest;
@@ -194,7 +194,7 @@ TEST_F(EmailTest, StartUpFillsTheRecordAndSurvivesAnUnreadablePassword)
 {
     escreveConfig();
     dados->Conexao.close();
-    ui::ScriptedMessages dialogs;
+    ui::FakeMessages dialogs;
 
     writeSettings(1, crypt("C", QStringLiteral("inicio")), "N", "S");
     ASSERT_TRUE(dados->DataModuleCreate());

@@ -9,7 +9,7 @@
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,7 +89,7 @@ protected:
     }
     QString str(Query &q, const char *campo) { return q.fieldByName(QString::fromLatin1(campo)).asString(); }
 
-    ui::ScriptedMessages dialogos;
+    ui::FakeMessages dialogos;
 };
 
 // ---- key numbering --------------------------------------------------------------------------

@@ -8,7 +8,7 @@
 #include "SingleInstance.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +79,7 @@ TEST(Dados, ConnectionFailureShowsTheMessageWithItsCauseAndStops)
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(c.ini);
         }
-        ui::ScriptedMessages dialogs;
+        ui::FakeMessages dialogs;
         TDados dados(dir.path());
         EXPECT_FALSE(dados.DataModuleCreate());
         ASSERT_EQ(dialogs.messages().size(), 1);
@@ -265,7 +265,7 @@ TEST_F(DadosDb, CompanyAndSettingsRowsOpenAndGeneratorsPassTheKeysAtCreation)
     conn.commit();
     escreveConfig();
     dados->Conexao.close();
-    ui::ScriptedMessages dialogs;
+    ui::FakeMessages dialogs;
     ASSERT_TRUE(dados->DataModuleCreate());
     EXPECT_TRUE(dialogs.messages().isEmpty()) << dialogs.texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(dados->Conexao.isOpen());
@@ -316,24 +316,24 @@ TEST(Dados, VolumeSerialIsTheFileSystemIdOfTheProgramFolder)
 }
 
 namespace {
-struct ModuloQueFalha : TDataModule
+struct FakeModuloQueFalha : TDataModule
 {
-    explicit ModuloQueFalha(QObject *parent) : TDataModule(QStringLiteral("dmTeste"), parent) {}
+    explicit FakeModuloQueFalha(QObject *parent) : TDataModule(QStringLiteral("dmTeste"), parent) {}
     void DataModuleCreate() override { throw std::runtime_error("tabela inexistente"); }
 };
-struct ModuloQueDesiste : TDataModule
+struct FakeModuloQueDesiste : TDataModule
 {
-    explicit ModuloQueDesiste(QObject *parent) : TDataModule(QStringLiteral("dmTeste2"), parent) {}
+    explicit FakeModuloQueDesiste(QObject *parent) : TDataModule(QStringLiteral("dmTeste2"), parent) {}
     void DataModuleCreate() override { Abort(); }
 };
 } // namespace
 
 TEST(Dados, ModuleThatFailsAtCreationIsReportedAndStartUpGoesOn)
 {
-    ui::ScriptedMessages dialogs;
+    ui::FakeMessages dialogs;
     QObject owner;
-    ModuloQueFalha *falha = nullptr;
-    ModuloQueDesiste *desiste = nullptr;
+    FakeModuloQueFalha *falha = nullptr;
+    FakeModuloQueDesiste *desiste = nullptr;
     criaModulo(falha, &owner);
     criaModulo(desiste, &owner);
     ASSERT_NE(falha, nullptr);

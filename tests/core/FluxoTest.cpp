@@ -14,7 +14,7 @@
 #include "ModuloTest.h"
 #include "TestDatabase.h"
 #include "db/Query.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 #include "usercontrol/UserControl.h"
 
 #include <QAction>
@@ -119,7 +119,7 @@ protected:
         return coluna(QStringLiteral("select UCIDUSER from UCTABUSERS where UCLOGIN = '%1'").arg(login)).value(0).toInt();
     }
 
-    ui::ScriptedDialogs dialogs;
+    ui::FakeDialogs dialogs;
 };
 
 TEST_F(Fluxo, UserAddedInTheUsersWindowLogsIn)

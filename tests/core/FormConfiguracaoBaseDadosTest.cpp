@@ -6,7 +6,7 @@
 
 #include "ModuloTest.h"
 #include "ini/IniFile.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -31,7 +31,7 @@ const QString Sucesso = QStringLiteral("Configurações alteradas com sucesso!\n
 const QString Titulo = QStringLiteral("Vorne Zizovuza®");
 
 // Records where and for what the file picker was asked.
-class Dialogos : public ui::ScriptedDialogs
+class FakeDialogsWatchingThePicker : public ui::FakeDialogs
 {
 public:
     QString pasta, filtro;
@@ -39,7 +39,7 @@ public:
     {
         pasta = dir;
         filtro = filter;
-        return ScriptedDialogs::openFileName(w, c, dir, filter);
+        return FakeDialogs::openFileName(w, c, dir, filter);
     }
 };
 
@@ -75,7 +75,7 @@ protected:
     }
     QString chave(const QString &nome) const { return IniFile(ini()).readString(QStringLiteral("BD"), nome, QStringLiteral("<falta>")); }
 
-    Dialogos dialogos;
+    FakeDialogsWatchingThePicker dialogos;
 };
 
 TEST_F(ConfiguracaoBaseDados, MissingKeysShowDefaults)

@@ -15,7 +15,7 @@
 #include "TestDatabase.h"
 #include "db/Query.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 #include "usercontrol/UserControl.h"
 #include "usercontrol/UserTables.h"
 
@@ -146,7 +146,7 @@ protected:
     }
 
     std::unique_ptr<TUserControl> uc;
-    ui::ScriptedDialogs dialogs;
+    ui::FakeDialogs dialogs;
     int suporte = 0;
     QObject dono;
     QList<QAction *> m_acoes;

@@ -7,7 +7,7 @@
 
 #include "Dados.h"
 #include "db/Query.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 namespace tavo::test {
 
@@ -31,7 +31,7 @@ protected:
         dados->qryEmpresa.open();
     }
 
-    ui::ScriptedDialogs dialogs;
+    ui::FakeDialogs dialogs;
 };
 
 } // namespace tavo::test

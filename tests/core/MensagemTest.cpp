@@ -3,7 +3,7 @@
 
 #include "Mensagem.h"
 
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <QList>
 
@@ -31,7 +31,7 @@ TEST(ExibirMensagem, CallersScriptTheAnswerThroughTheSeam)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.tipo.toStdString());
-        ui::ScriptedMessages roteiro;
+        ui::FakeMessages roteiro;
         roteiro.queueAnswer(c.resposta);
         EXPECT_EQ(ExibirMensagem(QStringLiteral("AVISO"), QStringLiteral("Texto"), QStringLiteral("/x/aviso.png"), c.tipo),
                   c.esperado);

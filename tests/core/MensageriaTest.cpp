@@ -5,7 +5,7 @@
 #include "TestDatabase.h"
 
 #include "Dados.h"
-#include "net/RecordingHttpClient.h"
+#include "net/FakeHttpClient.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -122,7 +122,7 @@ TEST_F(Mensageria, PhoneNumbersKeepDigitsAndOneCountryCode)
 
     // A number that cannot be delivered is not sent, and the log says why.
     gateway(QStringLiteral("http://gateway.invalido"));
-    RecordingHttpClient fake;
+    FakeHttpClient fake;
     dados->ClienteHttp = &fake;
     EXPECT_FALSE(envia(QStringLiteral("x"), QStringLiteral("ANA"), QStringLiteral("4321")));
     EXPECT_TRUE(fake.requests.isEmpty());
@@ -131,7 +131,7 @@ TEST_F(Mensageria, PhoneNumbersKeepDigitsAndOneCountryCode)
 
 TEST_F(Mensageria, NothingGoesOutWhileTheGatewayIsNotSetUp)
 {
-    RecordingHttpClient fake;
+    FakeHttpClient fake;
     dados->ClienteHttp = &fake;
     instancia(QStringLiteral("loja"), QString());
     EXPECT_FALSE(envia(QStringLiteral("ok"), QStringLiteral("ANA"), QStringLiteral("91987654321")));  // no settings row
@@ -144,7 +144,7 @@ TEST_F(Mensageria, NothingGoesOutWhileTheGatewayIsNotSetUp)
 
 TEST_F(Mensageria, QuotesAndBackslashesCannotBreakTheBody)
 {
-    RecordingHttpClient fake;
+    FakeHttpClient fake;
     dados->ClienteHttp = &fake;
     gateway(QStringLiteral("http://gw"));
     instancia(QStringLiteral("loja"), QString());
@@ -165,7 +165,7 @@ TEST_F(Mensageria, QuotesAndBackslashesCannotBreakTheBody)
 
 TEST_F(Mensageria, WithoutInstanceRowTheBarePathAndNoClosingText)
 {
-    RecordingHttpClient fake;
+    FakeHttpClient fake;
     dados->ClienteHttp = &fake;
     gateway(QStringLiteral("http://gw"));
     ASSERT_TRUE(envia(QStringLiteral("ok"), QStringLiteral("ANA"), QStringLiteral("91987654321")));
@@ -176,7 +176,7 @@ TEST_F(Mensageria, WithoutInstanceRowTheBarePathAndNoClosingText)
 
 TEST_F(Mensageria, DocumentMessageKeepsItsMemberOrder)
 {
-    RecordingHttpClient fake;
+    FakeHttpClient fake;
     dados->ClienteHttp = &fake;
     gateway(QStringLiteral("http://gw"));
     instancia(QStringLiteral("loja"), QStringLiteral("fim"));

@@ -8,7 +8,7 @@
 #include "FormTraduzida.h"
 #include "db/Query.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QAction>
 #include <QDir>
@@ -234,7 +234,7 @@ TEST_F(TraducaoTest, SupervisorWindowIsTranslatedAtEveryActivation)
 
 TEST_F(TraducaoTest, ActivationErrorIsShownOnceInsteadOfEscaping)
 {
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     Janela j(dados->Conexao);
     dados->Conexao.close(); // the table cannot be read
     QEvent ativa(QEvent::WindowActivate);

@@ -13,7 +13,7 @@
 #include "ModuloTest.h"
 #include "db/Query.h"
 #include "sys/Machine.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 #include "usercontrol/PasswordHash.h"
 #include "usercontrol/UserControl.h"
 
@@ -140,7 +140,7 @@ protected:
     }
 
     std::unique_ptr<TUserControl> uc;
-    ui::ScriptedDialogs dialogs;
+    ui::FakeDialogs dialogs;
 };
 
 } // namespace tavo::test

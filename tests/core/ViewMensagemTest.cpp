@@ -5,7 +5,7 @@
 #include "ViewMensagem.h"
 #include "db/Query.h"
 #include "ui/Dialogs.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -301,7 +301,7 @@ TEST(ExibirMensagem, PlainNoticesStayThePlatformBox)
 
 TEST(ViewMensagem, EventBoundaryShowsFailuresAndDropsTheSilentAbort)
 {
-    tavo::ui::ScriptedDialogs dialogos;
+    tavo::ui::FakeDialogs dialogos;
     EXPECT_TRUE(tavo::ProtegeEvento([] {}));
     EXPECT_FALSE(tavo::ProtegeEvento([] { tavo::Abort(); }));
     EXPECT_TRUE(dialogos.messages().isEmpty());
@@ -320,7 +320,7 @@ TEST(ViewMensagem, DatabaseErrorShowsWordsAndLogsTheStatement)
     tavo::test::TestDatabase banco;
     db::Connection conexao;
     conexao.open(banco.params());
-    tavo::ui::ScriptedDialogs dialogos;
+    tavo::ui::FakeDialogs dialogos;
     EXPECT_FALSE(tavo::ProtegeEvento([&] {
         db::Query q(conexao);
         q.setSql(QStringLiteral("select CODIGO from TABELA_QUE_NAO_EXISTE where CODIGO = :C"));

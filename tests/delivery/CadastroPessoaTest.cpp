@@ -12,7 +12,7 @@
 #include "Dados.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 #include "net/ConsultaCep.h"
 #include "net/HttpClient.h"
 #include "sys/Clock.h"
@@ -29,7 +29,7 @@ namespace {
 const QDateTime AgoraCadastro(QDate(2026, 3, 5), QTime(10, 30));
 
 // A taxpayer registry that answers what the test says and remembers what it was asked.
-class RegistroFalso : public IConsultaCadastro
+class FakeConsultaCadastro : public IConsultaCadastro
 {
 public:
     std::optional<CadastroContribuinte> resposta;
@@ -93,8 +93,8 @@ protected:
         cadastro->abre();
     }
 
-    ui::ScriptedMessages dialogos;
-    RegistroFalso registro;
+    ui::FakeMessages dialogos;
+    FakeConsultaCadastro registro;
     std::optional<TCadastroPessoa> cadastro;
 };
 

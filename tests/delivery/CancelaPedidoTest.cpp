@@ -13,7 +13,7 @@ namespace tavo::test {
 namespace {
 
 // The real stock module, failing once it has moved the lines' stock when told to.
-class EstoqueQueFalha : public TDMEstoque
+class FakeEstoqueQueFalha : public TDMEstoque
 {
 public:
     bool falha = false;
@@ -47,7 +47,7 @@ protected:
             .value(0);
     }
 
-    EstoqueQueFalha estoque;
+    FakeEstoqueQueFalha estoque;
 };
 
 // Only an open or paid order is cancelled; any other state, or no order, writes nothing.

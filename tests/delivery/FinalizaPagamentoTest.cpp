@@ -1,7 +1,7 @@
 #include "FinalizaPagamento.h"
 
 #include "PagamentosNoBanco.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ class FinalizaPagamentoTest : public PagamentosNoBanco
 {
 protected:
     using PagamentosNoBanco::PagamentosNoBanco;
-    ui::ScriptedMessages mensagens;
+    ui::FakeMessages mensagens;
 };
 
 TEST_F(FinalizaPagamentoTest, EachFormWritesItsRecords)
@@ -353,7 +353,7 @@ TEST_F(FinalizaPagamentoTest, ThePaymentTextIsAssignedAndCut)
     EXPECT_EQ(TFinalizaPagamento::TextoFormas(p).size(), 250);
 }
 
-TEST_F(FinalizaPagamentoTest, TheNfceWindowGetsTheFormsAndTheChange)
+TEST_F(FinalizaPagamentoTest, TheNFCeWindowGetsTheFormsAndTheChange)
 {
     ASSERT_TRUE(finaliza({{"A", "20"}, {"D", "10"}, {"A", "30"}}, TTeclaFinalizar::NFCe));
     EXPECT_EQ(efeitos.nfce.venda, 100);
@@ -391,7 +391,7 @@ TEST_F(FinalizaPagamentoServidorTest, TwoTerminalsFinishingAtOnceTakeEveryKeyOnc
     dados2->idCaixa = 7;
     dados2->Lote = 13;
     dados2->qryEmpresa.open();
-    EfeitosGravados efeitos2;
+    FakeEfeitosPagamento efeitos2;
 
     const TVendaPagamento v1 = venda(100);
     const TVendaPagamento v2 = *LeVendaPagamento(*dados2, 101);
@@ -440,7 +440,7 @@ TEST_F(FinalizaPagamentoServidorTest, TheSameOrderFinishedOnTwoTerminalsIsPaidOn
     std::unique_ptr<TDados> dados2 = moduloNoBanco(pasta2.path(), database->params());
     Dados = dados.get();
     dados2->qryEmpresa.open();
-    EfeitosGravados efeitos2;
+    FakeEfeitosPagamento efeitos2;
     const TVendaPagamento v = venda(100);
     const TPagamentosEscolhidos p1 = escolhe(v, {{"A", "50"}});
     const TPagamentosEscolhidos p2 = escolhe(v, {{"C", "50"}});

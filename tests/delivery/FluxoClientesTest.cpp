@@ -10,7 +10,7 @@
 #include "ModuloTest.h"
 #include "ModulosDelivery.h"
 #include "ServidorLocal.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -65,7 +65,7 @@ protected:
         tecla(Qt::Key_Tab);
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TDMRotinas> rotinas;
     std::unique_ptr<TFormPesquisaCliente> busca;
 };

@@ -8,7 +8,7 @@
 #include "FormGerarNFCe.h"
 #include "FormReceberPagamento.h"
 #include "ModuloTest.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -22,7 +22,7 @@ namespace tavo::test {
 namespace {
 
 // The screen's own effects, but the order note, which is not what this test is about.
-class EfeitosSemNota : public TEfeitosPagamentoTela
+class FakeEfeitosSemNota : public TEfeitosPagamentoTela
 {
 public:
     using TEfeitosPagamentoTela::TEfeitosPagamentoTela;
@@ -56,12 +56,12 @@ protected:
 
     std::unique_ptr<FluxoNFCe> fluxo;
     std::unique_ptr<Ttela_receber_pagamento> tela;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
 };
 
 TEST_F(FluxoNFCePagamentoTest, F4EndsWithTheAuthorisedReceipt)
 {
-    EfeitosSemNota efeitos(nullptr);
+    FakeEfeitosSemNota efeitos(nullptr);
     tela = std::make_unique<Ttela_receber_pagamento>(*dados, &efeitos);
     tela->FID_Usuario = 4;
     ASSERT_TRUE(tela->AbreVenda(1));

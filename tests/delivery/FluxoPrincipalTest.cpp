@@ -31,7 +31,7 @@
 #include "SessaoDemo.h"
 #include "ini/IniFile.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 #include "usercontrol/UserControl.h"
 
 #include <QAction>
@@ -178,7 +178,7 @@ protected:
     QTemporaryDir banco;
     db::ConnectionParams params;
     db::Connection outroTerminal;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<QObject> dono = std::make_unique<QObject>();
     std::unique_ptr<TFormPrincipal> janela;
     std::vector<std::pair<QString, int>> inicio;

@@ -9,7 +9,7 @@
 #include "MovimentoCaixa.h"
 #include "sys/Clock.h"
 #include "sys/Machine.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
@@ -126,7 +126,7 @@ protected:
     }
 
     QDate hoje;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormAbreCaixa> janela;
     QStringList chamadas;
 };

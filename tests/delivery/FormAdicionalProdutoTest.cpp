@@ -1,7 +1,7 @@
 #include "FormAdicionalProduto.h"
 
 #include "ProdutosNoBanco.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -63,7 +63,7 @@ protected:
     }
 
     QMap<int, int> contagens;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormAdicionalProduto> janela;
 };
 

@@ -8,7 +8,7 @@
 #include "ModulosDelivery.h"
 #include "ServidorLocal.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,7 +96,7 @@ protected:
 
     void tecla(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TDMRotinas> rotinas;
     std::unique_ptr<TFormCadastroPessoa> janela;
 };

@@ -5,7 +5,7 @@
 #include "ModuloTest.h"
 #include "ini/IniFile.h"
 #include "sys/Clock.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QColorDialog>
 #include <QComboBox>
@@ -61,7 +61,7 @@ protected:
 
     void tecla(Qt::Key k) { QTest::keyClick(janela.get(), k); }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormConfiguracao> janela;
 };
 

@@ -3,7 +3,7 @@
 #include "FormFechamentoMotoboy.h"
 
 #include "MotoboyNoBanco.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -62,7 +62,7 @@ protected:
         return out;
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormConfirmarFechamentoMotoboy> janela;
 };
 

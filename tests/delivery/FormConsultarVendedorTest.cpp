@@ -2,7 +2,7 @@
 
 #include "ModuloTest.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -49,7 +49,7 @@ protected:
         return out;
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormConsultarVendedor> janela;
 };
 

@@ -3,7 +3,7 @@
 #include "GradeEscolha.h"
 #include "ProdutosNoBanco.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QTest>
@@ -46,7 +46,7 @@ protected:
         return out;
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormEscolherSabor> janela;
 };
 

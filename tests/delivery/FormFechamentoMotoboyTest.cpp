@@ -4,7 +4,7 @@
 #include "MotoboyNoBanco.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,7 +72,7 @@ protected:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormFechamentoMotoboy> janela;
 };
 

@@ -4,7 +4,7 @@
 #include "MotoboyNoBanco.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,7 +76,7 @@ protected:
                                     "ORDER BY CODIGO)"));
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormFecharMotoboy> janela;
 };
 

@@ -5,7 +5,7 @@
 
 #include "VendasNoBanco.h"
 #include "sys/Clock.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,7 +59,7 @@ protected:
         return out;
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormParametros> janela;
     QStringList previas;
 };

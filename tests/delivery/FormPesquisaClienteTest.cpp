@@ -3,7 +3,7 @@
 #include "ModuloTest.h"
 #include "db/KeyNumbering.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -99,7 +99,7 @@ public:
         return ruas.join(QLatin1Char('|'));
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormPesquisaCliente> janela;
 };
 

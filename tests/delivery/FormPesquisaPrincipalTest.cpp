@@ -1,7 +1,7 @@
 #include "FormPesquisaPrincipal.h"
 
 #include "ProdutosNoBanco.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -43,7 +43,7 @@ protected:
         return out;
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormPesquisaPrincipal> janela;
 };
 

@@ -1,7 +1,7 @@
 #include "FormPesquisaProduto.h"
 
 #include "ProdutosNoBanco.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -53,7 +53,7 @@ protected:
         return out;
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormPesquisaProduto> janela;
 };
 

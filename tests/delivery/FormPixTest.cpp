@@ -6,7 +6,7 @@
 
 #include "LeitorCodigos.h"
 #include "TestDatabase.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -50,7 +50,7 @@ protected:
         return leCodigos(arquivo);
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     QString payload;
 };
 

@@ -55,9 +55,9 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     }
 
-    TFormPrincipalGravado &ativa()
+    FakeFormPrincipal &ativa()
     {
-        TFormPrincipalGravado &w = mostra();
+        FakeFormPrincipal &w = mostra();
         w.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         return w;
@@ -102,7 +102,7 @@ QAction *itemDeMenu(TFormPrincipal &w, const char *nome)
 TEST_F(AcoesDoQuadro, TheSupervisorGateGuardsTheTillTheCancelAndTheCashMovements)
 {
     terminal("S");
-    using Janela = TFormPrincipalGravado;
+    using Janela = FakeFormPrincipal;
     struct Acao
     {
         const char *nome;
@@ -174,7 +174,7 @@ TEST_F(AcoesDoQuadro, F2OpensAndClosesTheTillByItsMode)
 
     // Opening: the till window opens a till (here the test does), and selling comes on.
     {
-        TFormPrincipalGravado &w = ativa();
+        FakeFormPrincipal &w = ativa();
         ASSERT_EQ(w.Caixa.Tag, 1);
         ASSERT_FALSE(w.VendaLiberada());
         w.aoAbrir = [this](const QString &) { caixa(Hoje); };
@@ -206,7 +206,7 @@ TEST_F(AcoesDoQuadro, F2OpensAndClosesTheTillByItsMode)
         caixa(Hoje);
         dialogos.clear();
         dialogos.queueAnswer(c.resposta);
-        TFormPrincipalGravado &w = ativa();
+        FakeFormPrincipal &w = ativa();
         ASSERT_EQ(w.Caixa.Tag, 2);
         w.podeFecharCaixa = c.resumoPermite;
         QTest::keyClick(&w, Qt::Key_F2);
@@ -222,7 +222,7 @@ TEST_F(AcoesDoQuadro, F2OpensAndClosesTheTillByItsMode)
     sql(QStringLiteral("DELETE FROM CONTAS"));
     caixa(Hoje);
     dialogos.clear();
-    TFormPrincipalGravado &w = ativa();
+    FakeFormPrincipal &w = ativa();
     ASSERT_EQ(w.Caixa.Tag, 0);
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_EQ(dialogos.texts(),
@@ -261,7 +261,7 @@ TEST_F(AcoesDoQuadro, F5GoesByTheStateOfTheOrderReadAgain)
             sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'X', ID_CLIENTE = 1 WHERE CODIGO = 7"));
             sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'F', ID_CLIENTE = 2 WHERE CODIGO = 8"));
             dialogos.clear();
-            TFormPrincipalGravado &w = ativa();
+            FakeFormPrincipal &w = ativa();
             clicaCartao(w, c.cartao);
             if (c.depoisDeEscolher)
                 sql(QString::fromLatin1(c.depoisDeEscolher));
@@ -286,7 +286,7 @@ TEST_F(AcoesDoQuadro, AHandedOverOrderLeavesThePanel)
     for (bool entregue : {false, true}) {
         SCOPED_TRACE(entregue ? "handed over" : "window closed");
         dialogos.clear();
-        TFormPrincipalGravado &w = ativa();
+        FakeFormPrincipal &w = ativa();
         if (entregue)
             w.aoAbrir = [this](const QString &) {
                 sql(QStringLiteral("UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'F' WHERE CODIGO = 8"));
@@ -376,7 +376,7 @@ TEST_F(CancelamentoNoQuadro, F7CancelsTheLoadedOrderOnceWithItsMoneyAndStock)
 {
     const QString antes = QStringLiteral("100 100 100 100 100 / 10");
     ASSERT_EQ(estoque(), antes);
-    TFormPrincipalGravado &w = ativa();
+    FakeFormPrincipal &w = ativa();
     clicaCartao(w, 0);
     ASSERT_EQ(w.Pedido.Codigo(), 7);
 
@@ -421,7 +421,7 @@ TEST_F(CancelamentoNoQuadro, F7CancelsTheLoadedOrderOnceWithItsMoneyAndStock)
 
 TEST_F(CancelamentoNoQuadro, TheCancelIconCancelsItsOwnCardNotTheOneShown)
 {
-    TFormPrincipalGravado &w = ativa();
+    FakeFormPrincipal &w = ativa();
     clicaCartao(w, 0);
     ASSERT_EQ(w.Pedido.Codigo(), 7);
     QTest::mouseClick(w.ControlListPedidos->viewport(), Qt::LeftButton, {},
@@ -456,7 +456,7 @@ TEST_F(CancelamentoNoQuadro, TheQuestionWarnsOfAnNFCeThatIsNotCancelled)
                     .arg(QLatin1String(c.situacao)));
         dialogos.clear();
         dialogos.queueAnswer(ui::Answer::No);
-        TFormPrincipalGravado &w = ativa();
+        FakeFormPrincipal &w = ativa();
         clicaCartao(w, 0);
         QTest::keyClick(&w, Qt::Key_F7);
         EXPECT_EQ(dialogos.texts(), QStringList{c.texto});
@@ -465,7 +465,7 @@ TEST_F(CancelamentoNoQuadro, TheQuestionWarnsOfAnNFCeThatIsNotCancelled)
     // "Sim" still cancels the order: the fiscal cancel is the tax authority's own operation.
     dialogos.clear();
     sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, FK_VENDA, NUMERO, SITUACAO) VALUES (2, 7, 321, 'T')"));
-    TFormPrincipalGravado &w = ativa();
+    FakeFormPrincipal &w = ativa();
     clicaCartao(w, 0);
     QTest::keyClick(&w, Qt::Key_F7);
     EXPECT_EQ(situacao(7), QStringLiteral("C|F"));
@@ -481,7 +481,7 @@ TEST_F(AcoesDoQuadro, ClosingTheDayTakesOnlyTheListedPaidOrdersOffTheBoard)
     const auto motoboy = [this] {
         return coluna(QStringLiteral("SELECT CODIGO || FECHAR_MOTOBOY FROM VENDAS_MASTER ORDER BY CODIGO")).join(u' ');
     };
-    TFormPrincipalGravado &w = ativa();
+    FakeFormPrincipal &w = ativa();
     QTest::keyClick(&w, Qt::Key_F2, Qt::AltModifier);
     QTest::keyClicks(w.SearchBoxPesquisa, QStringLiteral("ANA"));
     ASSERT_EQ(w.Quadro.qryVendaGrid.recordCount(), 2);  // 7 open, 9 paid
@@ -512,7 +512,7 @@ TEST_F(AcoesDoQuadro, TheMapOpensTheAddressEncoded)
     sql(QStringLiteral("UPDATE VENDAS_MASTER SET ID_ENDERECO = 30 WHERE CODIGO = 7"));
     AbridorDeUrl abridor;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &abridor, "abre");
-    TFormPrincipalGravado &w = ativa();
+    FakeFormPrincipal &w = ativa();
     clicaCartao(w, 0);
     QTest::mouseClick(w.PainelPedido->BotaoMapa(), Qt::LeftButton);
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
@@ -531,7 +531,7 @@ TEST_F(AcoesDoQuadro, TheCopiesAreThisTerminalsAndAlterarWritesThem)
 {
     terminal("S");
     sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET NVIAS = 1"));
-    TFormPrincipalGravado &w = ativa();
+    FakeFormPrincipal &w = ativa();
     EXPECT_EQ(w.ComboBoxVias->currentText(), QStringLiteral("1"));
     w.ComboBoxVias->setFocus();
     QTest::keyClick(w.ComboBoxVias, Qt::Key_Down);
@@ -547,7 +547,7 @@ TEST_F(AcoesDoQuadro, TheCopiesAreThisTerminalsAndAlterarWritesThem)
 TEST_F(AcoesDoQuadro, RiderAndFiscalMenuOpenTheirWindows)
 {
     terminal("N");
-    TFormPrincipalGravado &w = ativa();
+    FakeFormPrincipal &w = ativa();
     dados->vAutorizar = true;
     sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'M' WHERE CODIGO = 8"));
     QTest::keyClick(&w, Qt::Key_F11);
@@ -674,7 +674,7 @@ TEST_F(AcoesDoQuadro, TheUpdateButtonIsHiddenAndOnlyPrompts)
     terminal("N");
     sql(QStringLiteral("INSERT INTO VERSAO (CODIGO, NOME_SISTEMA, VERSAO_SERVIDOR, ANO, MENSAGEM) "
                        "VALUES (1, 'TAVO DELIVERY', 53, '2026', 'NOVA TELA')"));
-    TFormPrincipalGravado &w = ativa();
+    FakeFormPrincipal &w = ativa();
     EXPECT_TRUE(w.SpeedButtonAtualizar->isHidden());
     QStringList lido;
     dialogos.onWindow(QStringLiteral("FormAtualizacao"), [&lido](QDialog &d) {

@@ -51,7 +51,7 @@ TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
         dialogos.queueAnswer(ui::Answer::No);  // the closing question, when it comes
         servidor.recebido.clear();
 
-        TFormPrincipalGravado &w = mostra();
+        FakeFormPrincipal &w = mostra();
         if (c.estadoConsultado) {
             ASSERT_TRUE(esperaEstado());
         }
@@ -88,7 +88,7 @@ TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
 TEST_F(FormPrincipalTest, CaptionAndStatusBarShowTheTillOnlyWhenOpen)
 {
     terminal("S");
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     const QString inicio = QStringLiteral(" TAVO DELIVERY VERSÃO: 2.0.25.52 | PIZZARIA DO PORTO");
     EXPECT_EQ(w.windowTitle(), inicio + QStringLiteral(" | VORNE® DOVAZIZI"));
     EXPECT_EQ(dados->vConta, QString());
@@ -126,7 +126,7 @@ TEST_F(FormPrincipalTest, OfflineReceiptsWaitingOnTheStatusBarAndTheOldOnesNamed
     offline(1, 15, agora.addSecs(-21 * 3600));
     offline(2, 16, agora.addSecs(-2 * 3600));
     dialogos.clear();
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     EXPECT_FALSE(w.LabelContingencia->isHidden()) << dialogos.texts().join(u'\n').toStdString();
     EXPECT_EQ(w.LabelContingencia->text(), QStringLiteral("CONTINGÊNCIA: 2 NFC-e\nMAIS ANTIGA: 21h00"));
     const QString aviso = QStringLiteral("NFC-e emitidas em contingência há mais de 20 horas aguardam a transmissão à "
@@ -162,7 +162,7 @@ TEST_F(FormPrincipalTest, GatewayStateOnTheStatusBar)
         servidor.resposta = respostaHttp(c.status, c.corpo);
         servidor.recebido.clear();
         dialogos.clear();
-        TFormPrincipalGravado &w = mostra();
+        FakeFormPrincipal &w = mostra();
         ASSERT_TRUE(esperaEstado());
         EXPECT_EQ(w.LabelWhatsAppStatus->text(), c.texto);
         EXPECT_EQ(dialogos.messages().size(), c.erroMostrado ? 1 : 0);
@@ -177,7 +177,7 @@ TEST_F(FormPrincipalTest, AMuteGatewayLeavesTheWindowShownAndTakingKeys)
     pedido(9, 1, "ANA PAULA", "X");
     ServidorLocal mudo(QByteArray{}, true);
     gateway(mudo);
-    TFormPrincipalGravado &w = abre();
+    FakeFormPrincipal &w = abre();
     w.show();  // the show handler asks the gateway from the event loop
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     ASSERT_TRUE(QTest::qWaitFor([&mudo] { return mudo.recebido.contains("connectionState/loja"); }));
@@ -200,7 +200,7 @@ TEST_F(FormPrincipalTest, TheFrameSitsAtTheScreensCornerWithTheCaptionOnIt)
 {
     terminal("S");
     caixa(Hoje);
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     const QRect tela = w.screen()->geometry();
@@ -223,7 +223,7 @@ TEST_F(FormPrincipalTest, TheFootHoldsTheCountAndTheSearchAtEveryWidthTheSetting
         SCOPED_TRACE(nome);
         IniFile(dados->configPath())
             .writeString(QStringLiteral("DELIVERY"), QStringLiteral("PAINEL ENTREGA"), QString::number(largura));
-        TFormPrincipalGravado &w = mostra();
+        FakeFormPrincipal &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
@@ -261,7 +261,7 @@ TEST_F(FormPrincipalTest, EveryControlShowsWholeAtTheUsualScreenSizes)
                                                                       "E SEM LIMAO, COM CANUDO E GUARDANAPOS")));
     for (const QSize tela : {QSize(1024, 768), QSize(1366, 768), QSize(1920, 1080)}) {
         SCOPED_TRACE(tela.width());
-        TFormPrincipalGravado &w = mostra();
+        FakeFormPrincipal &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         // As the window takes the screen less 50 pixels, frame included.
@@ -291,7 +291,7 @@ TEST_F(FormPrincipalTest, TheCardsFillWholeColumnsAndRowsOfThePanel)
         IniFile(dados->configPath())
             .writeString(QStringLiteral("DELIVERY"), QStringLiteral("PAINEL ENTREGA"), QString::number(largura));
         sql(QStringLiteral("UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'A'"));
-        TFormPrincipalGravado &w = mostra();
+        FakeFormPrincipal &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
@@ -327,7 +327,7 @@ TEST_F(FormPrincipalTest, TheCardsFillWholeColumnsAndRowsOfThePanel)
 TEST_F(FormPrincipalTest, ClosingAsksAndOnlyYesEnds)
 {
     terminal("N");
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     w.show();
     dialogos.queueAnswer(ui::Answer::No);
     QTest::keyClick(&w, Qt::Key_Escape);
@@ -344,7 +344,7 @@ TEST_F(FormPrincipalTest, ClosingAsksAndOnlyYesEnds)
 TEST_F(FormPrincipalTest, DeliverySettingsWithDefaultsAndReadAgainOnRequest)
 {
     terminal("N");
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     // A screen where the order's side leaves the panel the width the settings give it.
     w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
     w.CarregaConfiguracoes();
@@ -371,7 +371,7 @@ TEST_F(FormPrincipalTest, SearchNarrowsTheBoardAndLoadsTheNewestMatch)
 {
     terminal("N");
     pedido(9, 1, "ANA PAULA", "X");
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QLabel *numero = w.PainelPedido->Valor(QStringLiteral("N° PEDIDO"));
@@ -399,7 +399,7 @@ TEST_F(FormPrincipalTest, SearchNarrowsTheBoardAndLoadsTheNewestMatch)
 TEST_F(FormPrincipalTest, ClickingACardChoosesAndLoadsItsOrder)
 {
     terminal("N");
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.Quadro.PedidoSelecionado(), 8);  // the newest after a rebuild
@@ -433,7 +433,7 @@ TEST_F(FormPrincipalTest, NewOrderKeyOpensOrderEntryAndLoadsTheSavedOrder)
     terminal("S");
     caixa(Hoje);
     vendaComProduto();
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     ASSERT_TRUE(w.VendaLiberada());
     int salvo = 0;
     dialogos.clear();
@@ -476,7 +476,7 @@ TEST_F(FormPrincipalTest, TheEditIconOpensAnOpenOrderInOrderEntry)
     sql(QStringLiteral("UPDATE VENDAS_MASTER SET ID_ENDERECO = 30, FKEMPRESA = 1 WHERE CODIGO = 7"));
     sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, DESCRICAO_SL, QTD, PRECO, "
                        "VALOR_ITEM, TOTAL) VALUES (900, 7, 1, 40, 'PIZZA', 1, 10, 10, 10)"));
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     dialogos.clear();
@@ -506,7 +506,7 @@ TEST_F(FormPrincipalTest, TillMovementsAreNumberedOnInsert)
     caixa(Hoje);
     // the back office numbered it 1, the key the generator gives first
     sql(QStringLiteral("INSERT INTO CONTAS_MOVIMENTO (CODIGO, LOTE, ID_CONTA_CAIXA) VALUES (1, 41, 3)"));
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     db::Query &m = w.qryConta_Movimento;
     m.paramByName(QStringLiteral("lote")).setAsInteger(dados->Lote);
     m.paramByName(QStringLiteral("id")).setAsInteger(dados->idCaixa);
@@ -539,7 +539,7 @@ TEST_F(FormPrincipalTest, StartShowsTheSplashThenTheLoginThenTheBoard)
         QTest::keyClick(login.EditSenha, Qt::Key_Return);
     });
     dados->vUsuario.clear();
-    TFormPrincipalGravado &w = abre();
+    FakeFormPrincipal &w = abre();
     ASSERT_TRUE(w.Entra());
     EXPECT_EQ(dialogos.windowsShown(), (QStringList{QStringLiteral("FormSplash"), QStringLiteral("frmLoginWindow")}));
     EXPECT_EQ(dados->vNomeTela, QStringLiteral("Liberado"));
@@ -565,7 +565,7 @@ TEST_F(FormPrincipalTest, CancelledLoginEndsBeforeTheWindowShows)
     dialogos.onWindow(QStringLiteral("frmLoginWindow"), [](QDialog &d) {
         static_cast<TfrmLoginWindow &>(d).BtCancelaClick();
     });
-    TFormPrincipalGravado &w = abre();
+    FakeFormPrincipal &w = abre();
     EXPECT_FALSE(w.Entra());
     EXPECT_EQ(dados->vNomeTela, QStringLiteral("Cancelar"));
     w.FormShow();  // does nothing more
@@ -577,7 +577,7 @@ TEST_F(FormPrincipalTest, CancelledLoginEndsBeforeTheWindowShows)
 TEST_F(FormPrincipalTest, AColourSavedInTheSettingsShowsOnTheCardsAfterReloading)
 {
     terminal("N");
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     w.setFixedSize(AreaCliente(QSize(1366, 768 - 50)));
     dialogos.onWindow(QStringLiteral("FormConfiguracao"), [](QDialog &d) {
         auto &config = static_cast<TFormConfiguracao &>(d);
@@ -606,7 +606,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
 {
     terminal("N");
     pedido(9, 1, "ANA PAULA", "X");
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QListView *lista = w.ControlListPedidos;
@@ -652,7 +652,7 @@ TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
 TEST_F(FormPrincipalTest, CardIconsShowTheirHints)
 {
     terminal("N");
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QWidget *viewport = w.ControlListPedidos->viewport();
@@ -691,7 +691,7 @@ TEST_F(FormPrincipalTest, ADeniedActionIsDeniedOnEveryControlBoundToIt)
     // F4 (new order), F7 (cancel) and the settings are denied; F5 and printing are not.
     usuario("ANA", "A1", {QStringLiteral("Action_FecharVenda"), QStringLiteral("Action_ImprimirPedido"),
                           QStringLiteral("Action_Logoff")});
-    TFormPrincipalGravado &w = entra("ANA", "A1");
+    FakeFormPrincipal &w = entra("ANA", "A1");
     ASSERT_TRUE(w.VendaLiberada());  // selling is on: only the rights turn things off
     QSignalSpy novaVenda(w.Action_NovaVenda, &QAction::triggered);
     QSignalSpy cancelar(w.Action_Cancelar, &QAction::triggered);
@@ -765,7 +765,7 @@ TEST_F(FormPrincipalTest, LogoffEndsTheProgramAndClosesTheUsersAndRightsWindows)
 {
     terminal("N");
     const int suporte = usuario("SUPORTE", "TAVO2026", {});
-    TFormPrincipalGravado &w = entra("SUPORTE", "TAVO2026");
+    FakeFormPrincipal &w = entra("SUPORTE", "TAVO2026");
     ASSERT_EQ(logins, 1);
     QTest::keyClick(&w, Qt::Key_U, Qt::ControlModifier);
     ASSERT_NE(FormUserPerf, nullptr);
@@ -824,7 +824,7 @@ TEST_F(FormPrincipalTest, F3ChangesTheSellerOnlyForAChosenSellerAboveZero)
         if (c.caixaAberto)
             caixa(Hoje);
         sql(QStringLiteral("UPDATE VENDAS_MASTER SET FK_VENDEDOR = 3"));
-        TFormPrincipalGravado &w = mostra();
+        FakeFormPrincipal &w = mostra();
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         ASSERT_EQ(w.Caixa.Caixa_Aberto, c.caixaAberto);
@@ -853,7 +853,7 @@ TEST_F(FormPrincipalTest, TheMenuLooksUpTheFeesAndRegistersACustomer)
 {
     terminal("N");
     sql(QStringLiteral("INSERT INTO BAIRRO (CODIGO, NOME, MUNICIPIO, TAXA) VALUES (1, 'CENTRO', 'PORTO', 6)"));
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     QStringList bairros;
     dialogos.onWindow(QStringLiteral("FormSelecionarBairro"), [&bairros](QDialog &d) {
         auto &b = static_cast<TFormSelecionarBairro &>(d);
@@ -882,7 +882,7 @@ TEST_F(FormPrincipalTest, F8OpensThePriceLookup)
     terminal("N");
     sql(QStringLiteral("INSERT INTO PRODUTO (CODIGO, DESCRICAO, ATIVO, PR_VENDA, QTD_ATUAL) "
                        "VALUES (1, 'PIZZA CALABRESA', 'S', 30, 2)"));
-    TFormPrincipalGravado &w = mostra();
+    FakeFormPrincipal &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     QStringList listados;

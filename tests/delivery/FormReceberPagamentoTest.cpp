@@ -1,7 +1,7 @@
 #include "FormReceberPagamento.h"
 
 #include "PagamentosNoBanco.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -78,7 +78,7 @@ protected:
             .toStdString();
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<Ttela_receber_pagamento> tela;
 };
 

@@ -5,7 +5,7 @@
 
 #include "CaixaNoBanco.h"
 #include "report/Relatorio.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -73,7 +73,7 @@ protected:
                                      "FROM CONTAS WHERE CODIGO = 2")).value(0);
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormResumoCaixa> janela;
 };
 

@@ -1,7 +1,7 @@
 #include "FormSelecionarBairro.h"
 
 #include "ModuloTest.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -69,7 +69,7 @@ protected:
 
     bool vazio() const { return janela->CardPanel->currentWidget() == janela->CardVazio; }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormSelecionarBairro> janela;
 };
 

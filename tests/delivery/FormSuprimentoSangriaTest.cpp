@@ -9,7 +9,7 @@
 #include "MovimentoCaixa.h"
 #include "sys/Clock.h"
 #include "sys/Cp1252.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -185,7 +185,7 @@ protected:
     QString pastaCaptura;
     QString captura;
     TDMImpressao impressao;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormSuprimentoSangria> janela;
 };
 

@@ -11,7 +11,7 @@
 #include "constantes/SituacaoNFCe.h"
 #include "sys/Clock.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -151,7 +151,7 @@ protected:
         return c->grab().toImage().pixelColor(c->width() / 2, 3);
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     TDMEstoque estoque;
     std::unique_ptr<TFormVendas> janela;
 };
@@ -506,7 +506,7 @@ TEST_F(FormVendasTest, DeletingALineNeedsTheRightToDeleteItems)
     EXPECT_EQ(itens(), QStringLiteral("1:20:1.000"));
 }
 
-TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNfce)
+TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNFCe)
 {
     struct Caso {
         const char *nome;

@@ -41,10 +41,10 @@ Currency din(const char *texto)
 // moved on QTD_ATUAL of the product (and of a kit's components) on the connection given, as
 // relative updates; told to, it fails at a given call after its update, and it can run
 // something of the test's at its first call (a second terminal in the middle of a line).
-class EstoqueGravado : public TDMEstoque
+class FakeEstoque : public TDMEstoque
 {
 public:
-    explicit EstoqueGravado(db::Connection &conexao) : m_conexao(conexao) {}
+    explicit FakeEstoque(db::Connection &conexao) : m_conexao(conexao) {}
 
     QStringList chamadas;
     int falhaNaChamada = 0;
@@ -154,7 +154,7 @@ protected:
             sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, TELA, ID_CLIENTE, "
                                "SUBTOTAL, TAXA_ENTREGA, DESCONTO, ACRESCIMO, TOTAL, TROCO) "
                                "VALUES (%1, 1, 'X', 'DELIVERY', 1, 0, 0, 0, 0, 0, 0)").arg(codigo));
-        estoque = std::make_unique<EstoqueGravado>(dados->Conexao);
+        estoque = std::make_unique<FakeEstoque>(dados->Conexao);
         pedido = abrePedido(*dados, 1);
         itens = std::make_unique<TItensPedido>(*dados, *pedido, *estoque);
     }
@@ -218,7 +218,7 @@ protected:
             .value(0);
     }
 
-    std::unique_ptr<EstoqueGravado> estoque;
+    std::unique_ptr<FakeEstoque> estoque;
     std::unique_ptr<TPedidoVenda> pedido;
     std::unique_ptr<TItensPedido> itens;
 };
@@ -619,7 +619,7 @@ TEST_F(ItensPedidoServidorTest, TwoTerminalsAddingTheSameKitLoseNothing)
     ASSERT_TRUE(pasta2.isValid());
     std::unique_ptr<TDados> dados2 = moduloNoBanco(pasta2.path(), database->params());
     Dados = dados.get();
-    EstoqueGravado estoque2(dados2->Conexao);
+    FakeEstoque estoque2(dados2->Conexao);
     std::unique_ptr<TPedidoVenda> pedido2 = abrePedido(*dados2, 2);
     TItensPedido itens2(*dados2, *pedido2, estoque2);
 
@@ -640,7 +640,7 @@ TEST_F(ItensPedidoServidorTest, TwoTerminalsAddingTheSameKitLoseNothing)
 
 // The stock module itself, held before its first move: the other terminal adds and commits a
 // whole kit line in between, on the same products.
-class EstoqueSegurado : public TDMEstoque
+class FakeEstoqueSegurado : public TDMEstoque
 {
 public:
     std::function<void()> antesDoPrimeiro;
@@ -658,7 +658,7 @@ TEST_F(ItensPedidoServidorTest, TwoTerminalsAddingTheSameKitMoveTheStockExactlyW
     ASSERT_TRUE(pasta2.isValid());
     std::unique_ptr<TDados> dados2 = moduloNoBanco(pasta2.path(), database->params());
     Dados = dados.get();
-    EstoqueSegurado estoque1;
+    FakeEstoqueSegurado estoque1;
     estoque1.setConexao(&dados->Conexao);
     TDMEstoque estoque2;
     estoque2.setConexao(&dados2->Conexao);

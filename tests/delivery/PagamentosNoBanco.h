@@ -27,7 +27,7 @@ inline Currency finDin(const char *texto)
 
 // Everything finishing asks outside the database, written down in order; the answers are set
 // by the test.
-class EfeitosGravados : public IEfeitosPagamento
+class FakeEfeitosPagamento : public IEfeitosPagamento
 {
 public:
     QStringList chamadas;
@@ -36,7 +36,7 @@ public:
     bool temPix = true;
     bool impressoraAtiva = true;
     std::function<void()> aoImprimir;
-    TPagamentoNfce nfce;
+    TPagamentoNFCe nfce;
 
     bool supervisorAutoriza(const QString &titulo) override
     {
@@ -69,7 +69,7 @@ public:
         if (aoImprimir)
             aoImprimir();
     }
-    void janelaNfce(const TPagamentoNfce &p) override
+    void janelaNFCe(const TPagamentoNFCe &p) override
     {
         nfce = p;
         chamadas << QStringLiteral("nfce %1").arg(p.venda);
@@ -234,7 +234,7 @@ protected:
             .value(0);
     }
 
-    EfeitosGravados efeitos;
+    FakeEfeitosPagamento efeitos;
     std::vector<TFormaPagamento> formas;
     QString controlarVias = QStringLiteral("Não");
     QStringList passos;

@@ -2,7 +2,7 @@
 
 // The main window on a test database: a company, two customers, order 7 (open, ANA) and 8
 // (paid, BRUNO), the stock module, and helpers for the terminal, the till, users and the start.
-// The window is a TFormPrincipalGravado: the windows of the till, payment, riders and fiscal
+// The window is a FakeFormPrincipal: the windows of the till, payment, riders and fiscal
 // side are recorded, not opened, so that the board's own flows can be followed.
 
 #include "FormPrincipal.h"
@@ -25,7 +25,7 @@
 #include "sys/Clock.h"
 #include "sys/Machine.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 #include "usercontrol/UserControl.h"
 
 #include <QAction>
@@ -61,7 +61,7 @@ namespace tavo::test {
 // The main window with the windows it opens in one place each recorded instead of opened: each
 // opening is a line of `janelas` ("pagamento 7", "resumo fechando"); the till summary answers
 // `podeFecharCaixa`; `aoAbrir` runs inside each opening (a test may change the database there).
-class TFormPrincipalGravado : public TFormPrincipal
+class FakeFormPrincipal : public TFormPrincipal
 {
 public:
     QStringList janelas;
@@ -181,9 +181,9 @@ protected:
         sql(QStringLiteral("INSERT INTO CONFIGURACAO_WHATS (CODIGO, NOME_INSTANCIA) VALUES (1, 'loja')"));
     }
 
-    TFormPrincipalGravado &abre()
+    FakeFormPrincipal &abre()
     {
-        janela = std::make_unique<TFormPrincipalGravado>();
+        janela = std::make_unique<FakeFormPrincipal>();
         estado = std::make_unique<QSignalSpy>(janela.get(), &TFormPrincipal::estadoWhatsAppMostrado);
         janela->FormCreate();
         return *janela;
@@ -193,9 +193,9 @@ protected:
     bool esperaEstado() { return !estado->isEmpty() || estado->wait(10000); }
 
     // As the window is shown: the terminal and till check, then the gateway's state.
-    TFormPrincipalGravado &mostra()
+    FakeFormPrincipal &mostra()
     {
-        TFormPrincipalGravado &w = abre();
+        FakeFormPrincipal &w = abre();
         w.FormShow();
         return w;
     }
@@ -213,7 +213,7 @@ protected:
     }
 
     // The start as the program runs it: splash, login (counted), then the board on show.
-    TFormPrincipalGravado &entra(const char *login, const char *senha)
+    FakeFormPrincipal &entra(const char *login, const char *senha)
     {
         dialogos.onWindow(QStringLiteral("FormSplash"), [](QDialog &d) { d.accept(); });
         dialogos.onWindow(QStringLiteral("frmLoginWindow"), [this, login, senha](QDialog &d) {
@@ -223,7 +223,7 @@ protected:
             QTest::keyClicks(janelaLogin.EditSenha, QLatin1String(senha));
             QTest::keyClick(janelaLogin.EditSenha, Qt::Key_Return);
         });
-        TFormPrincipalGravado &w = abre();
+        FakeFormPrincipal &w = abre();
         EXPECT_TRUE(w.Entra());
         w.FormShow();
         w.show();
@@ -247,9 +247,9 @@ protected:
         return todos;
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     TDMEstoque estoque;
-    std::unique_ptr<TFormPrincipalGravado> janela;
+    std::unique_ptr<FakeFormPrincipal> janela;
     int logins = 0;
     std::unique_ptr<QSignalSpy> estado;
 };

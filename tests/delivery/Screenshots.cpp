@@ -14,7 +14,7 @@
 #include "SessaoDemo.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -94,7 +94,7 @@ bool fotografaMensagem(QAction *item, const QDir &pasta, const char *arquivo)
 {
     ui::MessageRequest pedido;
     {
-        ui::ScriptedDialogs roteiro;
+        ui::FakeDialogs roteiro;
         item->trigger();
         if (roteiro.messages().isEmpty())
             return false;

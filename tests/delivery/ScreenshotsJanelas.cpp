@@ -17,7 +17,7 @@
 #include "db/Query.h"
 #include "ini/IniFile.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 #include "usercontrol/UserControl.h"
 
 #include <QAbstractItemView>
@@ -64,7 +64,7 @@ bool fotografaPrincipal(const QDir &pasta, int painel, const char *arquivo)
 // The login as the program opens it, through the dialog seam (which places it first).
 bool fotografaLogin(const QDir &pasta, usercontrol::TUserControl &uc)
 {
-    ui::ScriptedDialogs roteiro;
+    ui::FakeDialogs roteiro;
     bool tudo = false;
     roteiro.onWindow(QStringLiteral("frmLoginWindow"), [&](QDialog &d) {
         auto &login = static_cast<TfrmLoginWindow &>(d);

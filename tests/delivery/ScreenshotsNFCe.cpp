@@ -43,7 +43,7 @@ int vendaPaga(TDados &dados)
 
 bool fotografaNFCe(const QDir &pasta, TDados &dados)
 {
-    TPagamentoNfce pagamento;
+    TPagamentoNFCe pagamento;
     pagamento.venda = vendaPaga(dados);
     TFormGerarNFCe janela(dados, pagamento);
     janela.setWindowTitle(QStringLiteral("Pagamento - Venda N°:") + QStringLiteral("%1").arg(pagamento.venda, 6, 10, QLatin1Char('0')));

@@ -10,7 +10,7 @@
 #include "Fotografias.h"
 #include "SessaoDemo.h"
 #include "TestDatabase.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QTest>
 
@@ -32,7 +32,7 @@ bool fotografaPix(const QDir &pasta)
     principal.show();
     bool tudo = test::esperaJanela(principal);
 
-    ui::ScriptedDialogs roteiro;
+    ui::FakeDialogs roteiro;
     bool mostrada = false;
     roteiro.onWindow(QStringLiteral("FormPix"), [&](QDialog &d) {
         auto &janela = static_cast<TFormPix &>(d);

@@ -9,7 +9,7 @@
 #include "ModuloTest.h"
 #include "PagamentosEscolhidos.h"
 #include "VendaPagamento.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +20,10 @@ namespace {
 
 // What finishing asks outside the database, answered without a screen: the NFC-e "window" is
 // the emission's rules run at once, as F6 would.
-class EfeitosSemTela : public IEfeitosPagamento
+class FakeEfeitosSemTela : public IEfeitosPagamento
 {
 public:
-    EfeitosSemTela(TDados &dados, IPassosNFCe &passos) : m_dados(dados), m_passos(passos) {}
+    FakeEfeitosSemTela(TDados &dados, IPassosNFCe &passos) : m_dados(dados), m_passos(passos) {}
 
     bool supervisorAutoriza(const QString &) override { return false; }
     bool cobraPix(const TConfiguraPix &, int, Currency, QString &) override { return false; }
@@ -31,7 +31,7 @@ public:
     bool impressoraBobina() override { return false; }
     void abreGaveta() override {}
     void imprimePedido(int, int) override {}
-    void janelaNfce(const TPagamentoNfce &pagamento) override
+    void janelaNFCe(const TPagamentoNFCe &pagamento) override
     {
         TEmissaoNFCe emissao(m_dados, m_passos);
         resultado = emissao.Emite(pagamento.venda, TDestinatarioNFCe{}, pagamento);
@@ -67,7 +67,7 @@ protected:
         ModuloTest::TearDown();
     }
 
-    ui::ScriptedMessages mensagens; // any message of the rules is recorded, none waits
+    ui::FakeMessages mensagens; // any message of the rules is recorded, none waits
     std::unique_ptr<FluxoNFCe> fluxo;
 };
 
@@ -82,7 +82,7 @@ TEST_F(VendaSemJanelasTest, TheOrderPaidInCashEndsWithTheAuthorisedReceipt)
     ASSERT_EQ(formas.size(), 1u);
     ASSERT_FALSE(pagamentos.adiciona(formas.front(), *Currency::parse(QStringLiteral("50,00"))).has_value());
 
-    EfeitosSemTela efeitos(*dados, *fluxo->passos);
+    FakeEfeitosSemTela efeitos(*dados, *fluxo->passos);
     TFinalizaPagamento finaliza(*dados, efeitos);
     finaliza.FID_Usuario = 4;
     ASSERT_TRUE(finaliza.Finaliza(TTeclaFinalizar::NFCe, venda, pagamentos))

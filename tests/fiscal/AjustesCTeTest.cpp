@@ -6,8 +6,8 @@
 #include "DmCTe.h"
 #include "DmMDFe.h"
 #include "EstadoServico.h"
-#include "cte/MotorCTe.h"
-#include "cte/MotorMDFe.h"
+#include "cte/CteEngineImpl.h"
+#include "cte/MdfeEngineImpl.h"
 #include "sys/Clock.h"
 
 #include "NFeNoBanco.h"
@@ -26,11 +26,11 @@ protected:
         Clock::setFixed(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         sql(QStringLiteral("update EMPRESA set RAZAO = 'Transportes Tavo Ltda', FONE = '(11) 3000-2000', "
                            "SITE = 'www.transportes.com.br'"));
-        auto c = std::make_unique<cte::CteFalso>();
-        cteFalso = c.get();
+        auto c = std::make_unique<cte::FakeCteEngine>();
+        fakeCte = c.get();
         ctes.setMotor(std::move(c));
-        auto m = std::make_unique<cte::MdfeFalso>();
-        mdfeFalso = m.get();
+        auto m = std::make_unique<cte::FakeMdfeEngine>();
+        fakeMdfe = m.get();
         mdfes.setMotor(std::move(m));
     }
 
@@ -52,8 +52,8 @@ protected:
 
     TdmCTe ctes;
     TDmMDFe mdfes;
-    cte::CteFalso *cteFalso = nullptr;
-    cte::MdfeFalso *mdfeFalso = nullptr;
+    cte::FakeCteEngine *fakeCte = nullptr;
+    cte::FakeMdfeEngine *fakeMdfe = nullptr;
 };
 
 TEST_F(AjustesCTeTest, VersionsFollowTheirCodesAndAnotherCodeKeepsTheOneBefore)
@@ -77,8 +77,8 @@ TEST_F(AjustesCTeTest, VersionsFollowTheirCodesAndAnotherCodeKeepsTheOneBefore)
         abreConfig();
         ctes.ConfiguraCTe();
         mdfes.ConfiguraMDFe();
-        EXPECT_EQ(cteFalso->configuracao().versao, c.cte);
-        EXPECT_EQ(mdfeFalso->configuracao().versao, c.mdfe);
+        EXPECT_EQ(fakeCte->configuracao().versao, c.cte);
+        EXPECT_EQ(fakeMdfe->configuracao().versao, c.mdfe);
     }
 }
 
@@ -91,8 +91,8 @@ TEST_F(AjustesCTeTest, EnvironmentZeroIsProductionOneHomologationAndAnythingElse
         abreConfig();
         ctes.ConfiguraCTe();
         mdfes.ConfiguraMDFe();
-        EXPECT_EQ(cteFalso->configuracao().ambiente, ambiente);
-        EXPECT_EQ(mdfeFalso->configuracao().ambiente, ambiente);
+        EXPECT_EQ(fakeCte->configuracao().ambiente, ambiente);
+        EXPECT_EQ(fakeMdfe->configuracao().ambiente, ambiente);
     }
     // A stray value would send real documents to production or nowhere: refused, and the
     // engines keep the settings they had.
@@ -103,8 +103,8 @@ TEST_F(AjustesCTeTest, EnvironmentZeroIsProductionOneHomologationAndAnythingElse
                                           "Defina na retaguarda, nos parâmetros fiscais da empresa (VENDAS_PARAMETROS: AMBIENTE).");
     EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), recusa);
     EXPECT_EQ(erroDe([&] { mdfes.ConfiguraMDFe(); }), recusa);
-    EXPECT_EQ(cteFalso->configuracoes.size(), 3);
-    EXPECT_EQ(mdfeFalso->configuracoes.size(), 3);
+    EXPECT_EQ(fakeCte->configuracoes.size(), 3);
+    EXPECT_EQ(fakeMdfe->configuracoes.size(), 3);
 }
 
 TEST_F(AjustesCTeTest, TheCteTakesTheOpenRowAndTheManifestTheCompanysOwn)
@@ -112,9 +112,9 @@ TEST_F(AjustesCTeTest, TheCteTakesTheOpenRowAndTheManifestTheCompanysOwn)
     sql(QStringLiteral("insert into VENDAS_PARAMETROS (EMPRESA, UF, AMBIENTE) values (2, 'RJ', 0)"));
     abreConfig(2);
     ctes.ConfiguraCTe();
-    EXPECT_EQ(cteFalso->configuracao().uf, QStringLiteral("RJ"));  // another company's row, as open
+    EXPECT_EQ(fakeCte->configuracao().uf, QStringLiteral("RJ"));  // another company's row, as open
     mdfes.ConfiguraMDFe();
-    EXPECT_EQ(mdfeFalso->configuracao().uf, QStringLiteral("SP"));  // reopened on the company's
+    EXPECT_EQ(fakeMdfe->configuracao().uf, QStringLiteral("SP"));  // reopened on the company's
     EXPECT_EQ(dados->qryConfig.fieldByName(QStringLiteral("EMPRESA")).asInteger(), 1);
 
     // Without a row: the NF-e module's message, and nothing configured.
@@ -127,8 +127,8 @@ TEST_F(AjustesCTeTest, TheCteTakesTheOpenRowAndTheManifestTheCompanysOwn)
     abreConfig();
     EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
                              "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
-    EXPECT_EQ(cteFalso->configuracoes.size(), 1);
-    EXPECT_EQ(mdfeFalso->configuracoes.size(), 1);
+    EXPECT_EQ(fakeCte->configuracoes.size(), 1);
+    EXPECT_EQ(fakeMdfe->configuracoes.size(), 1);
 }
 
 TEST_F(AjustesCTeTest, TheCteSettingsWithItsFoldersAndPrintout)
@@ -141,7 +141,7 @@ TEST_F(AjustesCTeTest, TheCteSettingsWithItsFoldersAndPrintout)
                        "PATH_INU_CTE = '/f/cte/inu ', PATH_PDF_CTE = '/f/cte/pdf', VERSAO_CTE = 1"));
     abreConfig();
     ctes.ConfiguraCTe();
-    const cte::ConfiguracaoCTe &m = cteFalso->configuracao();
+    const cte::ConfiguracaoCTe &m = fakeCte->configuracao();
     EXPECT_EQ(m.uf, QStringLiteral("SP"));
     EXPECT_EQ(m.versaoTls, 4);
     EXPECT_EQ(m.certificado, QString());  // set even when empty
@@ -189,7 +189,7 @@ TEST_F(AjustesCTeTest, TheManifestSettingsWithItsFoldersAndPrintout)
                        "MDFE_PATH_SALVAR = ' /f/salvar', MDFE_PATH_SCHEMA = ' /f/schemas ', "
                        "MDFE_PATH_PDF = '/f/pdf', MDFE_VERSAO = 0, VISUALIZAR = 'N', SENHACERTIFICADO = 'segredo'"));
     mdfes.ConfiguraMDFe();
-    const cte::ConfiguracaoMDFe &m = mdfeFalso->configuracao();
+    const cte::ConfiguracaoMDFe &m = fakeMdfe->configuracao();
     EXPECT_EQ(m.versao, cte::VersaoMDFe::V100);
     EXPECT_EQ(m.tipoEmissao, nfe::TipoEmissao::Normal);
     EXPECT_EQ(m.senhaCertificado, QStringLiteral("segredo"));
@@ -220,10 +220,10 @@ TEST_F(AjustesCTeTest, EachEngineStepGoesOutWithItsDocumentsText)
 {
     QList<std::pair<EstadoServico, QString>> vistos;
     setObservadorTextoEstado([&](EstadoServico e, const QString &t) { vistos.append({e, t}); });
-    cteFalso->simulaEstado(EstadoServico::Enviando);
-    cteFalso->simulaEstado(EstadoServico::Evento);  // the CT-e has no text for it
-    mdfeFalso->simulaEstado(EstadoServico::Evento);
-    mdfeFalso->simulaEstado(EstadoServico::Ocioso);
+    fakeCte->simulaEstado(EstadoServico::Enviando);
+    fakeCte->simulaEstado(EstadoServico::Evento);  // the CT-e has no text for it
+    fakeMdfe->simulaEstado(EstadoServico::Evento);
+    fakeMdfe->simulaEstado(EstadoServico::Ocioso);
     const QList<std::pair<EstadoServico, QString>> esperados{
         {EstadoServico::Enviando, QStringLiteral("Enviando dados do CTe...")},
         {EstadoServico::Evento, QString()},

@@ -5,7 +5,7 @@
 
 #include "NFeNoBanco.h"
 #include "nfe/ErroNFe.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -117,7 +117,7 @@ TEST_F(AjustesNFeTest, TheEnginesRequestsForCertificateCscAndStateNameTheBackOff
     EXPECT_EQ(onde.csc, retaguarda.arg(QStringLiteral("TOKEN e IDTOKEN")));
     EXPECT_EQ(onde.uf, retaguarda.arg(QStringLiteral("UF")));
 
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(engine->configuracao());
     EXPECT_EQ(erroDe([&] { motor.certificado(); }),
               QStringLiteral("Configure o certificado digital.\n") + retaguarda.arg(QStringLiteral("CAMINHO_CERTIFICADO e SENHACERTIFICADO")));

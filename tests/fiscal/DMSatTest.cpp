@@ -6,10 +6,10 @@
 
 #include "ErroDe.h"
 #include "ModuloTest.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 #include "sat/EmuladorSat.h"
 #include "sat/ErroSat.h"
-#include "sat/IntegradorFalso.h"
+#include "sat/FakeIntegrador.h"
 #include "sys/Clock.h"
 
 #include <QDir>
@@ -334,19 +334,19 @@ protected:
     void SetUp() override
     {
         DMSatTest::SetUp();
-        falso = std::make_unique<sat::IntegradorFalso>(
+        fake = std::make_unique<sat::FakeIntegrador>(
             sat::ConfiguracaoIntegrador{pasta.filePath("Input"), pasta.filePath("Output"), 10000},
             [this](const sat::RequisicaoIntegrador &r) {
                 std::lock_guard trava(mutex);
                 recebidas << r;
-                return responde ? responde(r) : sat::IntegradorFalso::Resposta::comRetorno(QStringLiteral("ok"));
+                return responde ? responde(r) : sat::FakeIntegrador::Resposta::comRetorno(QStringLiteral("ok"));
             });
-        falso->start();
+        fake->start();
     }
 
     void TearDown() override
     {
-        falso.reset();
+        fake.reset();
         DMSatTest::TearDown();
     }
 
@@ -366,8 +366,8 @@ protected:
 
     std::mutex mutex;
     QList<sat::RequisicaoIntegrador> recebidas;
-    std::function<sat::IntegradorFalso::Resposta(const sat::RequisicaoIntegrador &)> responde;
-    std::unique_ptr<sat::IntegradorFalso> falso;
+    std::function<sat::FakeIntegrador::Resposta(const sat::RequisicaoIntegrador &)> responde;
+    std::unique_ptr<sat::FakeIntegrador> fake;
 };
 
 TEST_F(ValidadorTest, APosPaymentRequestCarriesTheSaleAndANewKey)
@@ -391,7 +391,7 @@ TEST_F(ValidadorTest, APosPaymentRequestCarriesTheSaleAndANewKey)
     EXPECT_NE(TDMSat::NovaChaveRequisicao(), TDMSat::NovaChaveRequisicao());
 
     responde = [](const sat::RequisicaoIntegrador &) {
-        return sat::IntegradorFalso::Resposta::comErro("1", "Chave de acesso do validador inválida");
+        return sat::FakeIntegrador::Resposta::comErro("1", "Chave de acesso do validador inválida");
     };
     EXPECT_EQ(erroDe([&] { dm.EnviarPagamentoPOS("X", "1", "P", "1", {}, {}, "1"); }),
               QStringLiteral("Chave de acesso do validador inválida"));
@@ -434,8 +434,8 @@ TEST_F(ValidadorTest, TheTefStatusesOfTheSaleStopAtTheFirstRefusal)
     responde = [](const sat::RequisicaoIntegrador &r) {
         for (const auto &[n, v] : r.parametros)
             if (n == QLatin1String("CodigoAutorizacao") && v == QLatin1String("AUT4"))
-                return sat::IntegradorFalso::Resposta::comErro("5", "Pagamento não localizado");
-        return sat::IntegradorFalso::Resposta::comRetorno(QStringLiteral("ok"));
+                return sat::FakeIntegrador::Resposta::comErro("5", "Pagamento não localizado");
+        return sat::FakeIntegrador::Resposta::comRetorno(QStringLiteral("ok"));
     };
     EXPECT_EQ(erroDe([&] { dm.EnviarPagamentoTEF(50); }), QStringLiteral("Pagamento não localizado"));
     EXPECT_EQ(pedidos().size(), 2);
@@ -443,7 +443,7 @@ TEST_F(ValidadorTest, TheTefStatusesOfTheSaleStopAtTheFirstRefusal)
 
 TEST_F(ValidadorTest, TheTestRequestAsksTheSerialAndShowsTheAnswer)
 {
-    ui::ScriptedMessages mensagens;
+    ui::FakeMessages mensagens;
     QString proposto, titulo, pergunta;
     dm.setPedeTexto([&](const QString &t, const QString &p, const QString &texto) -> std::optional<QString> {
         titulo = t;

@@ -10,7 +10,7 @@
 #include "CbrTIT.h"
 #include "ModuloTest.h"
 #include "ServidorSmtp.h"
-#include "boleto/BoletoFalso.h"
+#include "boleto/FakeBoletoEngine.h"
 #include "db/Query.h"
 
 #include <QDir>
@@ -53,10 +53,10 @@ protected:
                            "' Pagável em qualquer banco ', 'Não receber após o vencimento', 'Multa de 2%', "
                            "'CNAB 240')")
                 .arg(retorno, remessa));
-        auto falso = std::make_unique<boleto::BoletoFalso>();
-        boleto = falso.get();
+        auto fake = std::make_unique<boleto::FakeBoletoEngine>();
+        boleto = fake.get();
         cbr = std::make_unique<TdtmCBR>();
-        cbr->setBoleto(std::move(falso));
+        cbr->setBoleto(std::move(fake));
     }
 
     void TearDown() override
@@ -66,7 +66,7 @@ protected:
     }
 
     QString retorno, remessa;
-    boleto::BoletoFalso *boleto = nullptr;
+    boleto::FakeBoletoEngine *boleto = nullptr;
     std::unique_ptr<TdtmCBR> cbr;
 };
 

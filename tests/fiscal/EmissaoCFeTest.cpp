@@ -6,10 +6,10 @@
 
 #include "ErroNFCe.h"
 #include "ModuloTest.h"
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 #include "NumeracaoNFCe.h"
 #include "constantes/AplicativoFiscal.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 #include "sat/EmuladorSat.h"
 #include "sat/SatEngine.h"
 #include "db/Query.h"
@@ -26,7 +26,7 @@ using namespace nfce;
 
 // An emulator whose first `ocupadas` status queries answer busy, and whose sale answer can
 // be one the engine cannot read.
-class EmuladorOcupado : public sat::EmuladorSat
+class FakeEmuladorOcupado : public sat::EmuladorSat
 {
 public:
     int ocupadas = 0;
@@ -43,7 +43,7 @@ public:
     }
 };
 
-class ExtratoGravado : public IExtratoCFe
+class FakeExtratoCFe : public IExtratoCFe
 {
 public:
     QList<QByteArray> impressos;
@@ -119,20 +119,20 @@ INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO) VALUES (2, 'CREDITO', 'C')
         return emulador ? emulador->chamadas.filter(QStringLiteral("EnviarDadosVenda")) : QStringList();
     }
 
-    EmuladorOcupado *emulador = nullptr;
+    FakeEmuladorOcupado *emulador = nullptr;
     int ocupadas = 0;
     bool ilegivel = false;
     std::optional<sat::EmuladorSat::Recusa> recusa;
     sat::SatEngine motor{[this](const sat::ConfiguracaoSat &) {
-        auto e = std::make_unique<EmuladorOcupado>();
+        auto e = std::make_unique<FakeEmuladorOcupado>();
         e->ocupadas = ocupadas;
         e->recusarProximaVenda = recusa;
         e->ilegivel = ilegivel;
         emulador = e.get();
         return e;
     }};
-    ExtratoGravado extrato;
-    ui::ScriptedMessages mensagens;
+    FakeExtratoCFe extrato;
+    ui::FakeMessages mensagens;
     std::optional<TEmissaoCFe> emissao;
     int nfce = 0;
 };

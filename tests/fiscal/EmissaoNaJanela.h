@@ -7,7 +7,7 @@
 
 #include "FormGerarNFCe.h"
 #include "ModuloTest.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <memory>
 
@@ -28,7 +28,7 @@ protected:
 
     std::unique_ptr<FluxoNFCe> fluxo;
     std::unique_ptr<TFormGerarNFCe> janela;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
 };
 
 } // namespace tavo::test

@@ -10,7 +10,7 @@
 #include "FormGerarNFCe.h"
 #include "ModuloTest.h"
 #include "nfe/ValidadorSchema.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -100,14 +100,14 @@ protected:
                   QStringList());
         QByteArray saida;
         EXPECT_TRUE(FluxoNFCe::assinaturaConfere(nfeDaMensagem(m), &saida)) << saida.toStdString();
-        EXPECT_EQ(SefazFalsa::regraNFCe(m), 0);
+        EXPECT_EQ(FakeSefaz::regraNFCe(m), 0);
         EXPECT_EQ(umValor(QStringLiteral("select SITUACAO from NFCE_MASTER where FK_VENDA = 1")), "T");
         return m;
     }
 
     std::unique_ptr<FluxoNFCe> fluxo;
     std::unique_ptr<TFormGerarNFCe> janela;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
 };
 
 // A delivered order without the recipient's CPF: F6 says so and opens the recipient before any

@@ -6,7 +6,7 @@
 
 #include "ModuloTest.h"
 
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,7 @@ protected:
         return out;
     }
 
-    ui::ScriptedMessages mensagens;
+    ui::FakeMessages mensagens;
 };
 
 // A product is short when the sale's lines of it together exceed its fiscal stock; a stock of

@@ -10,9 +10,9 @@
 #include "ModulosFiscais.h"
 #include "constantes/SituacaoNFCe.h"
 #include "sat/EmuladorSat.h"
-#include "sat/IntegradorFalso.h"
+#include "sat/FakeIntegrador.h"
 #include "sat/SatEngine.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -185,7 +185,7 @@ TEST_F(FluxoCFeTest, TheMfeReceiptGoesThroughTheIntegratorFoldersAndIsRecordedAs
     ASSERT_TRUE(pastas.mkpath(QStringLiteral("Input")) && pastas.mkpath(QStringLiteral("Output")));
     // The integrator program, with the emulator behind it as the MF-e.
     sat::EmuladorSat mfe;
-    sat::IntegradorFalso integrador({pastas.filePath(QStringLiteral("Input")), pastas.filePath(QStringLiteral("Output")), 10000},
+    sat::FakeIntegrador integrador({pastas.filePath(QStringLiteral("Input")), pastas.filePath(QStringLiteral("Output")), 10000},
                                     [&mfe](const sat::RequisicaoIntegrador &r) {
                                         QMap<QString, QString> p;
                                         for (const auto &[nome, valor] : r.parametros)
@@ -198,8 +198,8 @@ TEST_F(FluxoCFeTest, TheMfeReceiptGoesThroughTheIntegratorFoldersAndIsRecordedAs
                                         else if (r.metodo == QLatin1String("EnviarDadosVenda"))
                                             a = mfe.enviarDadosVenda(sessao, codigo, p.value(QStringLiteral("dadosVenda")).toUtf8());
                                         else
-                                            return sat::IntegradorFalso::Resposta::comErro(QStringLiteral("1"), r.metodo);
-                                        return sat::IntegradorFalso::Resposta::comRetorno(QString::fromUtf8(a));
+                                            return sat::FakeIntegrador::Resposta::comErro(QStringLiteral("1"), r.metodo);
+                                        return sat::FakeIntegrador::Resposta::comRetorno(QString::fromUtf8(a));
                                     });
     integrador.start();
 

@@ -31,7 +31,7 @@ FluxoNFCe::FluxoNFCe(TDados &d, std::unique_ptr<IPassosNFCe> p) : dados(d), pass
     db::Connection &c = dados.Conexao;
     nfce::criaCadastros(c);
     m_captura = pasta.filePath(QStringLiteral("bobina.prn"));
-    const QString a1 = SefazFalsa::emiteA1(QString::fromLatin1(nfe::teste::CnpjEmitente), QString::fromLatin1(SenhaA1));
+    const QString a1 = FakeSefaz::emiteA1(QString::fromLatin1(nfe::teste::CnpjEmitente), QString::fromLatin1(SenhaA1));
     db::Query q(c);
     q.setSql(QStringLiteral(
         "UPDATE VENDAS_PARAMETROS SET VERSAODF = 3, AMBIENTE = 1, TIPO_APLICATIVO = 'N', UF = 'SP', "
@@ -68,7 +68,7 @@ INSERT INTO PESSOA (CODIGO, RAZAO, CNPJ, FONE1, CEP, ENDERECO, NUMERO, BAIRRO, C
     dados.TerminalCaixa = true;
     dados.Lote = Lote;
 
-    nfe.setMotor(std::make_unique<MotorNaSefazFalsa>(sefaz));
+    nfe.setMotor(std::make_unique<NfeEngineOnFakeSefaz>(sefaz));
     dmNFe = &nfe;
     DMEstoque = &estoque;
     instalaPassosNFCe(passos.get());
@@ -176,7 +176,7 @@ QStringList FluxoNFCe::foraDaRegra() const
     return fora;
 }
 
-TPagamentoNfce FluxoNFCe::pagamento(int venda)
+TPagamentoNFCe FluxoNFCe::pagamento(int venda)
 {
     return pagamentoDaVenda(dados.Conexao, venda);
 }
@@ -200,7 +200,7 @@ bool FluxoNFCe::assinaturaConfere(const QByteArray &xml, QByteArray *saida)
     f.write(xml);
     f.flush();
     return nfe::teste::executa(QStringLiteral("xmlsec1"),
-                               {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), SefazFalsa::caServidor(),
+                               {QStringLiteral("--verify"), QStringLiteral("--trusted-pem"), FakeSefaz::caServidor(),
                                 QStringLiteral("--id-attr:Id"), QStringLiteral("http://www.portalfiscal.inf.br/nfe:infNFe"),
                                 f.fileName()},
                                saida)

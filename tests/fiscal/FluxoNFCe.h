@@ -6,11 +6,11 @@
 // capture file, and paid sales made to order. For the emission's tests, the payment screen's
 // F4 and the pictures.
 
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 
 #include "DMEstoque.h"
 #include "DmNFe.h"
-#include "MotorNaSefazFalsa.h"
+#include "NfeEngineOnFakeSefaz.h"
 #include "PagamentoNfce.h"
 #include "PassosNFCePrograma.h"
 
@@ -49,7 +49,7 @@ public:
     void comSat(TDMSat &dm);
 
     // The payment as the payment screen hands it to the NFC-e window.
-    TPagamentoNfce pagamento(int venda);
+    TPagamentoNFCe pagamento(int venda);
 
     // The bytes the roll printer received so far (drawer pulses and receipts).
     QByteArray impresso() const;
@@ -68,7 +68,7 @@ public:
     static constexpr int Lote = 12;
 
     TDados &dados;
-    SefazFalsa sefaz;
+    FakeSefaz sefaz;
     QTemporaryDir pasta;
     TdmNFe nfe;
     TDMEstoque estoque;

@@ -10,12 +10,12 @@
 #include "ImpressaoDanfeFiscal.h"
 #include "Log.h"
 #include "ModuloTest.h"
-#include "MotorNaSefazFalsa.h"
+#include "NfeEngineOnFakeSefaz.h"
 #include "TransmissaoNFCe.h"
 #include "ui/DbGrid.h"
 #include "nfe/ValidadorSchema.h"
 #include "sys/Clock.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 #include "ini/IniFile.h"
 
 #include <QApplication>
@@ -105,7 +105,7 @@ protected:
     QStringList validasNaSefaz() const
     {
         QStringList r;
-        for (const SefazFalsa::Registro &x : fluxo->sefaz.registro())
+        for (const FakeSefaz::Registro &x : fluxo->sefaz.registro())
             if (!x.cancelado)
                 r << QString::fromLatin1(x.chave);
         return r;
@@ -169,7 +169,7 @@ TEST_F(FluxoNFCeTest, TheReprintIsTheFirstPrintout)
 }
 
 // The program's printouts, but the A4 page goes to a list instead of the system's printer.
-class ImpressaoSemImpressora : public ImpressaoFiscal
+class FakeImpressaoSemImpressora : public ImpressaoFiscal
 {
 public:
     QStringList impressos;
@@ -187,8 +187,8 @@ private:
 TEST_F(FluxoNFCeTest, OnAnA4TerminalThePageIsPrintedAndItsPdfKept)
 {
     sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '1', PORTA = NULL, USAGAVETA = 'N'"));
-    auto impressao = std::make_unique<ImpressaoSemImpressora>();
-    ImpressaoSemImpressora &impressos = *impressao;
+    auto impressao = std::make_unique<FakeImpressaoSemImpressora>();
+    FakeImpressaoSemImpressora &impressos = *impressao;
     fluxo->nfe.setImpressao(std::move(impressao));
     ASSERT_TRUE(emite()) << mensagens().toStdString();
     EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
@@ -205,7 +205,7 @@ TEST_F(FluxoNFCeTest, EveryFileTheFlowWroteIsForTheUserAndItsGroupOnly)
 {
     sql(QStringLiteral("UPDATE VENDAS_PARAMETROS SET SALVARSOAP = 'S'"));
     sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '1', PORTA = NULL, USAGAVETA = 'N'"));
-    fluxo->nfe.setImpressao(std::make_unique<ImpressaoSemImpressora>());
+    fluxo->nfe.setImpressao(std::make_unique<FakeImpressaoSemImpressora>());
     ObjLog->setProgramDir(fluxo->pasta.path());
     const auto restaura = qScopeGuard([] { ObjLog->setProgramDir(QString()); });
     ASSERT_TRUE(emite()) << mensagens().toStdString();
@@ -228,8 +228,8 @@ TEST_F(FluxoNFCeTest, EveryFileTheFlowWroteIsForTheUserAndItsGroupOnly)
 // repositories give it) is enough, and without it the server is not trusted.
 TEST_F(FluxoNFCeTest, TheAuthoritysChainNamedInConfigIniIsTrusted)
 {
-    fluxo->nfe.setMotor(std::make_unique<MotorNaSefazFalsa>(fluxo->sefaz, MotorNaSefazFalsa::Cadeia::DoPrograma));
-    const QList<QSslCertificate> ca = QSslCertificate::fromPath(SefazFalsa::caServidor());
+    fluxo->nfe.setMotor(std::make_unique<NfeEngineOnFakeSefaz>(fluxo->sefaz, NfeEngineOnFakeSefaz::Cadeia::DoPrograma));
+    const QList<QSslCertificate> ca = QSslCertificate::fromPath(FakeSefaz::caServidor());
     ASSERT_FALSE(ca.isEmpty());
     const QString cadeia = fluxo->pasta.filePath(QStringLiteral("cadeia-sefaz"));
     ASSERT_TRUE(QDir().mkpath(cadeia));
@@ -300,7 +300,7 @@ TEST_F(FluxoNFCeTest, AnAuthorisationByTheReceiptOrTheConsultIsStoredWhole)
         {"in processing", [&] { fluxo->sefaz.responde(103, 2); }, "NFeRetAutorizacao4"},
         {"duplicity", [&] {
              fluxo->sefaz.respondeCom([](const RequisicaoSefaz &r) {
-                 return SefazFalsa::retornoPadrao(r, r.servico == "NFeAutorizacao4" ? 539 : 100);
+                 return FakeSefaz::retornoPadrao(r, r.servico == "NFeAutorizacao4" ? 539 : 100);
              });
          }, "NFeConsultaProtocolo4"},
     };
@@ -329,7 +329,7 @@ TEST_F(FluxoNFCeTest, ARefusalIsShownAndNeverIssuedOffline)
     // not kept, so the next try makes it again from the corrected data.
     fluxo->sefaz.responde(225);
     EXPECT_FALSE(emite());
-    EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgRetorno(225, SefazFalsa::motivo(225))});
+    EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgRetorno(225, FakeSefaz::motivo(225))});
     EXPECT_EQ(recibo(), "O|100|1|-");
     EXPECT_EQ(campo(QStringLiteral("SELECT IIF(XML IS NULL, 'sem', 'com') FROM NFCE_MASTER")), QStringLiteral("sem"));
     EXPECT_EQ(vendaGravada(), "A|N|0");
@@ -346,7 +346,7 @@ TEST_F(FluxoNFCeTest, ARefusalIsShownAndNeverIssuedOffline)
 TEST_F(FluxoNFCeTest, WithoutAnAnswerTheOfflineReceiptIsPrintedAndSentLater)
 {
     // The connection never came up: the request never left, the number is the offline one's.
-    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
+    fluxo->sefaz.modo(FakeSefaz::Modo::SemTls);
     EXPECT_TRUE(emite());
     EXPECT_EQ(dialogos.texts(), QStringList{TransmissaoNFCe::MsgConexao()});
     EXPECT_EQ(recibo(), "O|100|9|-");
@@ -362,7 +362,7 @@ TEST_F(FluxoNFCeTest, WithoutAnAnswerTheOfflineReceiptIsPrintedAndSentLater)
     EXPECT_TRUE(bobina.contains(nfe::teste::valorXml(offline, QStringLiteral("qrCode")).toLatin1()));
 
     // The menu's later sending, the authority answering again.
-    fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+    fluxo->sefaz.modo(FakeSefaz::Modo::Responde);
     fluxo->sefaz.responde(100);
     dialogos.clear();
     const qsizetype antes = envios().size();
@@ -385,10 +385,10 @@ TEST_F(FluxoNFCeTest, WithoutAnAnswerTheOfflineReceiptIsPrintedAndSentLater)
 TEST_F(FluxoNFCeTest, TheNextEmissionSendsTheOfflineReceiptToo)
 {
     fluxo->venda(2, {{2, "1", "7,00", "7,00"}});
-    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
+    fluxo->sefaz.modo(FakeSefaz::Modo::SemTls);
     EXPECT_TRUE(emite(1));
     EXPECT_EQ(recibo(1), "O|100|9|-");
-    fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+    fluxo->sefaz.modo(FakeSefaz::Modo::Responde);
     EXPECT_TRUE(emite(2));
     EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
     EXPECT_EQ(recibo(2).substr(0, 8), "T|101|1|");
@@ -399,7 +399,7 @@ TEST_F(FluxoNFCeTest, TheNextEmissionSendsTheOfflineReceiptToo)
 TEST_F(FluxoNFCeTest, AConnectionDroppedAfterTheRequestIsNoContingency)
 {
     // The authority may have taken it: the receipt waits for another F6, which keeps its key.
-    fluxo->sefaz.modo(SefazFalsa::Modo::Derruba);
+    fluxo->sefaz.modo(FakeSefaz::Modo::Derruba);
     EXPECT_FALSE(emite());
     ASSERT_EQ(dialogos.texts().size(), 1);
     EXPECT_TRUE(dialogos.texts()[0].startsWith(QStringLiteral("Falha na comunicação com o servidor SEFAZ")))
@@ -430,12 +430,12 @@ TEST_F(FluxoNFCeTest, AnAttemptLeftUnansweredIsCancelledOrVoidedAndTheOfflineRec
     struct Caso
     {
         const char *nome;
-        SefazFalsa::Modo modo;   // what became of the attempt
+        FakeSefaz::Modo modo;   // what became of the attempt
         const char *tentativa;   // its row at the end
     };
     const Caso casos[] = {
-        {"authorised, the answer lost", SefazFalsa::Modo::Processa, "C|1|135260000000001"},
-        {"never processed", SefazFalsa::Modo::SemResposta, "I|1|135260000000001"},
+        {"authorised, the answer lost", FakeSefaz::Modo::Processa, "C|1|135260000000001"},
+        {"never processed", FakeSefaz::Modo::SemResposta, "I|1|135260000000001"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -451,10 +451,10 @@ TEST_F(FluxoNFCeTest, AnAttemptLeftUnansweredIsCancelledOrVoidedAndTheOfflineRec
         EXPECT_EQ(nfe::teste::valorXml(xml(), QStringLiteral("nNF")), QStringLiteral("101"));
         EXPECT_TRUE(fluxo->impresso().contains("CONTING"));
         EXPECT_EQ(estoque(), "50 50");
-        EXPECT_EQ(dados->NumeroNfceGerada(1), 0);  // the attempt is not the sale's receipt
+        EXPECT_EQ(dados->NumeroNFCeGerada(1), 0);  // the attempt is not the sale's receipt
 
         // The authority back: the offline receipt goes, then the attempt is settled.
-        fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+        fluxo->sefaz.modo(FakeSefaz::Modo::Responde);
         dialogos.clear();
         TransmitirNFCePendentes();
         ASSERT_EQ(dialogos.texts().size(), 1);
@@ -464,11 +464,11 @@ TEST_F(FluxoNFCeTest, AnAttemptLeftUnansweredIsCancelledOrVoidedAndTheOfflineRec
         EXPECT_EQ(numero(100), c.tentativa);
         EXPECT_EQ(validasNaSefaz(), QStringList{chaveDoNumero(101)});
         EXPECT_EQ(estoque(), "48 49");
-        EXPECT_EQ(dados->NumeroNfceGerada(1), 101);
+        EXPECT_EQ(dados->NumeroNFCeGerada(1), 101);
         const QByteArray consultada = fluxo->sefaz.requisicoes().at(fluxo->sefaz.requisicoes().size() - 2).mensagem;
         EXPECT_TRUE(consultada.contains(chaveDoNumero(100).toLatin1())) << consultada.toStdString();
-        if (c.modo == SefazFalsa::Modo::Processa) {
-            const SefazFalsa::Registro r = fluxo->sefaz.registro().value(chaveDoNumero(100).toLatin1());
+        if (c.modo == FakeSefaz::Modo::Processa) {
+            const FakeSefaz::Registro r = fluxo->sefaz.registro().value(chaveDoNumero(100).toLatin1());
             EXPECT_EQ(r.evento, 110112);
             EXPECT_EQ(r.substituta, chaveDoNumero(101).toLatin1());
             EXPECT_EQ(nfe::validaContraSchema(fluxo->sefaz.requisicoes().last().mensagem,
@@ -491,13 +491,13 @@ TEST_F(FluxoNFCeTest, ARetryAfterALostAnswerSendsTheFirstDocumentAgain)
     const QDateTime agora = QDateTime::currentDateTime();
     Clock::setFixed(agora);
     fluxo->sefaz.comRegistro();
-    fluxo->sefaz.modo(SefazFalsa::Modo::ProcessaEDerruba);
+    fluxo->sefaz.modo(FakeSefaz::Modo::ProcessaEDerruba);
     EXPECT_FALSE(emite());
     EXPECT_EQ(numero(100), "O|1|-");
     const QByteArray primeiro = xml();
 
     Clock::setFixed(agora.addSecs(90));
-    fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+    fluxo->sefaz.modo(FakeSefaz::Modo::Responde);
     EXPECT_TRUE(emite()) << mensagens().toStdString();
     Clock::setFixed(QDateTime());
     EXPECT_TRUE(dialogos.texts().isEmpty()) << mensagens().toStdString();
@@ -518,7 +518,7 @@ TEST_F(FluxoNFCeTest, AVoidedNumberIsRecordedAndTheSaleIsNumberedAgain)
     int tentativas = 0;
     fluxo->sefaz.respondeCom([&tentativas](const RequisicaoSefaz &r) {
         const bool primeira = r.servico == "NFeAutorizacao4" && tentativas++ == 0;
-        return SefazFalsa::retornoPadrao(r, primeira ? 206 : 100);
+        return FakeSefaz::retornoPadrao(r, primeira ? 206 : 100);
     });
     EXPECT_TRUE(emite()) << mensagens().toStdString();
     ASSERT_EQ(dialogos.texts().size(), 1);
@@ -537,7 +537,7 @@ TEST_F(FluxoNFCeTest, AnOfflineReceiptNearItsDeadlineIsNamedAfterTheNextSale)
 {
     const QDateTime agora = QDateTime::currentDateTime();
     fluxo->venda(2, {{2, "1", "7,00", "7,00"}});
-    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
+    fluxo->sefaz.modo(FakeSefaz::Modo::SemTls);
     Clock::setFixed(agora);
     EXPECT_TRUE(emite(1));
     // Issued 21 hours ago (the certificate is younger than that: the row is dated back).
@@ -563,13 +563,13 @@ TEST_F(FluxoNFCeTest, ARefusedOfflineReceiptIsCorrectedAndSentUnderItsNumber)
 {
     const QDateTime agora = QDateTime::currentDateTime();
     Clock::setFixed(agora);
-    fluxo->sefaz.modo(SefazFalsa::Modo::SemTls);
+    fluxo->sefaz.modo(FakeSefaz::Modo::SemTls);
     EXPECT_TRUE(emite());
     const QString chaveOffline = chave();
     const QString dhEmi = nfe::teste::valorXml(xml(), QStringLiteral("dhEmi"));
     const QString emissao = campo(QStringLiteral("SELECT DATA_EMISSAO || ' ' || HORA_EMISSAO FROM NFCE_MASTER"));
 
-    fluxo->sefaz.modo(SefazFalsa::Modo::Responde);
+    fluxo->sefaz.modo(FakeSefaz::Modo::Responde);
     fluxo->sefaz.responde(610);
     dialogos.clear();
     TransmitirNFCePendentes();

@@ -6,7 +6,7 @@
 
 #include "ModuloTest.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -58,7 +58,7 @@ protected:
         return coluna(QStringLiteral("SELECT ID_PRODUTO_SIMILAR FROM VENDAS_DETALHE WHERE FKVENDA = 1 ORDER BY ITEM"));
     }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormEstoqueFiscal> janela;
 };
 

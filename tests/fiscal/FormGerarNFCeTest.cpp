@@ -9,7 +9,7 @@
 #include "ServidorLocal.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,10 +30,10 @@ namespace {
 
 // The fiscal steps as the test scripts them: every call recorded with F6's state; the
 // numbering writes the sale's NFCE_MASTER row (once) and, when asked, its lines.
-class PassosRoteirizados : public IPassosNFCe
+class FakePassosNFCe : public IPassosNFCe
 {
 public:
-    PassosRoteirizados(TDados &dados, std::function<bool()> f6) : m_dados(dados), m_f6(std::move(f6)) {}
+    FakePassosNFCe(TDados &dados, std::function<bool()> f6) : m_dados(dados), m_f6(std::move(f6)) {}
 
     QStringList chamadas;
     QString falhaEm;          // the step that throws
@@ -135,7 +135,7 @@ protected:
         pagamento.nome = QStringLiteral("MARIA SOUZA");
         pagamento.troco = money("1,50");
         pagamento.formas.push_back({3, QStringLiteral("DINHEIRO"), QStringLiteral("D"), money("58,50"), 1});
-        passos = std::make_unique<PassosRoteirizados>(*dados, [this] { return janela && janela->btnFinalizarTransmitir->isEnabled(); });
+        passos = std::make_unique<FakePassosNFCe>(*dados, [this] { return janela && janela->btnFinalizarTransmitir->isEnabled(); });
     }
 
     void TearDown() override
@@ -173,10 +173,10 @@ protected:
         ini.writeString(QStringLiteral("CONSULTAS"), QStringLiteral("TOKEN_REGISTRO_CNPJ"), QStringLiteral("CHAVE-DE-TESTE"));
     }
 
-    TPagamentoNfce pagamento;
-    std::unique_ptr<PassosRoteirizados> passos;
+    TPagamentoNFCe pagamento;
+    std::unique_ptr<FakePassosNFCe> passos;
     std::unique_ptr<TFormGerarNFCe> janela;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
 };
 
 TEST_F(FormGerarNFCeTest, ShowsTheSaleAndItsCustomersOwnAddress)
@@ -353,7 +353,7 @@ TEST_F(FormGerarNFCeTest, EveryStopOfF6LeavesItEnabledAndNothingHalfWritten)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        passos = std::make_unique<PassosRoteirizados>(*dados, [this] { return janela && janela->btnFinalizarTransmitir->isEnabled(); });
+        passos = std::make_unique<FakePassosNFCe>(*dados, [this] { return janela && janela->btnFinalizarTransmitir->isEnabled(); });
         c.prepara();
         TFormGerarNFCe &w = abre();
         dialogos.clear();
@@ -394,7 +394,7 @@ TEST_F(FormGerarNFCeTest, F6EmitsByTheKindOfReceiptAndCloses)
         SCOPED_TRACE(aplicativo.toStdString() + c.impressora);
         sql(QStringLiteral("UPDATE VENDAS_PARAMETROS SET TIPO_APLICATIVO = '%1'").arg(aplicativo));
         sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET TIPOIMPRESSORA = '%1'").arg(QLatin1String(c.impressora)));
-        passos = std::make_unique<PassosRoteirizados>(*dados, [this] { return janela && janela->btnFinalizarTransmitir->isEnabled(); });
+        passos = std::make_unique<FakePassosNFCe>(*dados, [this] { return janela && janela->btnFinalizarTransmitir->isEnabled(); });
         TFormGerarNFCe &w = abre();
         dialogos.clear();
         tecla(Qt::Key_F6);

@@ -5,7 +5,7 @@
 #include "FormParametroEstoqueFiscal.h"
 
 #include "ModuloTest.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -91,7 +91,7 @@ protected:
 
     QString html() { return janela->relatorio()->html().value_or(QString()); }
 
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
     std::unique_ptr<TFormParametroEstoqueFiscal> janela;
     QStringList previas;
 };

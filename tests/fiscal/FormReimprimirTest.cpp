@@ -8,7 +8,7 @@
 #include "ModuloTest.h"
 #include "sys/Clock.h"
 #include "ui/DbGrid.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -20,7 +20,7 @@
 namespace tavo::test {
 namespace {
 
-class ImpressaoGravada : public TPassosNFCeAusentes
+class FakePassosReimpressao : public TPassosNFCeAusentes
 {
 public:
     QStringList impressos;
@@ -102,9 +102,9 @@ protected:
         tecla(Qt::Key_F2);
     }
 
-    ImpressaoGravada passos;
+    FakePassosReimpressao passos;
     std::unique_ptr<TFormReimprimir> janela;
-    ui::ScriptedDialogs dialogos;
+    ui::FakeDialogs dialogos;
 };
 
 TEST_F(FormReimprimirTest, ListsTodaysSentReceiptsAndPrintsTheSelectedOne)

@@ -6,9 +6,9 @@
 #include "DmMDFe.h"
 #include "DmNFe.h"
 #include "FormStatus.h"
-#include "cte/MotorCTe.h"
-#include "cte/MotorMDFe.h"
-#include "nfe/MotorNFeFalso.h"
+#include "cte/CteEngineImpl.h"
+#include "cte/MdfeEngineImpl.h"
+#include "nfe/FakeNfeEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +97,7 @@ TEST_F(FormStatusTest, ShowsEachStepAndHidesOnIdle)
 namespace {
 
 // An engine that looks at the status window while its registry call runs.
-class MotorQueOlhaAJanela : public nfe::MotorNFeFalso
+class FakeNfeEngineWatchingTheWindow : public nfe::FakeNfeEngine
 {
 public:
     nfe::RetornoServico consultaCadastro(const QString &, const QString &) override
@@ -115,8 +115,8 @@ public:
 TEST_F(FormStatusTest, TheFiscalModulesEngineDrivesTheWindow)
 {
     TdmNFe modulo;
-    auto motor = std::make_unique<MotorQueOlhaAJanela>();
-    MotorQueOlhaAJanela *visto = motor.get();
+    auto motor = std::make_unique<FakeNfeEngineWatchingTheWindow>();
+    FakeNfeEngineWatchingTheWindow *visto = motor.get();
     modulo.setMotor(std::move(motor));
     modulo.Motor().consultaCadastro(QStringLiteral("SP"), QStringLiteral("11222333000181"));
     EXPECT_EQ(visto->durante, QStringLiteral("Consultando Cadastro..."));
@@ -128,10 +128,10 @@ TEST_F(FormStatusTest, TheTransportModulesShowTheirOwnTexts)
 {
     TdmCTe ctes;
     TDmMDFe mdfes;
-    auto cte = std::make_unique<cte::CteFalso>();
-    auto mdfe = std::make_unique<cte::MdfeFalso>();
-    const cte::CteFalso *motorCte = cte.get();
-    const cte::MdfeFalso *motorMdfe = mdfe.get();
+    auto cte = std::make_unique<cte::FakeCteEngine>();
+    auto mdfe = std::make_unique<cte::FakeMdfeEngine>();
+    const cte::FakeCteEngine *motorCte = cte.get();
+    const cte::FakeMdfeEngine *motorMdfe = mdfe.get();
     ctes.setMotor(std::move(cte));
     mdfes.setMotor(std::move(mdfe));
 

@@ -5,7 +5,7 @@
 #include "ImpressoraTerminal.h"
 
 #include "../platform/nfe/Fixtures.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@ using nfe::teste::Caso;
 
 QByteArray documento(Caso caso)
 {
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(nfe::teste::configuracaoTeste(caso == Caso::NfeNormalCnpj ? nfe::Modelo::NFe : nfe::Modelo::NFCe));
     nfe::NotaFiscal n = nfe::teste::nota(caso);
     return motor.gera(n).xml;
@@ -37,8 +37,8 @@ TEST(ImpressaoDanfeFiscal, EachPrintoutKindMakesItsPdfWithTheModulesTexts)
     QTemporaryDir pasta;
     ImpressaoDanfeFiscal impressao(QStringLiteral(TAVO_RESOURCES_DIR));
     struct Caso_ { TipoImpresso tipo; Caso caso; const char *titulo; };
-    for (const Caso_ &c : {Caso_{TipoImpresso::Bobina, Caso::NfceSimplesSemDestinatario, "DANFE NFC-e"},
-                           Caso_{TipoImpresso::A4NFCe, Caso::NfceNormalCpfDescontoTaxa, "DANFE NFC-e"},
+    for (const Caso_ &c : {Caso_{TipoImpresso::Bobina, Caso::NFCeSimplesSemDestinatario, "DANFE NFC-e"},
+                           Caso_{TipoImpresso::A4NFCe, Caso::NFCeNormalCpfDescontoTaxa, "DANFE NFC-e"},
                            Caso_{TipoImpresso::A4NFe, Caso::NfeNormalCnpj, "DANFE"}}) {
         AjustesImpresso a;
         a.tipo = c.tipo;
@@ -60,7 +60,7 @@ TEST(ImpressaoDanfeFiscal, APrinterOutOfReachIsTheModulesPrintingError)
     AjustesImpresso a;
     a.tipo = TipoImpresso::Bobina;
     a.porta = QStringLiteral("/dev/nao-existe-impressora");
-    EXPECT_THROW(impressao.imprime(documento(Caso::NfceSimplesSemDestinatario), a), ErroImpressora);
+    EXPECT_THROW(impressao.imprime(documento(Caso::NFCeSimplesSemDestinatario), a), ErroImpressora);
     try {
         impressao.imprimeEvento("<procEventoNFe/>", a);
         ADD_FAILURE() << "printed an event that is not there";

@@ -4,7 +4,7 @@
 #include "MontagemCFe.h"
 
 #include "ErroNFCe.h"
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 #include "NumeracaoNFCe.h"
 #include "TestDatabase.h"
 

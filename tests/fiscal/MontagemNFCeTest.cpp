@@ -5,13 +5,13 @@
 #include "MontagemNFCe.h"
 
 #include "ErroNFCe.h"
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 #include "NumeracaoNFCe.h"
 #include "TestDatabase.h"
 
 #include "../platform/nfe/Fixtures.h"
 
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,7 @@ QString pagamentos(const nfe::NotaFiscal &n)
 // signature verifies with the test authority's certificate.
 TEST_F(MontagemNFCeTest, DocumentoAssinadoValidaNosSchemasNosDoisRegimes)
 {
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(nfe::teste::configuracaoTeste());
     for (int empresa : {1, 2}) {
         SCOPED_TRACE(empresa);
@@ -171,7 +171,7 @@ TEST_F(MontagemNFCeTest, PagamentosComTrocoSomamOTotal)
     const int nfce = numerada();  // vNF 30,00
     struct Caso
     {
-        QList<TPagamentoNfce::Forma> formas;
+        QList<TPagamentoNFCe::Forma> formas;
         const char *troco;
         const char *esperado;
     };
@@ -251,7 +251,7 @@ TEST_F(MontagemNFCeTest, FormaDeContingenciaOffline)
     EXPECT_EQ(m.nota.ide.tpEmis, nfe::TipoEmissao::ContingenciaOffline);
     EXPECT_EQ(m.nota.ide.xJust, "Problema de conexão Internet");
     EXPECT_EQ(m.nota.infAdic.infCpl, "NFCe EMITIDA EM MODO DE CONTINGÊNCIA - MOTIVO:SEM INTERNET\r\nSem cebola");
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(nfe::teste::configuracaoTeste());
     const nfe::DocumentoAssinado d = GerarNFCe(motor, m);
     EXPECT_EQ(d.chave.mid(34, 1), "9") << "the key carries the emission type";
@@ -313,7 +313,7 @@ TEST_F(MontagemNFCeTest, DestinatarioAmbienteERecusas)
     EXPECT_EQ(MontarNFCe(conn, e).nota.det[1].icms.cst, "102");
 
     // The engine's refusal comes back with the same prefix.
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     nfe::ConfiguracaoNFe cfg = nfe::teste::configuracaoTeste();
     cfg.certificado.clear();
     motor.configura(cfg);

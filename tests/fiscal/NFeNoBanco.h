@@ -8,7 +8,7 @@
 
 #include "DmNFe.h"
 #include "ModuloTest.h"
-#include "nfe/MotorNFeFalso.h"
+#include "nfe/FakeNfeEngine.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,10 +26,10 @@ struct PedidoImpressao
     AjustesImpresso ajustes;
 };
 
-class ImpressaoGravada : public ImpressaoFiscal
+class FakeImpressaoFiscal : public ImpressaoFiscal
 {
 public:
-    explicit ImpressaoGravada(QList<PedidoImpressao> &pedidos, QString pastaPadrao)
+    explicit FakeImpressaoFiscal(QList<PedidoImpressao> &pedidos, QString pastaPadrao)
         : m_pedidos(pedidos), m_pastaPadrao(std::move(pastaPadrao)) {}
 
     void imprime(const QByteArray &xml, const AjustesImpresso &a) override { m_pedidos << PedidoImpressao{"imprime", xml, a}; }
@@ -89,10 +89,10 @@ protected:
                            "'/logos/loja.png', '000001', 'CSC-SECRETO', 2)")
                 .arg(pasta.path()));
         terminal(QStringLiteral("'2'"));
-        auto motor = std::make_unique<nfe::MotorNFeFalso>();
+        auto motor = std::make_unique<nfe::FakeNfeEngine>();
         engine = motor.get();
         dm.setMotor(std::move(motor));
-        dm.setImpressao(std::make_unique<ImpressaoGravada>(pedidos, pasta.filePath(QStringLiteral("pdf"))));
+        dm.setImpressao(std::make_unique<FakeImpressaoFiscal>(pedidos, pasta.filePath(QStringLiteral("pdf"))));
     }
 
     // This computer's row: TIPOIMPRESSORA and the other columns as SQL literals.
@@ -121,7 +121,7 @@ protected:
     }
 
     TdmNFe dm;
-    nfe::MotorNFeFalso *engine = nullptr;
+    nfe::FakeNfeEngine *engine = nullptr;
     QList<PedidoImpressao> pedidos;
 };
 

@@ -4,7 +4,7 @@
 #include "NumeracaoNFCe.h"
 
 #include "ErroNFCe.h"
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 #include "TestDatabase.h"
 #include "constantes/AplicativoFiscal.h"
 
@@ -32,7 +32,7 @@ protected:
         criaCadastros(conn);
     }
 
-    TNfceNumerada numera(int venda, const QString &terminal = QStringLiteral("CAIXA01"))
+    TNFCeNumerada numera(int venda, const QString &terminal = QStringLiteral("CAIXA01"))
     {
         return NumerarNFCe(conn, TEntradaNumeracao::doTerminal(conn, venda, terminal));
     }
@@ -56,7 +56,7 @@ TEST_F(NumeracaoNFCeTest, PrimeiraNotaSeguintesSeriesEmpresasEReusoDepoisDeUmaPa
     criaVenda(conn, 3, {{}}, "0", "0", "0", 2);
     criaVenda(conn, 4, {{}});
 
-    const TNfceNumerada a = numera(1);
+    const TNFCeNumerada a = numera(1);
     EXPECT_EQ(a.numero, 100) << "an empty series starts at the terminal's first number";
     EXPECT_TRUE(a.nova);
     EXPECT_EQ(a.modelo, "65");
@@ -71,7 +71,7 @@ TEST_F(NumeracaoNFCeTest, PrimeiraNotaSeguintesSeriesEmpresasEReusoDepoisDeUmaPa
     // F6 again after a stop, from a computer of another series: the same row, number, series
     // and code; the header refreshed, the lines rebuilt once.
     sql(QStringLiteral("update VENDAS_MASTER set OBSERVACOES = 'Sem azeitona' where CODIGO = 1"));
-    const TNfceNumerada b = numera(1, QStringLiteral("CAIXA03"));
+    const TNFCeNumerada b = numera(1, QStringLiteral("CAIXA03"));
     EXPECT_FALSE(b.nova);
     EXPECT_EQ(b.codigo, a.codigo);
     EXPECT_EQ(b.numero, 100);
@@ -130,7 +130,7 @@ TEST_F(NumeracaoNFCeTest, ModeloPorAplicativoECodigoAleatorioDiferenteDoNumero)
         const std::uint32_t numero = 99 + std::uint32_t(venda);
         int sorteios = 0;
         e.sorteio = [&] { return ++sorteios == 1 ? numero : 12345679u; };
-        const TNfceNumerada r = NumerarNFCe(conn, e);
+        const TNFCeNumerada r = NumerarNFCe(conn, e);
         EXPECT_EQ(r.modelo, QString::fromLatin1(modelo)) << e.tipoAplicativo.toStdString();
         EXPECT_EQ(r.numero, int(numero));
         EXPECT_EQ(r.cnf, "12345679");
@@ -145,7 +145,7 @@ TEST_F(NumeracaoNFCeTest, LinhasComImpostosRateiosECabecalhoSomado)
     criaVenda(conn, 1,
               {{1, "2", "10,00", "20,00"}, {2, "1", "7,00", "7,00"}, {1, "0,5", "6,00", "3,00", 4}},
               "10,00", "1,00", "5,00");
-    const TNfceNumerada r = numera(1);
+    const TNFCeNumerada r = numera(1);
     EXPECT_EQ(r.linhas, 3);
     EXPECT_EQ(linhas(r.codigo, "ITEM || ' ' || ID_PRODUTO || ' ' || QTD || ' ' || PRECO || ' ' || VALOR_ITEM || ' ' || "
                                "VDESCONTO || ' ' || OUTROS || ' ' || TOTAL"),

@@ -6,17 +6,17 @@
 
 #include "DadosSpedDocumentos.h"
 #include "ErroNFCe.h"
+#include "FakeSefaz.h"
 #include "IdentificacaoNFCe.h"
 #include "MontagemNFCe.h"
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 #include "NumeracaoNFCe.h"
-#include "SefazFalsa.h"
 #include "TestDatabase.h"
 #include "constantes/AplicativoFiscal.h"
 
 #include "../platform/nfe/Fixtures.h"
 
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +86,7 @@ protected:
         motor.configura(nfe::teste::configuracaoTeste());
     }
 
-    TNfceNumerada numera(int venda)
+    TNFCeNumerada numera(int venda)
     {
         return NumerarNFCe(conn, TEntradaNumeracao::doTerminal(conn, venda, QStringLiteral("CAIXA01")));
     }
@@ -106,7 +106,7 @@ protected:
 
     QString umValor(const QString &sql) { return coluna(sql).value(0); }
 
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
 };
 
 // Every ICMS code the program writes, in both regimes, next to a substituted line with a rate:
@@ -147,7 +147,7 @@ TEST_F(RegrasNFCeTest, CadaCodigoDeIcmsComLinhasETotaisIguais)
                 << "refused before any row";
             continue;
         }
-        const TNfceNumerada r = numera(venda);
+        const TNFCeNumerada r = numera(venda);
         EXPECT_EQ(r.numero, proximo++) << "no number spent on a refused sale";
         const QStringList linhas = coluna(QStringLiteral("select BASE_ICMS || ' ' || VALOR_ICMS from NFCE_DETALHE "
                                                           "where FKVENDA = %1 order by ITEM").arg(r.codigo));
@@ -163,7 +163,7 @@ TEST_F(RegrasNFCeTest, CadaCodigoDeIcmsComLinhasETotaisIguais)
         EXPECT_EQ(m.nota.total.vBC, money(c.comBase && c.crt == 3 ? "18,52" : "0"));
         EXPECT_EQ(m.nota.total.vICMS, money(c.comBase && c.crt == 3 ? "3,33" : "0"));
         EXPECT_EQ(nfe::teste::valorXml(xml, QStringLiteral("mod")), "65");
-        EXPECT_EQ(SefazFalsa::regraNFCe(xml), 0);
+        EXPECT_EQ(FakeSefaz::regraNFCe(xml), 0);
     }
 }
 
@@ -199,18 +199,18 @@ TEST_F(RegrasNFCeTest, RecusasAntesDoNumero)
 
 // The fake authority refuses what the rule tables refuse: a home delivery without the
 // recipient or the address (787, 788), totals other than the items' sums (531, 532).
-TEST_F(RegrasNFCeTest, AAutoridadeFalsaRecusaOQueAsRegrasRecusam)
+TEST_F(RegrasNFCeTest, AFakeSefazRecusaOQueAsRegrasRecusam)
 {
     sql("update EMPRESA set CRT = 3 where CODIGO = 1");
     criaVenda(conn, 1, {{1, "2", "10,00", "20,00"}, {2, "1", "7,00", "7,00"}});
     TNFCeMontada certa;
-    EXPECT_EQ(SefazFalsa::regraNFCe(documento(numera(1).codigo, &certa)), 0);
+    EXPECT_EQ(FakeSefaz::regraNFCe(documento(numera(1).codigo, &certa)), 0);
     EXPECT_EQ(certa.nota.ide.indPres, 1) << "an order without a delivery address is a sale in person";
 
     const auto regra = [&](const std::function<void(nfe::NotaFiscal &)> &estraga) {
         TNFCeMontada m = certa;
         estraga(m.nota);
-        return SefazFalsa::regraNFCe(GerarNFCe(motor, m).xml);
+        return FakeSefaz::regraNFCe(GerarNFCe(motor, m).xml);
     };
     EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.ide.indPres = 4; }), 787);
     EXPECT_EQ(regra([](nfe::NotaFiscal &n) {

@@ -10,7 +10,7 @@
 #include "Fotografias.h"
 #include "ModuloTest.h"
 #include "db/Query.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -23,7 +23,7 @@ using namespace tavo;
 int main(int argc, char *argv[])
 {
     return test::principalFotografias(argc, argv, [](const QDir &pasta) {
-        ui::ScriptedDialogs mensagens;
+        ui::FakeDialogs mensagens;
         test::TestDatabase banco;
         QTemporaryDir programa;
         const auto dados = test::moduloNoBanco(programa.path(), banco.params());

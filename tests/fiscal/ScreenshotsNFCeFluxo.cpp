@@ -18,7 +18,7 @@
 #include "ModuloTest.h"
 #include "db/Query.h"
 #include "ui/Dialogs.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -101,7 +101,7 @@ bool extratoPdf(TDados &dados, int venda, const QDir &pasta, const char *arquivo
 int main(int argc, char *argv[])
 {
     return test::principalFotografias(argc, argv, [](const QDir &pasta) {
-        ui::ScriptedDialogs mensagens;  // the messages said are printed, never waited on
+        ui::FakeDialogs mensagens;  // the messages said are printed, never waited on
         test::TestDatabase banco;
         QTemporaryDir programa;
         const auto dados = test::moduloNoBanco(programa.path(), banco.params());
@@ -113,13 +113,13 @@ int main(int argc, char *argv[])
         fluxo.sefaz.respondeCom([&](const test::RequisicaoSefaz &r) {
             if (r.servico == "NFeAutorizacao4")
                 tudo = telaDeFora(pasta, "nfce-fluxo-enviando.png") && tudo;
-            return test::SefazFalsa::retornoPadrao(r, 100);
+            return test::FakeSefaz::retornoPadrao(r, 100);
         });
         tudo = emite(*dados, fluxo, 1, pasta, "nfce-fluxo-janela.png") && tudo;
         tudo = bobina(pasta, fluxo.impresso(), "nfce-fluxo-bobina.png") && tudo;
 
         // The authority out of reach: the offline receipt.
-        fluxo.sefaz.modo(test::SefazFalsa::Modo::SemResposta);
+        fluxo.sefaz.modo(test::FakeSefaz::Modo::SemResposta);
         tudo = emite(*dados, fluxo, 2, pasta, nullptr) && tudo;
         tudo = bobina(pasta, fluxo.impresso(), "nfce-fluxo-contingencia.png") && tudo;
 

@@ -8,10 +8,10 @@
 #include "DMEstoque.h"
 #include "ImpressoraTerminal.h"
 #include "ModuloTest.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 #include "nfe/AssinaturaXml.h"
 #include "nfe/ChaveAcesso.h"
-#include "nfe/MotorNFeFalso.h"
+#include "nfe/FakeNfeEngine.h"
 #include "sys/Clock.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ using nfe::RetornoServico;
 std::string fin(const QStringList &l) { return l.join(QLatin1Char('\n')).toStdString(); }
 
 // The drawer and the printout, written down; either can be made to fail.
-class SaidaGravada : public ISaidaNFCe
+class FakeSaidaNFCe : public ISaidaNFCe
 {
 public:
     QStringList chamadas;
@@ -123,7 +123,7 @@ protected:
 
     ResultadoNFCe transmite(int codigo = 7)
     {
-        nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+        nota = nfe::teste::nota(nfe::teste::Caso::NFCeSimplesSemDestinatario);
         return transmissao->TransmitirNFCe(codigo, nota);
     }
 
@@ -170,10 +170,10 @@ protected:
         sql(QStringLiteral("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD) VALUES (3, 8, 1, 1)"));
     }
 
-    ui::ScriptedMessages mensagens;
-    nfe::MotorNFeFalso motor;
+    ui::FakeMessages mensagens;
+    nfe::FakeNfeEngine motor;
     TDMEstoque estoque;
-    SaidaGravada saida;
+    FakeSaidaNFCe saida;
     std::optional<TransmissaoNFCe> transmissao;
     nfe::NotaFiscal nota;
 };
@@ -370,7 +370,7 @@ TEST_F(TransmissaoNFCeTest, TheKeyIsStoredBeforeSendingAndKeptByAnotherTry)
     Clock::setFixed(Clock::now().addSecs(60));
     motor.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), resposta(610, "Rejeição: Total da NF difere")};
     motor.chamadas.clear();
-    nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+    nota = nfe::teste::nota(nfe::teste::Caso::NFCeSimplesSemDestinatario);
     nota.ide.dhEmi = Clock::now();
     EXPECT_EQ(transmissao->TransmitirNFCe(7, nota).desfecho, DesfechoNFCe::Rejeitada);
     Clock::setFixed({});
@@ -669,7 +669,7 @@ TEST_F(TransmissaoNFCeTest, AnAuthorisedAttemptIsCancelledByTheWayTheSalesReceip
 }
 
 // The fake authority, with something another terminal does while the answer is on its way.
-class MotorComOutroTerminal : public nfe::MotorNFeFalso
+class FakeNfeEngineWithAnotherTerminal : public nfe::FakeNfeEngine
 {
 public:
     std::function<void()> enquantoEnvia;
@@ -677,7 +677,7 @@ public:
     {
         if (enquantoEnvia)
             enquantoEnvia();
-        return MotorNFeFalso::enviar(documento, lote);
+        return FakeNfeEngine::enviar(documento, lote);
     }
 };
 
@@ -686,7 +686,7 @@ TEST_F(TransmissaoNFCeTest, AReceiptAuthorisedByAnotherTerminalMeanwhileIsLeftAs
     motor.respostas = {semRede(ErroRede::TempoEsgotado)};
     transmite();
     // Two terminals send the receipt waiting; the other records its answer and stock first.
-    MotorComOutroTerminal outro;
+    FakeNfeEngineWithAnotherTerminal outro;
     outro.enquantoEnvia = [this] {
         sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T', PROTOCOLO = 'DO OUTRO' WHERE CODIGO = 7"));
         sql(QStringLiteral("UPDATE PRODUTO SET QTD_FISCAL = QTD_FISCAL - 1"));
@@ -700,7 +700,7 @@ TEST_F(TransmissaoNFCeTest, AReceiptAuthorisedByAnotherTerminalMeanwhileIsLeftAs
 }
 
 // The engine whose authority never answers: the real document, signature and QR code.
-class MotorSemRede : public nfe::MotorNFe
+class FakeOfflineNfeEngine : public nfe::NfeEngineImpl
 {
 public:
     RetornoServico enviar(const nfe::DocumentoAssinado &, int) override
@@ -711,10 +711,10 @@ public:
 
 TEST_F(TransmissaoNFCeTest, TheOfflineDocumentIsValidAndSignedByTheRealEngine)
 {
-    MotorSemRede real;
+    FakeOfflineNfeEngine real;
     real.configura(nfe::teste::configuracaoTeste());
     TransmissaoNFCe t(*dados, real, estoque, saida);
-    nota = nfe::teste::nota(nfe::teste::Caso::NfceSimplesSemDestinatario);
+    nota = nfe::teste::nota(nfe::teste::Caso::NFCeSimplesSemDestinatario);
     nota.ide.dhEmi = Clock::now();
     const nfe::DocumentoAssinado online = real.gera(nota);
 

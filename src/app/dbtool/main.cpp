@@ -100,7 +100,7 @@ int registerTerminal(const QString &path)
 
 // This computer's terminal's NFC-e series and first number, for a database the back office
 // has not set them in.
-int setNfceNumbering(const QStringList &args)
+int setNFCeNumbering(const QStringList &args)
 {
     const QString &path = args[0];
     if (!QFile::exists(path)) {
@@ -133,7 +133,7 @@ int main(int argc, char *argv[])
         if (args.size() == 2 && args[0] == QLatin1String("terminal"))
             return registerTerminal(args[1]);
         if (args.size() == 4 && args[0] == QLatin1String("nfce"))
-            return setNfceNumbering(args.mid(1));
+            return setNFCeNumbering(args.mid(1));
     } catch (const tavo::db::DbError &e) {
         err() << e.message() << "\n";
         if (!e.detail().isEmpty())

@@ -108,7 +108,7 @@ public:
     // True when the sale has a numbered NFC-e that is neither created ('G') nor open ('O').
     bool checanfce(int codigo);
     // That NFC-e's NUMERO (0 when there is none), for the messages that name it.
-    int NumeroNfceGerada(int codigo);
+    int NumeroNFCeGerada(int codigo);
     int BuscaCodigoIbge(const QString &cidade, const QString &uf);
     // Interstate rate from UFOrigem to UFDestino (PI and TO read P_I and T_O); `tipo` unused.
     Currency BuscaIcms(const QString &tipo, const QString &UFOrigem, const QString &UFDestino);

@@ -157,10 +157,10 @@ int TDados::buscafpg(const QString &tipo)
 
 bool TDados::checanfce(int codigo)
 {
-    return NumeroNfceGerada(codigo) > 0;
+    return NumeroNFCeGerada(codigo) > 0;
 }
 
-int TDados::NumeroNfceGerada(int codigo)
+int TDados::NumeroNFCeGerada(int codigo)
 {
     try {
         db::Query q(Conexao);

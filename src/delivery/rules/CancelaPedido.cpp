@@ -12,7 +12,7 @@ namespace tavo {
 namespace {
 
 const QString kSituacao = QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHERE CODIGO = :CODIGO");
-const QString kNfce = QStringLiteral("select NUMERO, SITUACAO from nfce_master where fk_venda=:venda order by CODIGO");
+const QString kNFCe = QStringLiteral("select NUMERO, SITUACAO from nfce_master where fk_venda=:venda order by CODIGO");
 // The state is checked by the update itself, so that two terminals cannot both cancel.
 const QString kCancela = QStringLiteral(
     "UPDATE VENDAS_MASTER SET SITUACAO = 'C', FECHAR_MOTOBOY = 'F' "
@@ -49,7 +49,7 @@ QString TCancelaPedido::Situacao(int codigo)
 QString TCancelaPedido::AvisoNFCe(int codigo)
 {
     db::Query q(m_dados.Conexao);
-    q.setSql(kNfce);
+    q.setSql(kNFCe);
     q.paramByName(QStringLiteral("venda")).setAsInteger(codigo);
     q.open();
     if (q.isEmpty())

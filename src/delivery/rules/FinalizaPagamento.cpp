@@ -590,7 +590,7 @@ void TFinalizaPagamento::Imprimir_Pedido(int venda, bool aPrazo)
 
 void TFinalizaPagamento::Finalizar_NFCe(const TVendaPagamento &venda, const TPagamentosEscolhidos &pagamentos)
 {
-    TPagamentoNfce p;
+    TPagamentoNFCe p;
     p.venda = venda.codigo;
     p.nome = venda.nome;
     p.troco = pagamentos.troco();
@@ -598,7 +598,7 @@ void TFinalizaPagamento::Finalizar_NFCe(const TVendaPagamento &venda, const TPag
         p.formas.push_back({l.forma.codigo, l.forma.descricao, l.forma.tipo, l.VALOR,
                             l.forma.parcelas <= 0 ? 1 : l.forma.parcelas});
     m_dados.vEnviarSefa = false;
-    m_efeitos.janelaNfce(p);
+    m_efeitos.janelaNFCe(p);
 }
 
 void TFinalizaPagamento::EnviarWhatsApp(int venda)

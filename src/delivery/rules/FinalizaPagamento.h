@@ -42,7 +42,7 @@ public:
     // Prints `vias` copies of the order note (with the on-account note when it has one).
     virtual void imprimePedido(int venda, int vias) = 0;
     // The fiscal receipt window over the payment, until it closes.
-    virtual void janelaNfce(const TPagamentoNfce &pagamento) = 0;
+    virtual void janelaNFCe(const TPagamentoNFCe &pagamento) = 0;
     // Hands the closing message to the gateway.
     virtual void enviaMensagem(const QString &texto, const QString &nome, const QString &telefone) = 0;
 };

@@ -22,7 +22,7 @@ QString cortaObservacao(const QString &texto)
     return texto.left(kTamanhoObservacao);
 }
 
-QString mensagemNfce(const QString &rotulo, int numero)
+QString mensagemNFCe(const QString &rotulo, int numero)
 {
     return QStringLiteral("Operação não permitida, Já existe NFC-e gerada para esta venda!\n%1%2")
         .arg(rotulo)
@@ -216,8 +216,8 @@ std::optional<ProdutoVenda> TItensPedido::LocalizaProduto(const QString &codigo)
 
 std::optional<QString> TItensPedido::nfceEmitida(int pedido, const QString &rotulo)
 {
-    if (const int numero = m_dados.NumeroNfceGerada(pedido); numero > 0)
-        return mensagemNfce(rotulo, numero);
+    if (const int numero = m_dados.NumeroNFCeGerada(pedido); numero > 0)
+        return mensagemNFCe(rotulo, numero);
     return std::nullopt;
 }
 

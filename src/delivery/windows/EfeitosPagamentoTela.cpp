@@ -47,7 +47,7 @@ void TEfeitosPagamentoTela::imprimePedido(int venda, int vias)
     TImpressaoPedido().ImprimePedido(venda, vias);
 }
 
-void TEfeitosPagamentoTela::janelaNfce(const TPagamentoNfce &pagamento)
+void TEfeitosPagamentoTela::janelaNFCe(const TPagamentoNFCe &pagamento)
 {
     if (!Dados)
         return;

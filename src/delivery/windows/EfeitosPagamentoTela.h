@@ -23,7 +23,7 @@ public:
     void abreGaveta() override;
     void imprimePedido(int venda, int vias) override;
     // The NFC-e window, captioned with the sale, over the payment screen.
-    void janelaNfce(const TPagamentoNfce &pagamento) override;
+    void janelaNFCe(const TPagamentoNFCe &pagamento) override;
     void enviaMensagem(const QString &texto, const QString &nome, const QString &telefone) override;
 
 private:

@@ -4,7 +4,7 @@
 #include "EmpresaFiscal.h"
 #include "EstadoServico.h"
 #include "ImpressaoFiscal.h"
-#include "cte/MotorCTe.h"
+#include "cte/CteEngineImpl.h"
 #include "nfe/ErroNFe.h"
 #include "sys/Clock.h"
 
@@ -12,7 +12,7 @@ namespace tavo {
 
 TdmCTe::TdmCTe(QObject *parent) : TDataModule(QStringLiteral("dmCTe"), parent)
 {
-    setMotor(std::make_unique<cte::MotorCTe>());
+    setMotor(std::make_unique<cte::CteEngineImpl>());
 }
 
 TdmCTe::~TdmCTe() = default;

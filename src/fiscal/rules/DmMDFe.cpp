@@ -3,14 +3,14 @@
 #include "Dados.h"
 #include "EmpresaFiscal.h"
 #include "EstadoServico.h"
-#include "cte/MotorMDFe.h"
+#include "cte/MdfeEngineImpl.h"
 #include "nfe/ErroNFe.h"
 
 namespace tavo {
 
 TDmMDFe::TDmMDFe(QObject *parent) : TDataModule(QStringLiteral("DmMDFe"), parent)
 {
-    setMotor(std::make_unique<cte::MotorMDFe>());
+    setMotor(std::make_unique<cte::MdfeEngineImpl>());
 }
 
 TDmMDFe::~TDmMDFe() = default;

@@ -8,7 +8,7 @@
 #include "Log.h"
 #include "constantes/TipoPessoa.h"
 #include "nfe/ErroNFe.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 #include "nfe/XmlNFe.h"
 
 namespace tavo {
@@ -52,7 +52,7 @@ TdmNFe::TdmNFe(QObject *parent)
       m_consulta(std::make_unique<Consulta>(*this)),
       m_criaMailer(MailerDoPrograma())
 {
-    setMotor(std::make_unique<nfe::MotorNFe>());
+    setMotor(std::make_unique<nfe::NfeEngineImpl>());
 }
 
 TdmNFe::~TdmNFe()

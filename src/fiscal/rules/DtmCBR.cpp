@@ -5,8 +5,8 @@
 #include "Dados.h"
 #include "EmpresaFiscal.h"
 #include "Util.h"
+#include "boleto/BoletoEngineImpl.h"
 #include "boleto/ErroBoleto.h"
-#include "boleto/MotorBoleto.h"
 #include "db/Connection.h"
 #include "sys/Clock.h"
 
@@ -32,7 +32,7 @@ TdtmCBR::TdtmCBR(QObject *parent)
       qryCBR_TITULOS_SEL(Dados->Conexao),
       tabCBR_TITULOS(Dados->Conexao),
       qryPESSOAS(Dados->Conexao),
-      m_boleto(std::make_unique<boleto::MotorBoleto>(Dados->programDir())),
+      m_boleto(std::make_unique<boleto::BoletoEngineImpl>(Dados->programDir())),
       m_criaMailer(MailerDoPrograma())
 {
     qryCBR_CONFIG.setSql(QStringLiteral(

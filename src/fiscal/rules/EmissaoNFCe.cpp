@@ -95,7 +95,7 @@ void TEmissaoNFCe::configura(AplicativoFiscal aplicativo)
 }
 
 TEmissaoNFCe::Resultado TEmissaoNFCe::Emite(int venda, const TDestinatarioNFCe &destinatario,
-                                             const TPagamentoNfce &pagamento)
+                                             const TPagamentoNFCe &pagamento)
 {
     if (!m_dados.TerminalCaixa) {
         aviso(MsgNaoECaixa());
@@ -161,7 +161,7 @@ bool TEmissaoNFCe::estoqueFiscalFalta(int venda)
 }
 
 TEmissaoNFCe::Resultado TEmissaoNFCe::corre(const Parametros &p, int venda, const TDestinatarioNFCe &destinatario,
-                                             const TPagamentoNfce &pagamento)
+                                             const TPagamentoNFCe &pagamento)
 {
     TipoEmissao = QStringLiteral("ON");
     reabreNota(venda, 0);

@@ -32,7 +32,7 @@ public:
     // "ON" once an emission has started (the document build reads it).
     QString TipoEmissao;
 
-    Resultado Emite(int venda, const TDestinatarioNFCe &destinatario, const TPagamentoNfce &pagamento);
+    Resultado Emite(int venda, const TDestinatarioNFCe &destinatario, const TPagamentoNFCe &pagamento);
     // The sale's TOTAL, as the window's heading shows it.
     Currency TotalDaVenda(int venda);
 
@@ -53,7 +53,7 @@ private:
     Parametros leParametros(int venda);
     void configura(AplicativoFiscal aplicativo);
     Resultado corre(const Parametros &p, int venda, const TDestinatarioNFCe &destinatario,
-                    const TPagamentoNfce &pagamento);
+                    const TPagamentoNFCe &pagamento);
     bool estoqueFiscalFalta(int venda);
     void reabreNota(int venda, int nfce);
     void habilita(bool sim);

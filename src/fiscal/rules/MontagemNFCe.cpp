@@ -146,11 +146,11 @@ QString codigoPagamento(const QString &tipo)
 // The payments: each chosen form above zero by its kind, the change on the cash entry (the
 // amount tendered), so the payments less vTroco are vNF. When the forms do not add up to the
 // document's total (a sale changed after payment) one cash entry of the total is declared.
-void pagamentos(nfe::NotaFiscal &nota, const TPagamentoNfce &pg, Currency vNF)
+void pagamentos(nfe::NotaFiscal &nota, const TPagamentoNFCe &pg, Currency vNF)
 {
     QList<nfe::Pagamento> pag;
     Currency soma;
-    for (const TPagamentoNfce::Forma &f : pg.formas) {
+    for (const TPagamentoNFCe::Forma &f : pg.formas) {
         const QString codigo = codigoPagamento(f.tipo);
         if (f.valor <= Currency() || codigo.isEmpty())
             continue;
@@ -449,9 +449,9 @@ TDocumentoDestinatario documentoDestinatario(const QString &cnpjCpf)
     return r;
 }
 
-TPagamentoNfce pagamentoDaVenda(db::Connection &conn, int venda)
+TPagamentoNFCe pagamentoDaVenda(db::Connection &conn, int venda)
 {
-    TPagamentoNfce p;
+    TPagamentoNFCe p;
     p.venda = venda;
     Query q(conn);
     abre(q, QStringLiteral("SELECT F.ID_FORMA, COALESCE(P.DESCRICAO, F.FORMA) AS DESCRICAO, COALESCE(P.TIPO, F.TIPO) "

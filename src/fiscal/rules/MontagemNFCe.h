@@ -35,7 +35,7 @@ struct TEntradaMontagem
 {
     int nfce = 0;                        // NFCE_MASTER.CODIGO, as numbered
     TDestinatarioNFCe destinatario;
-    TPagamentoNfce pagamento;            // the forms chosen on the payment screen, and the change
+    TPagamentoNFCe pagamento;            // the forms chosen on the payment screen, and the change
     QDateTime emissao;                   // dhEmi; invalid: the program's clock
     // The offline contingency form (tpEmis 9): when it began. Invalid: a normal emission.
     QDateTime contingencia;
@@ -47,7 +47,7 @@ struct TEntradaMontagem
 // The payment as the sale keeps it, for a build without the payment screen: each VENDAS_FPG
 // row (what the form paid, change excluded) with its form's TIPO, in the order they were
 // written, and the sale's TROCO.
-TPagamentoNfce pagamentoDaVenda(db::Connection &conn, int venda);
+TPagamentoNFCe pagamentoDaVenda(db::Connection &conn, int venda);
 
 // The document made, and the consumer notice's tax-burden totals for the printout.
 struct TNFCeMontada

@@ -155,7 +155,7 @@ void confereSerie(const QString &serie)
 }
 
 // Gives the row its number in the company's series, and the access key's random code.
-void numera(db::Connection &conn, TNfceNumerada &r, const db::Value &empresa, const TEntradaNumeracao &e)
+void numera(db::Connection &conn, TNFCeNumerada &r, const db::Value &empresa, const TEntradaNumeracao &e)
 {
     Query q(conn);
     q.setSql(QStringLiteral("UPDATE NFCE_MASTER SET SERIE = :SERIE, NUMERO = :NUMERO, CNF = :CNF WHERE CODIGO = :C"));
@@ -192,9 +192,9 @@ QString modeloDoAplicativo(const QString &tipoAplicativo)
 }
 
 // Finds the sale's row, or makes it; numbers it when it has no number yet.
-TNfceNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const Venda &venda)
+TNFCeNumerada registro(db::Connection &conn, const TEntradaNumeracao &e, const Venda &venda)
 {
-    TNfceNumerada r;
+    TNFCeNumerada r;
     Query q(conn);
     abre(q, QStringLiteral("SELECT FIRST 1 CODIGO, NUMERO, SERIE, MODELO, CNF, SITUACAO FROM NFCE_MASTER "
                            "WHERE FK_VENDA = :V ORDER BY CODIGO"),
@@ -310,7 +310,7 @@ void confereLinhasNFCe(const std::vector<LinhaFiscal> &linhas, const Regime &reg
 // Rebuilds the row's lines; returns their sums. A line's value (TOTAL) is its value less its
 // share of the discount plus its share of the surcharge, and every tax and the tax burden are
 // on it; ICMS only for the codes whose group carries it, PIS and COFINS likewise.
-Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &venda, const Regime &regime,
+Somas refazLinhas(db::Connection &conn, const TNFCeNumerada &r, const Venda &venda, const Regime &regime,
                   const std::vector<LinhaFiscal> &linhas)
 {
     Query apaga(conn);
@@ -415,7 +415,7 @@ Somas refazLinhas(db::Connection &conn, const TNfceNumerada &r, const Venda &ven
 // The header from the sale and the sums of its lines. The delivery fee is not in TOTAL: the
 // NFC-e adds it back as freight, the CF-e leaves it out. An offline receipt being corrected
 // (its key's tpEmis 9) keeps the day it was issued.
-void gravaCabecalho(db::Connection &conn, const TNfceNumerada &r, const Venda &venda, const Somas &s)
+void gravaCabecalho(db::Connection &conn, const TNFCeNumerada &r, const Venda &venda, const Somas &s)
 {
     Query q(conn);
     q.setSql(QStringLiteral(
@@ -496,7 +496,7 @@ QString ModeloDaVenda(db::Connection &conn, int venda, const QString &tipoAplica
     return q.isEmpty() ? modeloDoAplicativo(tipoAplicativo) : texto(q, "MODELO");
 }
 
-TNfceNumerada RenumerarNFCe(db::Connection &conn, int codigo)
+TNFCeNumerada RenumerarNFCe(db::Connection &conn, int codigo)
 {
     return db::inTransaction(conn, [&] {
         Query q(conn);
@@ -504,7 +504,7 @@ TNfceNumerada RenumerarNFCe(db::Connection &conn, int codigo)
              {{QStringLiteral("C"), std::int64_t(codigo)}});
         if (q.isEmpty())
             throw ErroNFCe(QStringLiteral("NFC-e %1 sem número: nada a renumerar.").arg(codigo));
-        TNfceNumerada r;
+        TNFCeNumerada r;
         r.codigo = codigo;
         r.serie = texto(q, "SERIE");
         r.modelo = texto(q, "MODELO");
@@ -514,7 +514,7 @@ TNfceNumerada RenumerarNFCe(db::Connection &conn, int codigo)
     });
 }
 
-TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada)
+TNFCeNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada)
 {
     return db::inTransaction(conn, [&] {
         const Venda venda = leVenda(conn, entrada.venda);
@@ -522,7 +522,7 @@ TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada
         const std::vector<LinhaFiscal> linhas = leLinhasFiscais(conn, entrada.venda, regime);
         if (ModeloDaVenda(conn, entrada.venda, entrada.tipoAplicativo) == QLatin1String("65"))
             confereLinhasNFCe(linhas, regime);
-        TNfceNumerada r = registro(conn, entrada, venda);
+        TNFCeNumerada r = registro(conn, entrada, venda);
         const Somas s = refazLinhas(conn, r, venda, regime, linhas);
         gravaCabecalho(conn, r, venda, s);
         r.linhas = s.linhas;

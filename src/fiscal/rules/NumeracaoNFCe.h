@@ -31,7 +31,7 @@ struct TEntradaNumeracao
 };
 
 // The receipt row as numbered.
-struct TNfceNumerada
+struct TNFCeNumerada
 {
     int codigo = 0;       // NFCE_MASTER.CODIGO
     int numero = 0;
@@ -65,7 +65,7 @@ struct TNfceNumerada
 // number is taken, naming every such product. Throws ErroNFCe with the message to show, or
 // the data layer's DbError. A stop rolls the connection's transaction back: the caller has no
 // pending work of its own when it calls.
-TNfceNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada);
+TNFCeNumerada NumerarNFCe(db::Connection &conn, const TEntradaNumeracao &entrada);
 
 // VENDAS_PARAMETROS.TIPO_APLICATIVO of the sale's company ('N', 'S', 'M'; empty without a row).
 QString TipoAplicativoDaVenda(db::Connection &conn, int venda);
@@ -75,6 +75,6 @@ QString ModeloDaVenda(db::Connection &conn, int venda, const QString &tipoAplica
 // Moves the numbered receipt `codigo` to the next number of its company and series, with a new
 // access-key code, in the caller's transaction; keeping its former number (in another row) is
 // the caller's part. The row as numbered now (codigo, numero, serie, cnf).
-TNfceNumerada RenumerarNFCe(db::Connection &conn, int codigo);
+TNFCeNumerada RenumerarNFCe(db::Connection &conn, int codigo);
 
 } // namespace tavo

@@ -10,7 +10,7 @@ namespace tavo {
 
 // What the NFC-e window needs of a payment received on the payment screen: a copy taken when
 // the window opens, so the fiscal side never reaches into the payment screen.
-struct TPagamentoNfce
+struct TPagamentoNFCe
 {
     struct Forma
     {

@@ -18,7 +18,7 @@ struct TEmissaoPedida
     AplicativoFiscal aplicativo = AplicativoFiscal::NFCe;
     QString tipoEmissao;    // "ON" for an online emission
     TDestinatarioNFCe destinatario;
-    TPagamentoNfce pagamento;
+    TPagamentoNFCe pagamento;
 };
 
 // The steps of a fiscal receipt that live in their own modules: the NFC-e window and the

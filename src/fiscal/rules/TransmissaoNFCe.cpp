@@ -437,8 +437,8 @@ bool TransmissaoNFCe::podeTerChegado(const Nota &n, const RetornoServico &envio)
 
 TransmissaoNFCe::Nota TransmissaoNFCe::separaTentativa(const Nota &n, SituacaoNFCe situacao, nfe::NotaFiscal &nota)
 {
-    const TNfceNumerada nova = db::inTransaction(conexao(), [&] {
-        const TNfceNumerada r = RenumerarNFCe(conexao(), n.codigo);
+    const TNFCeNumerada nova = db::inTransaction(conexao(), [&] {
+        const TNFCeNumerada r = RenumerarNFCe(conexao(), n.codigo);
         db::Query q(conexao());
         q.setSql(QStringLiteral(
             "INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, MODELO, CHAVE, XML, CNF, SITUACAO, FLAG, ABERTO, "

@@ -41,7 +41,7 @@ QLabel *titulo(QWidget *dono, const char *nome, const QString &texto)
 
 } // namespace
 
-TFormGerarNFCe::TFormGerarNFCe(TDados &dados, const TPagamentoNfce &pagamento, IPassosNFCe *passos, QWidget *parent)
+TFormGerarNFCe::TFormGerarNFCe(TDados &dados, const TPagamentoNFCe &pagamento, IPassosNFCe *passos, QWidget *parent)
     : TFormTraduzida(parent), m_dados(dados), m_pagamento(pagamento), m_identificacao(dados.Conexao),
       m_emissao(dados, passos ? *passos : passosNFCe())
 {

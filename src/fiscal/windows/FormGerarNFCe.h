@@ -28,7 +28,7 @@ class TFormGerarNFCe : public TFormTraduzida
 
 public:
     // `passos` are the fiscal steps (the program's, passosNFCe(), when null).
-    TFormGerarNFCe(TDados &dados, const TPagamentoNfce &pagamento, IPassosNFCe *passos = nullptr,
+    TFormGerarNFCe(TDados &dados, const TPagamentoNFCe &pagamento, IPassosNFCe *passos = nullptr,
                    QWidget *parent = nullptr);
 
     // Out: "ON" once an emission started; true once it ended and the window closed itself.
@@ -89,7 +89,7 @@ private:
     bool pedeIdentificacao();
 
     TDados &m_dados;
-    TPagamentoNfce m_pagamento;
+    TPagamentoNFCe m_pagamento;
     TIdentificacaoNFCe m_identificacao;
     TEmissaoNFCe m_emissao;
     TDestinatarioNFCe m_destinatario;

@@ -55,7 +55,7 @@ struct ConfiguracaoCTe
 // and for the steps the CT-e has no text for (correction letter, event).
 QString textoDoEstadoCTe(nfe::EstadoServico estado);
 
-// The CT-e engine (MotorCTe.h). For now configuration only: it keeps the settings and tells its status hook
+// The CT-e engine (CteEngineImpl.h). For now configuration only: it keeps the settings and tells its status hook
 // of each step once the web services come.
 class CteEngine : public AvisoDeEstado
 {

@@ -127,7 +127,7 @@ QList<Linha> itens(const NotaFiscal &n)
 
 } // namespace
 
-void preencheDadosNfce(Dados &d, const nfe::NotaLida &l, const AjustesDanfe &a, bool comTributos, bool qrLateral,
+void preencheDadosNFCe(Dados &d, const nfe::NotaLida &l, const AjustesDanfe &a, bool comTributos, bool qrLateral,
                        QString *aviso)
 {
     comuns(d, l, a, aviso);

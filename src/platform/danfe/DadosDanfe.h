@@ -16,7 +16,7 @@ namespace tavo::danfe {
 
 // The NFC-e on A4 or on the roll PDF. `tributos` false leaves TRIBUTOS empty; `qrLateral`
 // sets QR_LATERAL. A logo file that cannot be read leaves LOGO empty and says so in *aviso.
-void preencheDadosNfce(report::Dados &dados, const nfe::NotaLida &nota, const AjustesDanfe &ajustes,
+void preencheDadosNFCe(report::Dados &dados, const nfe::NotaLida &nota, const AjustesDanfe &ajustes,
                        bool tributos, bool qrLateral, QString *aviso = nullptr);
 
 // The NF-e's DANFE.

@@ -13,7 +13,7 @@ namespace tavo::danfe {
 
 namespace {
 
-void exigeNfce(const nfe::NotaLida &nota)
+void exigeNFCe(const nfe::NotaLida &nota)
 {
     if (nota.nota.ide.mod != nfe::Modelo::NFCe)
         throw ErroDanfe(QStringLiteral("A impressão em bobina é só da NFC-e (modelo 65); a NF-e %1 sai no DANFE A4.")
@@ -35,7 +35,7 @@ ImpressaoDanfe::ImpressaoDanfe(QString pastaPrograma)
 
 void ImpressaoDanfe::imprimeBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
 {
-    exigeNfce(nota);
+    exigeNFCe(nota);
     m_aviso.clear();
     if (ajustes.porta.trimmed().isEmpty())
         throw ErroDanfe(QStringLiteral("Configure a porta da impressora da NFC-e."));
@@ -47,10 +47,10 @@ void ImpressaoDanfe::imprimeBobina(const nfe::NotaLida &nota, const AjustesBobin
 
 report::Relatorio ImpressaoDanfe::relatorioBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
 {
-    exigeNfce(nota);
+    exigeNFCe(nota);
     m_aviso.clear();
     report::Relatorio r(m_pasta, QStringLiteral("Report/NFCe/DANFCeBobina"));
-    preencheDadosNfce(r.dados(), nota, ajustes, true, ajustes.qrLateral, &m_aviso);
+    preencheDadosNFCe(r.dados(), nota, ajustes, true, ajustes.qrLateral, &m_aviso);
     if (!ajustes.imprimeFantasia)
         r.dados().variavel(QStringLiteral("EMIT_FANTASIA"), QString());
     return r;
@@ -61,7 +61,7 @@ report::Relatorio ImpressaoDanfe::relatorioA4(const nfe::NotaLida &nota, const A
     m_aviso.clear();
     if (nota.nota.ide.mod == nfe::Modelo::NFCe) {
         report::Relatorio r(m_pasta, QStringLiteral("Report/NFCe/DANFCeA4"));
-        preencheDadosNfce(r.dados(), nota, ajustes, ajustes.imprimeTributos, true, &m_aviso);
+        preencheDadosNFCe(r.dados(), nota, ajustes, ajustes.imprimeTributos, true, &m_aviso);
         return r;
     }
     report::Relatorio r(m_pasta, QStringLiteral("Report/NFe/DANFE"));

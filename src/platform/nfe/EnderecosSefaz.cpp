@@ -86,20 +86,20 @@ const Autoridade NfeSVAN{"https://www.sefazvirtual.fazenda.gov.br", "https://hom
                           "/NFeRecepcaoEvento4/NFeRecepcaoEvento4.asmx", "/NFeInutilizacao4/NFeInutilizacao4.asmx"}};
 
 // NFC-e (model 65)
-const Autoridade NfceAM{"https://nfce.sefaz.am.gov.br", "https://homnfce.sefaz.am.gov.br",
+const Autoridade NFCeAM{"https://nfce.sefaz.am.gov.br", "https://homnfce.sefaz.am.gov.br",
                         TAVO_SERVICOS_ANTIGOS("/nfce-services/services/")};
-const Autoridade NfceMG{"https://nfce.fazenda.mg.gov.br", "https://hnfce.fazenda.mg.gov.br",
+const Autoridade NFCeMG{"https://nfce.fazenda.mg.gov.br", "https://hnfce.fazenda.mg.gov.br",
                         TAVO_SERVICOS("/nfce/services/")};
-const Autoridade NfceMS{"https://nfce.sefaz.ms.gov.br", "https://hom.nfce.sefaz.ms.gov.br", TAVO_SERVICOS("/ws/")};
-const Autoridade NfceMT{"https://nfce.sefaz.mt.gov.br", "https://homologacao.sefaz.mt.gov.br",
+const Autoridade NFCeMS{"https://nfce.sefaz.ms.gov.br", "https://hom.nfce.sefaz.ms.gov.br", TAVO_SERVICOS("/ws/")};
+const Autoridade NFCeMT{"https://nfce.sefaz.mt.gov.br", "https://homologacao.sefaz.mt.gov.br",
                         TAVO_SERVICOS_ANTIGOS("/nfcews/services/")};
-const Autoridade NfcePR{"https://nfce.sefa.pr.gov.br", "https://homologacao.nfce.sefa.pr.gov.br",
+const Autoridade NFCePR{"https://nfce.sefa.pr.gov.br", "https://homologacao.nfce.sefa.pr.gov.br",
                         TAVO_SERVICOS("/nfce/")};
-const Autoridade NfceRS{"https://nfce.sefazrs.rs.gov.br", "https://nfce-homologacao.sefazrs.rs.gov.br", CaminhosRs};
-const Autoridade NfceSP{"https://nfce.fazenda.sp.gov.br", "https://homologacao.nfce.fazenda.sp.gov.br",
+const Autoridade NFCeRS{"https://nfce.sefazrs.rs.gov.br", "https://nfce-homologacao.sefazrs.rs.gov.br", CaminhosRs};
+const Autoridade NFCeSP{"https://nfce.fazenda.sp.gov.br", "https://homologacao.nfce.fazenda.sp.gov.br",
                         {"/ws/NFeStatusServico4.asmx", "/ws/NFeAutorizacao4.asmx", "/ws/NFeRetAutorizacao4.asmx",
                          "/ws/NFeConsultaProtocolo4.asmx", "/ws/NFeRecepcaoEvento4.asmx", "/ws/NFeInutilizacao4.asmx"}};
-const Autoridade NfceSVRS{"https://nfce.svrs.rs.gov.br", "https://nfce-homologacao.svrs.rs.gov.br", CaminhosRs};
+const Autoridade NFCeSVRS{"https://nfce.svrs.rs.gov.br", "https://nfce-homologacao.svrs.rs.gov.br", CaminhosRs};
 
 #undef TAVO_SERVICOS
 #undef TAVO_SERVICOS_ANTIGOS
@@ -116,20 +116,20 @@ struct Estado
 };
 
 const Estado Estados[] = {
-    {"AC", 12, &NfeSVRS, &NfceSVRS, true}, {"AL", 27, &NfeSVRS, &NfceSVRS},
-    {"AM", 13, &NfeAM, &NfceAM},           {"AP", 16, &NfeSVRS, &NfceSVRS},
-    {"BA", 29, &NfeBA, &NfeBA},            {"CE", 23, &NfeSVRS, &NfceSVRS},
-    {"DF", 53, &NfeSVRS, &NfceSVRS},       {"ES", 32, &NfeSVRS, &NfceSVRS},
-    {"GO", 52, &NfeGO, &NfeGO},            {"MA", 21, &NfeSVAN, &NfceSVRS},
-    {"MG", 31, &NfeMG, &NfceMG},           {"MS", 50, &NfeMS, &NfceMS},
-    {"MT", 51, &NfeMT, &NfceMT},           {"PA", 15, &NfeSVRS, &NfceSVRS},
-    {"PB", 25, &NfeSVRS, &NfceSVRS, true}, {"PE", 26, &NfePE, &NfceSVRS},
-    {"PI", 22, &NfeSVRS, &NfceSVRS},       {"PR", 41, &NfePR, &NfcePR},
-    {"RJ", 33, &NfeSVRS, &NfceSVRS},       {"RN", 24, &NfeSVRS, &NfceSVRS, true},
-    {"RO", 11, &NfeSVRS, &NfceSVRS},       {"RR", 14, &NfeSVRS, &NfceSVRS},
-    {"RS", 43, &NfeRS, &NfceRS},           {"SC", 42, &NfeSVRS, &NfceSVRS, true},
-    {"SE", 28, &NfeSVRS, &NfceSVRS},       {"SP", 35, &NfeSP, &NfceSP},
-    {"TO", 17, &NfeSVRS, &NfceSVRS},
+    {"AC", 12, &NfeSVRS, &NFCeSVRS, true}, {"AL", 27, &NfeSVRS, &NFCeSVRS},
+    {"AM", 13, &NfeAM, &NFCeAM},           {"AP", 16, &NfeSVRS, &NFCeSVRS},
+    {"BA", 29, &NfeBA, &NfeBA},            {"CE", 23, &NfeSVRS, &NFCeSVRS},
+    {"DF", 53, &NfeSVRS, &NFCeSVRS},       {"ES", 32, &NfeSVRS, &NFCeSVRS},
+    {"GO", 52, &NfeGO, &NfeGO},            {"MA", 21, &NfeSVAN, &NFCeSVRS},
+    {"MG", 31, &NfeMG, &NFCeMG},           {"MS", 50, &NfeMS, &NFCeMS},
+    {"MT", 51, &NfeMT, &NFCeMT},           {"PA", 15, &NfeSVRS, &NFCeSVRS},
+    {"PB", 25, &NfeSVRS, &NFCeSVRS, true}, {"PE", 26, &NfePE, &NFCeSVRS},
+    {"PI", 22, &NfeSVRS, &NFCeSVRS},       {"PR", 41, &NfePR, &NFCePR},
+    {"RJ", 33, &NfeSVRS, &NFCeSVRS},       {"RN", 24, &NfeSVRS, &NFCeSVRS, true},
+    {"RO", 11, &NfeSVRS, &NFCeSVRS},       {"RR", 14, &NfeSVRS, &NFCeSVRS},
+    {"RS", 43, &NfeRS, &NFCeRS},           {"SC", 42, &NfeSVRS, &NFCeSVRS, true},
+    {"SE", 28, &NfeSVRS, &NFCeSVRS},       {"SP", 35, &NfeSP, &NFCeSP},
+    {"TO", 17, &NfeSVRS, &NFCeSVRS},
 };
 
 const Estado *estado(const QString &uf)

@@ -75,7 +75,7 @@ TEST(TavoBase, TerminalOnAMissingFileSaysSoAndCreatesNothing)
 
 // The terminal's NFC-e series and first number, set by the tool where the back office has not
 // set them; refused values and a computer without its terminal row change nothing.
-TEST(TavoBase, NfceSetsThisTerminalsSeriesAndFirstNumber)
+TEST(TavoBase, NFCeSetsThisTerminalsSeriesAndFirstNumber)
 {
     const test::TestDatabase db;
     const auto numeracao = [&db] {

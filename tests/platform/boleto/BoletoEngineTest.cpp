@@ -2,9 +2,9 @@
 // document, and the folders that must exist, the return folder first.
 
 #include "boleto/BoletoEngine.h"
-#include "boleto/BoletoFalso.h"
+#include "boleto/BoletoEngineImpl.h"
 #include "boleto/ErroBoleto.h"
-#include "boleto/MotorBoleto.h"
+#include "boleto/FakeBoletoEngine.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -120,18 +120,18 @@ TEST_F(Pastas, PastasQueFaltamSaoRecusadasARetornoPrimeiro)
         c.pastaRetorno = caso.retorno;
         c.pastaRemessa = caso.remessa;
         c.tamanhoNossoNumero = caso.tamanho;
-        MotorBoleto motor{QString()};
-        BoletoFalso falso;
+        BoletoEngineImpl motor{QString()};
+        FakeBoletoEngine fake;
         EXPECT_EQ(mensagem(motor, c), caso.mensagem);
-        EXPECT_EQ(mensagem(falso, c), caso.mensagem);
-        ASSERT_EQ(falso.configuracoes.size(), 1);
-        EXPECT_EQ(falso.configuracoes[0].pastaRetorno, caso.retorno);
+        EXPECT_EQ(mensagem(fake, c), caso.mensagem);
+        ASSERT_EQ(fake.configuracoes.size(), 1);
+        EXPECT_EQ(fake.configuracoes[0].pastaRetorno, caso.retorno);
     }
 }
 
 TEST_F(Pastas, ConfiguracaoRecusadaMantemAAnterior)
 {
-    MotorBoleto motor{QString()};
+    BoletoEngineImpl motor{QString()};
     motor.configura(config);
     EXPECT_EQ(motor.configuracao().leiaute, LeiauteCnab::Cnab400);
     EXPECT_EQ(motor.configuracao().cedente.nome, QStringLiteral("PADARIA EXEMPLO LTDA"));

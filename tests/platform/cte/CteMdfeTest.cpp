@@ -1,8 +1,8 @@
 // The CT-e and MDF-e engines' settings: the layout versions of the settings' codes, the status
 // window's texts of each step, the status hook, the checks, and the day's folder.
 
-#include "cte/MotorCTe.h"
-#include "cte/MotorMDFe.h"
+#include "cte/CteEngineImpl.h"
+#include "cte/MdfeEngineImpl.h"
 #include "nfe/ErroNFe.h"
 
 #include <QFile>
@@ -57,8 +57,8 @@ TEST(CteMdfe, TextosDoEstado)
 
 TEST(CteMdfe, GanchoDeEstado)
 {
-    CteFalso cte;
-    MdfeFalso mdfe;
+    FakeCteEngine cte;
+    FakeMdfeEngine mdfe;
     QStringList vistos;
     cte.aoMudarEstado([&](EstadoServico e) { vistos << textoDoEstadoCTe(e); });
     mdfe.aoMudarEstado([&](EstadoServico e) { vistos << textoDoEstadoMDFe(e); });
@@ -111,16 +111,16 @@ TEST(CteMdfe, ConfiguracoesVerificadas)
             }
             return QString();
         };
-        MotorCTe motorCte;
-        MotorMDFe motorMdfe;
-        CteFalso falsoCte;
-        MdfeFalso falsoMdfe;
+        CteEngineImpl motorCte;
+        MdfeEngineImpl motorMdfe;
+        FakeCteEngine fakeCte;
+        FakeMdfeEngine fakeMdfe;
         EXPECT_EQ(mensagem(motorCte, c), caso.mensagem);
         EXPECT_EQ(mensagem(motorMdfe, m), caso.mensagem);
-        EXPECT_EQ(mensagem(falsoCte, c), caso.mensagem);
-        EXPECT_EQ(mensagem(falsoMdfe, m), caso.mensagem);
-        EXPECT_EQ(falsoCte.configuracoes.size(), 1);
-        EXPECT_EQ(falsoMdfe.configuracoes.size(), 1);
+        EXPECT_EQ(mensagem(fakeCte, c), caso.mensagem);
+        EXPECT_EQ(mensagem(fakeMdfe, m), caso.mensagem);
+        EXPECT_EQ(fakeCte.configuracoes.size(), 1);
+        EXPECT_EQ(fakeMdfe.configuracoes.size(), 1);
         // A refused configuration leaves the one before.
         EXPECT_EQ(motorCte.configuracao().uf, caso.mensagem.isEmpty() ? c.uf : QString());
     }
@@ -146,18 +146,18 @@ TEST(CteMdfe, PastaDoDia)
         ConfiguracaoCTe c;
         c.pastaEnviadas = QStringLiteral("/dados/CTe/");
         c.separacao = {caso.porCnpj, caso.porMes};
-        MotorCTe cte;
+        CteEngineImpl cte;
         cte.configura(c);
         EXPECT_EQ(cte.pastaDoDia(cnpj, dia), QString::fromLatin1(caso.pasta));
         ConfiguracaoMDFe m;
         m.pastaMdfe = QStringLiteral("/dados/CTe");
         m.separacao = c.separacao;
-        MotorMDFe mdfe;
+        MdfeEngineImpl mdfe;
         mdfe.configura(m);
         EXPECT_EQ(mdfe.pastaDoDia(cnpj, dia), QString::fromLatin1(caso.pasta));
     }
     // An alphanumeric CNPJ keeps its letters, in upper case.
-    MotorCTe cte;
+    CteEngineImpl cte;
     ConfiguracaoCTe c;
     c.pastaEnviadas = QStringLiteral("/dados");
     cte.configura(c);

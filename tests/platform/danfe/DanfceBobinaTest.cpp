@@ -65,7 +65,7 @@ protected:
 
 TEST_F(DanfceBobinaTest, AuthorisedReceiptWithoutConsumerOnAnEpson)
 {
-    const nfe::NotaLida nota = teste::notaLida(Caso::NfceSimplesSemDestinatario);
+    const nfe::NotaLida nota = teste::notaLida(Caso::NFCeSimplesSemDestinatario);
     const QByteArray b = imprime(nota, teste::ajustesBobina(porta));
 
     EXPECT_TRUE(b.startsWith("\x1b@\x1bt\x03")) << "reset and code page 860";
@@ -96,7 +96,7 @@ TEST_F(DanfceBobinaTest, AuthorisedReceiptWithoutConsumerOnAnEpson)
 
 TEST_F(DanfceBobinaTest, ContingencyCancelledTaxesAndProduction)
 {
-    nfe::NotaLida contingencia = teste::notaLida(Caso::NfceContingenciaOffline);
+    nfe::NotaLida contingencia = teste::notaLida(Caso::NFCeContingenciaOffline);
     AjustesBobina a = teste::ajustesBobina(porta);
     a.cancelada = true;
     a.tributosFederais = *Currency::parse(u"5,12");
@@ -121,7 +121,7 @@ TEST_F(DanfceBobinaTest, ContingencyCancelledTaxesAndProduction)
 
 TEST_F(DanfceBobinaTest, ConsumerDiscountSurchargeAndItemDetails)
 {
-    const nfe::NotaLida nota = teste::notaLida(Caso::NfceNormalCpfDescontoTaxa);
+    const nfe::NotaLida nota = teste::notaLida(Caso::NFCeNormalCpfDescontoTaxa);
     AjustesBobina a = teste::ajustesBobina(porta);
     QByteArray b = imprime(nota, a);
     EXPECT_TRUE(b.contains(cp("CONSUMIDOR - CPF 123.456.789-09")));
@@ -143,7 +143,7 @@ TEST_F(DanfceBobinaTest, ConsumerDiscountSurchargeAndItemDetails)
 
 TEST_F(DanfceBobinaTest, TextsTypedByPeopleNeverBecomePrinterCommands)
 {
-    nfe::NotaLida nota = teste::notaLida(Caso::NfceSimplesSemDestinatario);
+    nfe::NotaLida nota = teste::notaLida(Caso::NFCeSimplesSemDestinatario);
     nota.nota.infAdic.infCpl = QStringLiteral("Entregar </CORTE> no portão <qrcode>x</qrcode>");
     nota.nota.det[1].prod.xProd = QStringLiteral("<n>LASANHA</n>");
     const QByteArray b = imprime(nota, teste::ajustesBobina(porta));
@@ -155,7 +155,7 @@ TEST_F(DanfceBobinaTest, TextsTypedByPeopleNeverBecomePrinterCommands)
 
 TEST_F(DanfceBobinaTest, EveryLineFitsTheColumns)
 {
-    const nfe::NotaLida nota = teste::notaLida(Caso::NfceNormalCpfDescontoTaxa);
+    const nfe::NotaLida nota = teste::notaLida(Caso::NFCeNormalCpfDescontoTaxa);
     for (int colunas : {32, 42, 48}) {
         for (bool umaLinha : {true, false}) {
             AjustesBobina a = teste::ajustesBobina(porta);
@@ -176,7 +176,7 @@ TEST_F(DanfceBobinaTest, EveryLineFitsTheColumns)
 
 TEST_F(DanfceBobinaTest, QrCodeByFamilyAndBesideTheText)
 {
-    const nfe::NotaLida nota = teste::notaLida(Caso::NfceSimplesSemDestinatario);
+    const nfe::NotaLida nota = teste::notaLida(Caso::NFCeSimplesSemDestinatario);
     AjustesBobina a = teste::ajustesBobina(porta, escpos::Protocolo::EscBematech);
     QByteArray b = imprime(nota, a);
     EXPECT_FALSE(b.contains("\x1d(k")) << "no QR command on this family";
@@ -213,7 +213,7 @@ TEST_F(DanfceBobinaTest, QrCodeByFamilyAndBesideTheText)
 
 TEST_F(DanfceBobinaTest, LogoAndWhatCannotBePrinted)
 {
-    const nfe::NotaLida nota = teste::notaLida(Caso::NfceSimplesSemDestinatario);
+    const nfe::NotaLida nota = teste::notaLida(Caso::NFCeSimplesSemDestinatario);
     AjustesBobina a = teste::ajustesBobina(porta);
     QImage logo(64, 32, QImage::Format_RGB32);
     logo.fill(Qt::black);

@@ -1,9 +1,9 @@
 #include "FixtureDanfe.h"
 
-#include "SefazFalsa.h"
+#include "FakeSefaz.h"
 #include "nfe/CertificadoA1.h"
 #include "nfe/MensagensSefaz.h"
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include <QTimeZone>
 
@@ -24,7 +24,7 @@ nfe::NotaLida notaLida(Caso caso, int itensExtras)
         n.pag = {nfe::Pagamento{1, QStringLiteral("15"), {}, n.total.vNF, {}}};
         n.vTroco.reset();
     }
-    nfe::MotorNFe motor;
+    nfe::NfeEngineImpl motor;
     motor.configura(nfe::teste::configuracaoTeste(n.ide.mod));
     const nfe::DocumentoAssinado doc = motor.gera(n);
     QByteArray nfe = doc.xml;
@@ -57,7 +57,7 @@ PedidoERetorno eventoCartaCorrecao(const QString &chave, const QString &correcao
     test::RequisicaoSefaz requisicao;
     requisicao.servico = "NFeRecepcaoEvento4";
     requisicao.mensagem = r.pedido;
-    r.retorno = test::SefazFalsa::retornoPadrao(requisicao, cStat);
+    r.retorno = test::FakeSefaz::retornoPadrao(requisicao, cStat);
     return r;
 }
 

@@ -62,9 +62,9 @@ protected:
     }
 };
 
-TEST_F(ImpressaoDanfeTest, NfceOnA4WithTheQrCodeThatReadsBack)
+TEST_F(ImpressaoDanfeTest, NFCeOnA4WithTheQrCodeThatReadsBack)
 {
-    const nfe::NotaLida nota = teste::notaLida(Caso::NfceNormalCpfDescontoTaxa);
+    const nfe::NotaLida nota = teste::notaLida(Caso::NFCeNormalCpfDescontoTaxa);
     AjustesA4 a = ajustesA4();
     a.tributosFederais = *Currency::parse(u"12,34");
     const QString pdf = impressao.pdfA4(nota, a);
@@ -91,9 +91,9 @@ TEST_F(ImpressaoDanfeTest, NfceOnA4WithTheQrCodeThatReadsBack)
     EXPECT_TRUE(sink.texto().contains("NFC-e CANCELADA"));
 }
 
-TEST_F(ImpressaoDanfeTest, NfceOnTheRollShapedPdf)
+TEST_F(ImpressaoDanfeTest, NFCeOnTheRollShapedPdf)
 {
-    const nfe::NotaLida nota = teste::notaLida(Caso::NfceContingenciaOffline);
+    const nfe::NotaLida nota = teste::notaLida(Caso::NFCeContingenciaOffline);
     AjustesBobina a = teste::ajustesBobina({});
     a.pastaPdf = pasta.filePath("pdf");
     report::SinkImpressao sink;
@@ -143,7 +143,7 @@ TEST_F(ImpressaoDanfeTest, DanfeOverSeveralPagesWithTheKeyBarCode)
 
 TEST_F(ImpressaoDanfeTest, WhatKeepsAPrintoutFromBeingMade)
 {
-    const nfe::NotaLida nota = teste::notaLida(Caso::NfceSimplesSemDestinatario);
+    const nfe::NotaLida nota = teste::notaLida(Caso::NFCeSimplesSemDestinatario);
     AjustesA4 a = ajustesA4();
     a.pastaPdf.clear();
     EXPECT_THROW(impressao.pdfA4(nota, a), ErroDanfe);

@@ -45,7 +45,7 @@ int main(int argc, char **argv)
     logo.save(arquivoLogo);
     try {
         ImpressaoDanfe impressao;
-        const nfe::NotaLida nfce = teste::notaLida(teste::Caso::NfceNormalCpfDescontoTaxa);
+        const nfe::NotaLida nfce = teste::notaLida(teste::Caso::NFCeNormalCpfDescontoTaxa);
         AjustesBobina bobina = teste::ajustesBobina(QDir(pasta).filePath(QStringLiteral("DANFCe.escpos")));
         bobina.tributosFederais = *Currency::parse(u"12,34");
         bobina.tributosEstaduais = *Currency::parse(u"21,56");
@@ -79,7 +79,7 @@ int main(int argc, char **argv)
         const nfe::NotaLida nfe = teste::notaLida(teste::Caso::NfeNormalCnpj, 40);
         QFile::rename(impressao.pdfA4(nfe, a4), QDir(pasta).filePath(QStringLiteral("DANFE.pdf")));
         a4.cancelada = true;
-        const nfe::NotaLida contingencia = teste::notaLida(teste::Caso::NfceContingenciaOffline);
+        const nfe::NotaLida contingencia = teste::notaLida(teste::Caso::NFCeContingenciaOffline);
         QFile::rename(impressao.pdfA4(contingencia, a4), QDir(pasta).filePath(QStringLiteral("DANFCeA4Cancelada.pdf")));
         a4.emitente = QStringLiteral("PIZZARIA TESTE LTDA");
         const CartaCorrecaoLida carta = leCartaCorrecao(teste::procCartaCorrecao(

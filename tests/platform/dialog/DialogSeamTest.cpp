@@ -10,10 +10,10 @@ using namespace tavo::ui;
 namespace {
 
 // Answers every message with a fixed answer and keeps what it was asked.
-class Gravador : public DialogHandler
+class FakeDialogHandler : public DialogHandler
 {
 public:
-    explicit Gravador(Answer resposta) : m_resposta(resposta) {}
+    explicit FakeDialogHandler(Answer resposta) : m_resposta(resposta) {}
     Answer message(const MessageRequest &r) override
     {
         pedidos.append(r);
@@ -46,7 +46,7 @@ TEST(DialogSeam, WithoutWindowsAMessageGoesToTheErrorStreamAndGetsNoAnswer)
 
 TEST(DialogSeam, InstalledHandlerComesBeforeTheScreensAndLeavesItWhenRemoved)
 {
-    Gravador tela(Answer::No), teste(Answer::Yes);
+    FakeDialogHandler tela(Answer::No), teste(Answer::Yes);
     setScreenDialogHandler(&tela);
     setDialogHandler(&teste);
     EXPECT_TRUE(ask(QStringLiteral("Atenção"), QStringLiteral("Deseja sair?")));

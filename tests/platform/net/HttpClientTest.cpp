@@ -1,8 +1,8 @@
 // The blocking HTTP client against a real server on 127.0.0.1 run by the test itself.
 
 #include "ServidorLocal.h"
+#include "net/FakeHttpClient.h"
 #include "net/HttpClient.h"
-#include "net/RecordingHttpClient.h"
 
 #include <gtest/gtest.h>
 
@@ -141,9 +141,9 @@ TEST(HttpClient, ARedirectToAnotherServerIsNotFollowed)
     }
 }
 
-TEST(HttpClient, RecordingFakeKeepsRequestsAndAnswersInTurn)
+TEST(HttpClient, TheFakeKeepsRequestsAndAnswersInTurn)
 {
-    RecordingHttpClient fake;
+    FakeHttpClient fake;
     fake.answers = {{404, "a", {}}};
     EXPECT_EQ(fake.get(QStringLiteral("http://h/1"), {{"apikey", "k"}}).status, 404);
     EXPECT_EQ(fake.post(QStringLiteral("http://h/2"), "b").status, 200);

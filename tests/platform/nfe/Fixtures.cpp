@@ -193,8 +193,8 @@ NotaFiscal nota(Caso caso)
 {
     NotaFiscal n;
     switch (caso) {
-    case Caso::NfceSimplesSemDestinatario:
-    case Caso::NfceContingenciaOffline: {
+    case Caso::NFCeSimplesSemDestinatario:
+    case Caso::NFCeContingenciaOffline: {
         identificacao(n, Modelo::NFCe, 1234);
         n.emitente = emitente(1);
         n.det << item(1, "101", "PIZZA BROTO MUÇARELA", "2,000", "7,50") << item(2, "205", "LASANHA À BOLONHESA", "1,000", "32,00");
@@ -205,14 +205,14 @@ NotaFiscal nota(Caso caso)
         n.pag << Pagamento{0, "01", {}, v("50,00"), {}};
         n.transp.modFrete = 9;
         n.infAdic.infCpl = "Pedido 8812\r\nEntregar no portão lateral";
-        if (caso == Caso::NfceContingenciaOffline) {
+        if (caso == Caso::NFCeContingenciaOffline) {
             n.ide.tpEmis = TipoEmissao::ContingenciaOffline;
             n.ide.dhCont = momento(20, 10);
             n.ide.xJust = "Problema de conexão Internet";
         }
         break;
     }
-    case Caso::NfceNormalCpfDescontoTaxa: {
+    case Caso::NFCeNormalCpfDescontoTaxa: {
         identificacao(n, Modelo::NFCe, 1235);
         n.emitente = emitente(3);
         n.det << item(1, "301", "PIZZA GRANDE CALABRESA", "1,000", "59,90")
@@ -239,7 +239,7 @@ NotaFiscal nota(Caso caso)
         n.transp.modFrete = 9;
         break;
     }
-    case Caso::NfceSimplesCnpjAcrescimo: {
+    case Caso::NFCeSimplesCnpjAcrescimo: {
         identificacao(n, Modelo::NFCe, 1236);
         n.emitente = emitente(1);
         n.det << item(1, "501", "ESFIHA DE CARNE", "6,000", "4,25") << item(2, "410", "REFRIGERANTE 2L", "1,000", "12,00")
@@ -288,10 +288,10 @@ NotaFiscal nota(Caso caso)
 QString nomeCaso(Caso caso)
 {
     switch (caso) {
-    case Caso::NfceSimplesSemDestinatario: return "NfceSimplesSemDestinatario";
-    case Caso::NfceNormalCpfDescontoTaxa: return "NfceNormalCpfDescontoTaxa";
-    case Caso::NfceSimplesCnpjAcrescimo: return "NfceSimplesCnpjAcrescimo";
-    case Caso::NfceContingenciaOffline: return "NfceContingenciaOffline";
+    case Caso::NFCeSimplesSemDestinatario: return "NFCeSimplesSemDestinatario";
+    case Caso::NFCeNormalCpfDescontoTaxa: return "NFCeNormalCpfDescontoTaxa";
+    case Caso::NFCeSimplesCnpjAcrescimo: return "NFCeSimplesCnpjAcrescimo";
+    case Caso::NFCeContingenciaOffline: return "NFCeContingenciaOffline";
     case Caso::NfeNormalCnpj: return "NfeNormalCnpj";
     }
     return {};

@@ -4,7 +4,7 @@
 // certificate authority and a leaf with a CNPJ in its name, in a PFX with a password), the
 // fixture documents, and the command-line tools the results are checked with.
 
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 #include "nfe/NotaFiscal.h"
 
 #include <QByteArray>
@@ -51,10 +51,10 @@ ConfiguracaoNFe configuracaoTeste(Modelo modelo = Modelo::NFCe);
 
 // The fixture documents, each a case the program makes.
 enum class Caso {
-    NfceSimplesSemDestinatario,    // Simples Nacional, no recipient, cash with change
-    NfceNormalCpfDescontoTaxa,     // normal regime, CPF with address, discount, delivery fee as vOutro, card + cash with change
-    NfceSimplesCnpjAcrescimo,      // Simples Nacional CSOSN 101/500/900, CNPJ, surcharge, Pix + other
-    NfceContingenciaOffline,       // tpEmis 9 with dhCont and xJust
+    NFCeSimplesSemDestinatario,    // Simples Nacional, no recipient, cash with change
+    NFCeNormalCpfDescontoTaxa,     // normal regime, CPF with address, discount, delivery fee as vOutro, card + cash with change
+    NFCeSimplesCnpjAcrescimo,      // Simples Nacional CSOSN 101/500/900, CNPJ, surcharge, Pix + other
+    NFCeContingenciaOffline,       // tpEmis 9 with dhCont and xJust
     NfeNormalCnpj,                 // model 55, taxpayer recipient, technical responsible
 };
 NotaFiscal nota(Caso caso);

@@ -19,11 +19,11 @@ using namespace tavo::nfe::teste;
 
 TEST(LeitorNFe, CadaDocumentoLidoEEscritoDeNovoDaOsMesmosBytes)
 {
-    for (Caso caso : {Caso::NfceSimplesSemDestinatario, Caso::NfceNormalCpfDescontoTaxa, Caso::NfceSimplesCnpjAcrescimo,
-                      Caso::NfceContingenciaOffline, Caso::NfeNormalCnpj}) {
+    for (Caso caso : {Caso::NFCeSimplesSemDestinatario, Caso::NFCeNormalCpfDescontoTaxa, Caso::NFCeSimplesCnpjAcrescimo,
+                      Caso::NFCeContingenciaOffline, Caso::NfeNormalCnpj}) {
         SCOPED_TRACE(nomeCaso(caso).toStdString());
         NotaFiscal n = nota(caso);
-        MotorNFe motor;
+        NfeEngineImpl motor;
         motor.configura(configuracaoTeste(n.ide.mod));
         const DocumentoAssinado d = motor.gera(n);
         const NotaLida l = leXmlNFe(d.xml);
@@ -41,8 +41,8 @@ TEST(LeitorNFe, CadaDocumentoLidoEEscritoDeNovoDaOsMesmosBytes)
 
 TEST(LeitorNFe, DocumentoProcessadoTrazOProtocolo)
 {
-    NotaFiscal n = nota(Caso::NfceNormalCpfDescontoTaxa);
-    MotorNFe motor;
+    NotaFiscal n = nota(Caso::NFCeNormalCpfDescontoTaxa);
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
     const DocumentoAssinado d = motor.gera(n);
     const QByteArray nfe = d.xml.mid(d.xml.indexOf("<NFe "));

@@ -5,7 +5,7 @@
 
 #include "Fixtures.h"
 
-#include "SefazFalsa.h"
+#include "FakeSefaz.h"
 #include "nfe/ChaveAcesso.h"
 #include "nfe/ClienteSoap.h"
 #include "nfe/EnderecosSefaz.h"
@@ -28,15 +28,15 @@
 using namespace tavo::nfe;
 using namespace tavo::nfe::teste;
 using tavo::test::RequisicaoSefaz;
-using tavo::test::SefazFalsa;
+using tavo::test::FakeSefaz;
 
 namespace {
 
-const QString ChaveNfce = "35261212345678000195650010000012341045213797";
+const QString ChaveNFCe = "35261212345678000195650010000012341045213797";
 
-SefazFalsa &sefaz()
+FakeSefaz &sefaz()
 {
-    static SefazFalsa s(certificados().ca);
+    static FakeSefaz s(certificados().ca);
     return s;
 }
 
@@ -44,7 +44,7 @@ ConfiguracaoNFe configuracaoSefaz(int aguardarMs = 3000)
 {
     ConfiguracaoNFe c = configuracaoTeste();
     c.enderecoServicos = sefaz().endereco();
-    c.cadeiaCertificados = SefazFalsa::caServidor();
+    c.cadeiaCertificados = FakeSefaz::caServidor();
     c.aguardarMs = aguardarMs;
     c.intervaloMs = 1;
     return c;
@@ -68,22 +68,22 @@ QByteArray semDeclaracao(const QByteArray &xml)
 
 enum class Chamada { Status, Enviar, Consultar, Cancelar, Substituicao, CartaCorrecao, Inutilizar, Cadastro };
 
-RetornoServico chama(MotorNFe &motor, Chamada c, const DocumentoAssinado &documento)
+RetornoServico chama(NfeEngineImpl &motor, Chamada c, const DocumentoAssinado &documento)
 {
     switch (c) {
     case Chamada::Status: return motor.statusServico();
     case Chamada::Enviar: return motor.enviar(documento, 7);
-    case Chamada::Consultar: return motor.consultar(ChaveNfce);
+    case Chamada::Consultar: return motor.consultar(ChaveNFCe);
     case Chamada::Cancelar:
-        return motor.cancelar(ChaveNfce, "135260000000001", "Cliente desistiu da compra na entrega", 1);
+        return motor.cancelar(ChaveNFCe, "135260000000001", "Cliente desistiu da compra na entrega", 1);
     case Chamada::Substituicao: {
         // The offline document of the same sale: the key's tpEmis is 9.
-        QString substituta = ChaveNfce.left(34) + QLatin1Char('9') + ChaveNfce.mid(35, 8);
+        QString substituta = ChaveNFCe.left(34) + QLatin1Char('9') + ChaveNFCe.mid(35, 8);
         substituta += QString::number(digitoChave(substituta));
-        return motor.cancelarPorSubstituicao(ChaveNfce, "135260000000001", "Vendas acobertadas pela NFC-e de contingencia",
+        return motor.cancelarPorSubstituicao(ChaveNFCe, "135260000000001", "Vendas acobertadas pela NFC-e de contingencia",
                                              substituta, 1);
     }
-    case Chamada::CartaCorrecao: return motor.cartaCorrecao(ChaveNfce, "Complemento do endereco: fundos", 1);
+    case Chamada::CartaCorrecao: return motor.cartaCorrecao(ChaveNFCe, "Complemento do endereco: fundos", 1);
     case Chamada::Inutilizar:
         return motor.inutilizar(CnpjEmitente, 2026, 1, 10, 12, "Numeracao pulada por falha do sistema");
     case Chamada::Cadastro: return motor.consultaCadastro("SP", "11.222.333/0001-81");
@@ -94,9 +94,9 @@ RetornoServico chama(MotorNFe &motor, Chamada c, const DocumentoAssinado &docume
 const DocumentoAssinado &documento()
 {
     static DocumentoAssinado d = [] {
-        MotorNFe motor;
+        NfeEngineImpl motor;
         motor.configura(configuracaoSefaz());
-        NotaFiscal n = nota(Caso::NfceNormalCpfDescontoTaxa);
+        NotaFiscal n = nota(Caso::NFCeNormalCpfDescontoTaxa);
         return motor.gera(n);
     }();
     return d;
@@ -141,7 +141,7 @@ TEST(ServicosSefaz, CadaChamadaComCadaStatusDaOQueOChamadorLe)
     const DocumentoAssinado &d = documento();
     for (const Caso &c : casos) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.servico)).arg(c.cStat).toStdString());
-        MotorNFe motor;
+        NfeEngineImpl motor;
         motor.configura(configuracaoSefaz());
         QList<EstadoServico> estados;
         motor.aoMudarEstado([&](EstadoServico e) { estados << e; });
@@ -152,7 +152,7 @@ TEST(ServicosSefaz, CadaChamadaComCadaStatusDaOQueOChamadorLe)
 
         EXPECT_EQ(r.erroRede, ErroRede::Nenhum) << r.mensagemRede.toStdString();
         EXPECT_EQ(r.cStat, c.cStat);
-        EXPECT_EQ(r.xMotivo, SefazFalsa::motivo(c.cStat));
+        EXPECT_EQ(r.xMotivo, FakeSefaz::motivo(c.cStat));
         EXPECT_EQ(r.protocolo, c.protocolo ? "135260000000001" : "");
         EXPECT_EQ(!r.xmlProcessado.isEmpty(), c.processado);
         EXPECT_FALSE(r.xmlRetorno.isEmpty());
@@ -176,7 +176,7 @@ TEST(ServicosSefaz, CadaChamadaComCadaStatusDaOQueOChamadorLe)
 
 TEST(ServicosSefaz, ConsultaCadastroTrazIeERegimeEChaveEStatusDaConsulta)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoSefaz());
     sefaz().responde(111);
     const RetornoServico r = motor.consultaCadastro("SP", "11222333000181");
@@ -188,16 +188,16 @@ TEST(ServicosSefaz, ConsultaCadastroTrazIeERegimeEChaveEStatusDaConsulta)
     EXPECT_EQ(validaContraSchema(r.xmlRetorno, schema("retConsCad_v2.00.xsd")), QStringList());
 
     sefaz().responde(101);
-    const RetornoServico consulta = motor.consultar(ChaveNfce);
-    EXPECT_EQ(consulta.chave, ChaveNfce);
+    const RetornoServico consulta = motor.consultar(ChaveNFCe);
+    EXPECT_EQ(consulta.chave, ChaveNFCe);
     EXPECT_EQ(validaContraSchema(consulta.xmlRetorno, schema("retConsSitNFe_v4.00.xsd")), QStringList());
 }
 
 TEST(ServicosSefaz, NfeProcLevaOsBytesAssinadosSemMudanca)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoSefaz());
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     const DocumentoAssinado d = motor.gera(n);
     sefaz().responde(100);
     const qsizetype antes = sefaz().requisicoes().size();
@@ -221,7 +221,7 @@ TEST(ServicosSefaz, NfeProcLevaOsBytesAssinadosSemMudanca)
 
 TEST(ServicosSefaz, EventosEInutilizacaoValidamNosSchemasEAssinaturasConferem)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoSefaz());
     struct Caso
     {
@@ -257,9 +257,9 @@ TEST(ServicosSefaz, EventosEInutilizacaoValidamNosSchemasEAssinaturasConferem)
     }
     sefaz().responde(135);
     const qsizetype antes = sefaz().requisicoes().size();
-    motor.cartaCorrecao(ChaveNfce, "Complemento do endereco: fundos", 2);
+    motor.cartaCorrecao(ChaveNFCe, "Complemento do endereco: fundos", 2);
     const QByteArray carta = desde(antes).at(0).mensagem;
-    EXPECT_TRUE(carta.contains("Id=\"ID110110" + ChaveNfce.toLatin1() + "02\""));
+    EXPECT_TRUE(carta.contains("Id=\"ID110110" + ChaveNFCe.toLatin1() + "02\""));
     EXPECT_TRUE(carta.contains(QByteArray("<xCondUso>") + CondicoesCartaCorrecao + "</xCondUso>"));
 }
 
@@ -267,7 +267,7 @@ TEST(ServicosSefaz, LoteEmProcessamentoConsultaORecibo)
 {
     for (int tentativas : {5, 1}) {
         SCOPED_TRACE(tentativas);
-        MotorNFe motor;
+        NfeEngineImpl motor;
         ConfiguracaoNFe cfg = configuracaoSefaz();
         cfg.tentativas = tentativas;
         motor.configura(cfg);
@@ -320,25 +320,25 @@ TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
 
     struct Caso
     {
-        SefazFalsa::Modo modo;
+        FakeSefaz::Modo modo;
         QString endereco;     // empty: the fake's
         ErroRede erro;
         QString inicio;
         QString proxy = {};
     };
     const Caso casos[] = {
-        {SefazFalsa::Modo::SemResposta, {}, ErroRede::TempoSocketEsgotado, "Tempo esgotado aguardando a resposta da SEFAZ."},
-        {SefazFalsa::Modo::SemTls, {}, ErroRede::TempoEsgotado, "Tempo esgotado ao conectar ao servidor da SEFAZ."},
-        {SefazFalsa::Modo::Derruba, {}, ErroRede::Outro, "Falha na comunicação com a SEFAZ."},
-        {SefazFalsa::Modo::FalhaSoap, {}, ErroRede::Outro, "A SEFAZ recusou a mensagem: Servidor indisponivel"},
-        {SefazFalsa::Modo::Responde, fechada, ErroRede::ConexaoRecusada, "O servidor da SEFAZ recusou a conexão."},
-        {SefazFalsa::Modo::Responde, semNome, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado."},
-        {SefazFalsa::Modo::Responde, {}, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado.",
+        {FakeSefaz::Modo::SemResposta, {}, ErroRede::TempoSocketEsgotado, "Tempo esgotado aguardando a resposta da SEFAZ."},
+        {FakeSefaz::Modo::SemTls, {}, ErroRede::TempoEsgotado, "Tempo esgotado ao conectar ao servidor da SEFAZ."},
+        {FakeSefaz::Modo::Derruba, {}, ErroRede::Outro, "Falha na comunicação com a SEFAZ."},
+        {FakeSefaz::Modo::FalhaSoap, {}, ErroRede::Outro, "A SEFAZ recusou a mensagem: Servidor indisponivel"},
+        {FakeSefaz::Modo::Responde, fechada, ErroRede::ConexaoRecusada, "O servidor da SEFAZ recusou a conexão."},
+        {FakeSefaz::Modo::Responde, semNome, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado."},
+        {FakeSefaz::Modo::Responde, {}, ErroRede::NomeNaoResolvido, "Endereço do servidor da SEFAZ não encontrado.",
          semNome.mid(8)},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.inicio.toStdString());
-        MotorNFe motor;
+        NfeEngineImpl motor;
         ConfiguracaoNFe cfg = configuracaoSefaz(1000);
         if (!c.endereco.isEmpty())
             cfg.enderecoServicos = c.endereco;
@@ -350,7 +350,7 @@ TEST(ServicosSefaz, FalhasDeRedeDizemACategoriaSemFingirResposta)
         sefaz().responde(100);
         sefaz().modo(c.modo);
         const RetornoServico r = motor.enviar(documento(), 1);
-        sefaz().modo(SefazFalsa::Modo::Responde);
+        sefaz().modo(FakeSefaz::Modo::Responde);
         EXPECT_EQ(r.erroRede, c.erro);
         EXPECT_TRUE(r.mensagemRede.startsWith(c.inicio)) << r.mensagemRede.toStdString();
         EXPECT_EQ(r.cStat, 0);
@@ -366,7 +366,7 @@ TEST(ServicosSefaz, SemCertificadoDoClienteAConexaoERecusada)
     const qsizetype antes = sefaz().requisicoes().size();
     const int recusados = sefaz().handshakesRecusados();
     ConexaoSoap conexao;
-    conexao.cadeiaCertificados = SefazFalsa::caServidor();
+    conexao.cadeiaCertificados = FakeSefaz::caServidor();
     conexao.aguardarMs = 2000;
     const RespostaSoap r = postaSoap(sefaz().endereco() + "/NFeStatusServico4", ServicoSefaz::StatusServico,
                                      pedidoStatus(Ambiente::Homologacao, "SP"), conexao);
@@ -453,7 +453,7 @@ TEST(ServicosSefaz, EnderecosPorEstadoModeloEAmbiente)
 
 TEST(ServicosSefaz, PedidoErradoNaoSaiEDizOMotivo)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoSefaz();
     motor.configura(cfg);
     QList<EstadoServico> estados;
@@ -465,12 +465,12 @@ TEST(ServicosSefaz, PedidoErradoNaoSaiEDizOMotivo)
         QString mensagem;
     };
     const Caso casos[] = {
-        {[&] { motor.cancelar(ChaveNfce, "135260000000001", "Desistiu", 1); },
+        {[&] { motor.cancelar(ChaveNFCe, "135260000000001", "Desistiu", 1); },
          "A justificativa do cancelamento deve ter de 15 a 255 caracteres."},
-        {[&] { motor.cancelar(ChaveNfce.left(43) + "0", "135260000000001", "Cliente desistiu da compra", 1); },
-         "Chave de acesso inválida: " + ChaveNfce.left(43) + "0"},
-        {[&] { motor.cancelar(ChaveNfce, "", "Cliente desistiu da compra", 1); }, "Protocolo de autorização inválido: "},
-        {[&] { motor.cartaCorrecao(ChaveNfce, "Complemento do endereco", 21); },
+        {[&] { motor.cancelar(ChaveNFCe.left(43) + "0", "135260000000001", "Cliente desistiu da compra", 1); },
+         "Chave de acesso inválida: " + ChaveNFCe.left(43) + "0"},
+        {[&] { motor.cancelar(ChaveNFCe, "", "Cliente desistiu da compra", 1); }, "Protocolo de autorização inválido: "},
+        {[&] { motor.cartaCorrecao(ChaveNFCe, "Complemento do endereco", 21); },
          "Sequência da carta de correção inválida: 21 (de 1 a 20)."},
         {[&] { motor.inutilizar(CnpjEmitente, 2026, 1, 12, 10, "Numeracao pulada por falha"); },
          "Faixa de numeração inválida: série 1, de 12 a 10."},
@@ -511,7 +511,7 @@ TEST(ServicosSefaz, PedidoErradoNaoSaiEDizOMotivo)
 // DOCTYPE is refused, and the answer decides nothing.
 TEST(ServicosSefaz, RespostaComDoctypeERecusada)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoSefaz());
     sefaz().antesDoEnvelope("<!DOCTYPE soap:Envelope [<!ENTITY a \"ha\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
                             "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>");
@@ -531,7 +531,7 @@ TEST(ServicosSefaz, RespostaComDoctypeERecusada)
 TEST(ServicosSefaz, RespostaSemStatusNaoDecideESoapGuardadoQuandoPedido)
 {
     QTemporaryDir pasta;
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoSefaz();
     cfg.salvarSoap = true;
     cfg.pastaSalvar = QDir(pasta.path()).filePath("soap");
@@ -556,14 +556,14 @@ TEST(ServicosSefaz, RespostaSemStatusNaoDecideESoapGuardadoQuandoPedido)
     EXPECT_FALSE(envelope.contains(SenhaPfx));
 }
 
-TEST(ServicosSefaz, AutoridadeFalsaComCertificadosProprios)
+TEST(ServicosSefaz, FakeSefazComCertificadosProprios)
 {
     // What the program's other tests use: the fake's own authority issues their A1.
-    SefazFalsa propria;
-    MotorNFe motor;
+    FakeSefaz propria;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoSefaz();
     cfg.enderecoServicos = propria.endereco();
-    cfg.certificado = SefazFalsa::emiteA1("11222333000181", "senha");
+    cfg.certificado = FakeSefaz::emiteA1("11222333000181", "senha");
     cfg.senhaCertificado = "senha";
     motor.configura(cfg);
     EXPECT_EQ(motor.certificado().cnpj(), "11222333000181");

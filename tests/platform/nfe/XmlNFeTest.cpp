@@ -27,7 +27,7 @@ class DocumentoFixture : public ::testing::TestWithParam<Caso>
 DocumentoAssinado gera(Caso caso, NotaFiscal *saida = nullptr, int versaoQr = 2)
 {
     NotaFiscal n = nota(caso);
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe c = configuracaoTeste(n.ide.mod);
     c.versaoQrCode = versaoQr;
     motor.configura(c);
@@ -80,14 +80,14 @@ TEST_P(DocumentoFixture, UmByteMudadoQuebraAAssinatura)
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, DocumentoFixture,
-                         ::testing::Values(Caso::NfceSimplesSemDestinatario, Caso::NfceNormalCpfDescontoTaxa,
-                                           Caso::NfceSimplesCnpjAcrescimo, Caso::NfceContingenciaOffline,
+                         ::testing::Values(Caso::NFCeSimplesSemDestinatario, Caso::NFCeNormalCpfDescontoTaxa,
+                                           Caso::NFCeSimplesCnpjAcrescimo, Caso::NFCeContingenciaOffline,
                                            Caso::NfeNormalCnpj),
                          [](const ::testing::TestParamInfo<Caso> &p) { return nomeCaso(p.param).toStdString(); });
 
 TEST(DocumentoFiscal, DescontoTaxaComoOutrasDespesasEPagamentosComTroco)
 {
-    const DocumentoAssinado d = gera(Caso::NfceNormalCpfDescontoTaxa);
+    const DocumentoAssinado d = gera(Caso::NFCeNormalCpfDescontoTaxa);
     EXPECT_EQ(valorXml(d.xml, "CPF"), "12345678909");
     EXPECT_EQ(valorXml(d.xml, "xNome").toStdString(), "PIZZARIA TESTE LTDA");
     // In homologation the recipient's name is the authority's fixed text.
@@ -109,7 +109,7 @@ TEST(DocumentoFiscal, DescontoTaxaComoOutrasDespesasEPagamentosComTroco)
 
 TEST(DocumentoFiscal, SimplesNacionalSemDestinatarioComObservacaoEmDuasLinhas)
 {
-    const DocumentoAssinado d = gera(Caso::NfceSimplesSemDestinatario);
+    const DocumentoAssinado d = gera(Caso::NFCeSimplesSemDestinatario);
     EXPECT_EQ(contaXml(d.xml, "dest"), 0);
     EXPECT_EQ(contaXml(d.xml, "ICMSSN102"), 2);
     EXPECT_TRUE(d.xml.contains("<CRT>1</CRT>"));
@@ -123,7 +123,7 @@ TEST(DocumentoFiscal, SimplesNacionalSemDestinatarioComObservacaoEmDuasLinhas)
 
 TEST(DocumentoFiscal, SimplesComCreditoAcrescimoDestinatarioCnpjEPix)
 {
-    const DocumentoAssinado d = gera(Caso::NfceSimplesCnpjAcrescimo);
+    const DocumentoAssinado d = gera(Caso::NFCeSimplesCnpjAcrescimo);
     EXPECT_TRUE(d.xml.contains("<dest><CNPJ>11222333000181</CNPJ>"));
     EXPECT_TRUE(d.xml.contains("<ICMSSN101><orig>0</orig><CSOSN>101</CSOSN><pCredSN>2.5623</pCredSN><vCredICMSSN>0.65</vCredICMSSN></ICMSSN101>"));
     EXPECT_TRUE(d.xml.contains("<ICMSSN500><orig>0</orig><CSOSN>500</CSOSN></ICMSSN500>"));
@@ -136,7 +136,7 @@ TEST(DocumentoFiscal, SimplesComCreditoAcrescimoDestinatarioCnpjEPix)
 
 TEST(DocumentoFiscal, BotijaoDeGasComGrupoDeCombustivel)
 {
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     Produto &p = n.det[1].prod;
     p.xProd = "GAS LIQUEFEITO DE PETROLEO P13";
     p.NCM = "27111910";
@@ -145,7 +145,7 @@ TEST(DocumentoFiscal, BotijaoDeGasComGrupoDeCombustivel)
     p.comb = Combustivel{"210203001", "GLP", *Currency::parse(u"100"), *Currency::parse(u"0"),
                          *Currency::parse(u"0"), *Currency::parse(u"95,5"), "SP"};
     n.det[1].icms.cst = "500";
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
     const DocumentoAssinado d = motor.gera(n);
     EXPECT_TRUE(d.xml.contains("<indTot>1</indTot><comb><cProdANP>210203001</cProdANP><descANP>GLP</descANP>"
@@ -157,7 +157,7 @@ TEST(DocumentoFiscal, BotijaoDeGasComGrupoDeCombustivel)
 TEST(DocumentoFiscal, ContingenciaOfflineLevaDataJustificativaEQrCodeComDigest)
 {
     NotaFiscal n;
-    const DocumentoAssinado d = gera(Caso::NfceContingenciaOffline, &n);
+    const DocumentoAssinado d = gera(Caso::NFCeContingenciaOffline, &n);
     EXPECT_EQ(valorXml(d.xml, "tpEmis"), "9");
     EXPECT_EQ(d.chave.mid(34, 1), "9");
     EXPECT_EQ(valorXml(d.xml, "dhCont"), "2026-12-12T20:10:00-03:00");
@@ -181,9 +181,9 @@ TEST(DocumentoFiscal, NFeModelo55ComTransportadorEResponsavelTecnico)
 
 TEST(DocumentoFiscal, NomeComTravessaoAspasEEmojiValidaNoSchema)
 {
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     n.det[1].prod.xProd = QString::fromUtf8("PIZZA ½ – “MEIO A MEIO” 🍕");
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
     const DocumentoAssinado d = motor.gera(n);
     EXPECT_TRUE(d.xml.contains(QString::fromUtf8("<xProd>PIZZA ½ - \"MEIO A MEIO\"</xProd>").toUtf8()));
@@ -199,17 +199,17 @@ TEST(DocumentoFiscal, HomologacaoTrocaNomeDoDestinatarioEPrimeiroItemDaNFCe)
         const char *destinatario;
     };
     const Caso_ casos[] = {
-        {Caso::NfceNormalCpfDescontoTaxa, Ambiente::Homologacao,
+        {Caso::NFCeNormalCpfDescontoTaxa, Ambiente::Homologacao,
          "NOTA FISCAL EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL",
          "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
-        {Caso::NfceNormalCpfDescontoTaxa, Ambiente::Producao, "PIZZA GRANDE CALABRESA", "MARIA DA SILVA"},
+        {Caso::NFCeNormalCpfDescontoTaxa, Ambiente::Producao, "PIZZA GRANDE CALABRESA", "MARIA DA SILVA"},
         {Caso::NfeNormalCnpj, Ambiente::Homologacao, "MASSA PRÉ-ASSADA 35CM CX 10",
          "NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"},
     };
     for (const Caso_ &c : casos) {
         SCOPED_TRACE(nomeCaso(c.caso).toStdString() + (c.ambiente == Ambiente::Producao ? " produção" : " homologação"));
         NotaFiscal n = nota(c.caso);
-        MotorNFe motor;
+        NfeEngineImpl motor;
         ConfiguracaoNFe cfg = configuracaoTeste(n.ide.mod);
         cfg.ambiente = c.ambiente;
         motor.configura(cfg);
@@ -222,10 +222,10 @@ TEST(DocumentoFiscal, HomologacaoTrocaNomeDoDestinatarioEPrimeiroItemDaNFCe)
 
 TEST(DocumentoFiscal, QrCodeVersao3OnlineEOfflineValidamNoSchema)
 {
-    for (Caso caso : {Caso::NfceNormalCpfDescontoTaxa, Caso::NfceContingenciaOffline}) {
+    for (Caso caso : {Caso::NFCeNormalCpfDescontoTaxa, Caso::NFCeContingenciaOffline}) {
         const DocumentoAssinado d = gera(caso, nullptr, 3);
         const QString p = d.qrCode.mid(d.qrCode.indexOf("?p=") + 3);
-        if (caso == Caso::NfceContingenciaOffline)
+        if (caso == Caso::NFCeContingenciaOffline)
             EXPECT_TRUE(p.startsWith(d.chave + "|3|2|12|47.00|||")) << p.toStdString();
         else
             EXPECT_EQ(p, d.chave + "|3|2");

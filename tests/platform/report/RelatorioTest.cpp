@@ -3,8 +3,8 @@
 // page), the PDF, the preview through the dialog seam and the errors a user sees.
 
 #include "report/Relatorio.h"
+#include "ui/FakeDialogs.h"
 #include "ui/ImpressorasDoSistema.h"
-#include "ui/ScriptedDialogs.h"
 
 #include <QDialog>
 #include <QDir>
@@ -222,7 +222,7 @@ TEST_F(RelatorioTest, PreviewOpensThroughTheDialogSeam)
     escreve(QStringLiteral("Report/Bubina/Rolo"),
             QStringLiteral("<html><head><meta name=\"pagina\" content=\"bobina\"></head><body>"
                            "<p>{{titulo}}</p></body></html>"));
-    tavo::ui::ScriptedDialogs dialogos;
+    tavo::ui::FakeDialogs dialogos;
     tavo::ui::setDialogHandler(&dialogos);
     bool mostrada = false;
     dialogos.onWindow(QStringLiteral("VisualizaRelatorio"), [&](QDialog &d) {

@@ -8,7 +8,7 @@
 #include "nfe/ChaveAcesso.h"
 #include "sat/EmuladorSat.h"
 #include "sat/ErroSat.h"
-#include "sat/IntegradorFalso.h"
+#include "sat/FakeIntegrador.h"
 #include "sat/IntegradorPastas.h"
 #include "sat/SatEngine.h"
 
@@ -56,18 +56,18 @@ protected:
 TEST_F(PastasIntegrador, PedidoERespostaPeloIdentificador)
 {
     RequisicaoIntegrador recebida;
-    IntegradorFalso falso(config, [&](const RequisicaoIntegrador &r) {
+    FakeIntegrador fake(config, [&](const RequisicaoIntegrador &r) {
         recebida = r;
-        return IntegradorFalso::Resposta::comRetorno(QStringLiteral("000042|08000|SAT em operação||"));
+        return FakeIntegrador::Resposta::comRetorno(QStringLiteral("000042|08000|SAT em operação||"));
     });
-    falso.start();
+    fake.start();
 
     // An answer of another request already in the output folder stays there.
     const QString alheia = QDir(config.pastaSaida).filePath(QStringLiteral("999-resposta.xml"));
     {
         QFile f(alheia);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(IntegradorFalso::xmlDaResposta(QStringLiteral("999"), QStringLiteral("outra")));
+        f.write(FakeIntegrador::xmlDaResposta(QStringLiteral("999"), QStringLiteral("outra")));
     }
 
     IntegradorPastas integrador(config);
@@ -88,15 +88,15 @@ TEST_F(PastasIntegrador, PedidoERespostaPeloIdentificador)
 
 TEST_F(PastasIntegrador, RespostaDeErro)
 {
-    IntegradorFalso falso(config, [](const RequisicaoIntegrador &) {
-        return IntegradorFalso::Resposta::comErro(QStringLiteral("1"), QStringLiteral("Chave de acesso do validador inválida"));
+    FakeIntegrador fake(config, [](const RequisicaoIntegrador &) {
+        return FakeIntegrador::Resposta::comErro(QStringLiteral("1"), QStringLiteral("Chave de acesso do validador inválida"));
     });
-    falso.start();
+    fake.start();
     IntegradorPastas integrador(config);
     const RespostaIntegrador r = integrador.envia(requisicaoPagamento({}));
     EXPECT_TRUE(r.erro);
     EXPECT_EQ(r.mensagemErro, QStringLiteral("Chave de acesso do validador inválida"));
-    EXPECT_EQ(falso.recebidas(), QStringList{QStringLiteral("VFP-e.EnviarPagamento")});
+    EXPECT_EQ(fake.recebidas(), QStringList{QStringLiteral("VFP-e.EnviarPagamento")});
 }
 
 TEST_F(PastasIntegrador, TempoEsgotadoRetiraOPedido)
@@ -106,7 +106,7 @@ TEST_F(PastasIntegrador, TempoEsgotadoRetiraOPedido)
                                  .arg(config.pastaEntrada, config.pastaSaida);
     {
         // An integrator that takes the request and never answers.
-        IntegradorFalso mudo(config, [](const RequisicaoIntegrador &) { return IntegradorFalso::Resposta::silencio(); });
+        FakeIntegrador mudo(config, [](const RequisicaoIntegrador &) { return FakeIntegrador::Resposta::silencio(); });
         mudo.start();
         IntegradorPastas integrador(config);
         EXPECT_EQ(erroDe([&] { integrador.envia({QStringLiteral("MF-e"), QStringLiteral("ConsultarSAT"), {}}); }), esperado);
@@ -138,7 +138,7 @@ TEST_F(PastasIntegrador, PastasQueFaltam)
 TEST(Integrador, MensagemDeErro)
 {
     const QString erro = QString::fromUtf8(
-        IntegradorFalso::xmlDoErro(QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("Valor inválido")));
+        FakeIntegrador::xmlDoErro(QStringLiteral("5"), QStringLiteral("2"), QStringLiteral("Valor inválido")));
     const struct
     {
         QString xml;
@@ -215,7 +215,7 @@ TEST_F(PastasIntegrador, VendaPeloIntegradorAoEmulador)
     // The stand-in integrator hands each MF-e call to the emulator, as the real one hands it
     // to the device.
     EmuladorSat emulador;
-    IntegradorFalso falso(config, [&](const RequisicaoIntegrador &r) {
+    FakeIntegrador fake(config, [&](const RequisicaoIntegrador &r) {
         QMap<QString, QString> p;
         for (const auto &[nome, valor] : r.parametros)
             p[nome] = valor;
@@ -227,10 +227,10 @@ TEST_F(PastasIntegrador, VendaPeloIntegradorAoEmulador)
             resposta = emulador.enviarDadosVenda(sessao, p.value(QStringLiteral("codigoDeAtivacao")),
                                                  p.value(QStringLiteral("dadosVenda")).toUtf8());
         else
-            return IntegradorFalso::Resposta::comErro(QStringLiteral("9"), QStringLiteral("Método não atendido"));
-        return IntegradorFalso::Resposta::comRetorno(QString::fromUtf8(resposta));
+            return FakeIntegrador::Resposta::comErro(QStringLiteral("9"), QStringLiteral("Método não atendido"));
+        return FakeIntegrador::Resposta::comRetorno(QString::fromUtf8(resposta));
     });
-    falso.start();
+    fake.start();
 
     ConfiguracaoSat c;
     c.modelo = ModeloSat::Integrador;
@@ -246,7 +246,7 @@ TEST_F(PastasIntegrador, VendaPeloIntegradorAoEmulador)
     EXPECT_TRUE(tavo::nfe::chaveValida(venda.chave));
     EXPECT_EQ(venda.valorTotal, tavo::sat::teste::v("39,00"));
     EXPECT_EQ(erroDe([&] { motor.consultarStatusOperacional(); }), QStringLiteral("Método não atendido"));
-    EXPECT_EQ(falso.recebidas(),
+    EXPECT_EQ(fake.recebidas(),
               (QStringList{QStringLiteral("MF-e.ConsultarSAT"), QStringLiteral("MF-e.EnviarDadosVenda"),
                            QStringLiteral("MF-e.ConsultarStatusOperacional")}));
 }

@@ -23,7 +23,7 @@ using namespace tavo::sat::teste;
 
 namespace {
 
-class MotorComEmulador : public ::testing::Test
+class SatEngineWithEmulator : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -56,7 +56,7 @@ protected:
 
 } // namespace
 
-TEST_F(MotorComEmulador, ConsultaProntoEOcupado)
+TEST_F(SatEngineWithEmulator, ConsultaProntoEOcupado)
 {
     const RespostaSat pronto = motor->consultarSat();
     EXPECT_EQ(pronto.codigoRetorno, kSatEmOperacao);
@@ -73,7 +73,7 @@ TEST_F(MotorComEmulador, ConsultaProntoEOcupado)
     EXPECT_EQ(status.campos.value(5), QStringLiteral("900004019"));
 }
 
-TEST_F(MotorComEmulador, VendaAceitaLidaDeVolta)
+TEST_F(SatEngineWithEmulator, VendaAceitaLidaDeVolta)
 {
     const RespostaSat r = motor->enviarVenda(cupom());
     ASSERT_EQ(r.codigoRetorno, kVendaAceita) << textoDoErro(r).toStdString();
@@ -123,7 +123,7 @@ TEST_F(MotorComEmulador, VendaAceitaLidaDeVolta)
     EXPECT_TRUE(tavo::nfe::chaveValida(segunda.chave));
 }
 
-TEST_F(MotorComEmulador, RecusasTemCodigoEMensagem)
+TEST_F(SatEngineWithEmulator, RecusasTemCodigoEMensagem)
 {
     struct Caso
     {
@@ -161,7 +161,7 @@ TEST_F(MotorComEmulador, RecusasTemCodigoEMensagem)
     EXPECT_FALSE(QDir(config.pastaVendas).exists());
 }
 
-TEST_F(MotorComEmulador, CodigoEAssinaturaPedidosPorCallback)
+TEST_F(SatEngineWithEmulator, CodigoEAssinaturaPedidosPorCallback)
 {
     ConfiguracaoSat c = config;
     c.codigoAtivacao.clear();
@@ -180,7 +180,7 @@ TEST_F(MotorComEmulador, CodigoEAssinaturaPedidosPorCallback)
     EXPECT_TRUE(motor->ultimosDadosVenda().contains("<signAC>ASSINATURA DO CALLBACK</signAC>"));
 }
 
-TEST_F(MotorComEmulador, CancelaSoAUltima)
+TEST_F(SatEngineWithEmulator, CancelaSoAUltima)
 {
     const RespostaSat venda = motor->enviarVenda(cupom());
     ASSERT_EQ(venda.codigoRetorno, kVendaAceita);
@@ -207,7 +207,7 @@ TEST_F(MotorComEmulador, CancelaSoAUltima)
 namespace {
 
 // A device that answers another session than the one it was given.
-class SessaoTrocada : public DispositivoSat
+class FakeDispositivoSat : public DispositivoSat
 {
 public:
     QByteArray consultarSat(int sessao) override { return QByteArray::number(sessao + 1) + "|08000|SAT em operação||"; }
@@ -220,7 +220,7 @@ public:
 
 TEST(SatEngine, SessaoDaRespostaConferida)
 {
-    SatEngine motor([](const ConfiguracaoSat &) { return std::make_unique<SessaoTrocada>(); });
+    SatEngine motor([](const ConfiguracaoSat &) { return std::make_unique<FakeDispositivoSat>(); });
     motor.sorteioSessao([] { return 5; });
     motor.inicializar();
     try {

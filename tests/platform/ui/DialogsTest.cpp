@@ -1,5 +1,5 @@
 #include "ui/Dialogs.h"
-#include "ui/ScriptedDialogs.h"
+#include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -17,9 +17,9 @@
 
 using namespace tavo::ui;
 
-TEST(Dialogs, ScriptedAnswersAndRecordsEveryMessage)
+TEST(Dialogs, TheFakeAnswersFromItsQueueAndRecordsEveryMessage)
 {
-    ScriptedDialogs script;
+    FakeDialogs script;
     script.queueAnswer(Answer::No);
     EXPECT_FALSE(ask(QStringLiteral("Atenção"), QStringLiteral("Deseja sair?")));
     // an empty queue gives the request's first button
@@ -34,7 +34,7 @@ TEST(Dialogs, ScriptedAnswersAndRecordsEveryMessage)
 
 TEST(Dialogs, ModalWindowRunsItsScriptWhileShown)
 {
-    ScriptedDialogs script;
+    FakeDialogs script;
     QDialog dialog;
     dialog.setObjectName(QStringLiteral("FormTeste"));
     auto *ok = new QPushButton(QStringLiteral("OK"), &dialog);

@@ -1,4 +1,4 @@
-#include "nfe/MotorNFeFalso.h"
+#include "nfe/FakeNfeEngine.h"
 
 #include "nfe/ChaveAcesso.h"
 #include "nfe/QrCodeNFCe.h"
@@ -6,13 +6,13 @@
 
 namespace tavo::nfe {
 
-void MotorNFeFalso::configura(const ConfiguracaoNFe &configuracao)
+void FakeNfeEngine::configura(const ConfiguracaoNFe &configuracao)
 {
     m_config = configuracao;
     ++configuracoes;
 }
 
-DocumentoAssinado MotorNFeFalso::gera(NotaFiscal &nota)
+DocumentoAssinado FakeNfeEngine::gera(NotaFiscal &nota)
 {
     nota.ide.mod = m_config.modelo;
     nota.ide.tpAmb = m_config.ambiente;
@@ -31,7 +31,7 @@ DocumentoAssinado MotorNFeFalso::gera(NotaFiscal &nota)
     return d;
 }
 
-RetornoServico MotorNFeFalso::responde(const QString &chamada, EstadoServico estado)
+RetornoServico FakeNfeEngine::responde(const QString &chamada, EstadoServico estado)
 {
     chamadas << chamada;
     avisa(estado);
@@ -44,29 +44,29 @@ RetornoServico MotorNFeFalso::responde(const QString &chamada, EstadoServico est
     return r;
 }
 
-RetornoServico MotorNFeFalso::statusServico()
+RetornoServico FakeNfeEngine::statusServico()
 {
     return responde(QStringLiteral("statusServico()"), EstadoServico::StatusServico);
 }
 
-RetornoServico MotorNFeFalso::enviar(const DocumentoAssinado &documento, int lote)
+RetornoServico FakeNfeEngine::enviar(const DocumentoAssinado &documento, int lote)
 {
     return responde(QStringLiteral("enviar(%1,%2)").arg(documento.chave).arg(lote), EstadoServico::Enviando);
 }
 
-RetornoServico MotorNFeFalso::consultar(const QString &chave)
+RetornoServico FakeNfeEngine::consultar(const QString &chave)
 {
     return responde(QStringLiteral("consultar(%1)").arg(chave), EstadoServico::Consultando);
 }
 
-RetornoServico MotorNFeFalso::cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
+RetornoServico FakeNfeEngine::cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
                                        int sequencia)
 {
     return responde(QStringLiteral("cancelar(%1,%2,%3,%4)").arg(chave, protocolo, justificativa).arg(sequencia),
                     EstadoServico::Cancelando);
 }
 
-RetornoServico MotorNFeFalso::cancelarPorSubstituicao(const QString &chave, const QString &protocolo,
+RetornoServico FakeNfeEngine::cancelarPorSubstituicao(const QString &chave, const QString &protocolo,
                                                       const QString &justificativa, const QString &chaveSubstituta,
                                                       int sequencia)
 {
@@ -76,13 +76,13 @@ RetornoServico MotorNFeFalso::cancelarPorSubstituicao(const QString &chave, cons
                     EstadoServico::Cancelando);
 }
 
-RetornoServico MotorNFeFalso::cartaCorrecao(const QString &chave, const QString &correcao, int sequencia)
+RetornoServico FakeNfeEngine::cartaCorrecao(const QString &chave, const QString &correcao, int sequencia)
 {
     return responde(QStringLiteral("cartaCorrecao(%1,%2,%3)").arg(chave, correcao).arg(sequencia),
                     EstadoServico::CartaCorrecao);
 }
 
-RetornoServico MotorNFeFalso::inutilizar(const QString &cnpj, int ano, int serie, int numeroInicial, int numeroFinal,
+RetornoServico FakeNfeEngine::inutilizar(const QString &cnpj, int ano, int serie, int numeroInicial, int numeroFinal,
                                          const QString &justificativa)
 {
     return responde(QStringLiteral("inutilizar(%1,%2,%3,%4,%5,%6)")
@@ -90,7 +90,7 @@ RetornoServico MotorNFeFalso::inutilizar(const QString &cnpj, int ano, int serie
                     EstadoServico::Inutilizando);
 }
 
-RetornoServico MotorNFeFalso::consultaCadastro(const QString &uf, const QString &documento)
+RetornoServico FakeNfeEngine::consultaCadastro(const QString &uf, const QString &documento)
 {
     return responde(QStringLiteral("consultaCadastro(%1,%2)").arg(uf, documento), EstadoServico::ConsultandoCadastro);
 }

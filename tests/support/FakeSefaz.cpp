@@ -1,4 +1,4 @@
-#include "SefazFalsa.h"
+#include "FakeSefaz.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -39,7 +39,7 @@ void escreve(const QString &arquivo, const QByteArray &bytes)
 {
     QFile f(arquivo);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        throw std::runtime_error("SefazFalsa: " + arquivo.toStdString());
+        throw std::runtime_error("FakeSefaz: " + arquivo.toStdString());
 }
 
 void openssl(const QStringList &argumentos)
@@ -97,7 +97,7 @@ QByteArray raiz(const char *nome, const char *versao, const QByteArray &conteudo
 QByteArray cabecalho(int cStat)
 {
     return el("tpAmb", "2") + el("verAplic", "FALSA-1.0") + el("cStat", QByteArray::number(cStat))
-        + el("xMotivo", SefazFalsa::motivo(cStat).toUtf8());
+        + el("xMotivo", FakeSefaz::motivo(cStat).toUtf8());
 }
 
 bool comProtocolo(int cStat)
@@ -111,7 +111,7 @@ QByteArray protNFe(const QByteArray &chave, int cStat, const QByteArray &digVal 
     return "<protNFe versao=\"4.00\"><infProt>" + el("tpAmb", "2") + el("verAplic", "FALSA-1.0") + el("chNFe", chave)
         + el("dhRecbto", DataHora) + (comProtocolo(cStat) ? el("nProt", Protocolo) : QByteArray())
         + (digVal.isEmpty() ? QByteArray() : el("digVal", digVal)) + el("cStat", QByteArray::number(cStat))
-        + el("xMotivo", (xMotivo.isEmpty() ? SefazFalsa::motivo(cStat) : xMotivo).toUtf8()) + "</infProt></protNFe>";
+        + el("xMotivo", (xMotivo.isEmpty() ? FakeSefaz::motivo(cStat) : xMotivo).toUtf8()) + "</infProt></protNFe>";
 }
 
 QByteArray chaveDaNota(const QByteArray &mensagem)
@@ -162,7 +162,7 @@ void esperaCliente(int socket, const std::atomic<bool> &parar)
 
 } // namespace
 
-QString SefazFalsa::motivo(int cStat)
+QString FakeSefaz::motivo(int cStat)
 {
     switch (cStat) {
     case 100: return "Autorizado o uso da NF-e";
@@ -202,7 +202,7 @@ QString SefazFalsa::motivo(int cStat)
     }
 }
 
-QByteArray SefazFalsa::retornoPadrao(const RequisicaoSefaz &r, int cStat, const QByteArray &chaveDada)
+QByteArray FakeSefaz::retornoPadrao(const RequisicaoSefaz &r, int cStat, const QByteArray &chaveDada)
 {
     const QByteArray &m = r.mensagem;
     const QByteArray uf = el("cUF", "35");
@@ -260,7 +260,7 @@ QByteArray SefazFalsa::retornoPadrao(const RequisicaoSefaz &r, int cStat, const 
     return {};
 }
 
-SefazFalsa::SefazFalsa(const QString &caClientes)
+FakeSefaz::FakeSefaz(const QString &caClientes)
 {
     const ArquivosServidor &a = arquivosServidor();
     SSL_CTX *ctx = SSL_CTX_new(TLS_server_method());
@@ -270,7 +270,7 @@ SefazFalsa::SefazFalsa(const QString &caClientes)
     if (SSL_CTX_use_certificate_file(ctx, cert.constData(), SSL_FILETYPE_PEM) != 1
         || SSL_CTX_use_PrivateKey_file(ctx, chave.constData(), SSL_FILETYPE_PEM) != 1
         || SSL_CTX_load_verify_locations(ctx, ca.constData(), nullptr) != 1)
-        throw std::runtime_error("SefazFalsa: certificados do servidor");
+        throw std::runtime_error("FakeSefaz: certificados do servidor");
     SSL_CTX_set_verify(ctx, SSL_VERIFY_PEER | SSL_VERIFY_FAIL_IF_NO_PEER_CERT, nullptr);
     m_ctx = ctx;
 
@@ -281,12 +281,12 @@ SefazFalsa::SefazFalsa(const QString &caClientes)
     socklen_t tamanho = sizeof end;
     if (bind(m_escuta, reinterpret_cast<sockaddr *>(&end), sizeof end) != 0 || listen(m_escuta, 8) != 0
         || getsockname(m_escuta, reinterpret_cast<sockaddr *>(&end), &tamanho) != 0)
-        throw std::runtime_error("SefazFalsa: porta local");
+        throw std::runtime_error("FakeSefaz: porta local");
     m_porta = ntohs(end.sin_port);
     m_thread = std::thread([this] { atende(); });
 }
 
-SefazFalsa::~SefazFalsa()
+FakeSefaz::~FakeSefaz()
 {
     m_parar = true;
     m_thread.join();
@@ -294,17 +294,17 @@ SefazFalsa::~SefazFalsa()
     SSL_CTX_free(static_cast<SSL_CTX *>(m_ctx));
 }
 
-QString SefazFalsa::endereco() const
+QString FakeSefaz::endereco() const
 {
     return QStringLiteral("https://127.0.0.1:%1").arg(m_porta);
 }
 
-QString SefazFalsa::caServidor()
+QString FakeSefaz::caServidor()
 {
     return arquivosServidor().ca;
 }
 
-QString SefazFalsa::emiteA1(const QString &cnpj, const QString &senha)
+QString FakeSefaz::emiteA1(const QString &cnpj, const QString &senha)
 {
     static int numero = 0;
     const ArquivosServidor &a = arquivosServidor();
@@ -322,7 +322,7 @@ QString SefazFalsa::emiteA1(const QString &cnpj, const QString &senha)
     return pfx;
 }
 
-void SefazFalsa::responde(int cStat, int processando)
+void FakeSefaz::responde(int cStat, int processando)
 {
     std::lock_guard<std::mutex> t(m_trava);
     m_modo = Modo::Responde;
@@ -331,38 +331,38 @@ void SefazFalsa::responde(int cStat, int processando)
     m_roteiro = nullptr;
 }
 
-void SefazFalsa::modo(Modo modo)
+void FakeSefaz::modo(Modo modo)
 {
     std::lock_guard<std::mutex> t(m_trava);
     m_modo = modo;
 }
 
-void SefazFalsa::aplicaRegras(bool sim)
+void FakeSefaz::aplicaRegras(bool sim)
 {
     std::lock_guard<std::mutex> t(m_trava);
     m_regras = sim;
 }
 
-void SefazFalsa::antesDoEnvelope(const QByteArray &bytes)
+void FakeSefaz::antesDoEnvelope(const QByteArray &bytes)
 {
     std::lock_guard<std::mutex> t(m_trava);
     m_antesDoEnvelope = bytes;
 }
 
-void SefazFalsa::respondeCom(std::function<QByteArray(const RequisicaoSefaz &)> roteiro)
+void FakeSefaz::respondeCom(std::function<QByteArray(const RequisicaoSefaz &)> roteiro)
 {
     std::lock_guard<std::mutex> t(m_trava);
     m_modo = Modo::Responde;
     m_roteiro = std::move(roteiro);
 }
 
-QList<RequisicaoSefaz> SefazFalsa::requisicoes() const
+QList<RequisicaoSefaz> FakeSefaz::requisicoes() const
 {
     std::lock_guard<std::mutex> t(m_trava);
     return m_requisicoes;
 }
 
-void SefazFalsa::atende()
+void FakeSefaz::atende()
 {
     while (!m_parar) {
         pollfd p{m_escuta, POLLIN, 0};
@@ -379,7 +379,7 @@ void SefazFalsa::atende()
     }
 }
 
-QByteArray SefazFalsa::resposta(const RequisicaoSefaz &r)
+QByteArray FakeSefaz::resposta(const RequisicaoSefaz &r)
 {
     std::lock_guard<std::mutex> t(m_trava);
     if (m_roteiro)
@@ -402,27 +402,27 @@ QByteArray SefazFalsa::resposta(const RequisicaoSefaz &r)
     return retornoPadrao(r, cStat);
 }
 
-void SefazFalsa::comRegistro()
+void FakeSefaz::comRegistro()
 {
     std::lock_guard<std::mutex> t(m_trava);
     m_comRegistro = true;
     m_roteiro = nullptr;
 }
 
-QMap<QByteArray, SefazFalsa::Registro> SefazFalsa::registro() const
+QMap<QByteArray, FakeSefaz::Registro> FakeSefaz::registro() const
 {
     std::lock_guard<std::mutex> t(m_trava);
     return m_registro;
 }
 
-QList<QByteArray> SefazFalsa::inutilizados() const
+QList<QByteArray> FakeSefaz::inutilizados() const
 {
     std::lock_guard<std::mutex> t(m_trava);
     return m_inutilizados;
 }
 
 // Called with the lock held.
-QByteArray SefazFalsa::respostaDoRegistro(const RequisicaoSefaz &r)
+QByteArray FakeSefaz::respostaDoRegistro(const RequisicaoSefaz &r)
 {
     const QByteArray &m = r.mensagem;
     const QByteArray uf = el("cUF", "35");
@@ -495,7 +495,7 @@ QByteArray SefazFalsa::respostaDoRegistro(const RequisicaoSefaz &r)
     return retornoPadrao(r, r.servico == "NFeStatusServico4" ? 107 : m_cStat);
 }
 
-void SefazFalsa::conversa(int socket)
+void FakeSefaz::conversa(int socket)
 {
     Modo modo;
     {
@@ -557,7 +557,7 @@ void SefazFalsa::conversa(int socket)
     ERR_clear_error();
 }
 
-int SefazFalsa::handshakesRecusados(int n, int ms) const
+int FakeSefaz::handshakesRecusados(int n, int ms) const
 {
     QDeadlineTimer prazo(ms);
     while (m_recusados < n && !prazo.hasExpired())

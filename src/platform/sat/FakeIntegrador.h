@@ -14,7 +14,7 @@ namespace tavo::sat {
 // watches the input folder, takes each request file whole (removing it), and writes into the
 // output folder the answer its handler gives, with the request's identifier. The handler
 // runs on that thread.
-class IntegradorFalso : public QThread
+class FakeIntegrador : public QThread
 {
 public:
     struct Resposta
@@ -30,8 +30,8 @@ public:
     };
     using Tratador = std::function<Resposta(const RequisicaoIntegrador &)>;
 
-    IntegradorFalso(ConfiguracaoIntegrador pastas, Tratador tratador);
-    ~IntegradorFalso() override;   // stops the thread
+    FakeIntegrador(ConfiguracaoIntegrador pastas, Tratador tratador);
+    ~FakeIntegrador() override;   // stops the thread
 
     void para();
     // The requests taken so far ("<componente>.<metodo>"), safe to read from any thread.

@@ -8,11 +8,11 @@ namespace tavo::boleto {
 // The bank-slip engine of the program: keeps the settings once they pass verificaConfiguracao
 // (a refused configuration leaves the one before in place), makes the slips by the covered
 // collection kinds' rules and prints them from the layout beside the program.
-class MotorBoleto : public BoletoEngine
+class BoletoEngineImpl : public BoletoEngine
 {
 public:
     // `pastaPrograma` holds the layouts (Report/Boleto).
-    explicit MotorBoleto(const QString &pastaPrograma);
+    explicit BoletoEngineImpl(const QString &pastaPrograma);
 
     void configura(const ConfiguracaoBoleto &configuracao) override;
     const ConfiguracaoBoleto &configuracao() const override { return m_config; }

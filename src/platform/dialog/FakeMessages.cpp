@@ -1,10 +1,10 @@
-#include "ScriptedMessages.h"
+#include "FakeMessages.h"
 
 #include <stdexcept>
 
 namespace tavo::ui {
 
-QStringList ScriptedMessages::texts() const
+QStringList FakeMessages::texts() const
 {
     QStringList out;
     for (const MessageRequest &m : m_messages)
@@ -12,14 +12,14 @@ QStringList ScriptedMessages::texts() const
     return out;
 }
 
-void ScriptedMessages::clear()
+void FakeMessages::clear()
 {
     m_answers.clear();
     m_files.clear();
     m_messages.clear();
 }
 
-Answer ScriptedMessages::message(const MessageRequest &request)
+Answer FakeMessages::message(const MessageRequest &request)
 {
     m_messages << request;
     if (!m_answers.isEmpty())
@@ -29,29 +29,29 @@ Answer ScriptedMessages::message(const MessageRequest &request)
     return request.buttons.isEmpty() ? Answer::Ok : request.buttons.first();
 }
 
-int ScriptedMessages::exec(QDialog &)
+int FakeMessages::exec(QDialog &)
 {
     throw std::logic_error("modal window shown in a test without windows");
 }
 
-QString ScriptedMessages::nextFile(const char *what)
+QString FakeMessages::nextFile(const char *what)
 {
     if (m_files.isEmpty())
         throw std::logic_error(std::string("file picker shown without a test answer: ") + what);
     return m_files.dequeue();
 }
 
-QString ScriptedMessages::openFileName(QWidget *, const QString &, const QString &, const QString &)
+QString FakeMessages::openFileName(QWidget *, const QString &, const QString &, const QString &)
 {
     return nextFile("open");
 }
 
-QString ScriptedMessages::saveFileName(QWidget *, const QString &, const QString &, const QString &)
+QString FakeMessages::saveFileName(QWidget *, const QString &, const QString &, const QString &)
 {
     return nextFile("save");
 }
 
-QString ScriptedMessages::directory(QWidget *, const QString &, const QString &)
+QString FakeMessages::directory(QWidget *, const QString &, const QString &)
 {
     return nextFile("directory");
 }

@@ -39,7 +39,7 @@ struct RequisicaoSefaz
 // registered (102; 241 when one is used, 206 when voided before). In Processa mode it records
 // what a request asks and then never answers, as an authority whose answer is lost; in
 // ProcessaEDerruba it records it and drops the connection.
-class SefazFalsa
+class FakeSefaz
 {
 public:
     enum class Modo { Responde, SemResposta, Derruba, FalhaSoap, SemTls, Processa, ProcessaEDerruba };
@@ -57,10 +57,10 @@ public:
 
     // `caClientes`: the PEM of the authority that issued the clients' A1; empty: the fake's
     // own, which issues them through emiteA1.
-    explicit SefazFalsa(const QString &caClientes = {});
-    ~SefazFalsa();
-    SefazFalsa(const SefazFalsa &) = delete;
-    SefazFalsa &operator=(const SefazFalsa &) = delete;
+    explicit FakeSefaz(const QString &caClientes = {});
+    ~FakeSefaz();
+    FakeSefaz(const FakeSefaz &) = delete;
+    FakeSefaz &operator=(const FakeSefaz &) = delete;
 
     QString endereco() const;        // "https://127.0.0.1:<port>"
     static QString caServidor();     // the PEM the client checks the server against

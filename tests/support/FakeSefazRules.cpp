@@ -1,7 +1,7 @@
 // The fake authority's rule tables: the checks of an NFC-e the schemas leave out, as the
 // authority makes them, written from the rules' own texts.
 
-#include "SefazFalsa.h"
+#include "FakeSefaz.h"
 
 #include <QSet>
 #include <QXmlStreamReader>
@@ -64,7 +64,7 @@ int regraDoItem(const Item &it)
 
 } // namespace
 
-int SefazFalsa::regraNFCe(const QByteArray &xml)
+int FakeSefaz::regraNFCe(const QByteArray &xml)
 {
     QXmlStreamReader r(xml);
     QStringList caminho;

@@ -12,7 +12,7 @@ namespace tavo::nfe {
 // CSC, answers each web-service call with the next
 // scripted answer (status 0 and "sem resposta" when none is left) and records every call as
 // "servico(arguments)" with the secrets left out.
-class MotorNFeFalso : public NfeEngine
+class FakeNfeEngine : public NfeEngine
 {
 public:
     void configura(const ConfiguracaoNFe &configuracao) override;

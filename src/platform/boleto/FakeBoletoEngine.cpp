@@ -1,4 +1,4 @@
-#include "boleto/BoletoFalso.h"
+#include "boleto/FakeBoletoEngine.h"
 
 #include "boleto/ErroBoleto.h"
 
@@ -6,20 +6,20 @@
 
 namespace tavo::boleto {
 
-void BoletoFalso::configura(const ConfiguracaoBoleto &configuracao)
+void FakeBoletoEngine::configura(const ConfiguracaoBoleto &configuracao)
 {
     configuracoes.append(configuracao);
     verificaConfiguracao(configuracao);
     m_config = configuracao;
 }
 
-void BoletoFalso::preparaBoletos(const QList<Titulo> &titulos)
+void FakeBoletoEngine::preparaBoletos(const QList<Titulo> &titulos)
 {
     m_boletos.clear();
     m_boletos = montaBoletos(m_config, titulos);
 }
 
-void BoletoFalso::exportaPdf(const QString &arquivo)
+void FakeBoletoEngine::exportaPdf(const QString &arquivo)
 {
     if (m_boletos.isEmpty())
         throw ErroBoleto(QStringLiteral("Nenhum boleto para imprimir."));
@@ -30,7 +30,7 @@ void BoletoFalso::exportaPdf(const QString &arquivo)
         f.write(b.codigoBarras.toLatin1() + '\n');
 }
 
-void BoletoFalso::imprime(const QString &impressora)
+void FakeBoletoEngine::imprime(const QString &impressora)
 {
     if (m_boletos.isEmpty())
         throw ErroBoleto(QStringLiteral("Nenhum boleto para imprimir."));

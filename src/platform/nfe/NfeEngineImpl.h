@@ -13,7 +13,7 @@ namespace tavo::nfe {
 // The engine on this system's own stack: libxml2 for the XML and the schemas, xmlsec on
 // OpenSSL for the signature with the A1 certificate, libqrencode for the QR image, SOAP 1.2
 // over HTTPS with libcurl to the state's authority (EnderecosSefaz.h, ClienteSoap.h).
-class MotorNFe : public NfeEngine
+class NfeEngineImpl : public NfeEngine
 {
 public:
     void configura(const ConfiguracaoNFe &configuracao) override;

@@ -5,7 +5,7 @@
 
 #include "nfe/CertificadoA1.h"
 #include "nfe/ErroNFe.h"
-#include "nfe/MotorNFeFalso.h"
+#include "nfe/FakeNfeEngine.h"
 #include "sys/Clock.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +32,7 @@ QString erroDe(F &&chamada)
 
 } // namespace
 
-TEST(MotorNFe, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
+TEST(NfeEngineImpl, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
 {
     const QString faltando = QDir(certificados().pasta).filePath("nao-existe.pfx");
     struct Tentativa
@@ -49,22 +49,22 @@ TEST(MotorNFe, CertificadoFaltandoOuComSenhaErradaDizOMotivo)
     };
     for (const Tentativa &c : casos) {
         SCOPED_TRACE(c.mensagem.toStdString());
-        MotorNFe motor;
+        NfeEngineImpl motor;
         ConfiguracaoNFe cfg = configuracaoTeste();
         cfg.certificado = c.arquivo;
         cfg.senhaCertificado = c.senha;
         motor.configura(cfg);
-        NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+        NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
         EXPECT_EQ(erroDe([&] { motor.gera(n); }), c.mensagem);
     }
 }
 
-TEST(MotorNFe, CertificadoVencidoOuDeOutraEmpresaNaoAssina)
+TEST(NfeEngineImpl, CertificadoVencidoOuDeOutraEmpresaNaoAssina)
 {
     const CertificadoA1 c = CertificadoA1::carrega(certificados().pfx, SenhaPfx);
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     const QString formato = "dd/MM/yyyy HH:mm";
     struct Volta
     {
@@ -87,7 +87,7 @@ TEST(MotorNFe, CertificadoVencidoOuDeOutraEmpresaNaoAssina)
               "O certificado digital é do CNPJ 12345678000195, não do emitente 11222333000181.");
 }
 
-TEST(MotorNFe, CertificadoLidoDaPfx)
+TEST(NfeEngineImpl, CertificadoLidoDaPfx)
 {
     const CertificadoA1 c = CertificadoA1::carrega(certificados().pfx, SenhaPfx);
     EXPECT_EQ(c.titular(), "PIZZARIA TESTE LTDA:12345678000195");
@@ -96,31 +96,31 @@ TEST(MotorNFe, CertificadoLidoDaPfx)
     EXPECT_FALSE(c.der().isEmpty());
 }
 
-TEST(MotorNFe, DocumentoForaDoSchemaNaoSaiEDizOCampo)
+TEST(NfeEngineImpl, DocumentoForaDoSchemaNaoSaiEDizOCampo)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     motor.configura(configuracaoTeste());
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     n.det[0].prod.NCM = "123";
     const QString erro = erroDe([&] { motor.gera(n); });
     EXPECT_EQ(erro, "Falha na validação dos dados da nota:\nCampo NCM (item 1): valor \"123\" fora do formato do leiaute.");
 
     // A recipient name of one letter, a wrong ICMS code, a missing item: each refused.
-    n = nota(Caso::NfceNormalCpfDescontoTaxa);
+    n = nota(Caso::NFCeNormalCpfDescontoTaxa);
     n.det[0].icms.cst = "45";
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "CST/CSOSN de ICMS não aceito: 45");
-    n = nota(Caso::NfceNormalCpfDescontoTaxa);
+    n = nota(Caso::NFCeNormalCpfDescontoTaxa);
     n.det.clear();
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "O documento fiscal não tem itens.");
 }
 
-TEST(MotorNFe, PastaDeSchemasErradaEEstadoSemQrCode)
+TEST(NfeEngineImpl, PastaDeSchemasErradaEEstadoSemQrCode)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoTeste();
     cfg.pastaSchemas = QDir(certificados().pasta).filePath("schemas");
     motor.configura(cfg);
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     EXPECT_EQ(erroDe([&] { motor.gera(n); }),
               "Schema não encontrado: " + QDir(cfg.pastaSchemas).filePath("nfe_v4.00.xsd"));
     // Without validation the same settings make the document.
@@ -135,7 +135,7 @@ TEST(MotorNFe, PastaDeSchemasErradaEEstadoSemQrCode)
     EXPECT_FALSE(motor.gera(n).xml.isEmpty());
     n.det[0].prod.NCM = "1";
     EXPECT_TRUE(erroDe([&] { motor.gera(n); }).contains("NCM"));
-    n = nota(Caso::NfceSimplesSemDestinatario);
+    n = nota(Caso::NFCeSimplesSemDestinatario);
 
     cfg = configuracaoTeste();
     cfg.uf = "XX";
@@ -153,13 +153,13 @@ TEST(MotorNFe, PastaDeSchemasErradaEEstadoSemQrCode)
               "Informe o CSC e o seu identificador para o QR Code da NFC-e.\nNo painel da loja.");
 }
 
-TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
+TEST(NfeEngineImpl, AmbienteETipoDeEmissaoVemDaConfiguracao)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoTeste();
     cfg.tipoEmissao = TipoEmissao::ContingenciaOffline;
     motor.configura(cfg);
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     n.ide.tpAmb = Ambiente::Producao;
     // Offline without a justification is refused before anything is made.
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Informe a justificativa da contingência (mínimo de 15 caracteres).");
@@ -173,7 +173,7 @@ TEST(MotorNFe, AmbienteETipoDeEmissaoVemDaConfiguracao)
     EXPECT_EQ(n.ide.tpEmis, TipoEmissao::ContingenciaOffline);
 }
 
-TEST(MotorNFe, AmbienteDoAjusteSoZeroOuUm)
+TEST(NfeEngineImpl, AmbienteDoAjusteSoZeroOuUm)
 {
     EXPECT_EQ(ambienteDoAjuste(0), Ambiente::Producao);
     EXPECT_EQ(ambienteDoAjuste(1), Ambiente::Homologacao);
@@ -181,7 +181,7 @@ TEST(MotorNFe, AmbienteDoAjusteSoZeroOuUm)
         EXPECT_FALSE(ambienteDoAjuste(codigo)) << codigo;
 }
 
-TEST(MotorNFe, TextoDeCadaEstadoDoServico)
+TEST(NfeEngineImpl, TextoDeCadaEstadoDoServico)
 {
     const std::pair<EstadoServico, const char *> casos[] = {
         {EstadoServico::Ocioso, ""},
@@ -201,19 +201,19 @@ TEST(MotorNFe, TextoDeCadaEstadoDoServico)
         EXPECT_EQ(textoDoEstado(estado), QString::fromUtf8(texto));
 }
 
-TEST(MotorNFe, SoOLeiaute400EEscrito)
+TEST(NfeEngineImpl, SoOLeiaute400EEscrito)
 {
-    MotorNFe motor;
+    NfeEngineImpl motor;
     ConfiguracaoNFe cfg = configuracaoTeste();
     cfg.versaoLeiaute = "3.10";
     motor.configura(cfg);
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     EXPECT_EQ(erroDe([&] { motor.gera(n); }), "Versão do leiaute da NF-e não suportada: 3.10");
 }
 
-TEST(MotorNFeFalso, RespondeOQueFoiRoteirizadoERegistraAsChamadas)
+TEST(FakeNfeEngine, RespondeOQueFoiRoteirizadoERegistraAsChamadas)
 {
-    MotorNFeFalso motor;
+    FakeNfeEngine motor;
     motor.configura(configuracaoTeste());
     QList<EstadoServico> estados;
     motor.aoMudarEstado([&](EstadoServico e) { estados << e; });
@@ -226,7 +226,7 @@ TEST(MotorNFeFalso, RespondeOQueFoiRoteirizadoERegistraAsChamadas)
     semRede.mensagemRede = "Timeout was reached";
     motor.respostas = {autorizada, semRede};
 
-    NotaFiscal n = nota(Caso::NfceSimplesSemDestinatario);
+    NotaFiscal n = nota(Caso::NFCeSimplesSemDestinatario);
     const DocumentoAssinado d = motor.gera(n);
     EXPECT_EQ(d.chave, n.chave);
     EXPECT_EQ(valorXml(d.xml, "cNF"), n.ide.cNF);

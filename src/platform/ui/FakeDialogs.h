@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Dialogs.h"
-#include "dialog/ScriptedMessages.h"
+#include "dialog/FakeMessages.h"
 
 #include <QHash>
 
@@ -10,10 +10,10 @@
 namespace tavo::ui {
 
 // A dialog handler for tests with windows: the scripted messages and file names of
-// ScriptedMessages, and a modal window runs the script registered for its objectName while it
+// FakeMessages, and a modal window runs the script registered for its objectName while it
 // is shown (not modal), then returns its result. A window without a script is an error, so a
 // forgotten answer fails the test instead of hanging it.
-class ScriptedDialogs : public ScriptedMessages
+class FakeDialogs : public FakeMessages
 {
 public:
     void onWindow(const QString &objectName, std::function<void(QDialog &)> script)

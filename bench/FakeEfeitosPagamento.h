@@ -5,7 +5,7 @@
 namespace tavo::bench {
 
 // Nothing outside the database: no printer, no Pix, nothing asked.
-class SemEfeitos : public IEfeitosPagamento
+class FakeEfeitosPagamento : public IEfeitosPagamento
 {
 public:
     bool supervisorAutoriza(const QString &) override { return true; }
@@ -14,7 +14,7 @@ public:
     bool impressoraBobina() override { return false; }
     void abreGaveta() override {}
     void imprimePedido(int, int) override {}
-    void janelaNfce(const TPagamentoNfce &) override {}
+    void janelaNFCe(const TPagamentoNFCe &) override {}
     void enviaMensagem(const QString &, const QString &, const QString &) override {}
 };
 

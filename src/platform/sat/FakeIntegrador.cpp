@@ -1,4 +1,4 @@
-#include "sat/IntegradorFalso.h"
+#include "sat/FakeIntegrador.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,17 +9,17 @@
 
 namespace tavo::sat {
 
-IntegradorFalso::IntegradorFalso(ConfiguracaoIntegrador pastas, Tratador tratador)
+FakeIntegrador::FakeIntegrador(ConfiguracaoIntegrador pastas, Tratador tratador)
     : m_pastas(std::move(pastas)), m_tratador(std::move(tratador))
 {
 }
 
-IntegradorFalso::~IntegradorFalso()
+FakeIntegrador::~FakeIntegrador()
 {
     para();
 }
 
-void IntegradorFalso::para()
+void FakeIntegrador::para()
 {
     if (isRunning()) {
         requestInterruption();
@@ -28,19 +28,19 @@ void IntegradorFalso::para()
     }
 }
 
-QStringList IntegradorFalso::recebidas() const
+QStringList FakeIntegrador::recebidas() const
 {
     std::lock_guard trava(m_mutex);
     return m_recebidas;
 }
 
-QList<QFileDevice::Permissions> IntegradorFalso::permissoesRecebidas() const
+QList<QFileDevice::Permissions> FakeIntegrador::permissoesRecebidas() const
 {
     std::lock_guard trava(m_mutex);
     return m_permissoes;
 }
 
-void IntegradorFalso::run()
+void FakeIntegrador::run()
 {
     QFileSystemWatcher vigia({m_pastas.pastaEntrada});
     QTimer relogio;
@@ -52,7 +52,7 @@ void IntegradorFalso::run()
     exec();
 }
 
-void IntegradorFalso::atende()
+void FakeIntegrador::atende()
 {
     const QDir entrada(m_pastas.pastaEntrada);
     for (const QString &nome : entrada.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
@@ -92,7 +92,7 @@ void IntegradorFalso::atende()
     }
 }
 
-QByteArray IntegradorFalso::xmlDaResposta(const QString &identificador, const QString &retorno)
+QByteArray FakeIntegrador::xmlDaResposta(const QString &identificador, const QString &retorno)
 {
     QByteArray saida;
     QXmlStreamWriter w(&saida);
@@ -113,7 +113,7 @@ QByteArray IntegradorFalso::xmlDaResposta(const QString &identificador, const QS
     return saida;
 }
 
-QByteArray IntegradorFalso::xmlDoErro(const QString &identificador, const QString &codigo, const QString &mensagem)
+QByteArray FakeIntegrador::xmlDoErro(const QString &identificador, const QString &codigo, const QString &mensagem)
 {
     QByteArray saida;
     QXmlStreamWriter w(&saida);

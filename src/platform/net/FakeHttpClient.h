@@ -5,7 +5,7 @@
 namespace tavo {
 
 // Keeps every request and answers with the queued responses (then with `fallback`).
-class RecordingHttpClient : public IHttpClient
+class FakeHttpClient : public IHttpClient
 {
 public:
     HttpResponse send(const HttpRequest &request) override;

@@ -1,19 +1,19 @@
 #pragma once
 
-#include "SefazFalsa.h"
+#include "FakeSefaz.h"
 
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 namespace tavo::test {
 
 // The real engine, with the fake authority's address and certificate chain put into every
 // configuration the module gives it: nothing else of the program changes. With
 // Cadeia::DoPrograma the chain is the one the program's settings give.
-class MotorNaSefazFalsa : public nfe::NfeEngine
+class NfeEngineOnFakeSefaz : public nfe::NfeEngine
 {
 public:
-    enum class Cadeia { DaSefazFalsa, DoPrograma };
-    explicit MotorNaSefazFalsa(const SefazFalsa &sefaz, Cadeia cadeia = Cadeia::DaSefazFalsa);
+    enum class Cadeia { DaFakeSefaz, DoPrograma };
+    explicit NfeEngineOnFakeSefaz(const FakeSefaz &sefaz, Cadeia cadeia = Cadeia::DaFakeSefaz);
 
     void configura(const nfe::ConfiguracaoNFe &configuracao) override;
     const nfe::ConfiguracaoNFe &configuracao() const override { return m_motor.configuracao(); }
@@ -48,9 +48,9 @@ public:
     }
 
 private:
-    const SefazFalsa &m_sefaz;
+    const FakeSefaz &m_sefaz;
     Cadeia m_cadeia;
-    nfe::MotorNFe m_motor;
+    nfe::NfeEngineImpl m_motor;
 };
 
 } // namespace tavo::test

@@ -8,15 +8,15 @@ namespace tavo::ui {
 
 // A dialog handler for tests without windows: answers come from a queue, every message is
 // recorded, file pickers take queued names. A modal window is an error here (the tests with
-// windows use ScriptedDialogs, which runs a script for it), and so is a file picker without
+// windows use FakeDialogs, which runs a script for it), and so is a file picker without
 // an answer: a forgotten answer fails the test instead of hanging it.
-class ScriptedMessages : public DialogHandler
+class FakeMessages : public DialogHandler
 {
 public:
-    ScriptedMessages() { setDialogHandler(this); }
-    ~ScriptedMessages() override { setDialogHandler(nullptr); }
-    ScriptedMessages(const ScriptedMessages &) = delete;
-    ScriptedMessages &operator=(const ScriptedMessages &) = delete;
+    FakeMessages() { setDialogHandler(this); }
+    ~FakeMessages() override { setDialogHandler(nullptr); }
+    FakeMessages(const FakeMessages &) = delete;
+    FakeMessages &operator=(const FakeMessages &) = delete;
 
     void queueAnswer(Answer a) { m_answers.enqueue(a); }
     // Answer given when the queue is empty: the first button of the request when None.

@@ -1,6 +1,6 @@
 // The tests' printouts: what the fiscal module's tests rely on.
 
-#include "danfe/DanfeFalso.h"
+#include "danfe/FakeDanfeRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@ namespace {
 using namespace tavo;
 using namespace tavo::danfe;
 
-TEST(DanfeFalso, RecordsEachPrintoutAndFailsWhenAsked)
+TEST(FakeDanfeRenderer, RecordsEachPrintoutAndFailsWhenAsked)
 {
-    DanfeFalso falso;
-    DanfeRenderer &danfe = falso;
+    FakeDanfeRenderer fake;
+    DanfeRenderer &danfe = fake;
     nfe::NotaLida nota;
     nota.nota.chave = QStringLiteral("35261212345678000195650010000012341026258826");
     AjustesBobina bobina;
@@ -21,18 +21,18 @@ TEST(DanfeFalso, RecordsEachPrintoutAndFailsWhenAsked)
     AjustesA4 a4;
     a4.pastaPdf = QStringLiteral("/tmp/pdf");
     EXPECT_EQ(danfe.pdfA4(nota, a4), "/tmp/pdf/" + nota.nota.chave + "-nfe.pdf");
-    ASSERT_EQ(falso.chamadas.size(), 2);
-    EXPECT_EQ(falso.chamadas[0].saida, DanfeFalso::Saida::Bobina);
-    EXPECT_TRUE(falso.chamadas[0].bobina.cancelada);
-    EXPECT_EQ(falso.chamadas[1].saida, DanfeFalso::Saida::PdfA4);
+    ASSERT_EQ(fake.chamadas.size(), 2);
+    EXPECT_EQ(fake.chamadas[0].saida, FakeDanfeRenderer::Saida::Bobina);
+    EXPECT_TRUE(fake.chamadas[0].bobina.cancelada);
+    EXPECT_EQ(fake.chamadas[1].saida, FakeDanfeRenderer::Saida::PdfA4);
     CartaCorrecaoLida carta;
     carta.chave = nota.nota.chave;
     carta.sequencia = 3;
     EXPECT_EQ(danfe.pdfCartaCorrecao(carta, a4), "/tmp/pdf/" + nota.nota.chave + "-cce-3.pdf");
-    EXPECT_EQ(falso.chamadas.takeLast().saida, DanfeFalso::Saida::PdfCartaCorrecao);
-    falso.erro = QStringLiteral("Impressora desligada.");
+    EXPECT_EQ(fake.chamadas.takeLast().saida, FakeDanfeRenderer::Saida::PdfCartaCorrecao);
+    fake.erro = QStringLiteral("Impressora desligada.");
     EXPECT_THROW(danfe.imprimeA4(nota, a4), ErroDanfe);
-    EXPECT_EQ(falso.chamadas.size(), 2);
+    EXPECT_EQ(fake.chamadas.size(), 2);
 }
 
 } // namespace

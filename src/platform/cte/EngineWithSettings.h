@@ -11,7 +11,7 @@ namespace tavo::cte {
 // with verificaConfiguracaoDFe and keeps them; a refused configuration leaves the one before.
 // No document is made or sent yet.
 template <class Engine, class Configuracao>
-class MotorConfiguracao : public Engine
+class EngineWithSettings : public Engine
 {
 public:
     void configura(const Configuracao &configuracao) override
@@ -29,13 +29,13 @@ private:
 // The same engine for the tests of its callers: records each configuration it is given (a
 // refused one too) and tells the status hook of the steps a test asks for.
 template <class Engine, class Configuracao>
-class FalsoConfiguracao : public MotorConfiguracao<Engine, Configuracao>
+class FakeEngineWithSettings : public EngineWithSettings<Engine, Configuracao>
 {
 public:
     void configura(const Configuracao &configuracao) override
     {
         configuracoes.append(configuracao);
-        MotorConfiguracao<Engine, Configuracao>::configura(configuracao);
+        EngineWithSettings<Engine, Configuracao>::configura(configuracao);
     }
     void simulaEstado(nfe::EstadoServico estado) const { this->avisa(estado); }
 

@@ -1,8 +1,8 @@
-#include "net/RecordingHttpClient.h"
+#include "net/FakeHttpClient.h"
 
 namespace tavo {
 
-HttpResponse RecordingHttpClient::send(const HttpRequest &request)
+HttpResponse FakeHttpClient::send(const HttpRequest &request)
 {
     requests.append(request);
     return answers.isEmpty() ? fallback : answers.takeFirst();

@@ -1,4 +1,4 @@
-#include "ScriptedDialogs.h"
+#include "FakeDialogs.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -8,13 +8,13 @@
 
 namespace tavo::ui {
 
-void ScriptedDialogs::clear()
+void FakeDialogs::clear()
 {
-    ScriptedMessages::clear();
+    FakeMessages::clear();
     m_windows.clear();
 }
 
-int ScriptedDialogs::exec(QDialog &dialog)
+int FakeDialogs::exec(QDialog &dialog)
 {
     const QString name = dialog.objectName();
     m_windows << name;

@@ -9,7 +9,7 @@ namespace tavo::danfe {
 
 // The tests' printouts: records each call with the document's key and the settings it got,
 // prints nothing; `erro` set makes every call throw it.
-class DanfeFalso : public DanfeRenderer
+class FakeDanfeRenderer : public DanfeRenderer
 {
 public:
     enum class Saida { Bobina, PdfBobina, A4, PdfA4, CartaCorrecao, PdfCartaCorrecao };

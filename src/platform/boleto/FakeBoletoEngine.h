@@ -12,7 +12,7 @@ namespace tavo::boleto {
 // in order, and makes the same checks and the same slips as the real engine (a refused
 // configuration is recorded too, so a test sees what the caller tried); its "PDF" is a text
 // file with the slips' bar codes, one a line, and its printer a list.
-class BoletoFalso : public BoletoEngine
+class FakeBoletoEngine : public BoletoEngine
 {
 public:
     void configura(const ConfiguracaoBoleto &configuracao) override;

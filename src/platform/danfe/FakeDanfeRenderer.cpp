@@ -1,8 +1,8 @@
-#include "danfe/DanfeFalso.h"
+#include "danfe/FakeDanfeRenderer.h"
 
 namespace tavo::danfe {
 
-void DanfeFalso::registra(Saida saida, const QString &chave, const AjustesBobina *bobina, const AjustesA4 *a4)
+void FakeDanfeRenderer::registra(Saida saida, const QString &chave, const AjustesBobina *bobina, const AjustesA4 *a4)
 {
     if (!erro.isEmpty())
         throw ErroDanfe(erro);
@@ -10,34 +10,34 @@ void DanfeFalso::registra(Saida saida, const QString &chave, const AjustesBobina
     chamadas.append(c);
 }
 
-void DanfeFalso::imprimeBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
+void FakeDanfeRenderer::imprimeBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
 {
     registra(Saida::Bobina, nota.nota.chave, &ajustes, nullptr);
 }
 
-QString DanfeFalso::pdfBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
+QString FakeDanfeRenderer::pdfBobina(const nfe::NotaLida &nota, const AjustesBobina &ajustes)
 {
     registra(Saida::PdfBobina, nota.nota.chave, &ajustes, nullptr);
     return ajustes.pastaPdf + QLatin1Char('/') + nota.nota.chave + QStringLiteral("-nfe.pdf");
 }
 
-void DanfeFalso::imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
+void FakeDanfeRenderer::imprimeA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
 {
     registra(Saida::A4, nota.nota.chave, nullptr, &ajustes);
 }
 
-QString DanfeFalso::pdfA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
+QString FakeDanfeRenderer::pdfA4(const nfe::NotaLida &nota, const AjustesA4 &ajustes)
 {
     registra(Saida::PdfA4, nota.nota.chave, nullptr, &ajustes);
     return ajustes.pastaPdf + QLatin1Char('/') + nota.nota.chave + QStringLiteral("-nfe.pdf");
 }
 
-void DanfeFalso::imprimeCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes)
+void FakeDanfeRenderer::imprimeCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes)
 {
     registra(Saida::CartaCorrecao, carta.chave, nullptr, &ajustes);
 }
 
-QString DanfeFalso::pdfCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes)
+QString FakeDanfeRenderer::pdfCartaCorrecao(const CartaCorrecaoLida &carta, const AjustesA4 &ajustes)
 {
     registra(Saida::PdfCartaCorrecao, carta.chave, nullptr, &ajustes);
     return ajustes.pastaPdf + QLatin1Char('/') + nomePdfCartaCorrecao(carta);

@@ -1,4 +1,4 @@
-#include "NfceFixture.h"
+#include "NFCeFixture.h"
 
 #include "ErroNFCe.h"
 #include "db/Query.h"

@@ -1,4 +1,4 @@
-#include "nfe/MotorNFe.h"
+#include "nfe/NfeEngineImpl.h"
 
 #include "nfe/AssinaturaXml.h"
 #include "nfe/ClienteSoap.h"
@@ -20,14 +20,14 @@ namespace tavo::nfe {
 
 using namespace interno;
 
-void MotorNFe::configura(const ConfiguracaoNFe &configuracao)
+void NfeEngineImpl::configura(const ConfiguracaoNFe &configuracao)
 {
     if (configuracao.certificado != m_config.certificado || configuracao.senhaCertificado != m_config.senhaCertificado)
         m_certificado.reset();
     m_config = configuracao;
 }
 
-const CertificadoA1 &MotorNFe::certificado()
+const CertificadoA1 &NfeEngineImpl::certificado()
 {
     if (!m_certificado) {
         if (m_config.certificado.trimmed().isEmpty())
@@ -37,7 +37,7 @@ const CertificadoA1 &MotorNFe::certificado()
     return *m_certificado;
 }
 
-void MotorNFe::confereCertificado(const CertificadoA1 &cert, const Emitente &emitente)
+void NfeEngineImpl::confereCertificado(const CertificadoA1 &cert, const Emitente &emitente)
 {
     const QDateTime agora = Clock::now();
     const QString formato = QStringLiteral("dd/MM/yyyy HH:mm");
@@ -52,7 +52,7 @@ void MotorNFe::confereCertificado(const CertificadoA1 &cert, const Emitente &emi
         throw ErroNFe(QStringLiteral("O certificado digital é do CNPJ %1, não do emitente %2.").arg(cert.cnpj(), cnpj));
 }
 
-DocumentoAssinado MotorNFe::gera(NotaFiscal &nota)
+DocumentoAssinado NfeEngineImpl::gera(NotaFiscal &nota)
 {
     if (m_config.versaoLeiaute != QLatin1String(VersaoLeiaute))
         throw ErroNFe(QStringLiteral("Versão do leiaute da NF-e não suportada: %1").arg(m_config.versaoLeiaute));
@@ -103,7 +103,7 @@ DocumentoAssinado MotorNFe::gera(NotaFiscal &nota)
     return d;
 }
 
-QStringList MotorNFe::valida(const QByteArray &xmlAssinado)
+QStringList NfeEngineImpl::valida(const QByteArray &xmlAssinado)
 {
     const QString pasta = m_config.pastaSchemas.trimmed().isEmpty() ? pastaSchemasPadrao() : m_config.pastaSchemas;
     return validaContraSchema(xmlAssinado, arquivoSchemaNFe(pasta));
@@ -150,7 +150,7 @@ qint64 loteDe(int lote)
 
 } // namespace
 
-QString MotorNFe::endereco(ServicoSefaz servico, Modelo modelo, const QString &uf) const
+QString NfeEngineImpl::endereco(ServicoSefaz servico, Modelo modelo, const QString &uf) const
 {
     if (!m_config.enderecoServicos.trimmed().isEmpty())
         return m_config.enderecoServicos.trimmed() + QLatin1Char('/') + nomeServico(servico);
@@ -166,7 +166,7 @@ QString MotorNFe::endereco(ServicoSefaz servico, Modelo modelo, const QString &u
     return url;
 }
 
-RetornoServico MotorNFe::chama(ServicoSefaz servico, const QString &url, const QByteArray &mensagem)
+RetornoServico NfeEngineImpl::chama(ServicoSefaz servico, const QString &url, const QByteArray &mensagem)
 {
     ConexaoSoap c;
     c.certificado = &certificado();
@@ -194,7 +194,7 @@ RetornoServico MotorNFe::chama(ServicoSefaz servico, const QString &url, const Q
     return r;
 }
 
-void MotorNFe::guardaSoap(ServicoSefaz servico, const RespostaSoap &resposta) const
+void NfeEngineImpl::guardaSoap(ServicoSefaz servico, const RespostaSoap &resposta) const
 {
     // A trace for support: a folder that cannot be written costs the trace, not the operation.
     const QString pasta = m_config.pastaSalvar.trimmed();
@@ -207,7 +207,7 @@ void MotorNFe::guardaSoap(ServicoSefaz servico, const RespostaSoap &resposta) co
             gravaArquivoPrivado(base + QLatin1String(sufixo), bytes);
 }
 
-RetornoServico MotorNFe::statusServico()
+RetornoServico NfeEngineImpl::statusServico()
 {
     avisa(EstadoServico::StatusServico);
     FimDoServico fim([this] { avisa(EstadoServico::Ocioso); });
@@ -215,7 +215,7 @@ RetornoServico MotorNFe::statusServico()
                  pedidoStatus(m_config.ambiente, m_config.uf));
 }
 
-RetornoServico MotorNFe::enviar(const DocumentoAssinado &documento, int lote)
+RetornoServico NfeEngineImpl::enviar(const DocumentoAssinado &documento, int lote)
 {
     confereChave(documento.chave);
     avisa(EstadoServico::Enviando);
@@ -246,7 +246,7 @@ RetornoServico MotorNFe::enviar(const DocumentoAssinado &documento, int lote)
     return r;
 }
 
-RetornoServico MotorNFe::consultar(const QString &chave)
+RetornoServico NfeEngineImpl::consultar(const QString &chave)
 {
     confereChave(chave);
     avisa(EstadoServico::Consultando);
@@ -259,7 +259,7 @@ RetornoServico MotorNFe::consultar(const QString &chave)
     return r;
 }
 
-RetornoServico MotorNFe::evento(const Evento &evento, EstadoServico estado)
+RetornoServico NfeEngineImpl::evento(const Evento &evento, EstadoServico estado)
 {
     confereChave(evento.chave);
     avisa(estado);
@@ -293,13 +293,13 @@ Evento cancelamento(const QString &chave, const QString &protocolo, const QStrin
 
 } // namespace
 
-RetornoServico MotorNFe::cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
+RetornoServico NfeEngineImpl::cancelar(const QString &chave, const QString &protocolo, const QString &justificativa,
                                   int sequencia)
 {
     return evento(cancelamento(chave, protocolo, justificativa, sequencia, m_config.ambiente), EstadoServico::Cancelando);
 }
 
-RetornoServico MotorNFe::cancelarPorSubstituicao(const QString &chave, const QString &protocolo,
+RetornoServico NfeEngineImpl::cancelarPorSubstituicao(const QString &chave, const QString &protocolo,
                                                  const QString &justificativa, const QString &chaveSubstituta,
                                                  int sequencia)
 {
@@ -312,7 +312,7 @@ RetornoServico MotorNFe::cancelarPorSubstituicao(const QString &chave, const QSt
     return evento(e, EstadoServico::Cancelando);
 }
 
-RetornoServico MotorNFe::cartaCorrecao(const QString &chave, const QString &correcao, int sequencia)
+RetornoServico NfeEngineImpl::cartaCorrecao(const QString &chave, const QString &correcao, int sequencia)
 {
     confereTexto(correcao, 15, 1000, QStringLiteral("A correção"));
     if (sequencia < 1 || sequencia > 20)
@@ -327,7 +327,7 @@ RetornoServico MotorNFe::cartaCorrecao(const QString &chave, const QString &corr
     return evento(e, EstadoServico::CartaCorrecao);
 }
 
-RetornoServico MotorNFe::inutilizar(const QString &cnpj, int ano, int serie, int numeroInicial, int numeroFinal,
+RetornoServico NfeEngineImpl::inutilizar(const QString &cnpj, int ano, int serie, int numeroInicial, int numeroFinal,
                                     const QString &justificativa)
 {
     confereTexto(justificativa, 15, 255, QStringLiteral("A justificativa da inutilização"));
@@ -355,7 +355,7 @@ RetornoServico MotorNFe::inutilizar(const QString &cnpj, int ano, int serie, int
     return r;
 }
 
-RetornoServico MotorNFe::consultaCadastro(const QString &uf, const QString &documento)
+RetornoServico NfeEngineImpl::consultaCadastro(const QString &uf, const QString &documento)
 {
     if (documento.trimmed().isEmpty())
         throw ErroNFe(QStringLiteral("Informe o CNPJ, CPF ou inscrição estadual da consulta."));
