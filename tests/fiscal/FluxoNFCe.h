@@ -11,7 +11,7 @@
 #include "DMEstoque.h"
 #include "DmNFe.h"
 #include "NfeEngineOnFakeSefaz.h"
-#include "PagamentoNfce.h"
+#include "PagamentoNFCe.h"
 #include "PassosNFCePrograma.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PagamentoNfce.h"
+#include "PagamentoNFCe.h"
 #include "PagamentosEscolhidos.h"
 #include "Pix.h"
 #include "VendaPagamento.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DestinatarioNFCe.h"
-#include "PagamentoNfce.h"
+#include "PagamentoNFCe.h"
 #include "db/Currency.h"
 #include "nfe/NfeEngine.h"
 #include "nfe/NotaFiscal.h"
