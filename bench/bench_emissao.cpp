@@ -5,6 +5,7 @@
 // the DANFCe printed on a roll printer writing into a file), against the engine's make, sign
 // and validate of a 30-line NFC-e alone. Prints each benchmark, then the times and their ratio.
 
+#include "FakeAutoridadeImediata.h"
 #include "PastaBench.h"
 #include "NotaBench.h"
 #include "RatioReporter.h"
@@ -36,25 +37,6 @@ using namespace tavo::nfe;
 namespace {
 
 using namespace bench;
-
-// The authority answering at once: authorised, with the protocol of the document sent.
-class FakeAutoridadeImediata : public NfeEngineImpl
-{
-public:
-    RetornoServico enviar(const DocumentoAssinado &d, int) override
-    {
-        RetornoServico r;
-        r.cStat = 100;
-        r.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
-        r.protocolo = QStringLiteral("135260000000001");
-        r.chave = d.chave;
-        r.xmlRetorno = "<protNFe versao=\"4.00\"><infProt><tpAmb>2</tpAmb><verAplic>BENCH</verAplic><chNFe>"
-            + d.chave.toLatin1() + "</chNFe><dhRecbto>2026-12-12T20:15:00-03:00</dhRecbto><nProt>135260000000001"
-            "</nProt><digVal>" + d.digestValue.toLatin1() + "</digVal><cStat>100</cStat><xMotivo>Autorizado o uso da "
-            "NF-e</xMotivo></infProt></protNFe>";
-        return r;
-    }
-};
 
 // A shop of 30 products with fiscal stock, its NFC-e settings on the bench certificate, and
 // this computer a cash terminal of series 1 whose roll printer is a file.

@@ -4,6 +4,7 @@
 // and validate alone. Prints each benchmark, then the times and their ratio. The A1 certificate
 // is made by OpenSSL in a temporary folder.
 
+#include "FakeAutoridadeImediata.h"
 #include "PastaBench.h"
 #include "NotaBench.h"
 #include "RatioReporter.h"
@@ -33,23 +34,6 @@ using namespace tavo::nfe;
 namespace {
 
 using namespace bench;
-
-// The authority answering at once: authorised, the processed document being the signed one
-// with a protocol.
-class FakeAutoridadeImediata : public NfeEngineImpl
-{
-public:
-    RetornoServico enviar(const DocumentoAssinado &d, int) override
-    {
-        RetornoServico r;
-        r.cStat = 100;
-        r.xMotivo = QStringLiteral("Autorizado o uso da NF-e");
-        r.protocolo = QStringLiteral("135260000000001");
-        r.chave = d.chave;
-        r.xmlRetorno = "<protNFe versao=\"4.00\"><infProt><nProt>135260000000001</nProt></infProt></protNFe>";
-        return r;
-    }
-};
 
 class FakeSaidaNFCe : public ISaidaNFCe
 {
