@@ -1,6 +1,7 @@
 #include "Dados.h"
 
 #include "Abort.h"
+#include "constantes/TipoReceber.h"
 #include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
@@ -510,8 +511,9 @@ void TDados::UpdateTipoBoleto(int codigo)
                 .asInteger()
             != 0)
             return;
-        withSql(qryExecute, QStringLiteral("update creceber set TIPO='B', NBOLETO=:NBOLETO where codigo=:codigo"),
-                {{"NBOLETO", integer(RetornoNumeroBoleto())}, {"codigo", integer(codigo)}})
+        withSql(qryExecute, QStringLiteral("update creceber set TIPO=:TIPO, NBOLETO=:NBOLETO where codigo=:codigo"),
+                {{"TIPO", Texto(TipoReceber::Boleto)}, {"NBOLETO", integer(RetornoNumeroBoleto())},
+                 {"codigo", integer(codigo)}})
             .execSql();
         Conexao.commit();
     });

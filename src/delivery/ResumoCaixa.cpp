@@ -1,6 +1,8 @@
 #include "ResumoCaixa.h"
 
 #include "Dados.h"
+#include "constantes/SituacaoCaixa.h"
+#include "constantes/TipoPagamento.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
@@ -144,8 +146,8 @@ TLinhaResumo TResumo::FechaCaixa(Currency contado)
     l.Usuario = m_usuario;
     l.Flag = QStringLiteral("B");
     l.Historico = QStringLiteral("FECHAMENTO DE CAIXA");
-    l.Tipo = QStringLiteral("D");
-    l.Fpg = m_dados.buscafpg(QStringLiteral("D"));
+    l.Tipo = Texto(TipoPagamento::Dinheiro);
+    l.Fpg = m_dados.buscafpg(TipoPagamento::Dinheiro);
     l.Saida = contado.rounded(2);
     l.Caixa = m_dados.idCaixa;
     l.FkEmpresa = empresa();
@@ -332,7 +334,7 @@ void TResumo::GeraCaixa(Currency dinheiro)
     f("FKCONTA").setValue(e.fieldByName(QStringLiteral("ID_CAIXA_GERAL")).value());
     f("RESUMO_CAIXA").setAsString(QStringLiteral("S"));
     f("TRANSFERENCIA").setAsInteger(0);
-    f("FPG").setAsInteger(m_dados.buscafpg(QStringLiteral("D")));
+    f("FPG").setAsInteger(m_dados.buscafpg(TipoPagamento::Dinheiro));
     c.post();
 }
 
@@ -341,7 +343,8 @@ void TResumo::FechaConta(db::Connection &conexao, int caixa)
     db::inTransaction(conexao, [&] {
         db::Query q(conexao);
         q.setSql(QStringLiteral(
-            "UPDATE CONTAS SET ID_USUARIO=NULL, DATA_ABERTURA=NULL, SITUACAO='F', LOTE=0 WHERE CODIGO=:COD"));
+            "UPDATE CONTAS SET ID_USUARIO=NULL, DATA_ABERTURA=NULL, SITUACAO=:SITUACAO, LOTE=0 WHERE CODIGO=:COD"));
+        q.paramByName(QStringLiteral("SITUACAO")).setAsString(Texto(SituacaoCaixa::Fechado));
         q.paramByName(QStringLiteral("COD")).setAsInteger(caixa);
         q.execSql();
     });
