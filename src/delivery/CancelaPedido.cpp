@@ -3,6 +3,7 @@
 #include "DMEstoque.h"
 #include "Dados.h"
 #include "TotaisPedido.h"
+#include "constantes/FecharMotoboy.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 
@@ -14,7 +15,7 @@ const QString kSituacao = QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHE
 const QString kNfce = QStringLiteral("select NUMERO, SITUACAO from nfce_master where fk_venda=:venda order by CODIGO");
 // The state is checked by the update itself, so that two terminals cannot both cancel.
 const QString kCancela = QStringLiteral(
-    "UPDATE VENDAS_MASTER SET SITUACAO = :SITUACAO, FECHAR_MOTOBOY = 'F' "
+    "UPDATE VENDAS_MASTER SET SITUACAO = :SITUACAO, FECHAR_MOTOBOY = :FECHAR_MOTOBOY "
     "WHERE CODIGO = :CODIGO AND SITUACAO IN ('X', 'F')");
 const QString kTaxas = QStringLiteral("SELECT TAXA_ENTREGA, TROCO FROM VENDAS_MASTER WHERE CODIGO = :CODIGO");
 const QString kLinhas = QStringLiteral(
@@ -68,6 +69,7 @@ bool TCancelaPedido::Cancela(int codigo)
         db::Query q(conexao);
         q.setSql(kCancela);
         q.paramByName(QStringLiteral("SITUACAO")).setAsString(Texto(SituacaoPedido::Cancelado));
+        q.paramByName(QStringLiteral("FECHAR_MOTOBOY")).setAsString(Texto(FecharMotoboy::ForaDoQuadro));
         q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
         if (q.execSql() == 0)
             return;

@@ -3,6 +3,7 @@
 #include "Dados.h"
 #include "PedidoCarregado.h"
 #include "TotaisPedido.h"
+#include "constantes/FecharMotoboy.h"
 #include "constantes/SituacaoPedido.h"
 #include "constantes/TipoPedido.h"
 #include "db/Connection.h"
@@ -206,7 +207,7 @@ int TPedidoVenda::InsereVenda()
             campo(qryVenda, "TIPO_DESCONTO").setAsString(QStringLiteral("D"));
             campo(qryVenda, "FK_MESA").setAsInteger(0);
             campo(qryVenda, "SITUACAO").setAsString(Texto(SituacaoPedido::Aberto));
-            campo(qryVenda, "FECHAR_MOTOBOY").setAsString(QStringLiteral("A"));
+            campo(qryVenda, "FECHAR_MOTOBOY").setAsString(Texto(FecharMotoboy::NoQuadro));
             campo(qryVenda, "IMPRIMIR_ITENS").setAsString(QStringLiteral("N"));
             qryVenda.post();
         } catch (...) {
@@ -318,7 +319,7 @@ void TPedidoVenda::Fecha()
         if (!qryVenda.isEditing())
             qryVenda.edit();
         campo(qryVenda, "SITUACAO").setAsString(Texto(SituacaoPedido::Cancelado));
-        campo(qryVenda, "FECHAR_MOTOBOY").setAsString(QStringLiteral("F"));
+        campo(qryVenda, "FECHAR_MOTOBOY").setAsString(Texto(FecharMotoboy::ForaDoQuadro));
         qryVenda.post();
     });
 }

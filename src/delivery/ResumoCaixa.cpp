@@ -1,6 +1,7 @@
 #include "ResumoCaixa.h"
 
 #include "Dados.h"
+#include "constantes/FlagResumo.h"
 #include "constantes/SituacaoCaixa.h"
 #include "constantes/TipoPagamento.h"
 #include "db/KeyNumbering.h"
@@ -88,7 +89,7 @@ QList<TLinhaResumo> TResumo::Fonte()
     QList<TLinhaResumo> linhas;
     for (; !q.eof(); q.next()) {
         TLinhaResumo l;
-        l.Flag = QStringLiteral("A");
+        l.Flag = Texto(FlagResumo::Movimento);
         l.Historico = texto(q, "HISTORICO").trimmed().left(LarguraHistorico);
         l.Tipo = texto(q, "TIPO");
         l.Entrada = q.fieldByName(QStringLiteral("ENTRADA")).asCurrency();
@@ -144,7 +145,7 @@ TLinhaResumo TResumo::FechaCaixa(Currency contado)
     TLinhaResumo l;
     l.Lote = m_lote;
     l.Usuario = m_usuario;
-    l.Flag = QStringLiteral("B");
+    l.Flag = Texto(FlagResumo::Fechamento);
     l.Historico = QStringLiteral("FECHAMENTO DE CAIXA");
     l.Tipo = Texto(TipoPagamento::Dinheiro);
     l.Fpg = m_dados.buscafpg(TipoPagamento::Dinheiro);
@@ -388,7 +389,7 @@ void TResumo::PreencheRelatorio(report::Dados &dados, Currency contado)
                        {QStringLiteral("saida"), l.Saida},
                        {QStringLiteral("tipo"), l.Tipo},
                        {QStringLiteral("flag"), l.Flag},
-                       {QStringLiteral("fechamento"), l.Flag == QLatin1String("B") ? QStringLiteral("S") : QString()}});
+                       {QStringLiteral("fechamento"), FlagResumoDe(l.Flag) == FlagResumo::Fechamento ? QStringLiteral("S") : QString()}});
     dados.conjunto(QStringLiteral("resumo"), linhas);
 
     QList<report::Linha> produtos;
