@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "constantes/FecharMotoboy.h"
+#include "constantes/FlagResumo.h"
 #include "constantes/SituacaoAcerto.h"
 #include "constantes/SituacaoCaixa.h"
 #include "constantes/SituacaoMesa.h"
@@ -65,6 +67,8 @@ std::vector<Codigo> codigosVenda()
         codigo("TipoReceber", kTiposReceber, &Texto, &TipoReceberDe),
         codigo("SituacaoOrcamento", kSituacoesOrcamento, &Texto, &SituacaoOrcamentoDe),
         codigo("SituacaoMesa", kSituacoesMesa, &Texto, &SituacaoMesaDe),
+        codigo("FecharMotoboy", kFecharMotoboy, &Texto, &FecharMotoboyDe),
+        codigo("FlagResumo", kFlagsResumo, &Texto, &FlagResumoDe),
     };
 }
 
@@ -87,16 +91,16 @@ TEST(CodigosVendaTest, AnUnknownTextGivesNone)
     }
 }
 
-// The same letter means different things by column: 'F' is a paid order, a payment on account,
-// a closed till and a closed settlement.
+// The same letter means different things by column: a paid order's letter is, read elsewhere,
+// a payment on account, a closed till and a closed settlement.
 TEST(CodigosVendaTest, OneLetterIsReadByItsColumn)
 {
-    EXPECT_EQ(SituacaoPedidoDe(u"F"), SituacaoPedido::Pago);
-    EXPECT_EQ(TipoPagamentoDe(u"F"), TipoPagamento::Prazo);
-    EXPECT_EQ(SituacaoCaixaDe(u"F"), SituacaoCaixa::Fechado);
-    EXPECT_EQ(SituacaoAcertoDe(u"F"), SituacaoAcerto::Fechado);
-    EXPECT_EQ(TipoPagamentoDe(u"X"), TipoPagamento::CreditoLojaX);
-    EXPECT_EQ(SituacaoPedidoDe(u"X"), SituacaoPedido::Aberto);
+    const QString pago = Texto(SituacaoPedido::Pago);
+    EXPECT_EQ(TipoPagamentoDe(pago), TipoPagamento::Prazo);
+    EXPECT_EQ(SituacaoCaixaDe(pago), SituacaoCaixa::Fechado);
+    EXPECT_EQ(SituacaoAcertoDe(pago), SituacaoAcerto::Fechado);
+    EXPECT_EQ(FecharMotoboyDe(pago), FecharMotoboy::ForaDoQuadro);
+    EXPECT_EQ(TipoPagamentoDe(Texto(SituacaoPedido::Aberto)), TipoPagamento::CreditoLojaX);
 }
 
 } // namespace
