@@ -517,7 +517,8 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
                 param(*q, "DOC", QString::number(codigo) + QStringLiteral("/1"));
                 param(*q, "VALOR", p.VALOR);
                 param(*q, "VENCIMENTO", hoje.addDays(30));
-                param(*q, "HISTORICO", p.forma.eh(TipoPagamento::Cheque) ? ref + QStringLiteral(" RECEBIDO C/ CHEQUE") : ref);
+                param(*q, "HISTORICO",
+                      p.forma.eh(TipoPagamento::Cheque) ? ref + QStringLiteral(" RECEBIDO C/ CHEQUE") : ref);
                 param(*q, "EMPRESA", std::int64_t(e.codigo));
                 param(*q, "VENDA", std::int64_t(codigo));
                 param(*q, "VENDEDOR", inteiroOuNulo(venda.fkVendedor));

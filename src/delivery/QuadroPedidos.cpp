@@ -135,7 +135,8 @@ TQuadroPedidos::MovimentoFechado TQuadroPedidos::FechaMovimento()
     const int iCodigo = qryVendaGrid.fieldByName(QStringLiteral("CODIGO")).index();
     const int iSituacao = qryVendaGrid.fieldByName(QStringLiteral("SITUACAO")).index();
     for (int r = 0; r < qryVendaGrid.recordCount(); ++r) {
-        const std::optional<SituacaoPedido> situacao = SituacaoPedidoDe(db::valueToText(qryVendaGrid.valueAt(r, iSituacao)));
+        const std::optional<SituacaoPedido> situacao =
+            SituacaoPedidoDe(db::valueToText(qryVendaGrid.valueAt(r, iSituacao)));
         if (situacao == SituacaoPedido::Pago)
             pagos.push_back(int(db::valueToText(qryVendaGrid.valueAt(r, iCodigo)).toInt()));
         else if (situacao == SituacaoPedido::Aberto)

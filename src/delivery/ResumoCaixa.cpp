@@ -389,7 +389,8 @@ void TResumo::PreencheRelatorio(report::Dados &dados, Currency contado)
                        {QStringLiteral("saida"), l.Saida},
                        {QStringLiteral("tipo"), l.Tipo},
                        {QStringLiteral("flag"), l.Flag},
-                       {QStringLiteral("fechamento"), FlagResumoDe(l.Flag) == FlagResumo::Fechamento ? QStringLiteral("S") : QString()}});
+                       {QStringLiteral("fechamento"),
+                        FlagResumoDe(l.Flag) == FlagResumo::Fechamento ? QStringLiteral("S") : QString()}});
     dados.conjunto(QStringLiteral("resumo"), linhas);
 
     QList<report::Linha> produtos;

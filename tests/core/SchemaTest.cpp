@@ -97,7 +97,8 @@ TEST(Schema, DemoDatabaseShowsOpenOrdersOnTheBoard)
     EXPECT_GE(board.recordCount(), 3);
     bool open = false, paid = false;
     for (; !board.eof(); board.next()) {
-        const std::optional<SituacaoPedido> state = SituacaoPedidoDe(board.fieldByName(QStringLiteral("SITUACAO")).asString());
+        const std::optional<SituacaoPedido> state =
+            SituacaoPedidoDe(board.fieldByName(QStringLiteral("SITUACAO")).asString());
         open = open || state == SituacaoPedido::Aberto;
         paid = paid || state == SituacaoPedido::Pago;
         EXPECT_FALSE(board.fieldByName(QStringLiteral("NOME")).asString().isEmpty());

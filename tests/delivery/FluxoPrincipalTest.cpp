@@ -382,9 +382,9 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::keyClick(&f, Qt::Key_Escape);
     });
     itemDeMenu(w, "mniFechamentoMotoboy")->trigger();
-    EXPECT_EQ(SituacaoAcertoDe(QString::fromStdString(le(
-                  QStringLiteral("SELECT SITUACAO FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1").arg(QString::fromStdString(acerto))))),
-              SituacaoAcerto::Fechado);
+    const QString acertoGravado = QStringLiteral("SELECT SITUACAO FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1")
+                                      .arg(QString::fromStdString(acerto));
+    EXPECT_EQ(SituacaoAcertoDe(QString::fromStdString(le(acertoGravado))), SituacaoAcerto::Fechado);
     nadaPendente();
     ASSERT_EQ(dialogos.texts().size(), 1) << "closing the account asks first";
     EXPECT_TRUE(dialogos.texts().first().startsWith(QStringLiteral("FECHAR A CONTA DO MOTOBOY DIEGO ALVES PEREIRA?")))

@@ -96,7 +96,8 @@ TEST_F(PedidoVendaTest, ANewOrderIsWrittenWithItsDefaultsAndCommitted)
 
     const std::pair<const char *, QString> colunas[] = {
         {"FKEMPRESA", "1"}, {"TELA", "DELIVERY"}, {"SITUACAO", Texto(SituacaoPedido::Aberto)},
-        {"FECHAR_MOTOBOY", Texto(FecharMotoboy::NoQuadro)}, {"TIPO", Texto(TipoPedido::Aberto)}, {"FLAG_NFCE", "<null>"}, {"LOTE", "12"}, {"FK_CAIXA", "6"},
+        {"FECHAR_MOTOBOY", Texto(FecharMotoboy::NoQuadro)}, {"TIPO", Texto(TipoPedido::Aberto)},
+        {"FLAG_NFCE", "<null>"}, {"LOTE", "12"}, {"FK_CAIXA", "6"},
         {"FK_USUARIO", "4"}, {"FK_VENDEDOR", "3"}, {"ID_CLIENTE", "7"}, {"NOME", "CONSUMIDOR"},
         {"ID_ENDERECO", "0"}, {"DATA_EMISSAO", "2026-03-04"}, {"HORA_EMISSAO", "19:05:06.0000"},
         {"DATA_SAIDA", "2026-03-04"}, {"FK_TABELA", "1"}, {"FK_MESA", "0"}, {"CPF_NOTA", ""},

@@ -30,10 +30,11 @@ protected:
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (1, 'JOÃO DA SILVA', '91987654321')"));
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (2, 'MARIA', NULL)"));
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (3, 'JOANA', '5511912345678')"));
-        // On the board: open or paid delivery orders still with the rider column 'A'.
+        // On the board: open or paid delivery orders still on it (FECHAR_MOTOBOY).
         pedido(1, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "1", "'JOÃO DA SILVA'", "45.5");
         pedido(2, SituacaoPedido::Pago, "DELIVERY", FecharMotoboy::NoQuadro, "2", "'MARIA'", "1234.56");
-        pedido(3, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "99", "'D''ÁVILA'", "NULL");  // customer row missing
+        // Customer row missing.
+        pedido(3, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "99", "'D''ÁVILA'", "NULL");
         pedido(12345, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "3", "'JOANA'", "10");
         // Off the board: cancelled, other screen, handed over, other state.
         pedido(4, SituacaoPedido::Cancelado, "DELIVERY", FecharMotoboy::NoQuadro, "1", "'JOÃO CANCELADO'", "1");

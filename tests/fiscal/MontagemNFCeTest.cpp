@@ -180,13 +180,15 @@ TEST_F(MontagemNFCeTest, PagamentosComTrocoSomamOTotal)
     const QString dinheiro = Texto(TipoPagamento::Dinheiro);
     const Caso casos[] = {
         {{{1, "DINHEIRO", dinheiro, money("30,00")}}, "20,00", "01 50,00 troco 20,00"},
-        {{{1, "CREDITO", Texto(TipoPagamento::CartaoCredito), money("18,00")}, {2, "DINHEIRO", dinheiro, money("12,00")}},
+        {{{1, "CREDITO", Texto(TipoPagamento::CartaoCredito), money("18,00")},
+          {2, "DINHEIRO", dinheiro, money("12,00")}},
          "3,00", "03 18,00 cartão | 01 15,00 troco 3,00"},
         // The stored letter in lower case is read as its kind.
         {{{1, "DEBITO", Texto(TipoPagamento::CartaoDebito).toLower(), money("30,00")},
           {2, "DINHEIRO", dinheiro, money("0,00")}},
          "0", "04 30,00 cartão"},
-        {{{1, "PIX", Texto(TipoPagamento::Pix), money("25,00")}, {2, "VALE", Texto(TipoPagamento::ValeRefeicao), money("5,00")}},
+        {{{1, "PIX", Texto(TipoPagamento::Pix), money("25,00")},
+          {2, "VALE", Texto(TipoPagamento::ValeRefeicao), money("5,00")}},
          "0", "17 25,00 cartão | 11 5,00"},
         // A letter that is no kind pays nothing.
         {{{1, "CONVENIO", Texto(TipoPagamento::Outro), money("30,00")}, {2, "???", "Z", money("9,00")}},
