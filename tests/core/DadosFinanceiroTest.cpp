@@ -185,12 +185,13 @@ TEST_F(FinanceiroTest, KeyRetriesStopAfterAFewAttempts)
 
 TEST_F(FinanceiroTest, BuscafpgAndBuscaCodigoIbge)
 {
-    sql(QStringLiteral("insert into FORMA_PAGAMENTO (CODIGO, TIPO) values (3, 'D')"));
-    sql(QStringLiteral("insert into FORMA_PAGAMENTO (CODIGO, TIPO) values (2, 'D')"));
-    sql(QStringLiteral("insert into FORMA_PAGAMENTO (CODIGO, TIPO) values (5, 'C')"));
-    EXPECT_EQ(dados->buscafpg(QStringLiteral("D")), 2);
-    EXPECT_EQ(dados->buscafpg(QStringLiteral("C")), 5);
-    EXPECT_EQ(dados->buscafpg(QStringLiteral("X")), 0);
+    const QString forma = QStringLiteral("insert into FORMA_PAGAMENTO (CODIGO, TIPO) values (%1, '%2')");
+    sql(forma.arg(3).arg(Texto(TipoPagamento::Dinheiro)));
+    sql(forma.arg(2).arg(Texto(TipoPagamento::Dinheiro)));
+    sql(forma.arg(5).arg(Texto(TipoPagamento::CartaoCredito)));
+    EXPECT_EQ(dados->buscafpg(TipoPagamento::Dinheiro), 2);
+    EXPECT_EQ(dados->buscafpg(TipoPagamento::CartaoCredito), 5);
+    EXPECT_EQ(dados->buscafpg(TipoPagamento::Pix), 0);  // no form of that kind
 
     sql(QStringLiteral("insert into CIDADE (CODIGO, DESCRICAO, UF) values (1501402, 'BELÉM', 'PA')"));
     EXPECT_EQ(dados->BuscaCodigoIbge(QStringLiteral("BELÉM"), QStringLiteral("PA")), 1501402);

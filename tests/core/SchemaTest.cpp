@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include "DemoDatabase.h"
+#include "constantes/SituacaoPedido.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
@@ -11,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <thread>
@@ -95,13 +95,16 @@ TEST(Schema, DemoDatabaseShowsOpenOrdersOnTheBoard)
         "and VM.FECHAR_MOTOBOY = 'A' order by VM.CODIGO"));
     board.open();
     EXPECT_GE(board.recordCount(), 3);
-    QSet<QString> states;
+    bool open = false, paid = false;
     for (; !board.eof(); board.next()) {
-        states << board.fieldByName(QStringLiteral("SITUACAO")).asString();
+        const std::optional<SituacaoPedido> state =
+            SituacaoPedidoDe(board.fieldByName(QStringLiteral("SITUACAO")).asString());
+        open = open || state == SituacaoPedido::Aberto;
+        paid = paid || state == SituacaoPedido::Pago;
         EXPECT_FALSE(board.fieldByName(QStringLiteral("NOME")).asString().isEmpty());
         EXPECT_GT(board.fieldByName(QStringLiteral("TOTAL")).asCurrency(), Currency());
     }
-    EXPECT_TRUE(states.contains(QStringLiteral("X")) && states.contains(QStringLiteral("F")))
+    EXPECT_TRUE(open && paid)
         << "the demo shows both open and paid orders";
 
     Query terminal(c);

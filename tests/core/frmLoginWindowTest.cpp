@@ -2,6 +2,7 @@
 // of the built-in password.
 
 #include "UsuariosNoBanco.h"
+#include "constantes/SituacaoCaixa.h"
 
 using namespace tavo;
 using namespace tavo::test;
@@ -64,17 +65,17 @@ TEST_F(Usuarios, WrongPasswordAndInactiveUserStayOnTheWindow)
 TEST_F(Usuarios, OpenTillCheckLooksAtEveryTillOfTheUser)
 {
     usuario(QStringLiteral("ANA"), QStringLiteral("ANA1"));
-    struct Conta { const char *situacao; const char *terminal; };
+    struct Conta { std::optional<SituacaoCaixa> situacao; const char *terminal; };  // none: NULL
     struct Caso { const char *nome; std::vector<Conta> contas; bool passa; };
     const Caso casos[] = {
         {"no till", {}, true},
-        {"open here", {{"A", "CAIXA01"}}, true},
-        {"open elsewhere", {{"A", "CAIXA02"}}, false},
-        {"closed", {{"F", "CAIXA01"}}, false},
-        {"never opened", {{nullptr, "CAIXA01"}}, false},
-        {"name differs in case", {{"A", "caixa01"}}, false},
-        {"second till elsewhere", {{"A", "CAIXA01"}, {"A", "CAIXA02"}}, false},
-        {"two open here", {{"A", "CAIXA01"}, {"A", "CAIXA01"}}, true},
+        {"open here", {{SituacaoCaixa::Aberto, "CAIXA01"}}, true},
+        {"open elsewhere", {{SituacaoCaixa::Aberto, "CAIXA02"}}, false},
+        {"closed", {{SituacaoCaixa::Fechado, "CAIXA01"}}, false},
+        {"never opened", {{std::nullopt, "CAIXA01"}}, false},
+        {"name differs in case", {{SituacaoCaixa::Aberto, "caixa01"}}, false},
+        {"second till elsewhere", {{SituacaoCaixa::Aberto, "CAIXA01"}, {SituacaoCaixa::Aberto, "CAIXA02"}}, false},
+        {"two open here", {{SituacaoCaixa::Aberto, "CAIXA01"}, {SituacaoCaixa::Aberto, "CAIXA01"}}, true},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -84,7 +85,7 @@ TEST_F(Usuarios, OpenTillCheckLooksAtEveryTillOfTheUser)
             db::Query q(conn);
             q.setSql(QStringLiteral("insert into CONTAS (CODIGO, SITUACAO, NOME_TERMINAL, ID_USUARIO) values (:C, :S, :T, 1)"));
             q.paramByName(QStringLiteral("C")).setAsInteger(++codigo);
-            q.paramByName(QStringLiteral("S")).setAsString(k.situacao ? QString::fromLatin1(k.situacao) : QString());
+            q.paramByName(QStringLiteral("S")).setAsString(k.situacao ? Texto(*k.situacao) : QString());
             q.paramByName(QStringLiteral("T")).setAsString(QString::fromLatin1(k.terminal));
             q.execSql();
             conn.commit();

@@ -56,21 +56,21 @@ TEST_F(CancelaPedidoTest, OnlyAnOpenOrPaidOrderIsCancelled)
     struct Caso
     {
         const char *nome;
-        const char *situacao;
+        SituacaoPedido situacao;
         bool cancela;
         QString depois;
     };
     // Order 1: lines of 6 and 4 (2 each of product 50), fee 5, less 1 and plus 2: 16; its money records go.
     const Caso casos[] = {
-        {"open", "X", true, QStringLiteral("CF|16.00|14|00")},
-        {"paid", "F", true, QStringLiteral("CF|16.00|14|00")},
-        {"cancelled", "C", false, QStringLiteral("C-|1234.56|10|11")},
-        {"settled with the rider", "M", false, QStringLiteral("M-|1234.56|10|11")},
+        {"open", SituacaoPedido::Aberto, true, QStringLiteral("CF|16.00|14|00")},
+        {"paid", SituacaoPedido::Pago, true, QStringLiteral("CF|16.00|14|00")},
+        {"cancelled", SituacaoPedido::Cancelado, false, QStringLiteral("C-|1234.56|10|11")},
+        {"settled with the rider", SituacaoPedido::Acertado, false, QStringLiteral("M-|1234.56|10|11")},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = '%1', FECHAR_MOTOBOY = NULL, TOTAL = 1234.56 "
-                           "WHERE CODIGO = 1").arg(QLatin1String(c.situacao)));
+                           "WHERE CODIGO = 1").arg(Texto(c.situacao)));
         sql(QStringLiteral("UPDATE PRODUTO SET QTD_ATUAL = 10"));
         sql(QStringLiteral("UPDATE OR INSERT INTO CAIXA (CODIGO, EMPRESA, FKVENDA) VALUES (1, 1, 1) MATCHING (CODIGO)"));
         sql(QStringLiteral("UPDATE OR INSERT INTO CRECEBER (CODIGO, FK_VENDA) VALUES (1, 1) MATCHING (CODIGO)"));
@@ -80,7 +80,7 @@ TEST_F(CancelaPedidoTest, OnlyAnOpenOrPaidOrderIsCancelled)
         EXPECT_EQ(estado(1), c.depois);
     }
     TCancelaPedido cancela(*dados, estoque);
-    EXPECT_EQ(cancela.Situacao(99), QString());
+    EXPECT_EQ(cancela.Situacao(99), std::nullopt);
     EXPECT_FALSE(cancela.Cancela(99));
 }
 

@@ -9,6 +9,7 @@
 #include "ItensPedido.h"
 #include "ModuloTest.h"
 #include "PedidoVenda.h"
+#include "constantes/SituacaoPedido.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 
@@ -96,7 +97,7 @@ protected:
             sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, FECHAR_MOTOBOY, TELA, ID_CLIENTE, "
                                "SUBTOTAL, TAXA_ENTREGA, DESCONTO, ACRESCIMO, TOTAL, TROCO) "
                                "VALUES (%1, 1, '%2', 'A', 'DELIVERY', 1, 10, 0, 0, 0, 10, 0)")
-                    .arg(codigo).arg(codigo > 10 ? QLatin1String("F") : QLatin1String("X")));
+                    .arg(codigo).arg(Texto(codigo > 10 ? SituacaoPedido::Pago : SituacaoPedido::Aberto)));
         sql(QStringLiteral("INSERT INTO FORMA_PAGAMENTO (CODIGO, DESCRICAO, TIPO, ATIVO) VALUES (1, 'DINHEIRO', 'D', 'S')"));
         sql(QStringLiteral("INSERT INTO FECHAMENTO_MOTOBOY (CODIGO, NOME_MOTOBOY, SITUACAO, ENTREGAS) "
                            "VALUES (1, 'RAFAEL', 'A', 0)"));

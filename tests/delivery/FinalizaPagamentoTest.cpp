@@ -1,6 +1,8 @@
 #include "FinalizaPagamento.h"
 
 #include "PagamentosNoBanco.h"
+#include "constantes/SituacaoPedido.h"
+#include "constantes/TipoPagamento.h"
 #include "dialog/FakeMessages.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +118,7 @@ TEST_F(FinalizaPagamentoTest, OnAccountAndChequeAreRefusedForTheDefaultCustomers
         }
         EXPECT_EQ(fin(mensagens.texts()), "SELECIONE UM CLIENTE VALIDO!\nSELECIONE UM CLIENTE VALIDO!");
     }
-    EXPECT_EQ(vendaGravada().left(2).toStdString(), "X|");
+    EXPECT_EQ(SituacaoPedidoDe(vendaGravada().section(QLatin1Char('|'), 0, 0)), SituacaoPedido::Aberto);
 }
 
 TEST_F(FinalizaPagamentoTest, TheCreditLimitAsksTheSupervisor)
@@ -260,7 +262,7 @@ TEST_F(FinalizaPagamentoTest, AStepThatFailsIsToldAndTheOthersStillRun)
     ASSERT_TRUE(finaliza({{"A", "50"}}, TTeclaFinalizar::Dav));
     EXPECT_EQ(fin(mensagens.texts()), "IMPRESSORA SEM PAPEL");
     EXPECT_EQ(passos.join(QLatin1Char('|')).toStdString(), "gaveta|pedido|whatsapp");
-    EXPECT_EQ(vendaGravada().left(1).toStdString(), "F");
+    EXPECT_EQ(SituacaoPedidoDe(vendaGravada().section(QLatin1Char('|'), 0, 0)), SituacaoPedido::Pago);
 }
 
 TEST_F(FinalizaPagamentoTest, TheOrderNoteCopies)
@@ -360,7 +362,7 @@ TEST_F(FinalizaPagamentoTest, TheNFCeWindowGetsTheFormsAndTheChange)
     EXPECT_EQ(efeitos.nfce.troco, finDin("10"));
     ASSERT_EQ(efeitos.nfce.formas.size(), 2u);
     EXPECT_EQ(efeitos.nfce.formas[0].valor, finDin("40"));
-    EXPECT_EQ(efeitos.nfce.formas[1].tipo, QStringLiteral("E"));
+    EXPECT_EQ(TipoPagamentoDe(efeitos.nfce.formas[1].tipo), TipoPagamento::CartaoDebito);
     EXPECT_EQ(fin(passos), "pedido\nnfce\nwhatsapp");
     EXPECT_EQ(fin(mensagens.texts()), "");
 }

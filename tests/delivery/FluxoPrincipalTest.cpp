@@ -29,6 +29,8 @@
 #include "ListaMotoboy.h"
 #include "QtPrint.h"
 #include "SessaoDemo.h"
+#include "constantes/SituacaoAcerto.h"
+#include "constantes/SituacaoPedido.h"
 #include "ini/IniFile.h"
 #include "ui/DbGrid.h"
 #include "ui/FakeDialogs.h"
@@ -351,7 +353,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     EXPECT_FALSE(w.Pedido.Carregado());
     tecla(w, Qt::Key_F7);
     EXPECT_EQ(dialogos.texts(), QStringList{});
-    EXPECT_EQ(venda(pedido, "SITUACAO"), "F");
+    EXPECT_EQ(SituacaoPedidoDe(QString::fromStdString(venda(pedido, "SITUACAO"))), SituacaoPedido::Pago);
 
     // ---- F11: the day's paid delivery orders (the demo's and this one) settled with the riders;
     // then DIEGO's settlement closed.
@@ -364,7 +366,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::keyClick(&l, Qt::Key_Escape);
     });
     tecla(w, Qt::Key_F11);
-    EXPECT_EQ(venda(pedido, "SITUACAO"), "M");
+    EXPECT_EQ(SituacaoPedidoDe(QString::fromStdString(venda(pedido, "SITUACAO"))), SituacaoPedido::Acertado);
     EXPECT_EQ(conta(QStringLiteral("VENDAS_MASTER"), pagosHoje), 0);
     // Asked first (answered yes), naming how many orders.
     ASSERT_EQ(dialogos.texts().size(), 2);
@@ -380,7 +382,9 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
         QTest::keyClick(&f, Qt::Key_Escape);
     });
     itemDeMenu(w, "mniFechamentoMotoboy")->trigger();
-    EXPECT_EQ(le(QStringLiteral("SELECT SITUACAO FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1").arg(QString::fromStdString(acerto))), "F");
+    const QString acertoGravado = QStringLiteral("SELECT SITUACAO FROM FECHAMENTO_MOTOBOY WHERE CODIGO = %1")
+                                      .arg(QString::fromStdString(acerto));
+    EXPECT_EQ(SituacaoAcertoDe(QString::fromStdString(le(acertoGravado))), SituacaoAcerto::Fechado);
     nadaPendente();
     ASSERT_EQ(dialogos.texts().size(), 1) << "closing the account asks first";
     EXPECT_TRUE(dialogos.texts().first().startsWith(QStringLiteral("FECHAR A CONTA DO MOTOBOY DIEGO ALVES PEREIRA?")))

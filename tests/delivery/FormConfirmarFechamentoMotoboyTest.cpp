@@ -133,7 +133,7 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, HandoverAddsTheOrderToTheTotalOfTheFo
                                        "VALOR_ENTREGA, DESCONTO, TOTAL FROM FECHAMENTO_MOTOBOY_ITEM "
                                        "WHERE CODIGO_VENDA = %1").arg(venda)),
                   "1|RAFAEL|" + std::string(c.descricao) + "|45,00|0,00|45,00");
-        EXPECT_EQ(fecharMotoboy(venda), "F");
+        EXPECT_EQ(fecharMotoboy(venda), FecharMotoboy::ForaDoQuadro);
         EXPECT_EQ(linha(QStringLiteral("SELECT TOTAL FROM VENDAS_MASTER WHERE CODIGO = %1").arg(venda)),
                   "45,00");
     }
@@ -187,7 +187,7 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, APaidOrderGoesToTheTotalsOfItsOwnPaym
         EXPECT_EQ(linha(QStringLiteral("SELECT FORMA_PAGAMENTO, VALOR_ENTREGA FROM FECHAMENTO_MOTOBOY_ITEM "
                                        "WHERE CODIGO_VENDA = %1").arg(venda)),
                   c.formas + std::string("|") + c.totais.substr(0, c.totais.find('|')));
-        EXPECT_EQ(fecharMotoboy(venda), "F");
+        EXPECT_EQ(fecharMotoboy(venda), FecharMotoboy::ForaDoQuadro);
     }
 }
 
@@ -223,8 +223,8 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, EmptyTotalsCountAsZero)
 TEST_F(FormConfirmarFechamentoMotoboyTest, RefusesWithoutRiderFormOrAnOrderStillWaiting)
 {
     pedido(100);
-    pedido(101, "F", "F");  // handed over already
-    pedido(102, "X");       // not paid
+    pedido(101, SituacaoPedido::Pago, FecharMotoboy::ForaDoQuadro);  // handed over already
+    pedido(102, SituacaoPedido::Aberto);       // not paid
     struct Caso {
         const char *nome;
         int venda, motoboy, forma;
@@ -252,7 +252,7 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, RefusesWithoutRiderFormOrAnOrderStill
         EXPECT_FALSE(w.Gravou);
         EXPECT_EQ(itens(), 0);
         EXPECT_EQ(fechamento(1), "0,00|20,00|0,00|0,00|0,00|5,00|15,00|A");
-        EXPECT_EQ(fecharMotoboy(100), "A");
+        EXPECT_EQ(fecharMotoboy(100), FecharMotoboy::NoQuadro);
     }
 }
 
@@ -302,7 +302,7 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, WithoutAnOpenSettlementItOffersToOpen
     EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(" | ").toStdString();
     EXPECT_TRUE(w.Gravou);
     EXPECT_EQ(itens(), 1);
-    EXPECT_EQ(fecharMotoboy(100), "F");
+    EXPECT_EQ(fecharMotoboy(100), FecharMotoboy::ForaDoQuadro);
 }
 
 // A settlement closed on another terminal after the window listed it takes no more orders.
@@ -317,7 +317,7 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, ASettlementClosedMeanwhileIsRefused)
     EXPECT_EQ(dialogos.texts(), QStringList{TFechamentoMotoboy::MsgSelecioneMotoboy()});
     EXPECT_EQ(itens(), 0);
     EXPECT_EQ(fechamento(1), "0,00|20,00|0,00|0,00|0,00|5,00|15,00|F");
-    EXPECT_EQ(fecharMotoboy(100), "A");
+    EXPECT_EQ(fecharMotoboy(100), FecharMotoboy::NoQuadro);
 }
 
 // The item is written last: when the database refuses it, the settlement's totals and the
@@ -336,7 +336,7 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, AFailedHandoverLeavesNothingWritten)
     EXPECT_FALSE(w.Gravou);
     EXPECT_EQ(itens(), 0);
     EXPECT_EQ(fechamento(1), "0,00|20,00|0,00|0,00|0,00|5,00|15,00|A");
-    EXPECT_EQ(fecharMotoboy(100), "A");
+    EXPECT_EQ(fecharMotoboy(100), FecharMotoboy::NoQuadro);
 }
 
 } // namespace

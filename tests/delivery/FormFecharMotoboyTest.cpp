@@ -2,6 +2,7 @@
 #include "FormItensFechar.h"
 
 #include "MotoboyNoBanco.h"
+#include "constantes/SituacaoPedido.h"
 #include "ui/DbGrid.h"
 #include "ui/Dialogs.h"
 #include "ui/FakeDialogs.h"
@@ -28,15 +29,15 @@ protected:
     void SetUp() override
     {
         MotoboyNoBanco::SetUp();
-        pedido(200, "F", "F", "2026-03-02");  // the day before yesterday
-        pedido(201, "F", "F", "2026-03-03");  // yesterday
-        pedido(202, "F", "F", "2026-03-04");  // today
-        pedido(203, "F", "A", "2026-03-04");  // paid, still on the board
-        pedido(204, "F", "F", "2026-03-05");  // tomorrow
-        pedido(205, "M", "F", "2026-03-04");  // settled
-        pedido(206, "X", "A", "2026-03-04");  // open
-        pedido(207, "C", "F", "2026-03-04");  // cancelled
-        pedido(208, "F", "F", "2026-03-04", "PDV");
+        pedido(200, SituacaoPedido::Pago, FecharMotoboy::ForaDoQuadro, "2026-03-02");  // the day before yesterday
+        pedido(201, SituacaoPedido::Pago, FecharMotoboy::ForaDoQuadro, "2026-03-03");  // yesterday
+        pedido(202, SituacaoPedido::Pago, FecharMotoboy::ForaDoQuadro, "2026-03-04");  // today
+        pedido(203, SituacaoPedido::Pago, FecharMotoboy::NoQuadro, "2026-03-04");  // paid, still on the board
+        pedido(204, SituacaoPedido::Pago, FecharMotoboy::ForaDoQuadro, "2026-03-05");  // tomorrow
+        pedido(205, SituacaoPedido::Acertado, FecharMotoboy::ForaDoQuadro, "2026-03-04");  // settled
+        pedido(206, SituacaoPedido::Aberto, FecharMotoboy::NoQuadro, "2026-03-04");  // open
+        pedido(207, SituacaoPedido::Cancelado, FecharMotoboy::ForaDoQuadro, "2026-03-04");  // cancelled
+        pedido(208, SituacaoPedido::Pago, FecharMotoboy::ForaDoQuadro, "2026-03-04", "PDV");
     }
 
     void TearDown() override
@@ -165,7 +166,7 @@ TEST_F(FormFecharMotoboyTest, FecharMotoboySettlesTheListedPaidOrdersAndSaysHowM
     EXPECT_EQ(situacoes(), "FMMMFMXCF");
     // The rows stay listed, now settled.
     EXPECT_EQ(listados(), (QStringList{"201", "202", "203"}));
-    EXPECT_EQ(db::textOf(w.Lista.qryVenda, "SITUACAO"), QStringLiteral("M"));
+    EXPECT_EQ(SituacaoPedidoDe(db::textOf(w.Lista.qryVenda, "SITUACAO")), SituacaoPedido::Acertado);
 
     // Nothing left to settle: said so, and nothing changes.
     dialogos.clear();
@@ -207,7 +208,7 @@ TEST_F(FormFecharMotoboyTest, ASettlingTheDatabaseRefusesLeavesEveryOrderPaid)
     EXPECT_EQ(situacoes(), "FFFFFMXCF");
     // The list shows what the database has.
     EXPECT_EQ(listados(), (QStringList{"202", "203"}));
-    EXPECT_EQ(db::textOf(w.Lista.qryVenda, "SITUACAO"), QStringLiteral("F"));
+    EXPECT_EQ(SituacaoPedidoDe(db::textOf(w.Lista.qryVenda, "SITUACAO")), SituacaoPedido::Pago);
 }
 
 TEST_F(FormFecharMotoboyTest, F1ShowsTheChosenOrderWithItsLines)

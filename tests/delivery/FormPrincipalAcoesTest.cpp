@@ -7,6 +7,9 @@
 #include "FormAtualizacao.h"
 #include "FormSupervisor.h"
 #include "FormSuprimentoSangria.h"
+#include "constantes/FecharMotoboy.h"
+#include "constantes/SituacaoCaixa.h"
+#include "constantes/SituacaoPedido.h"
 
 #include <QDesktopServices>
 
@@ -297,7 +300,8 @@ TEST_F(AcoesDoQuadro, AHandedOverOrderLeavesThePanel)
         EXPECT_EQ(w.Pedido.Codigo(), entregue ? 0 : 8);
         dialogos.queueAnswer(ui::Answer::No);
         QTest::keyClick(&w, Qt::Key_F7);
-        EXPECT_EQ(situacao(8), QStringLiteral("F|") + (entregue ? u'F' : u'A'));
+        EXPECT_EQ(situacao(8), Texto(SituacaoPedido::Pago) + QLatin1Char('|')
+                                   + Texto(entregue ? FecharMotoboy::ForaDoQuadro : FecharMotoboy::NoQuadro));
         EXPECT_EQ(dialogos.texts(), entregue ? QStringList{} : QStringList{QStringLiteral("DESEJA CANCELAR DELIVERY?")});
     }
 }
@@ -402,7 +406,7 @@ TEST_F(CancelamentoNoQuadro, F7CancelsTheLoadedOrderOnceWithItsMoneyAndStock)
     EXPECT_EQ(situacao(8), QStringLiteral("F|A"));
     EXPECT_EQ(w.Quadro.qryVendaGrid.recordCount(), 1);  // off the board
     EXPECT_EQ(w.Pedido.Codigo(), 7);                     // still shown, as cancelled
-    EXPECT_EQ(db::textOf(w.Pedido.qryVenda, "SITUACAO"), QStringLiteral("C"));
+    EXPECT_EQ(w.Pedido.Situacao(), SituacaoPedido::Cancelado);
 
     // Again: neither a question nor a move.
     dialogos.clear();
@@ -476,8 +480,8 @@ TEST_F(CancelamentoNoQuadro, TheQuestionWarnsOfAnNFCeThatIsNotCancelled)
 TEST_F(AcoesDoQuadro, ClosingTheDayTakesOnlyTheListedPaidOrdersOffTheBoard)
 {
     terminal("N");
-    pedido(9, 1, "ANA MARIA", "F");
-    pedido(10, 2, "BRUNO FILHO", "F");
+    pedido(9, 1, "ANA MARIA", SituacaoPedido::Pago);
+    pedido(10, 2, "BRUNO FILHO", SituacaoPedido::Pago);
     const auto motoboy = [this] {
         return coluna(QStringLiteral("SELECT CODIGO || FECHAR_MOTOBOY FROM VENDAS_MASTER ORDER BY CODIGO")).join(u' ');
     };
@@ -621,8 +625,9 @@ TEST_F(AcoesDoQuadro, EachActionOpensItsWindowOrSaysItIsNotThereYet)
     dialogos.onWindow(QStringLiteral("FormResumoCaixa"), [](QDialog &d) { d.reject(); });
     QTest::keyClick(&w, Qt::Key_F2);
     EXPECT_TRUE(dialogos.windowsShown().contains(QStringLiteral("FormResumoCaixa")));
-    EXPECT_EQ(valor(QStringLiteral("SELECT SITUACAO FROM CONTAS")), QStringLiteral("A"));
-    EXPECT_EQ(coluna(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER ORDER BY CODIGO")), (QStringList{"X", "F"}));
+    EXPECT_EQ(SituacaoCaixaDe(valor(QStringLiteral("SELECT SITUACAO FROM CONTAS"))), SituacaoCaixa::Aberto);
+    EXPECT_EQ(coluna(QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER ORDER BY CODIGO")),
+              (QStringList{Texto(SituacaoPedido::Aberto), Texto(SituacaoPedido::Pago)}));
 }
 
 // F9, F10 and Alt+F3, shown beside their menu entries, run those entries; with the till

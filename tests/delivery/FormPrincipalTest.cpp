@@ -174,7 +174,7 @@ TEST_F(FormPrincipalTest, GatewayStateOnTheStatusBar)
 TEST_F(FormPrincipalTest, AMuteGatewayLeavesTheWindowShownAndTakingKeys)
 {
     terminal("N");
-    pedido(9, 1, "ANA PAULA", "X");
+    pedido(9, 1, "ANA PAULA", SituacaoPedido::Aberto);
     ServidorLocal mudo(QByteArray{}, true);
     gateway(mudo);
     FakeFormPrincipal &w = abre();
@@ -285,7 +285,7 @@ TEST_F(FormPrincipalTest, TheCardsFillWholeColumnsAndRowsOfThePanel)
 {
     terminal("N");
     for (int codigo = 10; codigo < 40; ++codigo)
-        pedido(codigo, 1 + codigo % 2, "CLIENTE", "X");
+        pedido(codigo, 1 + codigo % 2, "CLIENTE", SituacaoPedido::Aberto);
     for (const int largura : {PainelEntregaMinimo, 560, 680}) {
         SCOPED_TRACE(largura);
         IniFile(dados->configPath())
@@ -370,7 +370,7 @@ TEST_F(FormPrincipalTest, DeliverySettingsWithDefaultsAndReadAgainOnRequest)
 TEST_F(FormPrincipalTest, SearchNarrowsTheBoardAndLoadsTheNewestMatch)
 {
     terminal("N");
-    pedido(9, 1, "ANA PAULA", "X");
+    pedido(9, 1, "ANA PAULA", SituacaoPedido::Aberto);
     FakeFormPrincipal &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -605,7 +605,7 @@ TEST_F(FormPrincipalTest, AColourSavedInTheSettingsShowsOnTheCardsAfterReloading
 TEST_F(FormPrincipalTest, ArrowKeysChooseAndLoadTheOrderTheyMoveTo)
 {
     terminal("N");
-    pedido(9, 1, "ANA PAULA", "X");
+    pedido(9, 1, "ANA PAULA", SituacaoPedido::Aberto);
     FakeFormPrincipal &w = mostra();
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

@@ -7,6 +7,8 @@
 
 #include "ModuloTest.h"
 
+#include "constantes/FecharMotoboy.h"
+#include "constantes/SituacaoPedido.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
 
@@ -49,8 +51,9 @@ protected:
     }
 
     // A delivery order of 45,00 (two lines of 20,00 and a fee of 5,00).
-    void pedido(int codigo, const char *situacao = "F", const char *fecharMotoboy = "A",
-                const char *data = "2026-03-04", const char *tela = "DELIVERY")
+    void pedido(int codigo, SituacaoPedido situacao = SituacaoPedido::Pago,
+                FecharMotoboy fecharMotoboy = FecharMotoboy::NoQuadro, const char *data = "2026-03-04",
+                const char *tela = "DELIVERY")
     {
         sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, FECHAR_MOTOBOY, TELA, "
                            "ID_CLIENTE, ID_ENDERECO, NOME, DATA_EMISSAO, HORA_EMISSAO, SUBTOTAL, "
@@ -58,7 +61,7 @@ protected:
                            "VALUES (%1, 1, '%2', '%3', '%5', 1, 10, 'JOÃO', '%4', '19:05:06', 40, 5, 0, 0, "
                            "45, 0, 'DINHEIRO')")
                 .arg(codigo)
-                .arg(QLatin1String(situacao), QLatin1String(fecharMotoboy), QLatin1String(data),
+                .arg(Texto(situacao), Texto(fecharMotoboy), QLatin1String(data),
                      QLatin1String(tela)));
         for (int i = 1; i <= 2; ++i)
             sql(QStringLiteral("INSERT INTO VENDAS_DETALHE (CODIGO, FKVENDA, ITEM, ID_PRODUTO, "
@@ -97,9 +100,10 @@ protected:
 
     std::int64_t itens() { return scalar(conn, QStringLiteral("SELECT COUNT(*) FROM FECHAMENTO_MOTOBOY_ITEM")); }
 
-    std::string fecharMotoboy(int venda)
+    std::optional<FecharMotoboy> fecharMotoboy(int venda)
     {
-        return linha(QStringLiteral("SELECT FECHAR_MOTOBOY FROM VENDAS_MASTER WHERE CODIGO = %1").arg(venda));
+        return FecharMotoboyDe(QString::fromStdString(
+            linha(QStringLiteral("SELECT FECHAR_MOTOBOY FROM VENDAS_MASTER WHERE CODIGO = %1").arg(venda))));
     }
 
     // Makes the database refuse a statement, as a failing disk or a lost lock would: every

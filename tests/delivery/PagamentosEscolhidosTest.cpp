@@ -12,12 +12,12 @@ Currency escDin(const char *texto)
     return *Currency::parse(QString::fromUtf8(texto));
 }
 
-TFormaPagamento escForma(int codigo, const char *tipo)
+TFormaPagamento escForma(int codigo, TipoPagamento tipo)
 {
     TFormaPagamento f;
     f.codigo = codigo;
-    f.descricao = QString::fromLatin1(tipo);
-    f.tipo = QString::fromLatin1(tipo);
+    f.tipo = Texto(tipo);
+    f.descricao = f.tipo;
     return f;
 }
 
@@ -36,7 +36,7 @@ std::string escEstado(const TPagamentosEscolhidos &p)
 TEST(PagamentosEscolhidos, AmountsCapsAndChange)
 {
     struct Passo {
-        const char *acao;  // "+D 100" adds 100 on a form of that type, "-0" removes row 0
+        const char *acao;  // "+D 100" adds 100 on a form of the kind stored as that letter, "-0" removes row 0
         const char *recusa;
         const char *estado;
     };
@@ -73,7 +73,7 @@ TEST(PagamentosEscolhidos, AmountsCapsAndChange)
             const QString acao = QString::fromLatin1(s.acao);
             std::optional<QString> recusa;
             if (acao.startsWith(QLatin1Char('+')))
-                recusa = p.adiciona(escForma(acao.at(1).unicode(), acao.mid(1, 1).toLatin1().constData()),
+                recusa = p.adiciona(escForma(acao.at(1).unicode(), TipoPagamentoDe(acao.mid(1, 1)).value()),
                                     *Currency::parse(acao.mid(3)));
             else
                 p.remove(acao.mid(1).toInt());
@@ -91,9 +91,9 @@ TEST(PagamentosEscolhidos, AFormChosenTwiceIsOnePaymentWithTheSum)
 {
     TPagamentosEscolhidos p;
     p.defineFatura(escDin("100"));
-    ASSERT_FALSE(p.adiciona(escForma(1, "D"), escDin("20")));
-    ASSERT_FALSE(p.adiciona(escForma(2, "C"), escDin("30")));
-    ASSERT_FALSE(p.adiciona(escForma(1, "D"), escDin("60")));
+    ASSERT_FALSE(p.adiciona(escForma(1, TipoPagamento::Dinheiro), escDin("20")));
+    ASSERT_FALSE(p.adiciona(escForma(2, TipoPagamento::CartaoCredito), escDin("30")));
+    ASSERT_FALSE(p.adiciona(escForma(1, TipoPagamento::Dinheiro), escDin("60")));
     const auto formas = p.porForma();
     ASSERT_EQ(formas.size(), 2u);
     EXPECT_EQ(formas[0].forma.codigo, 1);

@@ -2,6 +2,9 @@
 
 #include "PedidoCarregado.h"
 #include "PedidosNoBanco.h"
+#include "constantes/FecharMotoboy.h"
+#include "constantes/SituacaoPedido.h"
+#include "constantes/TipoPedido.h"
 #include "sys/Clock.h"
 
 #include <gtest/gtest.h>
@@ -91,9 +94,10 @@ TEST_F(PedidoVendaTest, ANewOrderIsWrittenWithItsDefaultsAndCommitted)
     EXPECT_EQ(pedido.codigo(), codigo);
     EXPECT_TRUE(pedido.cTaxaEntrega.isZero());
 
-    const std::pair<const char *, const char *> colunas[] = {
-        {"FKEMPRESA", "1"}, {"TELA", "DELIVERY"}, {"SITUACAO", "X"}, {"FECHAR_MOTOBOY", "A"},
-        {"TIPO", "R"}, {"FLAG_NFCE", "<null>"}, {"LOTE", "12"}, {"FK_CAIXA", "6"},
+    const std::pair<const char *, QString> colunas[] = {
+        {"FKEMPRESA", "1"}, {"TELA", "DELIVERY"}, {"SITUACAO", Texto(SituacaoPedido::Aberto)},
+        {"FECHAR_MOTOBOY", Texto(FecharMotoboy::NoQuadro)}, {"TIPO", Texto(TipoPedido::Aberto)},
+        {"FLAG_NFCE", "<null>"}, {"LOTE", "12"}, {"FK_CAIXA", "6"},
         {"FK_USUARIO", "4"}, {"FK_VENDEDOR", "3"}, {"ID_CLIENTE", "7"}, {"NOME", "CONSUMIDOR"},
         {"ID_ENDERECO", "0"}, {"DATA_EMISSAO", "2026-03-04"}, {"HORA_EMISSAO", "19:05:06.0000"},
         {"DATA_SAIDA", "2026-03-04"}, {"FK_TABELA", "1"}, {"FK_MESA", "0"}, {"CPF_NOTA", ""},
@@ -102,7 +106,7 @@ TEST_F(PedidoVendaTest, ANewOrderIsWrittenWithItsDefaultsAndCommitted)
         {"DINHEIRO", "0.00"}, {"TIPO_DESCONTO", "D"}, {"IMPRIMIR_ITENS", "N"},
     };
     for (const auto &[coluna_, esperado] : colunas)
-        EXPECT_EQ(gravado(codigo, coluna_).toStdString(), std::string(esperado)) << coluna_;
+        EXPECT_EQ(gravado(codigo, coluna_).toStdString(), esperado.toStdString()) << coluna_;
 }
 
 TEST_F(PedidoVendaTest, TheSellerIsTheUserWhenTheUserTableHasIt)
@@ -147,11 +151,13 @@ TEST_F(PedidoVendaTest, ClosingCancelsOnlyAnOrderWithoutLines)
     struct Caso {
         const char *quando;
         bool comLinha;
-        const char *situacao, *fecharMotoboy, *totais;
+        SituacaoPedido situacao;
+        FecharMotoboy fecharMotoboy;
+        const char *totais;
     };
     const Caso casos[] = {
-        {"closed at once", false, "C", "F", "0.00|0.00|0.00"},
-        {"closed with a line", true, "X", "A", "10.00|5.00|15.00"},
+        {"closed at once", false, SituacaoPedido::Cancelado, FecharMotoboy::ForaDoQuadro, "0.00|0.00|0.00"},
+        {"closed with a line", true, SituacaoPedido::Aberto, FecharMotoboy::NoQuadro, "10.00|5.00|15.00"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.quando);
@@ -163,8 +169,8 @@ TEST_F(PedidoVendaTest, ClosingCancelsOnlyAnOrderWithoutLines)
             pedido.AtualizaTotais();
         }
         pedido.Fecha();
-        EXPECT_EQ(gravado(codigo, "SITUACAO").toStdString(), c.situacao);
-        EXPECT_EQ(gravado(codigo, "FECHAR_MOTOBOY").toStdString(), c.fecharMotoboy);
+        EXPECT_EQ(SituacaoPedidoDe(gravado(codigo, "SITUACAO")), c.situacao);
+        EXPECT_EQ(FecharMotoboyDe(gravado(codigo, "FECHAR_MOTOBOY")), c.fecharMotoboy);
         EXPECT_EQ(totais(codigo).toStdString(), c.totais);
     }
     EXPECT_EQ(coluna(QStringLiteral("SELECT COUNT(*) FROM VENDAS_MASTER")), QStringList{"2"});
@@ -273,7 +279,7 @@ TEST_F(PedidoVendaTest, SavingNeedsACustomerAndClosesOnlyWithLines)
         EXPECT_EQ(fecharTela, c.fecharTela);
         if (!c.recusado) {
             EXPECT_EQ(gravado(codigo, "ID_CLIENTE").toStdString(), std::to_string(c.cliente ? c.cliente : 7));
-            EXPECT_EQ(gravado(codigo, "SITUACAO").toStdString(), "X");
+            EXPECT_EQ(SituacaoPedidoDe(gravado(codigo, "SITUACAO")), SituacaoPedido::Aberto);
         }
     }
 }
@@ -303,7 +309,8 @@ TEST_F(PedidoVendaTest, AFailureHalfWayLeavesTheOrderAsItWas)
                                         "VENDAS_MASTER WHERE CODIGO = %1").arg(codigo)),
                   QStringList{"XA7"});
         EXPECT_FALSE(pedido.qryVenda.isEditing());
-        EXPECT_EQ(pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString(), "X");
+        EXPECT_EQ(SituacaoPedidoDe(pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString()),
+                  SituacaoPedido::Aberto);
         EXPECT_EQ(pedido.qryVenda.fieldByName(QStringLiteral("ID_CLIENTE")).asInteger(), 7);
         EXPECT_TRUE(pedido.cTaxaEntrega.isZero());
     }

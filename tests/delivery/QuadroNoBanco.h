@@ -21,6 +21,7 @@
 
 #include "ModuloTest.h"
 #include "ServidorLocal.h"
+#include "constantes/SituacaoPedido.h"
 #include "ini/IniFile.h"
 #include "sys/Clock.h"
 #include "sys/Machine.h"
@@ -116,8 +117,8 @@ protected:
                            "(1, 'PIZZARIA DO PORTO', 'PORTO ALIMENTOS LTDA', '12345678000190')"));
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (1, 'ANA', '91987654321')"));
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (2, 'BRUNO', '48999990000')"));
-        pedido(7, 1, "ANA", "X");
-        pedido(8, 2, "BRUNO", "F");
+        pedido(7, 1, "ANA", SituacaoPedido::Aberto);
+        pedido(8, 2, "BRUNO", SituacaoPedido::Pago);
         dados->qryEmpresa.open();
         dados->idUsuario = 5;
         dados->vUsuario = QStringLiteral("MARIA CAIXA");
@@ -139,12 +140,12 @@ protected:
         ModuloTest::TearDown();
     }
 
-    void pedido(int codigo, int cliente, const char *nome, const char *situacao)
+    void pedido(int codigo, int cliente, const char *nome, SituacaoPedido situacao)
     {
         sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, ID_CLIENTE, NOME, SITUACAO, TELA, "
                            "FECHAR_MOTOBOY, TOTAL, FORMA_PAGAMENTO) VALUES (%1, %2, '%3', '%4', "
                            "'DELIVERY', 'A', 10, 'PIX')")
-                .arg(codigo).arg(cliente).arg(QLatin1String(nome), QLatin1String(situacao)));
+                .arg(codigo).arg(cliente).arg(QLatin1String(nome), Texto(situacao)));
     }
 
     // What order entry needs: the default customer, BRUNO's taxed address, a menu product.

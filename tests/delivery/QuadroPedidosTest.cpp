@@ -2,6 +2,8 @@
 #include "QuadroPedidos.h"
 
 #include "ModuloTest.h"
+#include "constantes/FecharMotoboy.h"
+#include "constantes/SituacaoPedido.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -28,26 +30,27 @@ protected:
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (1, 'JOÃO DA SILVA', '91987654321')"));
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (2, 'MARIA', NULL)"));
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGO, RAZAO, WHATSAPP) VALUES (3, 'JOANA', '5511912345678')"));
-        // On the board: open or paid delivery orders still with the rider column 'A'.
-        pedido(1, "X", "DELIVERY", "A", "1", "'JOÃO DA SILVA'", "45.5");
-        pedido(2, "F", "DELIVERY", "A", "2", "'MARIA'", "1234.56");
-        pedido(3, "X", "DELIVERY", "A", "99", "'D''ÁVILA'", "NULL");  // customer row missing
-        pedido(12345, "X", "DELIVERY", "A", "3", "'JOANA'", "10");
+        // On the board: open or paid delivery orders still on it (FECHAR_MOTOBOY).
+        pedido(1, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "1", "'JOÃO DA SILVA'", "45.5");
+        pedido(2, SituacaoPedido::Pago, "DELIVERY", FecharMotoboy::NoQuadro, "2", "'MARIA'", "1234.56");
+        // Customer row missing.
+        pedido(3, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "99", "'D''ÁVILA'", "NULL");
+        pedido(12345, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "3", "'JOANA'", "10");
         // Off the board: cancelled, other screen, handed over, other state.
-        pedido(4, "C", "DELIVERY", "A", "1", "'JOÃO CANCELADO'", "1");
-        pedido(5, "X", "PDV", "A", "1", "'JOÃO BALCÃO'", "1");
-        pedido(6, "F", "DELIVERY", "F", "1", "'JOÃO ENTREGUE'", "1");
-        pedido(7, "M", "DELIVERY", "A", "1", "'JOÃO MESA'", "1");
+        pedido(4, SituacaoPedido::Cancelado, "DELIVERY", FecharMotoboy::NoQuadro, "1", "'JOÃO CANCELADO'", "1");
+        pedido(5, SituacaoPedido::Aberto, "PDV", FecharMotoboy::NoQuadro, "1", "'JOÃO BALCÃO'", "1");
+        pedido(6, SituacaoPedido::Pago, "DELIVERY", FecharMotoboy::ForaDoQuadro, "1", "'JOÃO ENTREGUE'", "1");
+        pedido(7, SituacaoPedido::Acertado, "DELIVERY", FecharMotoboy::NoQuadro, "1", "'JOÃO MESA'", "1");
     }
 
-    void pedido(int codigo, const char *situacao, const char *tela, const char *motoboy,
+    void pedido(int codigo, SituacaoPedido situacao, const char *tela, FecharMotoboy motoboy,
                 const char *cliente, const char *nome, const char *total)
     {
         sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, SITUACAO, TELA, FECHAR_MOTOBOY, "
                            "ID_CLIENTE, NOME, TOTAL, FORMA_PAGAMENTO) VALUES (%1, '%2', '%3', "
                            "'%4', %5, %6, %7, 'DINHEIRO')")
-                .arg(codigo).arg(QLatin1String(situacao), QLatin1String(tela),
-                                 QLatin1String(motoboy), QLatin1String(cliente),
+                .arg(codigo).arg(Texto(situacao), QLatin1String(tela),
+                                 Texto(motoboy), QLatin1String(cliente),
                                  QString::fromUtf8(nome), QLatin1String(total)));
     }
 
@@ -128,9 +131,9 @@ TEST_F(QuadroTest, SearchesListTheMatchingOpenDeliveryOrders)
 
 TEST_F(QuadroTest, PercentAndUnderscoreAreCharactersOfTheSearchNotWildcards)
 {
-    pedido(20, "X", "DELIVERY", "A", "3", "'PROMO 50% OFF'", "10");
-    pedido(21, "X", "DELIVERY", "A", "3", "'JOSE_LUIS'", "10");
-    pedido(22, "X", "DELIVERY", "A", "3", "'BAR \\ CIA'", "10");
+    pedido(20, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "3", "'PROMO 50% OFF'", "10");
+    pedido(21, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "3", "'JOSE_LUIS'", "10");
+    pedido(22, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "3", "'BAR \\ CIA'", "10");
     struct Caso {
         QString pesquisa;
         std::vector<int> esperados;
@@ -170,7 +173,7 @@ TEST_F(QuadroTest, CardsShowTheOrdersValues)
 
     EXPECT_EQ(papel(1, TModeloPedidos::TotalRole), QStringLiteral("R$ 1.234,56"));
     EXPECT_EQ(papel(1, TModeloPedidos::WhatsAppRole), QString());
-    EXPECT_EQ(papel(1, TModeloPedidos::SituacaoRole), QStringLiteral("F"));
+    EXPECT_EQ(papel(1, TModeloPedidos::SituacaoRole), Texto(SituacaoPedido::Pago));
     EXPECT_FALSE(modelo().data(modelo().index(1), TModeloPedidos::AbertoRole).toBool());
 
     EXPECT_EQ(papel(2, TModeloPedidos::NomeRole), QStringLiteral("D'ÁVILA"));
@@ -213,7 +216,7 @@ TEST_F(QuadroTest, SelectionIsTheNewestAfterARebuildAndOnlyAChoiceMovesIt)
     ASSERT_TRUE(quadro().SelecionaPedido(2));
 
     // An order entered on another terminal is the newest at the next rebuild.
-    pedido(20000, "X", "DELIVERY", "A", "2", "'NOVO'", "5");
+    pedido(20000, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "2", "'NOVO'", "5");
     quadro().AtualizaPedidos(QString());
     EXPECT_EQ(quadro().PedidoSelecionado(), 20000);
     EXPECT_EQ(modelo().rowCount(), 5);
@@ -240,7 +243,7 @@ TEST_F(QuadroTest, RebuildResetsTheCardsAndSelectionSignalsItsRows)
     EXPECT_EQ(listados(), (std::vector<int>{1, 2, 3, 12345}));
 
     // Another terminal takes a new order and hands one over: the next rebuild shows both.
-    pedido(20000, "X", "DELIVERY", "A", "2", "'NOVO'", "5");
+    pedido(20000, SituacaoPedido::Aberto, "DELIVERY", FecharMotoboy::NoQuadro, "2", "'NOVO'", "5");
     sql(QStringLiteral("UPDATE VENDAS_MASTER SET FECHAR_MOTOBOY = 'F' WHERE CODIGO = 2"));
     qsizetype resets = reset.count();
     quadro().AtualizaPedidos(QString());
@@ -278,8 +281,8 @@ TEST_F(QuadroTest, RebuildResetsTheCardsAndSelectionSignalsItsRows)
 // stays as it is, and what the search hides is not touched.
 TEST_F(QuadroTest, ClosingTheDayTakesTheListedPaidOrdersOffTheBoard)
 {
-    pedido(8, "F", "DELIVERY", "A", "2", "'MARIA DE NOVO'", "5");
-    pedido(9, "F", "DELIVERY", "A", "3", "'JOANA PAGA'", "7");
+    pedido(8, SituacaoPedido::Pago, "DELIVERY", FecharMotoboy::NoQuadro, "2", "'MARIA DE NOVO'", "5");
+    pedido(9, SituacaoPedido::Pago, "DELIVERY", FecharMotoboy::NoQuadro, "3", "'JOANA PAGA'", "7");
     const auto motoboy = [this] {
         return coluna(QStringLiteral("SELECT CODIGO || FECHAR_MOTOBOY FROM VENDAS_MASTER "
                                      "WHERE CODIGO IN (1, 2, 3, 6, 8, 9, 12345) ORDER BY CODIGO")).join(u' ');

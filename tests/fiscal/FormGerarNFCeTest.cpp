@@ -7,6 +7,7 @@
 
 #include "ModuloTest.h"
 #include "ServidorLocal.h"
+#include "constantes/TipoPagamento.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
 #include "ui/FakeDialogs.h"
@@ -134,7 +135,7 @@ protected:
         pagamento.venda = 100;
         pagamento.nome = QStringLiteral("MARIA SOUZA");
         pagamento.troco = money("1,50");
-        pagamento.formas.push_back({3, QStringLiteral("DINHEIRO"), QStringLiteral("D"), money("58,50"), 1});
+        pagamento.formas.push_back({3, QStringLiteral("DINHEIRO"), Texto(TipoPagamento::Dinheiro), money("58,50"), 1});
         passos = std::make_unique<FakePassosNFCe>(*dados, [this] { return janela && janela->btnFinalizarTransmitir->isEnabled(); });
     }
 

@@ -7,6 +7,7 @@
 #include "NFCeFixture.h"
 #include "NumeracaoNFCe.h"
 #include "TestDatabase.h"
+#include "constantes/TipoPagamento.h"
 
 #include <gtest/gtest.h>
 
@@ -204,12 +205,17 @@ TEST_F(MontagemCFeTest, DestinatarioDoClientePadrao)
 
 TEST_F(MontagemCFeTest, PagamentosPorTipo)
 {
-    const std::pair<const char *, const char *> tipos[] = {
-        {"D", "01"}, {"Q", "02"}, {"C", "03"}, {"E", "04"}, {"F", "05"}, {"N", "05"}, {"X", "05"},
-        {"T", "99"}, {"B", "99"}, {"R", "11"}, {"P", "12"}, {"V", "99"}, {"d", "01"}, {"Z", ""},
+    using T = TipoPagamento;
+    const std::pair<QString, const char *> tipos[] = {
+        {Texto(T::Dinheiro), "01"},      {Texto(T::Cheque), "02"},       {Texto(T::CartaoCredito), "03"},
+        {Texto(T::CartaoDebito), "04"},  {Texto(T::Prazo), "05"},        {Texto(T::CreditoLojaN), "05"},
+        {Texto(T::CreditoLojaX), "05"},  {Texto(T::Outro), "99"},        {Texto(T::Pix), "99"},
+        {Texto(T::ValeRefeicao), "11"},  {Texto(T::ValePresente), "12"}, {Texto(T::OutroV), "99"},
+        {Texto(T::Dinheiro).toLower(), "01"},  // the stored letter in lower case
+        {QStringLiteral("Z"), ""},             // a letter that is no kind
     };
     for (const auto &[tipo, codigo] : tipos)
-        EXPECT_EQ(codigoPagamentoCFe(QLatin1String(tipo)), QLatin1String(codigo)) << tipo;
+        EXPECT_EQ(codigoPagamentoCFe(tipo), QLatin1String(codigo)) << tipo.toStdString();
 
     const int nfce = numerada();
     // Pix alone: declared, so the device sees the sale paid.

@@ -11,6 +11,7 @@
 
 #include "../platform/nfe/Fixtures.h"
 
+#include "constantes/TipoPagamento.h"
 #include "nfe/NfeEngineImpl.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,8 @@ protected:
         e.destinatario = {"529.982.247-25", "JOAO DA SILVA", "(11) 97777-6666", "01310-100", "RUA AUGUSTA", "500",
                           "CONSOLACAO", 3550308, "SAO PAULO", "sp"};
         e.pagamento.venda = 1;
-        e.pagamento.formas = {{1, "CARTAO CREDITO", "C", money("10,00")}, {2, "DINHEIRO", "D", money("20,00")}};
+        e.pagamento.formas = {{1, "CARTAO CREDITO", Texto(TipoPagamento::CartaoCredito), money("10,00")},
+                              {2, "DINHEIRO", Texto(TipoPagamento::Dinheiro), money("20,00")}};
         e.pagamento.troco = money("30,00");
         e.aliquotaIcms = [](const QString &, const QString &) { return money("18"); };
         return e;
@@ -175,15 +177,24 @@ TEST_F(MontagemNFCeTest, PagamentosComTrocoSomamOTotal)
         const char *troco;
         const char *esperado;
     };
+    const QString dinheiro = Texto(TipoPagamento::Dinheiro);
     const Caso casos[] = {
-        {{{1, "DINHEIRO", "D", money("30,00")}}, "20,00", "01 50,00 troco 20,00"},
-        {{{1, "CREDITO", "C", money("18,00")}, {2, "DINHEIRO", "D", money("12,00")}}, "3,00",
-         "03 18,00 cartão | 01 15,00 troco 3,00"},
-        {{{1, "DEBITO", "e", money("30,00")}, {2, "DINHEIRO", "D", money("0,00")}}, "0", "04 30,00 cartão"},
-        {{{1, "PIX", "B", money("25,00")}, {2, "VALE", "R", money("5,00")}}, "0", "17 25,00 cartão | 11 5,00"},
-        {{{1, "CONVENIO", "T", money("30,00")}, {2, "???", "Z", money("9,00")}}, "0", "99 30,00 CONVENIO"},
+        {{{1, "DINHEIRO", dinheiro, money("30,00")}}, "20,00", "01 50,00 troco 20,00"},
+        {{{1, "CREDITO", Texto(TipoPagamento::CartaoCredito), money("18,00")},
+          {2, "DINHEIRO", dinheiro, money("12,00")}},
+         "3,00", "03 18,00 cartão | 01 15,00 troco 3,00"},
+        // The stored letter in lower case is read as its kind.
+        {{{1, "DEBITO", Texto(TipoPagamento::CartaoDebito).toLower(), money("30,00")},
+          {2, "DINHEIRO", dinheiro, money("0,00")}},
+         "0", "04 30,00 cartão"},
+        {{{1, "PIX", Texto(TipoPagamento::Pix), money("25,00")},
+          {2, "VALE", Texto(TipoPagamento::ValeRefeicao), money("5,00")}},
+         "0", "17 25,00 cartão | 11 5,00"},
+        // A letter that is no kind pays nothing.
+        {{{1, "CONVENIO", Texto(TipoPagamento::Outro), money("30,00")}, {2, "???", "Z", money("9,00")}},
+         "0", "99 30,00 CONVENIO"},
         // Forms that do not add up to the document: one cash entry of the total.
-        {{{1, "DINHEIRO", "D", money("10,00")}}, "0", "01 30,00"},
+        {{{1, "DINHEIRO", dinheiro, money("10,00")}}, "0", "01 30,00"},
     };
     for (const Caso &c : casos) {
         TEntradaMontagem e = entrada(nfce);

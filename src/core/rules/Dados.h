@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constantes/TipoPagamento.h"
 #include "db/Connection.h"
 #include "db/Query.h"
 
@@ -104,7 +105,8 @@ public:
     int Numerador(const QString &Tabela, const QString &Campo = QStringLiteral("CODIGO"),
                   const QString &filtra = QStringLiteral("N"), const QString &where = QString(),
                   const QString &Valor = QString());
-    int buscafpg(const QString &tipo);
+    // CODIGO of the first form of payment of that kind; 0 when there is none.
+    int buscafpg(TipoPagamento tipo);
     // True when the sale has a numbered NFC-e that is neither created ('G') nor open ('O').
     bool checanfce(int codigo);
     // That NFC-e's NUMERO (0 when there is none), for the messages that name it.

@@ -2,6 +2,9 @@
 
 #include "Abort.h"
 #include "Mascaras.h"
+#include "constantes/SituacaoCaixa.h"
+#include "constantes/SituacaoMesa.h"
+#include "constantes/SituacaoOrcamento.h"
 #include "sys/Clock.h"
 
 #include <QDir>
@@ -357,11 +360,12 @@ void situacaoVirtual(Query &q, QHash<QString, QString> textos)
 void ligaExibicao(TDados &d)
 {
     const QString aberto = QStringLiteral("ABERTO"), fechado = QStringLiteral("FECHADO");
-    situacaoVirtual(d.qryContas, {{QStringLiteral("A"), aberto}, {QStringLiteral("F"), fechado}});
-    situacaoVirtual(d.qryOrcamento, {{QStringLiteral("A"), aberto}, {QStringLiteral("F"), fechado},
-                                     {QStringLiteral("C"), QStringLiteral("CANCELADO")}});
-    situacaoVirtual(d.qryMesas, {{QStringLiteral("L"), QStringLiteral("LIVRE")},
-                                 {QStringLiteral("O"), QStringLiteral("OCUPADA")}});
+    situacaoVirtual(d.qryContas, {{Texto(SituacaoCaixa::Aberto), aberto}, {Texto(SituacaoCaixa::Fechado), fechado}});
+    situacaoVirtual(d.qryOrcamento, {{Texto(SituacaoOrcamento::Aberto), aberto},
+                                     {Texto(SituacaoOrcamento::Fechado), fechado},
+                                     {Texto(SituacaoOrcamento::Cancelado), QStringLiteral("CANCELADO")}});
+    situacaoVirtual(d.qryMesas, {{Texto(SituacaoMesa::Livre), QStringLiteral("LIVRE")},
+                                 {Texto(SituacaoMesa::Ocupada), QStringLiteral("OCUPADA")}});
     d.qryMesas.addCalculatedField(QStringLiteral("VIRTUAL_MESA"), db::FieldType::String, 20);
     d.qryMesas.onCalcFields = [situacao = d.qryMesas.onCalcFields](Query &q) {
         situacao(q);

@@ -146,11 +146,11 @@ int TDados::Numerador(const QString &Tabela, const QString &Campo, const QString
 
 // ---- shared lookups -------------------------------------------------------------------------
 
-int TDados::buscafpg(const QString &tipo)
+int TDados::buscafpg(TipoPagamento tipo)
 {
     db::Query q(Conexao);
     q.setSql(QStringLiteral("select first 1 CODIGO from FORMA_PAGAMENTO where TIPO = :TIPO order by CODIGO"));
-    q.paramByName(QStringLiteral("TIPO")).setAsString(tipo);
+    q.paramByName(QStringLiteral("TIPO")).setAsString(Texto(tipo));
     q.open();
     return int(q.field(0).asInteger());
 }

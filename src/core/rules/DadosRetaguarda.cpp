@@ -2,6 +2,7 @@
 
 #include "Abort.h"
 #include "constantes/TipoImpressora.h"
+#include "constantes/TipoReceber.h"
 #include "sys/ArquivoPrivado.h"
 #include "sys/Clock.h"
 
@@ -511,8 +512,9 @@ void TDados::UpdateTipoBoleto(int codigo)
                 .asInteger()
             != 0)
             return;
-        withSql(qryExecute, QStringLiteral("update creceber set TIPO='B', NBOLETO=:NBOLETO where codigo=:codigo"),
-                {{"NBOLETO", integer(RetornoNumeroBoleto())}, {"codigo", integer(codigo)}})
+        withSql(qryExecute, QStringLiteral("update creceber set TIPO=:TIPO, NBOLETO=:NBOLETO where codigo=:codigo"),
+                {{"TIPO", Texto(TipoReceber::Boleto)}, {"NBOLETO", integer(RetornoNumeroBoleto())},
+                 {"codigo", integer(codigo)}})
             .execSql();
         Conexao.commit();
     });

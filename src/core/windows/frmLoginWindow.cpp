@@ -1,4 +1,5 @@
 #include "frmLoginWindow.h"
+#include "constantes/SituacaoCaixa.h"
 #include "ui/Componentes.h"
 
 #include "Abort.h"
@@ -161,7 +162,7 @@ bool TfrmLoginWindow::btOKClick()
     QueryLogado.open();
     const QString computador = m_dados.Getcomputer();
     for (QueryLogado.first(); !QueryLogado.eof(); QueryLogado.next()) {
-        if (QueryLogado.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("A")
+        if (SituacaoCaixaDe(QueryLogado.fieldByName(QStringLiteral("SITUACAO")).asString()) == SituacaoCaixa::Aberto
             && QueryLogado.fieldByName(QStringLiteral("NOME_TERMINAL")).asString() == computador)
             continue;
         ExibirAviso(QStringLiteral("ESSE USUÁRIO JÁ ESTA LOGADO EM OUTRO COMPUTADOR.\n"

@@ -3,6 +3,7 @@
 #include "Abort.h"
 #include "Dados.h"
 #include "MovimentoCaixa.h"
+#include "constantes/SituacaoCaixa.h"
 #include "db/KeyNumbering.h"
 #include "sys/Clock.h"
 
@@ -17,7 +18,7 @@ const QString kContas = QStringLiteral(
     "AND (SITUACAO IS NULL OR SITUACAO = 'F') AND ATIVO = 'S' ORDER BY DESCRICAO");
 // Only a till still closed is opened: another terminal may have opened it since the list.
 const QString kAbreConta = QStringLiteral(
-    "UPDATE CONTAS SET DATA_ABERTURA = :HOJE, SITUACAO = 'A', LOTE = :LOTE, ID_USUARIO = :ID "
+    "UPDATE CONTAS SET DATA_ABERTURA = :HOJE, SITUACAO = :SITUACAO, LOTE = :LOTE, ID_USUARIO = :ID "
     "WHERE CODIGO = :COD AND (SITUACAO IS NULL OR SITUACAO = 'F')");
 const QString kDescricao = QStringLiteral("SELECT DESCRICAO FROM CONTAS WHERE CODIGO = :COD");
 const QString kGaveta = QStringLiteral("INSERT INTO GAVETA (CODIGO, FLAG, QTD_ABERTO) VALUES (:CODIGO, :LOTE, 0)");
@@ -69,6 +70,7 @@ std::optional<QString> TAberturaCaixa::AbreCaixa(int conta, Currency valor)
             db::Query q(conexao);
             q.setSql(kAbreConta);
             q.paramByName(QStringLiteral("HOJE")).setAsDate(hoje);
+            q.paramByName(QStringLiteral("SITUACAO")).setAsString(Texto(SituacaoCaixa::Aberto));
             q.paramByName(QStringLiteral("LOTE")).setAsInteger(lote);
             q.paramByName(QStringLiteral("ID")).setAsInteger(m_dados.idUsuario);
             q.paramByName(QStringLiteral("COD")).setAsInteger(conta);

@@ -3,6 +3,7 @@
 #include "DMEstoque.h"
 #include "Dados.h"
 #include "TotaisPedido.h"
+#include "constantes/FecharMotoboy.h"
 #include "constantes/SituacaoNFCe.h"
 #include "db/Connection.h"
 #include "db/Query.h"
@@ -15,7 +16,7 @@ const QString kSituacao = QStringLiteral("SELECT SITUACAO FROM VENDAS_MASTER WHE
 const QString kNFCe = QStringLiteral("select NUMERO, SITUACAO from nfce_master where fk_venda=:venda order by CODIGO");
 // The state is checked by the update itself, so that two terminals cannot both cancel.
 const QString kCancela = QStringLiteral(
-    "UPDATE VENDAS_MASTER SET SITUACAO = 'C', FECHAR_MOTOBOY = 'F' "
+    "UPDATE VENDAS_MASTER SET SITUACAO = :SITUACAO, FECHAR_MOTOBOY = :FECHAR_MOTOBOY "
     "WHERE CODIGO = :CODIGO AND SITUACAO IN ('X', 'F')");
 const QString kTaxas = QStringLiteral("SELECT TAXA_ENTREGA, TROCO FROM VENDAS_MASTER WHERE CODIGO = :CODIGO");
 const QString kLinhas = QStringLiteral(
@@ -26,9 +27,9 @@ const QString kLinhas = QStringLiteral(
 
 TCancelaPedido::TCancelaPedido(TDados &dados, TDMEstoque &estoque) : m_dados(dados), m_estoque(estoque) {}
 
-bool TCancelaPedido::Cancelavel(const QString &situacao)
+bool TCancelaPedido::Cancelavel(std::optional<SituacaoPedido> situacao)
 {
-    return situacao == QLatin1String("X") || situacao == QLatin1String("F");
+    return situacao == SituacaoPedido::Aberto || situacao == SituacaoPedido::Pago;
 }
 
 QString TCancelaPedido::MsgNaoCancelado()
@@ -37,13 +38,13 @@ QString TCancelaPedido::MsgNaoCancelado()
                           "ELE JÁ FOI CANCELADO OU FECHADO EM OUTRO TERMINAL.");
 }
 
-QString TCancelaPedido::Situacao(int codigo)
+std::optional<SituacaoPedido> TCancelaPedido::Situacao(int codigo)
 {
     db::Query q(m_dados.Conexao);
     q.setSql(kSituacao);
     q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
     q.open();
-    return db::textOf(q, "SITUACAO");
+    return SituacaoPedidoDe(db::textOf(q, "SITUACAO"));
 }
 
 QString TCancelaPedido::AvisoNFCe(int codigo)
@@ -68,6 +69,8 @@ bool TCancelaPedido::Cancela(int codigo)
         cancelou = false;
         db::Query q(conexao);
         q.setSql(kCancela);
+        q.paramByName(QStringLiteral("SITUACAO")).setAsString(Texto(SituacaoPedido::Cancelado));
+        q.paramByName(QStringLiteral("FECHAR_MOTOBOY")).setAsString(Texto(FecharMotoboy::ForaDoQuadro));
         q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
         if (q.execSql() == 0)
             return;

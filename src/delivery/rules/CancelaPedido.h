@@ -1,6 +1,10 @@
 #pragma once
 
+#include "constantes/SituacaoPedido.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace tavo {
 
@@ -16,12 +20,13 @@ public:
     TCancelaPedido(TDados &dados, TDMEstoque &estoque);
 
     // Only an open ('X') or paid ('F') order may be cancelled.
-    static bool Cancelavel(const QString &situacao);
+    static bool Cancelavel(std::optional<SituacaoPedido> situacao);
     // Why Cancela did nothing: the order's state changed since it was read (another terminal).
     static QString MsgNaoCancelado();
 
-    // The order's SITUACAO as committed now; "" when there is no such order.
-    QString Situacao(int codigo);
+    // The order's SITUACAO as committed now; none when there is no such order (or for a
+    // letter the table does not hold).
+    std::optional<SituacaoPedido> Situacao(int codigo);
 
     // What the question adds about the order's NFC-e: "Existe NFC-e emitida para esta venda!"
     // and "Número NFCe...:" with its NUMERO on two lines when the first NFC-e of the order has

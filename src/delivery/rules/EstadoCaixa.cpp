@@ -1,6 +1,7 @@
 #include "EstadoCaixa.h"
 
 #include "Dados.h"
+#include "constantes/SituacaoCaixa.h"
 
 namespace tavo {
 
@@ -33,7 +34,7 @@ void TEstadoCaixa::ConfereCaixa(TDados &dados)
         "from contas where id_usuario = :id AND SITUACAO = 'A'"));
     q.paramByName(QStringLiteral("id")).setAsInteger(dados.idUsuario);
     q.open();
-    Caixa_Aberto = db::textOf(q, "SITUACAO") == QLatin1String("A");
+    Caixa_Aberto = SituacaoCaixaDe(db::textOf(q, "SITUACAO")) == SituacaoCaixa::Aberto;
     if (!Caixa_Aberto) {
         Tag = 1;
         SemCaixa(dados);

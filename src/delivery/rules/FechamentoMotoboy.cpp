@@ -1,6 +1,8 @@
 #include "FechamentoMotoboy.h"
 
 #include "TotaisPedido.h"
+#include "constantes/SituacaoAcerto.h"
+#include "constantes/TipoPagamento.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "sys/Clock.h"
@@ -60,9 +62,9 @@ const QString kItem = QStringLiteral(
 const QString kNovoFechamento = QStringLiteral(
     "INSERT INTO FECHAMENTO_MOTOBOY (CODIGO, NOME_MOTOBOY, DATA_FECHAMENTO, HORA_FECHAMENTO, "
     "ENTREGAS, DINHEIRO, FIADO, PIX, CARTAO, DESPESAS, GERAL, SITUACAO) "
-    "VALUES (:CODIGO, :NOME, :DATA, :HORA, 0, :DINHEIRO, 0, 0, 0, :DESPESAS, :GERAL, 'A')");
+    "VALUES (:CODIGO, :NOME, :DATA, :HORA, 0, :DINHEIRO, 0, 0, 0, :DESPESAS, :GERAL, :SITUACAO)");
 const QString kFechaConta = QStringLiteral(
-    "UPDATE FECHAMENTO_MOTOBOY SET SITUACAO = 'F', "
+    "UPDATE FECHAMENTO_MOTOBOY SET SITUACAO = :SITUACAO, "
     "GERAL = COALESCE(DINHEIRO, 0) - COALESCE(DESPESAS, 0) "
     "WHERE CODIGO = :CODIGO AND SITUACAO = 'A'");
 
@@ -84,14 +86,14 @@ db::Value opcional(const std::optional<Currency> &v)
 
 ColunaFechamento ColunaDaForma(const QString &tipo, const QString &descricao)
 {
-    const QString t = tipo.trimmed();
-    if (t == QLatin1String("D"))
+    const std::optional<TipoPagamento> t = TipoPagamentoDe(tipo.trimmed());
+    if (t == TipoPagamento::Dinheiro)
         return ColunaFechamento::Dinheiro;
-    if (t == QLatin1String("F"))
+    if (t == TipoPagamento::Prazo)
         return ColunaFechamento::Fiado;
-    if (t == QLatin1String("C") || t == QLatin1String("E"))
+    if (t == TipoPagamento::CartaoCredito || t == TipoPagamento::CartaoDebito)
         return ColunaFechamento::Cartao;
-    if (t == QLatin1String("B"))
+    if (t == TipoPagamento::Pix)
         return ColunaFechamento::Pix;
     if (descricao == QLatin1String("DINHEIRO"))
         return ColunaFechamento::Dinheiro;
@@ -331,6 +333,7 @@ std::optional<QString> TFechamentoMotoboy::NovoFechamento(const QString &nome,
             q.paramByName(QStringLiteral("DINHEIRO")).setValue(opcional(dinheiro));
             q.paramByName(QStringLiteral("DESPESAS")).setValue(opcional(despesas));
             q.paramByName(QStringLiteral("GERAL")).setAsCurrency(geral);
+            q.paramByName(QStringLiteral("SITUACAO")).setAsString(Texto(SituacaoAcerto::Aberto));
             q.execSql();
         });
     });
@@ -365,6 +368,7 @@ bool TFechamentoMotoboy::FechaConta(int codigo)
         Query q(m_conexao);
         q.setSql(kFechaConta);
         q.paramByName(kCodigo).setAsInteger(codigo);
+        q.paramByName(QStringLiteral("SITUACAO")).setAsString(Texto(SituacaoAcerto::Fechado));
         return q.execSql() == 1;
     });
 }

@@ -4,6 +4,10 @@
 #include "Dados.h"
 #include "ImpressaoPedido.h"
 #include "Mensagem.h"
+#include "constantes/SituacaoPagamento.h"
+#include "constantes/SituacaoReceber.h"
+#include "constantes/TipoPedido.h"
+#include "constantes/TipoReceber.h"
 #include "db/Connection.h"
 #include "db/KeyNumbering.h"
 #include "sys/Clock.h"
@@ -17,12 +21,6 @@ namespace {
 
 using db::Query;
 
-const QString kDinheiro = QStringLiteral("D");
-const QString kPrazo = QStringLiteral("F");
-const QString kCheque = QStringLiteral("Q");
-const QString kCredito = QStringLiteral("C");
-const QString kDebito = QStringLiteral("E");
-const QString kPix = QStringLiteral("B");
 const QString kAviso = QStringLiteral("AVISO");
 
 // The company's settings and its default customer; CODIGO 0 takes the first company.
@@ -45,18 +43,18 @@ const QString kTrava = QStringLiteral(
 const QString kFechaVenda = QStringLiteral(
     "UPDATE VENDAS_MASTER SET NOME = :NOME, CPF_NOTA = :CPF, ID_CLIENTE = :CLIENTE, DESCONTO = :DESCONTO, "
     "PERCENTUAL = :PERCENTUAL, ACRESCIMO = :ACRESCIMO, PERCENTUAL_ACRESCIMO = :PACRESCIMO, TOTAL = :TOTAL, "
-    "TROCO = :TROCO, QRCODE_PIX = COALESCE(:QR, QRCODE_PIX), FORMA_PAGAMENTO = :FORMAS, SITUACAO = 'F', "
-    "FLAG_NFCE = 'N', TIPO = 'V', LOTE = :LOTE, NECF = COALESCE((SELECT FIRST 1 NUMERO FROM NFCE_MASTER "
+    "TROCO = :TROCO, QRCODE_PIX = COALESCE(:QR, QRCODE_PIX), FORMA_PAGAMENTO = :FORMAS, SITUACAO = :SITUACAO, "
+    "FLAG_NFCE = 'N', TIPO = :TIPO, LOTE = :LOTE, NECF = COALESCE((SELECT FIRST 1 NUMERO FROM NFCE_MASTER "
     "WHERE FK_VENDA = :CODIGO ORDER BY CODIGO + 0), 0) WHERE CODIGO = :CODIGO");
 // Each form's first payment row of the sale, all in one look.
 const QString kFpgExistentes = QStringLiteral(
     "SELECT FORMA, MIN(CODIGO) FROM VENDAS_FPG WHERE VENDAS_MASTER = :VENDA GROUP BY FORMA");
 const QString kFpgAltera = QStringLiteral(
-    "UPDATE VENDAS_FPG SET ID_FORMA = :FORMA, VALOR = :VALOR, FK_USUARIO = :USUARIO, SITUACAO = 'F', "
+    "UPDATE VENDAS_FPG SET ID_FORMA = :FORMA, VALOR = :VALOR, FK_USUARIO = :USUARIO, SITUACAO = :SITUACAO, "
     "TIPO = :TIPO, TROCO = 0, FEZ_TEF = 'N' WHERE CODIGO = :CODIGO");
 const QString kFpgInsere = QStringLiteral(
     "INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FK_USUARIO, SITUACAO, TIPO, TROCO, "
-    "FEZ_TEF, FORMA) VALUES (:CODIGO, :VENDA, :FORMA, :VALOR, :USUARIO, 'F', :TIPO, 0, 'N', :DESCRICAO)");
+    "FEZ_TEF, FORMA) VALUES (:CODIGO, :VENDA, :FORMA, :VALOR, :USUARIO, :SITUACAO, :TIPO, 0, 'N', :DESCRICAO)");
 const QString kCaixa = QStringLiteral(
     "INSERT INTO CAIXA (CODIGO, EMPRESA, FKVENDA, TRANSFERENCIA, FPG, DT_CADASTRO, TIPO_MOVIMENTO, EMISSAO, "
     "DOC, HISTORICO, ENTRADA, SAIDA, FKPLANO, FKCONTA, ECARTAO, ID_USUARIO, HORA_EMISSAO, FK_CARTAO) VALUES "
@@ -66,7 +64,7 @@ const QString kReceber = QStringLiteral(
     "INSERT INTO CRECEBER (CODIGO, DATA, FKCLIENTE, DOC, VALOR, DTVENCIMENTO, HISTORICO, DESCONTO, JUROS, "
     "VRECEBIDO, VL_RESTANTE, SITUACAO, FKEMPRESA, FK_VENDA, TIPO, ID_VENDEDOR, FPG_VENDA, REMESSA, "
     "REMESSA_REENVIAR) VALUES (:CODIGO, :DATA, :CLIENTE, :DOC, :VALOR, :VENCIMENTO, :HISTORICO, 0, 0, 0, "
-    ":VALOR, 'A', :EMPRESA, :VENDA, 'T', :VENDEDOR, :FPG, 'N', 'S')");
+    ":VALOR, :SITUACAO, :EMPRESA, :VENDA, :TIPO, :VENDEDOR, :FPG, 'N', 'S')");
 const QString kCreditoUsado = QStringLiteral(
     "UPDATE PESSOA SET CREDITO_USADO = COALESCE(CREDITO_USADO, 0) + :VALOR WHERE CODIGO = :CLIENTE");
 // "+ 0" where a sale's first row is looked for: ordered by the bare key, the engine walks the
@@ -300,21 +298,21 @@ bool TFinalizaPagamento::Portoes(const TVendaPagamento &venda, const TPagamentos
     qrcode.clear();
     m_empresa.reset();
     const std::optional<TVendaPagamento> agora = LeVendaPagamento(m_dados, venda.codigo);
-    if (!agora || agora->situacao != QLatin1String("X")) {
+    if (!agora || agora->situacao != SituacaoPedido::Aberto) {
         aviso(MsgPedidoFechado());
         return false;
     }
     const std::vector<TPagamentoSelecionado> formas = pagamentos.porForma();
     Currency aPrazo;
     for (const TPagamentoSelecionado &p : formas)
-        if (p.forma.tipo == kPrazo || p.forma.tipo == kCheque)
+        if (p.forma.eh(TipoPagamento::Prazo) || p.forma.eh(TipoPagamento::Cheque))
             aPrazo += p.VALOR;
     if (!aPrazo.isZero() && (venda.idCliente <= 1 || venda.idCliente == empresa().clientePadrao)) {
         aviso(MsgClienteInvalido());
         return false;
     }
     std::optional<TConfiguraPix> pix;
-    if (pagamentos.temTipo(kPix)) {
+    if (pagamentos.temTipo(TipoPagamento::Pix)) {
         pix = m_efeitos.pixAtivo();
         if (!pix) {
             aviso(MsgSemPix());
@@ -329,7 +327,7 @@ bool TFinalizaPagamento::Portoes(const TVendaPagamento &venda, const TPagamentos
             return false;
     }
     for (const TPagamentoSelecionado &p : formas) {
-        if (p.forma.tipo != kPix)
+        if (!p.forma.eh(TipoPagamento::Pix))
             continue;
         QString payload;
         const bool recebido = m_efeitos.cobraPix(*pix, venda.codigo, p.VALOR, payload);
@@ -395,7 +393,7 @@ void TFinalizaPagamento::gravaCaixa()
 
 void TFinalizaPagamento::lancaCaixa(const Empresa &e, int venda, const TPagamentoSelecionado &p)
 {
-    const QString tipo = p.forma.tipo;
+    const std::optional<TipoPagamento> tipo = TipoPagamentoDe(p.forma.tipo);
     const QDate hoje = Clock::today();
     const QString doc = QString::number(venda);
     const QString ref = QStringLiteral("VENDA Nº") + doc;
@@ -404,13 +402,13 @@ void TFinalizaPagamento::lancaCaixa(const Empresa &e, int venda, const TPagament
     const int usuario = m_dados.idUsuario;
     const Currency taxa = p.VALOR.percent(p.forma.taxa, 2);
     const QDate dia = hoje.addDays(p.forma.dias);
-    if (tipo == kDinheiro) {
+    if (tipo == TipoPagamento::Dinheiro) {
         adicionaCaixa(QStringLiteral("VA"), hoje, doc, ref + QStringLiteral(" - DINHEIRO"), p.VALOR, {}, e.planoVenda,
                     e.caixaGeral, {}, FID_Usuario, e.codigo, venda, fpg, 0);
-    } else if (tipo == kDebito && e.lancaCartao) {
+    } else if (tipo == TipoPagamento::CartaoDebito && e.lancaCartao) {
         adicionaCaixa(QStringLiteral("CD"), dia, doc, ref + QStringLiteral(" - CARTÃO DE DÉBITO"), p.VALOR, {},
                     e.planoVenda, conta, QStringLiteral("D"), usuario, e.codigo, venda, fpg, 0);
-    } else if (tipo == kCredito && e.lancaCartao) {
+    } else if (tipo == TipoPagamento::CartaoCredito && e.lancaCartao) {
         // The last instalment takes what the rounded ones leave, so they add up to the amount.
         const int n = p.forma.parcelas <= 0 ? 1 : p.forma.parcelas;
         const Currency parcela = (p.VALOR / Currency::fromInt(n)).rounded(2);
@@ -419,7 +417,7 @@ void TFinalizaPagamento::lancaCaixa(const Empresa &e, int venda, const TPagament
                         QStringLiteral("REF.") + ref + QStringLiteral(" - CARTÃO DE CRÉDITO"),
                         i < n ? parcela : p.VALOR - parcela * (n - 1), {}, e.planoVenda, conta, QStringLiteral("C"),
                         usuario, e.codigo, venda, fpg, p.forma.codigo);
-    } else if (tipo == kPix && e.lancaPix) {
+    } else if (tipo == TipoPagamento::Pix && e.lancaPix) {
         adicionaCaixa(QStringLiteral("PX"), dia, doc, ref + QStringLiteral(" - PIX"), p.VALOR, {}, e.planoVenda, conta,
                     {}, usuario, e.codigo, venda, fpg, 0);
         if (taxa > Currency())
@@ -429,7 +427,7 @@ void TFinalizaPagamento::lancaCaixa(const Empresa &e, int venda, const TPagament
     } else {
         return;
     }
-    if ((tipo == kDebito || tipo == kCredito) && taxa > Currency())
+    if ((tipo == TipoPagamento::CartaoDebito || tipo == TipoPagamento::CartaoCredito) && taxa > Currency())
         adicionaCaixa(QStringLiteral("TD"), dia, doc, ref + QStringLiteral(" - TAXA CARTÃO"), {}, taxa, e.planoTaxa, conta,
                     QStringLiteral("D"), usuario, e.codigo, venda, fpg, 0);
 }
@@ -448,7 +446,7 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
         param(*q, "CODIGO", std::int64_t(codigo));
         param(*q, "CLIENTE", std::int64_t(venda.idCliente));
         q->open();
-        if (q->isEmpty() || db::textOf(*q, "SITUACAO").trimmed() != QLatin1String("X"))
+        if (q->isEmpty() || SituacaoPedidoDe(db::textOf(*q, "SITUACAO").trimmed()) != SituacaoPedido::Aberto)
             throw ERecusa(MsgPedidoFechado());
         TVendaPagamento lida = venda;
         lida.subtotal = q->fieldByName(QStringLiteral("SUBTOTAL")).asCurrency();
@@ -473,6 +471,8 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
         param(*q, "TROCO", pagamentos.troco());
         param(*q, "QR", textoOuNulo(qrcode));
         param(*q, "FORMAS", TextoFormas(pagamentos));
+        param(*q, "SITUACAO", Texto(SituacaoPedido::Pago));
+        param(*q, "TIPO", Texto(TipoPedido::Vendido));
         param(*q, "LOTE", std::int64_t(m_dados.Lote));
         param(*q, "CODIGO", std::int64_t(codigo));
         q->execSql();
@@ -495,6 +495,7 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
             param(grava, "VALOR", p.VALOR);
             param(grava, "USUARIO", std::int64_t(FID_Usuario));
             param(grava, "TIPO", p.forma.tipo);
+            param(grava, "SITUACAO", Texto(SituacaoPagamento::Finalizado));
             if (existente) {
                 param(grava, "CODIGO", std::int64_t(existente));
                 grava.execSql();
@@ -509,18 +510,21 @@ void TFinalizaPagamento::GravaRegistros(const TVendaPagamento &venda, const TPag
 
             lancaCaixa(e, codigo, p);
 
-            if (p.forma.tipo == kPrazo || p.forma.tipo == kCheque) {
+            if (p.forma.eh(TipoPagamento::Prazo) || p.forma.eh(TipoPagamento::Cheque)) {
                 q = &consulta(kReceber);
                 param(*q, "DATA", hoje);
                 param(*q, "CLIENTE", std::int64_t(venda.idCliente));
                 param(*q, "DOC", QString::number(codigo) + QStringLiteral("/1"));
                 param(*q, "VALOR", p.VALOR);
                 param(*q, "VENCIMENTO", hoje.addDays(30));
-                param(*q, "HISTORICO", p.forma.tipo == kCheque ? ref + QStringLiteral(" RECEBIDO C/ CHEQUE") : ref);
+                param(*q, "HISTORICO",
+                      p.forma.eh(TipoPagamento::Cheque) ? ref + QStringLiteral(" RECEBIDO C/ CHEQUE") : ref);
                 param(*q, "EMPRESA", std::int64_t(e.codigo));
                 param(*q, "VENDA", std::int64_t(codigo));
                 param(*q, "VENDEDOR", inteiroOuNulo(venda.fkVendedor));
                 param(*q, "FPG", std::int64_t(p.forma.codigo));
+                param(*q, "SITUACAO", Texto(SituacaoReceber::Aberto));
+                param(*q, "TIPO", Texto(TipoReceber::Titulo));
                 db::insertWithNextKey(c, QStringLiteral("CRECEBER"), QStringLiteral("CODIGO"), [&](std::int64_t k) {
                     param(*q, "CODIGO", k);
                     q->execSql();
@@ -659,7 +663,7 @@ bool TFinalizaPagamento::Finaliza(TTeclaFinalizar tecla, const TVendaPagamento &
         return false;
     }
     var_Finalizou = true;
-    const bool aPrazo = pagamentos.temTipo(kPrazo);
+    const bool aPrazo = pagamentos.temTipo(TipoPagamento::Prazo);
     const int codigo = venda.codigo;
     switch (tecla) {
     case TTeclaFinalizar::Finalizar:

@@ -4,6 +4,7 @@
 #include "ImpressoraTerminal.h"
 #include "ItensPedido.h"
 #include "PedidoCarregado.h"
+#include "constantes/TipoPagamento.h"
 
 #include <QCoreApplication>
 
@@ -105,7 +106,7 @@ TImpressaoPedido::Pedido TImpressaoPedido::LePedido(int idVenda)
         QStringLiteral("VENDAS_MASTER"), std::int64_t(idVenda));
     Currency aPrazo;
     for (const report::Linha &pg : pagamentos) {
-        if (texto(pg, QStringLiteral("TIPO")) == QLatin1String("F")) {
+        if (TipoPagamentoDe(texto(pg, QStringLiteral("TIPO"))) == TipoPagamento::Prazo) {
             p.aPrazo = true;
             aPrazo += dinheiro(pg, QStringLiteral("VALOR"));
         }

@@ -1,5 +1,6 @@
 #include "ListaMotoboy.h"
 
+#include "constantes/SituacaoPedido.h"
 #include "db/Connection.h"
 
 namespace tavo {
@@ -81,7 +82,7 @@ void TListaMotoboy::Lista(const QDate &inicio, const QDate &fim, Situacao situac
     qryVenda.paramByName(QStringLiteral("PDATA_FINAL")).setAsDate(fim);
     qryVenda.paramByName(QStringLiteral("TELA")).setAsString(QStringLiteral("DELIVERY"));
     qryVenda.paramByName(QStringLiteral("SITUACAO"))
-        .setAsString(situacao == Situacao::Aberto ? QStringLiteral("F") : QStringLiteral("M"));
+        .setAsString(Texto(situacao == Situacao::Aberto ? SituacaoPedido::Pago : SituacaoPedido::Acertado));
     qryVenda.open();
 }
 
@@ -93,7 +94,7 @@ TListaMotoboy::AFechar TListaMotoboy::PedidosAFechar()
     const int linhaAtual = qryVenda.recNo();
     for (int r = 1; r <= qryVenda.recordCount(); ++r) {
         qryVenda.setRecNo(r);
-        if (db::textOf(qryVenda, "SITUACAO") != QLatin1String("F"))
+        if (SituacaoPedidoDe(db::textOf(qryVenda, "SITUACAO")) != SituacaoPedido::Pago)
             continue;
         ++a.pedidos;
         a.total += qryVenda.fieldByName(QStringLiteral("TOTAL")).asCurrency();
@@ -123,16 +124,16 @@ int TListaMotoboy::FechaMotoboy()
             atual.setSql(kSituacaoAtual);
             for (int r = 1; r <= qryVenda.recordCount(); ++r) {
                 qryVenda.setRecNo(r);
-                if (db::textOf(qryVenda, "SITUACAO") != QLatin1String("F"))
+                if (SituacaoPedidoDe(db::textOf(qryVenda, "SITUACAO")) != SituacaoPedido::Pago)
                     continue;
                 // Cancelled or settled on another terminal since it was listed: left alone.
                 atual.close();
                 atual.paramByName(QStringLiteral("CODIGO")).setValue(qryVenda.fieldByName(QStringLiteral("CODIGO")).value());
                 atual.open();
-                if (db::textOf(atual, "SITUACAO") != QLatin1String("F"))
+                if (SituacaoPedidoDe(db::textOf(atual, "SITUACAO")) != SituacaoPedido::Pago)
                     continue;
                 qryVenda.edit();
-                qryVenda.fieldByName(QStringLiteral("SITUACAO")).setAsString(QStringLiteral("M"));
+                qryVenda.fieldByName(QStringLiteral("SITUACAO")).setAsString(Texto(SituacaoPedido::Acertado));
                 qryVenda.post();
                 ++quantos;
             }

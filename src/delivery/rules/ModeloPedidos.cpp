@@ -1,5 +1,6 @@
 #include "ModeloPedidos.h"
 
+#include "constantes/SituacaoPedido.h"
 #include "db/Currency.h"
 
 namespace tavo {
@@ -43,7 +44,7 @@ QVariant TModeloPedidos::data(const QModelIndex &index, int role) const
     case WhatsAppRole: return texto(linha, "WHATSAPP");
     case ClienteRole: return texto(linha, "NOME") + QLatin1Char('\n') + texto(linha, "WHATSAPP");
     case SituacaoRole: return texto(linha, "SITUACAO");
-    case AbertoRole: return texto(linha, "SITUACAO") == QLatin1String("X");
+    case AbertoRole: return SituacaoPedidoDe(texto(linha, "SITUACAO")) == SituacaoPedido::Aberto;
     case PagamentoRole: return texto(linha, "FORMA_PAGAMENTO");
     case TotalRole: {
         db::Query &q = m_quadro.qryVendaGrid;

@@ -76,7 +76,7 @@ int LancaMovimentoCaixa(TDados &dados, const TMovimentoCaixa &m)
 
 void LancaCaixaGeral(TDados &dados, const TEmpresaCaixa &empresa, const TLancamentoCaixaGeral &l)
 {
-    const int fpg = dados.buscafpg(QStringLiteral("D"));
+    const int fpg = dados.buscafpg(TipoPagamento::Dinheiro);
     db::Query &c = dados.qryCaixa;
     // Opened on no rows: only the new row is wanted, not the company's day.
     c.close();

@@ -10,7 +10,6 @@ namespace tavo {
 namespace {
 
 const QString kFormas = QStringLiteral("SELECT * FROM FORMA_PAGAMENTO WHERE ATIVO ='S' ORDER BY CODIGO");
-const QString kDinheiro = QStringLiteral("D");
 
 int inteiro(db::Query &q, const char *coluna)
 {
@@ -78,10 +77,10 @@ Currency TPagamentosEscolhidos::troco() const
     return r < Currency() ? -r : Currency();
 }
 
-bool TPagamentosEscolhidos::temTipo(const QString &tipo) const
+bool TPagamentosEscolhidos::temTipo(TipoPagamento tipo) const
 {
     return std::any_of(m_linhas.begin(), m_linhas.end(),
-                       [&](const TPagamentoSelecionado &l) { return l.forma.tipo == tipo; });
+                       [&](const TPagamentoSelecionado &l) { return l.forma.eh(tipo); });
 }
 
 std::optional<QString> TPagamentosEscolhidos::adiciona(const TFormaPagamento &forma, Currency digitado)
@@ -91,7 +90,7 @@ std::optional<QString> TPagamentosEscolhidos::adiciona(const TFormaPagamento &fo
         return MsgSemValor();
     if (digitado <= Currency())
         return MsgValorInvalido();
-    if (digitado > resta && forma.tipo != kDinheiro)
+    if (digitado > resta && !forma.eh(TipoPagamento::Dinheiro))
         return MsgTrocoSoEmDinheiro();
     m_linhas.push_back({forma, Currency(), digitado.rounded(2)});
     recalcula();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constantes/TipoPagamento.h"
 #include "db/Currency.h"
 
 #include <QString>
@@ -17,12 +18,14 @@ struct TFormaPagamento
     int codigo = 0;
     QString descricao;
     QString tecla;      // the letter key that chooses it
-    QString tipo;       // 'D' cash, 'F' on account, 'C' credit, 'E' debit, 'B' Pix, 'Q' cheque...
+    QString tipo;       // FORMA_PAGAMENTO.TIPO as stored (TipoPagamento)
     Currency taxa;      // the fee, in percent of the amount
     QString geraCr;
     int dias = 0;       // days until the ledger date
     int parcelas = 0;   // instalments (0 or less counts as 1)
     int contaDestino = 0;
+
+    bool eh(TipoPagamento t) const { return TipoPagamentoDe(tipo) == t; }
 };
 
 // The active forms (ATIVO 'S') by CODIGO.
@@ -56,7 +59,7 @@ public:
 
     const std::vector<TPagamentoSelecionado> &linhas() const { return m_linhas; }
     bool vazio() const { return m_linhas.empty(); }
-    bool temTipo(const QString &tipo) const;
+    bool temTipo(TipoPagamento tipo) const;
 
     // A row for `forma` of the typed amount. Refused (the message, nothing added): nothing
     // left to pay, an amount of 0 or less, or above what remains on a form other than cash.

@@ -1,6 +1,7 @@
 #include "PedidoCarregado.h"
 
 #include "TotaisPedido.h"
+#include "constantes/SituacaoPedido.h"
 #include "db/Connection.h"
 
 #include <array>
@@ -48,15 +49,6 @@ const std::array<std::pair<const char *, const char *>, 5> kDeEndereco{{
     {"VIRTUAL_ENDERECO", "ENDERECO"}, {"VIRTUAL_NUMERO", "NUMERO"}, {"VIRTUAL_BAIRRO", "BAIRRO"},
     {"VIRTUAL_COMPLEMENTO", "COMPLEMENTO"}, {"VIRTUAL_NOME", "NOME"},
 }};
-
-QString situacao(const QString &s)
-{
-    if (s == QLatin1String("X"))
-        return QStringLiteral("ABERTO");
-    if (s == QLatin1String("F"))
-        return QStringLiteral("FECHADO");
-    return QString();
-}
 
 } // namespace
 
@@ -156,6 +148,23 @@ int TPedidoCarregado::Codigo() const
     return int(const_cast<db::Query &>(qryVenda).fieldByName(QStringLiteral("CODIGO")).asInteger());
 }
 
+QString SituacaoExibida(const QString &situacao)
+{
+    const std::optional<SituacaoPedido> s = SituacaoPedidoDe(situacao);
+    if (s == SituacaoPedido::Aberto)
+        return QStringLiteral("ABERTO");
+    if (s == SituacaoPedido::Pago)
+        return QStringLiteral("FECHADO");
+    return QString();
+}
+
+std::optional<SituacaoPedido> TPedidoCarregado::Situacao() const
+{
+    if (!Carregado())
+        return std::nullopt;
+    return SituacaoPedidoDe(const_cast<db::Query &>(qryVenda).fieldByName(QStringLiteral("SITUACAO")).asString());
+}
+
 void TPedidoCarregado::calculaVenda(db::Query &q)
 {
     const QString chave = db::textOf(q, "ID_CLIENTE") + QLatin1Char('|') + db::textOf(q, "FK_VENDEDOR")
@@ -196,7 +205,7 @@ void TPedidoCarregado::calculaVenda(db::Query &q)
     }
     q.fieldByName(QStringLiteral("VIRTUAL_TABELA")).setAsString(tabela);
     q.fieldByName(QStringLiteral("VIRTUAL_TX_ACRESC")).setValue(acrescimo);
-    q.fieldByName(QStringLiteral("VIRTUAL_SITUACAO")).setAsString(situacao(db::textOf(q, "SITUACAO")));
+    q.fieldByName(QStringLiteral("VIRTUAL_SITUACAO")).setAsString(SituacaoExibida(db::textOf(q, "SITUACAO")));
 }
 
 void TPedidoCarregado::calculaItem(db::Query &q)

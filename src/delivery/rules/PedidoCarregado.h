@@ -1,13 +1,19 @@
 #pragma once
 
+#include "constantes/SituacaoPedido.h"
 #include "db/Currency.h"
 #include "db/Query.h"
 
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 namespace tavo {
+
+// What the order's and its lines' VIRTUAL_SITUACAO show for a stored SITUACAO: "ABERTO" for
+// an open one, "FECHADO" for a paid one, "" for any other.
+QString SituacaoExibida(const QString &situacao);
 
 // The order of the card the user chose, with the lookups the detail panel shows and its lines.
 // Every post or delete of qryVenda recomputes the order's totals (AtualizaTotais) with the fee
@@ -28,6 +34,8 @@ public:
     void Limpa();
     bool Carregado() const { return qryVenda.isActive() && !qryVenda.isEmpty(); }
     int Codigo() const;
+    // The loaded order's SITUACAO; none when nothing is loaded or for a letter not in the table.
+    std::optional<SituacaoPedido> Situacao() const;
 
     Currency cTaxaEntrega;
     Currency cTroco;

@@ -3,6 +3,9 @@
 #include "Dados.h"
 #include "PedidoCarregado.h"
 #include "TotaisPedido.h"
+#include "constantes/FecharMotoboy.h"
+#include "constantes/SituacaoPedido.h"
+#include "constantes/TipoPedido.h"
 #include "db/Connection.h"
 #include "sys/Clock.h"
 
@@ -183,7 +186,7 @@ int TPedidoVenda::InsereVenda()
         qryVenda.open();
         try {
             qryVenda.append();
-            campo(qryVenda, "TIPO").setAsString(QStringLiteral("R"));
+            campo(qryVenda, "TIPO").setAsString(Texto(TipoPedido::Aberto));
             campo(qryVenda, "FKEMPRESA").setAsInteger(codEmpresa);
             campo(qryVenda, "FK_USUARIO").setAsInteger(m_dados.idUsuario);
             campo(qryVenda, "ID_CLIENTE").setValue(p.clientePadrao);
@@ -203,8 +206,8 @@ int TPedidoVenda::InsereVenda()
                 campo(qryVenda, dinheiro).setAsCurrency(Currency());
             campo(qryVenda, "TIPO_DESCONTO").setAsString(QStringLiteral("D"));
             campo(qryVenda, "FK_MESA").setAsInteger(0);
-            campo(qryVenda, "SITUACAO").setAsString(QStringLiteral("X"));
-            campo(qryVenda, "FECHAR_MOTOBOY").setAsString(QStringLiteral("A"));
+            campo(qryVenda, "SITUACAO").setAsString(Texto(SituacaoPedido::Aberto));
+            campo(qryVenda, "FECHAR_MOTOBOY").setAsString(Texto(FecharMotoboy::NoQuadro));
             campo(qryVenda, "IMPRIMIR_ITENS").setAsString(QStringLiteral("N"));
             qryVenda.post();
         } catch (...) {
@@ -270,7 +273,7 @@ std::optional<QString> TPedidoVenda::SelecionaCliente(int cliente, int endereco)
             campo(qryVenda, "ID_CLIENTE").setAsInteger(cliente);
             campo(qryVenda, "ID_ENDERECO").setAsInteger(endereco);
             campo(qryVenda, "NOME").setValue(razao);
-            campo(qryVenda, "SITUACAO").setAsString(QStringLiteral("X"));
+            campo(qryVenda, "SITUACAO").setAsString(Texto(SituacaoPedido::Aberto));
             qryVenda.post();
         });
     } catch (...) {
@@ -315,8 +318,8 @@ void TPedidoVenda::Fecha()
     gravaVenda([&] {
         if (!qryVenda.isEditing())
             qryVenda.edit();
-        campo(qryVenda, "SITUACAO").setAsString(QStringLiteral("C"));
-        campo(qryVenda, "FECHAR_MOTOBOY").setAsString(QStringLiteral("F"));
+        campo(qryVenda, "SITUACAO").setAsString(Texto(SituacaoPedido::Cancelado));
+        campo(qryVenda, "FECHAR_MOTOBOY").setAsString(Texto(FecharMotoboy::ForaDoQuadro));
         qryVenda.post();
     });
 }
@@ -333,7 +336,7 @@ bool SeguePagamento(TPedidoCarregado &pedido, int codigo)
 {
     if (codigo <= 0 || !pedido.Carregado() || pedido.Codigo() != codigo)
         return false;
-    return pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString() == QLatin1String("X")
+    return pedido.Situacao() == SituacaoPedido::Aberto
            && pedido.qryItem.isActive() && !pedido.qryItem.isEmpty();
 }
 

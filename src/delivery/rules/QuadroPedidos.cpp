@@ -1,5 +1,7 @@
 #include "QuadroPedidos.h"
 
+#include "PedidoCarregado.h"
+#include "constantes/SituacaoPedido.h"
 #include "db/Connection.h"
 #include "db/Like.h"
 
@@ -133,10 +135,11 @@ TQuadroPedidos::MovimentoFechado TQuadroPedidos::FechaMovimento()
     const int iCodigo = qryVendaGrid.fieldByName(QStringLiteral("CODIGO")).index();
     const int iSituacao = qryVendaGrid.fieldByName(QStringLiteral("SITUACAO")).index();
     for (int r = 0; r < qryVendaGrid.recordCount(); ++r) {
-        const QString situacao = db::valueToText(qryVendaGrid.valueAt(r, iSituacao));
-        if (situacao == QLatin1String("F"))
+        const std::optional<SituacaoPedido> situacao =
+            SituacaoPedidoDe(db::valueToText(qryVendaGrid.valueAt(r, iSituacao)));
+        if (situacao == SituacaoPedido::Pago)
             pagos.push_back(int(db::valueToText(qryVendaGrid.valueAt(r, iCodigo)).toInt()));
-        else if (situacao == QLatin1String("X"))
+        else if (situacao == SituacaoPedido::Aberto)
             ++abertos;
     }
     db::Connection &conexao = qryVendaGrid.connection();
@@ -155,13 +158,8 @@ TQuadroPedidos::MovimentoFechado TQuadroPedidos::FechaMovimento()
 
 void TQuadroPedidos::calculaCampos(db::Query &q)
 {
-    const QString situacao = q.fieldByName(QStringLiteral("SITUACAO")).asString();
-    QString virtualSituacao;
-    if (situacao == QLatin1String("X"))
-        virtualSituacao = QStringLiteral("ABERTO");
-    else if (situacao == QLatin1String("F"))
-        virtualSituacao = QStringLiteral("FECHADO");
-    q.fieldByName(QStringLiteral("VIRTUAL_SITUACAO")).setAsString(virtualSituacao);
+    q.fieldByName(QStringLiteral("VIRTUAL_SITUACAO"))
+        .setAsString(SituacaoExibida(q.fieldByName(QStringLiteral("SITUACAO")).asString()));
     const qint64 codigo = q.fieldByName(QStringLiteral("CODIGO")).asInteger();
     q.fieldByName(QStringLiteral("VIRTUAL_VENDA"))
         .setAsString(QStringLiteral("DELIVERY %1").arg(codigo, 3, 10, QLatin1Char('0')));

@@ -1,6 +1,9 @@
 #include "ResumoCaixa.h"
 
 #include "Dados.h"
+#include "constantes/FlagResumo.h"
+#include "constantes/SituacaoCaixa.h"
+#include "constantes/TipoPagamento.h"
 #include "db/KeyNumbering.h"
 #include "db/Query.h"
 #include "sys/Clock.h"
@@ -86,7 +89,7 @@ QList<TLinhaResumo> TResumo::Fonte()
     QList<TLinhaResumo> linhas;
     for (; !q.eof(); q.next()) {
         TLinhaResumo l;
-        l.Flag = QStringLiteral("A");
+        l.Flag = Texto(FlagResumo::Movimento);
         l.Historico = texto(q, "HISTORICO").trimmed().left(LarguraHistorico);
         l.Tipo = texto(q, "TIPO");
         l.Entrada = q.fieldByName(QStringLiteral("ENTRADA")).asCurrency();
@@ -142,10 +145,10 @@ TLinhaResumo TResumo::FechaCaixa(Currency contado)
     TLinhaResumo l;
     l.Lote = m_lote;
     l.Usuario = m_usuario;
-    l.Flag = QStringLiteral("B");
+    l.Flag = Texto(FlagResumo::Fechamento);
     l.Historico = QStringLiteral("FECHAMENTO DE CAIXA");
-    l.Tipo = QStringLiteral("D");
-    l.Fpg = m_dados.buscafpg(QStringLiteral("D"));
+    l.Tipo = Texto(TipoPagamento::Dinheiro);
+    l.Fpg = m_dados.buscafpg(TipoPagamento::Dinheiro);
     l.Saida = contado.rounded(2);
     l.Caixa = m_dados.idCaixa;
     l.FkEmpresa = empresa();
@@ -332,7 +335,7 @@ void TResumo::GeraCaixa(Currency dinheiro)
     f("FKCONTA").setValue(e.fieldByName(QStringLiteral("ID_CAIXA_GERAL")).value());
     f("RESUMO_CAIXA").setAsString(QStringLiteral("S"));
     f("TRANSFERENCIA").setAsInteger(0);
-    f("FPG").setAsInteger(m_dados.buscafpg(QStringLiteral("D")));
+    f("FPG").setAsInteger(m_dados.buscafpg(TipoPagamento::Dinheiro));
     c.post();
 }
 
@@ -341,7 +344,8 @@ void TResumo::FechaConta(db::Connection &conexao, int caixa)
     db::inTransaction(conexao, [&] {
         db::Query q(conexao);
         q.setSql(QStringLiteral(
-            "UPDATE CONTAS SET ID_USUARIO=NULL, DATA_ABERTURA=NULL, SITUACAO='F', LOTE=0 WHERE CODIGO=:COD"));
+            "UPDATE CONTAS SET ID_USUARIO=NULL, DATA_ABERTURA=NULL, SITUACAO=:SITUACAO, LOTE=0 WHERE CODIGO=:COD"));
+        q.paramByName(QStringLiteral("SITUACAO")).setAsString(Texto(SituacaoCaixa::Fechado));
         q.paramByName(QStringLiteral("COD")).setAsInteger(caixa);
         q.execSql();
     });
@@ -385,7 +389,8 @@ void TResumo::PreencheRelatorio(report::Dados &dados, Currency contado)
                        {QStringLiteral("saida"), l.Saida},
                        {QStringLiteral("tipo"), l.Tipo},
                        {QStringLiteral("flag"), l.Flag},
-                       {QStringLiteral("fechamento"), l.Flag == QLatin1String("B") ? QStringLiteral("S") : QString()}});
+                       {QStringLiteral("fechamento"),
+                        FlagResumoDe(l.Flag) == FlagResumo::Fechamento ? QStringLiteral("S") : QString()}});
     dados.conjunto(QStringLiteral("resumo"), linhas);
 
     QList<report::Linha> produtos;

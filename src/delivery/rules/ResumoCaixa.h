@@ -27,9 +27,9 @@ struct TLinhaResumo
     int Caixa = 0;
     int FkEmpresa = 0;
     QDateTime Data;
-    QString Flag;
+    QString Flag;  // FlagResumo as stored
     QString Historico;
-    QString Tipo;
+    QString Tipo;  // TipoPagamento as stored (any letter a form of payment holds)
     Currency Entrada;
     Currency Saida;
 };

@@ -55,7 +55,7 @@ std::optional<TVendaPagamento> LeVendaPagamento(TDados &dados, int codigo)
         return std::nullopt;
     TVendaPagamento v;
     v.codigo = codigo;
-    v.situacao = db::textOf(q, "SITUACAO").trimmed();
+    v.situacao = SituacaoPedidoDe(db::textOf(q, "SITUACAO").trimmed());
     v.idCliente = inteiro(q, "ID_CLIENTE");
     v.nome = db::textOf(q, "NOME");
     v.cpfNota = db::textOf(q, "CPF_NOTA");

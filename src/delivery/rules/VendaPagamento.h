@@ -1,5 +1,6 @@
 #pragma once
 
+#include "constantes/SituacaoPedido.h"
 #include "db/Currency.h"
 
 #include <QString>
@@ -15,7 +16,7 @@ class TDados;
 struct TVendaPagamento
 {
     int codigo = 0;
-    QString situacao;
+    std::optional<SituacaoPedido> situacao;  // none for a letter the table does not hold
     int idCliente = 0;
     QString nome;
     QString cpfNota;

@@ -4,6 +4,7 @@
 #include "Dados.h"
 #include "FormItensFechar.h"
 #include "GridRotinas.h"
+#include "constantes/SituacaoPedido.h"
 #include "sys/Clock.h"
 #include "ui/Componentes.h"
 #include "ui/DbGrid.h"
@@ -228,11 +229,12 @@ void TFormFecharMotoboy::desenhaCelula(QPainter &canvas, const ui::GridCell &cel
     if (const auto *v = std::get_if<Currency>(&q.valueAt(linha, celula.index.column())))
         c.text = v->formatMoney();
     const EstiloCelula estilo = EstiloZebra(c.recNo, c.selected);
-    const QString situacao = db::valueToText(q.valueAt(linha, q.fieldByName(QStringLiteral("SITUACAO")).index()));
+    const std::optional<SituacaoPedido> situacao =
+        SituacaoPedidoDe(db::valueToText(q.valueAt(linha, q.fieldByName(QStringLiteral("SITUACAO")).index())));
     QColor texto = estilo.texto.isValid() ? estilo.texto : c.option.palette.color(QPalette::Text);
-    if (!c.selected && situacao == QLatin1String("M"))
+    if (!c.selected && situacao == SituacaoPedido::Acertado)
         texto = QColor(0, 128, 0);
-    else if (!c.selected && situacao == QLatin1String("C"))
+    else if (!c.selected && situacao == SituacaoPedido::Cancelado)
         texto = QColor(255, 0, 0);
     canvas.fillRect(c.rect, estilo.fundo);
     QFont fonte = c.option.font;

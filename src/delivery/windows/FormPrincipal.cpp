@@ -541,7 +541,7 @@ void TFormPrincipal::vendedor()
     }
     ui::execModal(janela);
     if (!janela.escolheu || janela.idVendedor <= 0 || !Pedido.Carregado() || !Caixa.Caixa_Aberto
-        || Pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("X"))
+        || Pedido.Situacao() != SituacaoPedido::Aberto)
         return;
     db::Query &venda = Pedido.qryVenda;
     const bool jaEditando = venda.isEditing();
@@ -580,7 +580,7 @@ void TFormPrincipal::editaPedido()
     SkSvgLogoClick();
     if (!Pedido.Carregado())
         return;
-    if (Pedido.qryVenda.fieldByName(QStringLiteral("SITUACAO")).asString() != QLatin1String("X")) {
+    if (Pedido.Situacao() != SituacaoPedido::Aberto) {
         ExibirMensagem(QStringLiteral("AVISO"), QStringLiteral("ESSE DELIVERY NÃO PODE SER ALTERADO. JÁ ESTA FECHADO!"),
                        ArquivoIcone(QStringLiteral("aviso.png")), QStringLiteral("AVISO"));
         return;

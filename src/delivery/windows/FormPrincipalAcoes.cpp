@@ -202,14 +202,14 @@ void TFormPrincipal::recebeOuEntrega()
         return;
     }
     const int codigo = Pedido.Codigo();
-    const QString situacao = db::textOf(Pedido.qryVenda, "SITUACAO");
-    if (situacao == QLatin1String("X")) {
+    const std::optional<SituacaoPedido> situacao = Pedido.Situacao();
+    if (situacao == SituacaoPedido::Aberto) {
         if (recusaVenda())
             return;
         abreTelaPagamento(codigo);
         Pedido.CarregaVenda(codigo, Tela);
         AtualizaPedidos();
-    } else if (situacao == QLatin1String("F")) {
+    } else if (situacao == SituacaoPedido::Pago) {
         confirmaMotoboyJanela(codigo);
         AtualizaPedidos();
         // Handed to a rider, the order has left the board; left in the panel, F3 and F7 would

@@ -34,7 +34,6 @@ QPointer<Ttela_receber_pagamento> tela_receber_pagamento;
 namespace {
 
 const QString kAviso = QStringLiteral("AVISO");
-const QString kPrazo = QStringLiteral("F");
 const QString kPessoas = QStringLiteral(
     "SELECT FIRST 100 CODIGO, RAZAO, CNPJ FROM PESSOA WHERE (CLI = 'S' OR PARC = 'S') AND COALESCE(CCF, 'N') <> 'S' "
     "AND (UPPER(RAZAO) LIKE CAST(:RAZAO AS VARCHAR(202)) ESCAPE '\\' OR CNPJ LIKE CAST(:CNPJ AS VARCHAR(42)) "
@@ -332,7 +331,7 @@ void Ttela_receber_pagamento::resizeEvent(QResizeEvent *event)
 bool Ttela_receber_pagamento::AbreVenda(int codigo)
 {
     const std::optional<TVendaPagamento> lida = LeVendaPagamento(m_dados, codigo);
-    if (!lida || lida->situacao != QLatin1String("X")) {
+    if (!lida || lida->situacao != SituacaoPedido::Aberto) {
         aviso(TFinalizaPagamento::MsgPedidoFechado());
         return false;
     }
@@ -444,7 +443,7 @@ void Ttela_receber_pagamento::Confirma()
     edt_valor_recebido->clear();
     pnl_valor->hide();
     mostraEscolhidas();
-    if (forma.tipo == kPrazo && (venda.idCliente <= 1 || venda.idCliente == m_clientePadrao)) {
+    if (forma.eh(TipoPagamento::Prazo) && (venda.idCliente <= 1 || venda.idCliente == m_clientePadrao)) {
         aviso(MsgPrazoSemCliente());
         Desabilitar_Acoes();
         dbeNome->setFocus();
@@ -571,7 +570,8 @@ void Ttela_receber_pagamento::Finaliza(TTeclaFinalizar tecla)
     f.sControlarVias = sControlarVias;
     f.Finaliza(tecla, venda, tbl_pagamento_selecionado);
     if (!f.var_Finalizou) {
-        if (tbl_pagamento_selecionado.temTipo(kPrazo) || tbl_pagamento_selecionado.temTipo(QStringLiteral("Q")))
+        if (tbl_pagamento_selecionado.temTipo(TipoPagamento::Prazo)
+            || tbl_pagamento_selecionado.temTipo(TipoPagamento::Cheque))
             dbeNome->setFocus();
         return;
     }

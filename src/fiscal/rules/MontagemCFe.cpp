@@ -3,6 +3,7 @@
 #include "ColunasFiscais.h"
 #include "ErroNFCe.h"
 #include "MontagemNFCe.h"
+#include "constantes/TipoPagamento.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -10,7 +11,6 @@
 #include "nfe/XmlNFe.h"
 #include "sat/ErroSat.h"
 
-#include <QHash>
 
 namespace tavo {
 
@@ -173,11 +173,24 @@ TCFeMontado monta(db::Connection &conn, const TEntradaCFe &entrada)
 
 QString codigoPagamentoCFe(const QString &tipo)
 {
-    static const QHash<QString, QString> codigos = {
-        {"D", "01"}, {"Q", "02"}, {"C", "03"}, {"E", "04"}, {"F", "05"}, {"N", "05"}, {"X", "05"},
-        {"R", "11"}, {"P", "12"}, {"B", "99"}, {"V", "99"}, {"T", "99"},
-    };
-    return codigos.value(tipo.trimmed().toUpper());
+    const std::optional<TipoPagamento> t = TipoPagamentoDe(tipo.trimmed().toUpper());
+    if (!t)
+        return {};
+    switch (*t) {
+    case TipoPagamento::Dinheiro: return QStringLiteral("01");
+    case TipoPagamento::Cheque: return QStringLiteral("02");
+    case TipoPagamento::CartaoCredito: return QStringLiteral("03");
+    case TipoPagamento::CartaoDebito: return QStringLiteral("04");
+    case TipoPagamento::Prazo:
+    case TipoPagamento::CreditoLojaN:
+    case TipoPagamento::CreditoLojaX: return QStringLiteral("05");
+    case TipoPagamento::ValeRefeicao: return QStringLiteral("11");
+    case TipoPagamento::ValePresente: return QStringLiteral("12");
+    case TipoPagamento::Pix:
+    case TipoPagamento::OutroV:
+    case TipoPagamento::Outro: return QStringLiteral("99");
+    }
+    return {};
 }
 
 TCFeMontado MontarCFe(db::Connection &conn, const TEntradaCFe &entrada)

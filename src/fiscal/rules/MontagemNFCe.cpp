@@ -7,6 +7,7 @@
 #include "IdentificacaoNFCe.h"
 #include "Rateio.h"
 #include "RegrasNFCe.h"
+#include "constantes/TipoPagamento.h"
 #include "db/Connection.h"
 #include "db/DbError.h"
 #include "db/Query.h"
@@ -136,11 +137,24 @@ nfe::Pagamento pagamento(const QString &tPag, Currency v, const QString &descric
 // The layout's payment code of a form's TIPO letter; empty for a letter that pays nothing.
 QString codigoPagamento(const QString &tipo)
 {
-    static const QHash<QString, QString> codigos = {
-        {"D", "01"}, {"Q", "02"}, {"C", "03"}, {"E", "04"}, {"F", "05"}, {"R", "11"}, {"P", "12"},
-        {"B", "17"}, {"T", "99"}, {"N", "99"}, {"X", "99"}, {"V", "99"},
-    };
-    return codigos.value(tipo.trimmed().toUpper());
+    const std::optional<TipoPagamento> t = TipoPagamentoDe(tipo.trimmed().toUpper());
+    if (!t)
+        return {};
+    switch (*t) {
+    case TipoPagamento::Dinheiro: return QStringLiteral("01");
+    case TipoPagamento::Cheque: return QStringLiteral("02");
+    case TipoPagamento::CartaoCredito: return QStringLiteral("03");
+    case TipoPagamento::CartaoDebito: return QStringLiteral("04");
+    case TipoPagamento::Prazo: return QStringLiteral("05");
+    case TipoPagamento::ValeRefeicao: return QStringLiteral("11");
+    case TipoPagamento::ValePresente: return QStringLiteral("12");
+    case TipoPagamento::Pix: return QStringLiteral("17");
+    case TipoPagamento::Outro:
+    case TipoPagamento::CreditoLojaN:
+    case TipoPagamento::CreditoLojaX:
+    case TipoPagamento::OutroV: return QStringLiteral("99");
+    }
+    return {};
 }
 
 // The payments: each chosen form above zero by its kind, the change on the cash entry (the
