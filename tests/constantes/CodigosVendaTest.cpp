@@ -9,6 +9,7 @@
 #include "constantes/SituacaoPagamento.h"
 #include "constantes/SituacaoPedido.h"
 #include "constantes/SituacaoReceber.h"
+#include "constantes/TipoDesconto.h"
 #include "constantes/TipoPagamento.h"
 #include "constantes/TipoPedido.h"
 #include "constantes/TipoReceber.h"
@@ -59,6 +60,7 @@ std::vector<Codigo> codigosVenda()
     return {
         codigo("SituacaoPedido", kSituacoesPedido, &Texto, &SituacaoPedidoDe),
         codigo("TipoPedido", kTiposPedido, &Texto, &TipoPedidoDe),
+        codigo("TipoDesconto", kTiposDesconto, &Texto, &TipoDescontoDe),
         codigo("TipoPagamento", kTiposPagamento, &Texto, &TipoPagamentoDe),
         codigo("SituacaoPagamento", kSituacoesPagamento, &Texto, &SituacaoPagamentoDe),
         codigo("SituacaoCaixa", kSituacoesCaixa, &Texto, &SituacaoCaixaDe),

@@ -5,6 +5,7 @@
 #include "TotaisPedido.h"
 #include "constantes/FecharMotoboy.h"
 #include "constantes/SituacaoPedido.h"
+#include "constantes/TipoDesconto.h"
 #include "constantes/TipoPedido.h"
 #include "db/Connection.h"
 #include "sys/Clock.h"
@@ -204,7 +205,7 @@ int TPedidoVenda::InsereVenda()
             for (const char *dinheiro : {"SUBTOTAL", "TAXA_ENTREGA", "DESCONTO", "PERCENTUAL",
                                          "ACRESCIMO", "TOTAL", "TROCO", "DINHEIRO"})
                 campo(qryVenda, dinheiro).setAsCurrency(Currency());
-            campo(qryVenda, "TIPO_DESCONTO").setAsString(QStringLiteral("D"));
+            campo(qryVenda, "TIPO_DESCONTO").setAsString(Texto(TipoDesconto::Padrao));
             campo(qryVenda, "FK_MESA").setAsInteger(0);
             campo(qryVenda, "SITUACAO").setAsString(Texto(SituacaoPedido::Aberto));
             campo(qryVenda, "FECHAR_MOTOBOY").setAsString(Texto(FecharMotoboy::NoQuadro));
