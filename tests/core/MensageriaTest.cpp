@@ -1,7 +1,7 @@
 // The gateway messages and state, on a real database and a real HTTP server on 127.0.0.1.
 
 #include "ModuloTest.h"
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "TestDatabase.h"
 
 #include "Dados.h"
@@ -19,7 +19,7 @@ using tavo::test::DbTest;
 
 namespace {
 
-using test::ServidorLocal;
+using test::LocalHttpServer;
 
 QByteArray http(int status, const QByteArray &body)
 {
@@ -84,7 +84,7 @@ protected:
 
 TEST_F(Mensageria, TextMessageGoesOutExactlyOnTheWire)
 {
-    ServidorLocal server(http(201, "{\"key\":{}}"));
+    LocalHttpServer server(http(201, "{\"key\":{}}"));
     gateway(server.base());
     instancia(QStringLiteral("Loja Centro"), QStringLiteral("Volte sempre!\\nObrigado."));
     EXPECT_TRUE(envia(QStringLiteral("Seu pedido 12 saiu para entrega."), QStringLiteral("João"),
@@ -193,7 +193,7 @@ TEST_F(Mensageria, FailedSendIsLoggedNotRaised)
 {
     instancia(QStringLiteral("loja"), QString());
     {
-        ServidorLocal server(http(500, "{\"erro\":\"instancia caiu\"}"));
+        LocalHttpServer server(http(500, "{\"erro\":\"instancia caiu\"}"));
         gateway(server.base());
         EXPECT_FALSE(envia(QStringLiteral("ok"), QStringLiteral("ANA"), QStringLiteral("91987654321")));
         EXPECT_TRUE(log().contains(QStringLiteral("status 500"))) << log().toStdString();
@@ -219,7 +219,7 @@ TEST_F(Mensageria, SenderAndStateUseTheFirstSettingsRowByCode)
     instancia(QStringLiteral("loja"), QStringLiteral("fim tres"), 3);
     ASSERT_EQ(coluna(QStringLiteral("select NOME_INSTANCIA from CONFIGURACAO_WHATS")).value(0), "outra");
 
-    ServidorLocal server(http(201, "{}"));
+    LocalHttpServer server(http(201, "{}"));
     gateway(server.base());
     EXPECT_TRUE(envia(QStringLiteral("ok"), QStringLiteral("ANA"), QStringLiteral("91987654321")));
     EXPECT_TRUE(server.recebido.startsWith("POST /api/message/sendText/loja HTTP/1.1\r\n"))
@@ -249,7 +249,7 @@ TEST_F(Mensageria, ConnectionStateFromTheGatewaysAnswer)
         {200, "{}", E::Desconhecido, true, true},
         {200, "{\"instance\":{\"state\":1}}", E::Desconhecido, true, true},
     };
-    ServidorLocal server(QByteArray{});
+    LocalHttpServer server(QByteArray{});
     gateway(server.base(), "k1");
     instancia(QStringLiteral("loja"), QString());
     for (const Case &c : cases) {

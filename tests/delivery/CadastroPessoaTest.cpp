@@ -4,7 +4,7 @@
 // committed.
 
 #include "ModuloTest.h"
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 
 #include "CadastroPessoa.h"
 #include "ConsultaCadastro.h"
@@ -749,7 +749,7 @@ TEST_F(CadastroPessoaTest, RegistryLookupOverTheNetworkFillsTheRowOrLeavesItAsIt
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        test::ServidorLocal servidor(c.resposta, c.mudo);
+        test::LocalHttpServer servidor(c.resposta, c.mudo);
         HttpClient http(300, 600);
         TDMRotinas rotinas;
         rotinas.UrlCnpj = servidor.url("/v1/cnpj");

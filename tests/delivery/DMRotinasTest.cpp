@@ -3,7 +3,7 @@
 #include "DMRotinas.h"
 
 #include "ModuloTest.h"
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "ini/IniFile.h"
 #include "net/ConsultaCep.h"
 #include "net/HttpClient.h"
@@ -81,7 +81,7 @@ TEST(DMRotinas, CnpjRequestGoesToTheBaseWithItsCharactersAndBothHeaders)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.digitado);
-        ServidorLocal servidor(respostaHttp(200, respostaEmpresa()));
+        LocalHttpServer servidor(respostaHttp(200, respostaEmpresa()));
         HttpClient http;
         TDMRotinas rotinas;
         rotinas.UrlCnpj = servidor.url(c.base);
@@ -94,7 +94,7 @@ TEST(DMRotinas, CnpjRequestGoesToTheBaseWithItsCharactersAndBothHeaders)
     }
 
     // Not fourteen characters: nothing is asked.
-    ServidorLocal servidor(respostaHttp(200, respostaEmpresa()));
+    LocalHttpServer servidor(respostaHttp(200, respostaEmpresa()));
     HttpClient http;
     TDMRotinas rotinas;
     rotinas.UrlCnpj = servidor.url("/v1/cnpj");
@@ -135,7 +135,7 @@ TEST(DMRotinas, CnpjAnswerFillsPessoaOrLeavesItAsItWas)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        ServidorLocal servidor(c.resposta, c.mudo);
+        LocalHttpServer servidor(c.resposta, c.mudo);
         HttpClient http(300, 300);
         TDMRotinas rotinas;
         rotinas.UrlCnpj = servidor.url("/v1/cnpj");

@@ -9,7 +9,7 @@
 #include "FormPesquisaCliente.h"
 #include "ModuloTest.h"
 #include "ModulosDelivery.h"
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "ui/FakeDialogs.h"
 
 #include <QApplication>
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(FluxoClientesTest, ANewCustomerRegisteredFromTheSearchIsChosenWithItsAddress)
 {
-    ServidorLocal servicoCep(respostaHttp(200, RespostaCep));
+    LocalHttpServer servicoCep(respostaHttp(200, RespostaCep));
     rotinas->UrlCep = servicoCep.url("/ws/{CEP}/json/");
 
     dialogos.onWindow(QStringLiteral("FormCadastroPessoa"), [](QDialog &d) {

@@ -6,7 +6,7 @@
 #include "Mascaras.h"
 #include "ModuloTest.h"
 #include "ModulosDelivery.h"
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "ui/DbGrid.h"
 #include "ui/FakeDialogs.h"
 
@@ -364,7 +364,7 @@ TEST_F(FormCadastroPessoaTest, F2NoCnpjConsultaORegistroSemMudarAPessoa)
 {
     // The registry answers with an error page: whatever the lookup makes of it is a message,
     // and the person stays as it was.
-    ServidorLocal registro(respostaHttp(500, "erro interno"));
+    LocalHttpServer registro(respostaHttp(500, "erro interno"));
     rotinas->UrlCnpj = registro.url("/v1/cnpj");
     auto &w = abre(QStringLiteral("JURÍDICA"));
     digita(w.DBEditCNPJ, QStringLiteral("11222333000181"));
@@ -380,7 +380,7 @@ TEST_F(FormCadastroPessoaTest, F2NoCnpjConsultaORegistroSemMudarAPessoa)
 TEST_F(FormCadastroPessoaTest, F2NoCepConsultaOCepDaPaginaDoCampo)
 {
     // The service knows no such postal code.
-    ServidorLocal correios(respostaHttp(200, R"({"erro": "true"})"));
+    LocalHttpServer correios(respostaHttp(200, R"({"erro": "true"})"));
     rotinas->UrlCep = correios.url("/ws/{CEP}/json/");
     auto &w = abre();
     struct Caso

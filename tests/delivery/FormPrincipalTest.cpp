@@ -34,7 +34,7 @@ TEST_F(FormPrincipalTest, TerminalAndTillDecideSellingAndTheTillMode)
         {"caixa de hoje", "S", Hoje, 2, true, "FECHAR CAIXA", true, 3, 41, true, {}},
         {"caixa de ontem", "S", Hoje.addDays(-1), 2, true, "FECHAR CAIXA", false, 3, 41, false, {vencido}},
     };
-    ServidorLocal servidor(respostaHttp(200, "{\"instance\":{\"state\":\"open\"}}"));
+    LocalHttpServer servidor(respostaHttp(200, "{\"instance\":{\"state\":\"open\"}}"));
     gateway(servidor);
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -155,7 +155,7 @@ TEST_F(FormPrincipalTest, GatewayStateOnTheStatusBar)
         {200, "not json", QStringLiteral("DESCONECTADO"), true},
     };
     terminal("N");
-    ServidorLocal servidor(QByteArray{});
+    LocalHttpServer servidor(QByteArray{});
     gateway(servidor);
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.corpo.toStdString());
@@ -175,7 +175,7 @@ TEST_F(FormPrincipalTest, AMuteGatewayLeavesTheWindowShownAndTakingKeys)
 {
     terminal("N");
     pedido(9, 1, "ANA PAULA", SituacaoPedido::Aberto);
-    ServidorLocal mudo(QByteArray{}, true);
+    LocalHttpServer mudo(QByteArray{}, true);
     gateway(mudo);
     FakeFormPrincipal &w = abre();
     w.show();  // the show handler asks the gateway from the event loop

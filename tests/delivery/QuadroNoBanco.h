@@ -20,7 +20,7 @@
 #include "frmLoginWindow.h"
 
 #include "ModuloTest.h"
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "constantes/SituacaoPedido.h"
 #include "ini/IniFile.h"
 #include "sys/Clock.h"
@@ -174,7 +174,7 @@ protected:
     }
 
     // The gateway answers every state request with `resposta`.
-    void gateway(ServidorLocal &servidor)
+    void gateway(LocalHttpServer &servidor)
     {
         sql(QStringLiteral("DELETE FROM CONFIG"));
         sql(QStringLiteral("INSERT INTO CONFIG (URL_API_EVOLUTION, APIKEY_EVOLUTION) VALUES ('%1', 'k1')")

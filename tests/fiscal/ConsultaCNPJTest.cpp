@@ -4,7 +4,7 @@
 
 #include "ConsultaCNPJ.h"
 
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "net/ConsultaCep.h"
 #include "net/HttpClient.h"
 
@@ -39,14 +39,14 @@ QJsonObject inscricao(const char *numero)
     return {{"number", numero}, {"state", "PA"}, {"enabled", true}};
 }
 
-TRegistroCNPJ registro(const ServidorLocal &s)
+TRegistroCNPJ registro(const LocalHttpServer &s)
 {
     return {s.url("/v2/companies/"), QStringLiteral("0f1e2d3c-4b5a-6978-8796-a5b4c3d2e1f0-00112233-4455-6677-8899-aabbccddeeff")};
 }
 
 TEST(ConsultaCNPJ, AsksWithTheBareKeyAndReadsTheCompany)
 {
-    ServidorLocal servidor(respostaHttp(200, empresa({inscricao("150000001"), inscricao("150000002"), inscricao("150000003")})));
+    LocalHttpServer servidor(respostaHttp(200, empresa({inscricao("150000001"), inscricao("150000002"), inscricao("150000003")})));
     HttpClient http;
     const TConsultaCNPJ c = ConsultarCNPJ(registro(servidor), QStringLiteral("12.345.678/0001-95"), http);
     const QString pedido = QString::fromUtf8(servidor.recebido);
@@ -68,12 +68,12 @@ TEST(ConsultaCNPJ, TheStateRegistrationIsTheLastOneOrExempt)
         {{}, "ISENTO"}, {{inscricao("150000001")}, "150000001"}, {{inscricao("1"), inscricao("2")}, "2"}};
     for (const auto &[inscricoes, ie] : casos) {
         SCOPED_TRACE(ie);
-        ServidorLocal servidor(respostaHttp(200, empresa(inscricoes)));
+        LocalHttpServer servidor(respostaHttp(200, empresa(inscricoes)));
         HttpClient http;
         EXPECT_EQ(ConsultarCNPJ(registro(servidor), QStringLiteral("12345678000195"), http).ie.toStdString(), ie);
     }
     // An unknown company: the answer without its tax id.
-    ServidorLocal servidor(respostaHttp(200, empresa({}, QString())));
+    LocalHttpServer servidor(respostaHttp(200, empresa({}, QString())));
     HttpClient http;
     EXPECT_TRUE(ConsultarCNPJ(registro(servidor), QStringLiteral("12345678000195"), http).cnpj.isEmpty());
 }
@@ -97,7 +97,7 @@ TEST(ConsultaCNPJ, RefusesWhatIsNotAnAnswer)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        ServidorLocal servidor(c.resposta);
+        LocalHttpServer servidor(c.resposta);
         HttpClient http;
         try {
             ConsultarCNPJ(registro(servidor), QLatin1String(c.cnpj), http);

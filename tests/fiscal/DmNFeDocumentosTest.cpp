@@ -7,7 +7,7 @@
 #include "Email.h"
 #include "Log.h"
 #include "NFeNoBanco.h"
-#include "ServidorSmtp.h"
+#include "LocalSmtpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -266,17 +266,17 @@ protected:
     void SetUp() override
     {
         DmNFeDocumentos::SetUp();
-        ServidorSmtp::Opcoes o;
+        LocalSmtpServer::Opcoes o;
         o.usuario = "loja@exemplo.com.br";
         o.senha = "s3nh@";
-        servidor = std::make_unique<ServidorSmtp>(o);
+        servidor = std::make_unique<LocalSmtpServer>(o);
         sql(QStringLiteral("update VENDAS_PARAMETROS set EMAILUSER = 'Loja@Exemplo.COM.br', EMAILSENHA = '%1', "
                            "EMAILHOST = '127.0.0.1', EMAILPORTA = '%2', EMAILSSL = 'N', EMAILTLS = 'N'")
                 .arg(TDados::Crypt(QStringLiteral("C"), QStringLiteral("s3nh@")))
                 .arg(servidor->porta()));
     }
 
-    std::unique_ptr<ServidorSmtp> servidor;
+    std::unique_ptr<LocalSmtpServer> servidor;
 };
 
 TEST_F(DmNFeEmail, TheDocumentGoesWithItsXmlAndPdfToTheLowerCasedAddress)

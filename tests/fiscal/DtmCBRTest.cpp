@@ -9,7 +9,7 @@
 #include "CbrRETORNO.h"
 #include "CbrTIT.h"
 #include "ModuloTest.h"
-#include "ServidorSmtp.h"
+#include "LocalSmtpServer.h"
 #include "boleto/FakeBoletoEngine.h"
 #include "db/Query.h"
 
@@ -368,17 +368,17 @@ protected:
     void SetUp() override
     {
         DtmCBRTest::SetUp();
-        ServidorSmtp::Opcoes o;
+        LocalSmtpServer::Opcoes o;
         o.usuario = "cobranca@padaria.com.br";
         o.senha = "s3nh@";
-        servidor = std::make_unique<ServidorSmtp>(o);
+        servidor = std::make_unique<LocalSmtpServer>(o);
         sql(QStringLiteral("insert into VENDAS_PARAMETROS (EMPRESA, EMAILUSER, EMAILSENHA, EMAILHOST, EMAILPORTA, "
                            "EMAILSSL, EMAILTLS) values (1, 'Cobranca@Padaria.COM.br', '%1', '127.0.0.1', '%2', 'N', 'N')")
                 .arg(TDados::Crypt(QStringLiteral("C"), QStringLiteral("s3nh@")))
                 .arg(servidor->porta()));
     }
 
-    std::unique_ptr<ServidorSmtp> servidor;
+    std::unique_ptr<LocalSmtpServer> servidor;
 };
 
 TEST_F(DtmCBREmail, TheSlipsGoToTheLowerCasedAddressWithTheCustomerInTheSubjectAndTheirFileAttached)

@@ -6,7 +6,7 @@
 #include "FormGerarNFCe.h"
 
 #include "ModuloTest.h"
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "constantes/TipoPagamento.h"
 #include "ini/IniFile.h"
 #include "sys/Machine.h"
@@ -262,7 +262,7 @@ TEST_F(FormGerarNFCeTest, ACnpjIsLookedUpInTheRegistry)
     const QByteArray empresa = R"({"tax_id":"12345678000195","name":"PORTO ALIMENTOS LTDA","alias":"PORTO","phone":"(91) 3222-1000",
         "address":{"street":"AV. PRESIDENTE VARGAS","number":"1000","neighborhood":"CAMPINA","city_ibge":"1501402",
         "city":"Belém","state":"PA","zip":"66017000"},"sintegra":{"registrations":[]}})";
-    ServidorLocal servidor(respostaHttp(200, empresa));
+    LocalHttpServer servidor(respostaHttp(200, empresa));
     TFormGerarNFCe &w = abre();
     tecla(Qt::Key_F5);
     const auto pesquisa = [&](const char *documento) {

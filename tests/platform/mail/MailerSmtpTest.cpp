@@ -1,9 +1,9 @@
-// The mailer against a real SMTP server on 127.0.0.1 (tests/support/ServidorSmtp): what arrives
+// The mailer against a real SMTP server on 127.0.0.1 (tests/support/LocalSmtpServer): what arrives
 // is read back header by header and part by part.
 
 #include "mail/MailerSmtp.h"
 
-#include "ServidorSmtp.h"
+#include "LocalSmtpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include <QTemporaryDir>
 
 using namespace tavo::mail;
-using tavo::test::ServidorSmtp;
+using tavo::test::LocalSmtpServer;
 
 namespace {
 
@@ -70,11 +70,11 @@ ErroEmail erroAoEnviar(Mailer &mailer, const Mensagem &m)
     return ErroEmail(ErroEmail::Motivo::Outro, {});
 }
 
-ServidorSmtp::Opcoes opcoes(const QByteArray &usuario, const QByteArray &senha, const QList<QByteArray> &mecanismos,
-                            ServidorSmtp::Opcoes::Seguranca seguranca = ServidorSmtp::Opcoes::Seguranca::Nenhuma,
+LocalSmtpServer::Opcoes opcoes(const QByteArray &usuario, const QByteArray &senha, const QList<QByteArray> &mecanismos,
+                            LocalSmtpServer::Opcoes::Seguranca seguranca = LocalSmtpServer::Opcoes::Seguranca::Nenhuma,
                             const QString &certificado = {}, const QString &chave = {})
 {
-    ServidorSmtp::Opcoes o;
+    LocalSmtpServer::Opcoes o;
     o.usuario = usuario;
     o.senha = senha;
     o.mecanismos = mecanismos;
@@ -101,7 +101,7 @@ TEST(MailerSmtp, TheMessageArrivesWithHeadersBodyAndBothAttachments)
 {
     for (const char *mecanismo : {"PLAIN", "LOGIN"}) {
         SCOPED_TRACE(mecanismo);
-        ServidorSmtp servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {QByteArray(mecanismo)}));
+        LocalSmtpServer servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {QByteArray(mecanismo)}));
         QTemporaryDir dir;
         QByteArray pdf;
         const Mensagem m = mensagemComAnexos(pdfDeTeste(dir, &pdf));
@@ -154,7 +154,7 @@ TEST(MailerSmtp, TheMessageArrivesWithHeadersBodyAndBothAttachments)
 
 TEST(MailerSmtp, EveryRecipientGetsItsRcpt)
 {
-    ServidorSmtp servidor(opcoes("u@exemplo.com", "p", {"PLAIN"}));
+    LocalSmtpServer servidor(opcoes("u@exemplo.com", "p", {"PLAIN"}));
     Mensagem m;
     m.remetente = "u@exemplo.com";
     m.destinatarios = {"a@exemplo.com", "b@exemplo.com"};
@@ -171,7 +171,7 @@ TEST(MailerSmtp, EveryRecipientGetsItsRcpt)
 
 TEST(MailerSmtp, NoUserMeansNoAuth)
 {
-    ServidorSmtp servidor;
+    LocalSmtpServer servidor;
     Mensagem m;
     m.remetente = "u@exemplo.com";
     m.destinatarios = {"a@exemplo.com"};
@@ -198,7 +198,7 @@ TEST(MailerSmtp, FailuresGiveTheirMessage)
               QStringLiteral("O servidor de e-mail 127.0.0.1 recusou a conexão na porta %1.").arg(fechada));
 
     // A wrong password: refused by the server, nothing delivered, the password in no message.
-    ServidorSmtp servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN", "LOGIN"}));
+    LocalSmtpServer servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN", "LOGIN"}));
     MailerSmtp senhaErrada(configuracao(servidor.porta(), "loja@exemplo.com.br", "errada123"));
     const ErroEmail autenticacao = erroAoEnviar(senhaErrada, m);
     EXPECT_EQ(autenticacao.motivo(), ErroEmail::Motivo::Autenticacao);
@@ -262,7 +262,7 @@ TEST(MailerSmtp, SecureConnectionsCarryTheMessageAndTheLogin)
     ASSERT_TRUE(certificadoDeTeste(dir, &certificado, &chave));
     QByteArray pdf;
     const Mensagem m = mensagemComAnexos(pdfDeTeste(dir, &pdf));
-    using Seguranca = ServidorSmtp::Opcoes::Seguranca;
+    using Seguranca = LocalSmtpServer::Opcoes::Seguranca;
 
     const struct { const char *nome; Seguranca seguranca; bool ssl; bool tls; } casos[] = {
         {"TLS from the first byte", Seguranca::Implicita, true, false},
@@ -270,7 +270,7 @@ TEST(MailerSmtp, SecureConnectionsCarryTheMessageAndTheLogin)
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);
-        ServidorSmtp servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN", "LOGIN"}, c.seguranca, certificado, chave));
+        LocalSmtpServer servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN", "LOGIN"}, c.seguranca, certificado, chave));
         ConfiguracaoSmtp cfg = configuracao(servidor.porta());
         cfg.ssl = c.ssl;
         cfg.tls = c.tls;
@@ -285,7 +285,7 @@ TEST(MailerSmtp, SecureConnectionsCarryTheMessageAndTheLogin)
     }
 
     // A certificate nobody vouches for: refused, nothing sent.
-    ServidorSmtp estranho(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}, Seguranca::Implicita, certificado, chave));
+    LocalSmtpServer estranho(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}, Seguranca::Implicita, certificado, chave));
     ConfiguracaoSmtp cfg = configuracao(estranho.porta());
     cfg.ssl = true;
     MailerSmtp semConfianca(cfg);
@@ -306,10 +306,10 @@ TEST(MailerSmtp, WithoutSslOrTlsSetStartTlsIsUsedWheneverTheServerOffersIt)
     m.remetente = "loja@exemplo.com.br";
     m.destinatarios = {"a@exemplo.com"};
     m.corpo = "x";
-    using Seguranca = ServidorSmtp::Opcoes::Seguranca;
+    using Seguranca = LocalSmtpServer::Opcoes::Seguranca;
 
     // Offered: the login and the message go inside TLS.
-    ServidorSmtp oferece(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}, Seguranca::StartTls, certificado, chave));
+    LocalSmtpServer oferece(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}, Seguranca::StartTls, certificado, chave));
     ConfiguracaoSmtp cfg = configuracao(oferece.porta());
     cfg.arquivoCa = certificado;
     const Envio cifrado = MailerSmtp(cfg).envia(m);
@@ -318,7 +318,7 @@ TEST(MailerSmtp, WithoutSslOrTlsSetStartTlsIsUsedWheneverTheServerOffersIt)
     EXPECT_FALSE(cifrado.senhaEmClaro);
 
     // Offered with a certificate nobody vouches for: refused, never downgraded to clear text.
-    ServidorSmtp estranho(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}, Seguranca::StartTls, certificado, chave));
+    LocalSmtpServer estranho(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}, Seguranca::StartTls, certificado, chave));
     MailerSmtp semConfianca(configuracao(estranho.porta()));
     EXPECT_EQ(erroAoEnviar(semConfianca, m).motivo(), ErroEmail::Motivo::ConexaoSegura);
     EXPECT_TRUE(estranho.mensagens().isEmpty());
@@ -326,13 +326,13 @@ TEST(MailerSmtp, WithoutSslOrTlsSetStartTlsIsUsedWheneverTheServerOffersIt)
         EXPECT_FALSE(c.toUpper().startsWith("AUTH")) << c.constData();
 
     // Not offered: sent as before, and the answer says the password went in clear.
-    ServidorSmtp semTls(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}));
+    LocalSmtpServer semTls(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN"}));
     const Envio claro = MailerSmtp(configuracao(semTls.porta())).envia(m);
     ASSERT_EQ(semTls.mensagens().size(), 1);
     EXPECT_FALSE(semTls.mensagens().first().cifrada);
     EXPECT_TRUE(claro.senhaEmClaro);
 
     // No login, nothing to say.
-    ServidorSmtp anonimo;
+    LocalSmtpServer anonimo;
     EXPECT_FALSE(MailerSmtp(configuracao(anonimo.porta(), {}, {})).envia(m).senhaEmClaro);
 }

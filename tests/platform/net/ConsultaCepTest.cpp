@@ -1,6 +1,6 @@
 // The postal-code lookup against a real server on 127.0.0.1 answering as the public service does.
 
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "net/ConsultaCep.h"
 #include "net/HttpClient.h"
 
@@ -8,12 +8,12 @@
 
 using namespace tavo;
 
-using tavo::test::ServidorLocal;
+using tavo::test::LocalHttpServer;
 using tavo::test::respostaHttp;
 
 namespace {
 
-QString modeloCep(const ServidorLocal &s)
+QString modeloCep(const LocalHttpServer &s)
 {
     return s.url("/ws/{CEP}/json/");
 }
@@ -42,7 +42,7 @@ TEST(ConsultaCep, FullAnswerFillsEveryFieldFromTheDigitsAsked)
         "  \"ddd\": \"11\",\n  \"siafi\": \"7107\"\n}").toUtf8();
     for (const char *digitado : {"01001000", "01.001-000", " 01001-000 "}) {
         SCOPED_TRACE(digitado);
-        ServidorLocal servidor(respostaHttp(200, corpo));
+        LocalHttpServer servidor(respostaHttp(200, corpo));
         HttpClient http;
         TConsultaCep consulta(http, modeloCep(servidor));
         QList<EnderecoCep> enderecos;
@@ -85,7 +85,7 @@ TEST(ConsultaCep, AnswersOtherThanAnAddress)
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
-        ServidorLocal servidor(c.resposta, c.mudo);
+        LocalHttpServer servidor(c.resposta, c.mudo);
         HttpClient http(300, 300);
         TConsultaCep consulta(http, modeloCep(servidor));
         QList<EnderecoCep> enderecos{EnderecoCep{}};
@@ -102,7 +102,7 @@ TEST(ConsultaCep, AnswersOtherThanAnAddress)
 
 TEST(ConsultaCep, TextThatIsNotAPostalCodeAsksNothing)
 {
-    ServidorLocal servidor(respostaHttp(200, "{\"erro\": true}"));
+    LocalHttpServer servidor(respostaHttp(200, "{\"erro\": true}"));
     HttpClient http;
     TConsultaCep consulta(http, modeloCep(servidor));
     for (const char *digitado : {"", "0100100", "010010000", "01001-00A", "01001/000", "٠١٠٠١٠٠٠"}) {

@@ -1,6 +1,6 @@
 // The blocking HTTP client against a real server on 127.0.0.1 run by the test itself.
 
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "net/FakeHttpClient.h"
 #include "net/HttpClient.h"
 
@@ -14,13 +14,13 @@
 
 using namespace tavo;
 
-using tavo::test::ServidorLocal;
+using tavo::test::LocalHttpServer;
 
 TEST(HttpClient, StatusAndBodyComeBackWhateverTheStatus)
 {
     for (int status : {200, 201, 404, 500}) {
         SCOPED_TRACE(status);
-        ServidorLocal server(tavo::test::respostaHttp(status, "{\"ok\":true}"));
+        LocalHttpServer server(tavo::test::respostaHttp(status, "{\"ok\":true}"));
         HttpClient client;
         const HttpResponse r = client.get(server.url("/instance/x"));
         EXPECT_EQ(r.status, status);
@@ -32,7 +32,7 @@ TEST(HttpClient, StatusAndBodyComeBackWhateverTheStatus)
 
 TEST(HttpClient, RequestLineHeadersAndBodyGoOutAsGiven)
 {
-    ServidorLocal server(tavo::test::respostaHttp(201, "{}"));
+    LocalHttpServer server(tavo::test::respostaHttp(201, "{}"));
     HttpClient client;
     const QByteArray body = QStringLiteral("{\"text\":\"Olá\"}").toUtf8();
     const HttpResponse r = client.post(server.url("/message/sendText/loja"), body,
@@ -52,7 +52,7 @@ TEST(HttpClient, RequestLineHeadersAndBodyGoOutAsGiven)
 
 TEST(HttpClient, FailuresComeBackAsTextNotAsExceptions)
 {
-    ServidorLocal mudo(QByteArray(), true);
+    LocalHttpServer mudo(QByteArray(), true);
     HttpClient rapido(300, 300);
     const HttpResponse semResposta = rapido.get(mudo.url("/x"));
     EXPECT_EQ(semResposta.status, 0);
@@ -91,7 +91,7 @@ const HttpHeaders credenciais{{"Authorization", "token-secreto"}, {"apikey", "ch
 
 TEST(HttpClient, ARedirectOnTheSameServerIsFollowedWithItsHeaders)
 {
-    ServidorLocal server(tavo::test::respostaHttp(200, "{\"ok\":1}"));
+    LocalHttpServer server(tavo::test::respostaHttp(200, "{\"ok\":1}"));
     server.seguintes = {redireciona("/final")};
     const HttpResponse r = HttpClient().get(server.url("/inicio"), credenciais);
     EXPECT_EQ(r.status, 200) << r.error.toStdString();
@@ -104,8 +104,8 @@ TEST(HttpClient, ARedirectOnTheSameServerIsFollowedWithItsHeaders)
 // where it pointed, whether the request waited or not.
 TEST(HttpClient, ARedirectToAnotherServerIsNotFollowed)
 {
-    ServidorLocal outro(tavo::test::respostaHttp(200, "{\"roubado\":1}"));
-    ServidorLocal server(QByteArray{});
+    LocalHttpServer outro(tavo::test::respostaHttp(200, "{\"roubado\":1}"));
+    LocalHttpServer server(QByteArray{});
     const QString destinos[] = {
         outro.url("/coleta"),                                                         // another port
         server.url("/coleta").replace(QStringLiteral("127.0.0.1"), QStringLiteral("localhost")), // another name

@@ -1,6 +1,6 @@
 // The waiting client of a window against a real server on 127.0.0.1 run by the test itself.
 
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 #include "net/HttpClient.h"
 #include "ui/EsperaHttp.h"
 
@@ -17,7 +17,7 @@
 
 using namespace tavo;
 
-using tavo::test::ServidorLocal;
+using tavo::test::LocalHttpServer;
 using tavo::test::respostaHttp;
 
 namespace {
@@ -71,7 +71,7 @@ bool cursorDeEspera()
 
 TEST(EsperaHttp, AnswerComesBackAndTheWindowIsAsItWas)
 {
-    ServidorLocal servidor(respostaHttp(200, "{\"ok\":true}"));
+    LocalHttpServer servidor(respostaHttp(200, "{\"ok\":true}"));
     HttpClient http;
     JanelaComCampos j;
     ui::EsperaHttp espera(j.campo, http);
@@ -87,7 +87,7 @@ TEST(EsperaHttp, AnswerComesBackAndTheWindowIsAsItWas)
 
 TEST(EsperaHttp, WhileWaitingTheWindowPaintsButTakesNoKeysAndStaysOpen)
 {
-    auto servidor = std::make_unique<ServidorLocal>(QByteArray(), true);
+    auto servidor = std::make_unique<LocalHttpServer>(QByteArray(), true);
     HttpClient http(5000, 60000);
     JanelaComCampos j;
     j.campo->setText(QStringLiteral("88010000"));
@@ -124,7 +124,7 @@ TEST(EsperaHttp, WhileWaitingTheWindowPaintsButTakesNoKeysAndStaysOpen)
 
 TEST(EsperaHttp, TimeOutEndsTheWait)
 {
-    ServidorLocal mudo(QByteArray(), true);
+    LocalHttpServer mudo(QByteArray(), true);
     HttpClient rapido(300, 300);
     JanelaComCampos j;
     ui::EsperaHttp espera(&j.janela, rapido);
@@ -137,7 +137,7 @@ TEST(EsperaHttp, TimeOutEndsTheWait)
 
 TEST(EsperaHttp, AWindowDisabledBeforeOrGoneDuringTheWaitIsLeftAlone)
 {
-    ServidorLocal servidor(respostaHttp(200, "{}"));
+    LocalHttpServer servidor(respostaHttp(200, "{}"));
     HttpClient http;
     {
         JanelaComCampos j;

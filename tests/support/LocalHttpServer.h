@@ -12,10 +12,10 @@ namespace tavo::test {
 // A real HTTP server on 127.0.0.1 for the tests: answers every complete request with the first
 // of `seguintes` still unused, then with `resposta` (or never, when mute), and keeps the bytes
 // that arrived in `recebido`.
-class ServidorLocal
+class LocalHttpServer
 {
 public:
-    explicit ServidorLocal(QByteArray resposta, bool mudo = false);
+    explicit LocalHttpServer(QByteArray resposta, bool mudo = false);
     QString url(const char *path) const;
     QString base() const { return url("/api"); }
 

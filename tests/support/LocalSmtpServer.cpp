@@ -1,4 +1,4 @@
-#include "ServidorSmtp.h"
+#include "LocalSmtpServer.h"
 
 #include <QFile>
 #include <QMutexLocker>
@@ -9,7 +9,7 @@
 
 namespace tavo::test {
 
-struct ServidorSmtp::Estado
+struct LocalSmtpServer::Estado
 {
     Opcoes opcoes;
     mutable QMutex mutex;
@@ -20,12 +20,12 @@ struct ServidorSmtp::Estado
 namespace {
 
 // One connection's conversation.
-using Seguranca = ServidorSmtp::Opcoes::Seguranca;
+using Seguranca = LocalSmtpServer::Opcoes::Seguranca;
 
 class Sessao : public QObject
 {
 public:
-    Sessao(QSslSocket *s, std::shared_ptr<ServidorSmtp::Estado> estado)
+    Sessao(QSslSocket *s, std::shared_ptr<LocalSmtpServer::Estado> estado)
         : QObject(s), m_s(s), m_estado(std::move(estado))
     {
         connect(s, &QSslSocket::readyRead, this, [this] { recebe(); });
@@ -105,7 +105,7 @@ private:
             QMutexLocker trava(&m_estado->mutex);
             m_estado->comandos.append(linha);
         }
-        const ServidorSmtp::Opcoes &op = m_estado->opcoes;
+        const LocalSmtpServer::Opcoes &op = m_estado->opcoes;
         switch (m_espera) {
         case Espera::PlainResposta:
             plain(linha);
@@ -199,7 +199,7 @@ private:
     }
 
     QSslSocket *m_s;
-    std::shared_ptr<ServidorSmtp::Estado> m_estado;
+    std::shared_ptr<LocalSmtpServer::Estado> m_estado;
     QByteArray m_buffer;
     Espera m_espera = Espera::Comando;
     QByteArray m_loginUsuario;
@@ -213,10 +213,10 @@ private:
 class ServidorTcp : public QTcpServer
 {
 public:
-    explicit ServidorTcp(std::shared_ptr<ServidorSmtp::Estado> estado)
+    explicit ServidorTcp(std::shared_ptr<LocalSmtpServer::Estado> estado)
         : m_estado(std::move(estado))
     {
-        const ServidorSmtp::Opcoes &op = m_estado->opcoes;
+        const LocalSmtpServer::Opcoes &op = m_estado->opcoes;
         if (op.seguranca == Seguranca::Nenhuma)
             return;
         const QList<QSslCertificate> certificados = QSslCertificate::fromPath(op.certificado);
@@ -241,7 +241,7 @@ protected:
     }
 
 private:
-    std::shared_ptr<ServidorSmtp::Estado> m_estado;
+    std::shared_ptr<LocalSmtpServer::Estado> m_estado;
     QSslCertificate m_certificado;
     QSslKey m_chave;
 };
@@ -325,9 +325,9 @@ QList<ParteMime> MensagemRecebida::partes() const
     return partes;
 }
 
-ServidorSmtp::ServidorSmtp() : ServidorSmtp(Opcoes{}) {}
+LocalSmtpServer::LocalSmtpServer() : LocalSmtpServer(Opcoes{}) {}
 
-ServidorSmtp::ServidorSmtp(Opcoes opcoes)
+LocalSmtpServer::LocalSmtpServer(Opcoes opcoes)
     : m_estado(std::make_shared<Estado>())
 {
     m_estado->opcoes = std::move(opcoes);
@@ -344,19 +344,19 @@ ServidorSmtp::ServidorSmtp(Opcoes opcoes)
         Qt::BlockingQueuedConnection);
 }
 
-ServidorSmtp::~ServidorSmtp()
+LocalSmtpServer::~LocalSmtpServer()
 {
     m_thread.quit();
     m_thread.wait();
 }
 
-QList<MensagemRecebida> ServidorSmtp::mensagens() const
+QList<MensagemRecebida> LocalSmtpServer::mensagens() const
 {
     QMutexLocker trava(&m_estado->mutex);
     return m_estado->mensagens;
 }
 
-QList<QByteArray> ServidorSmtp::comandos() const
+QList<QByteArray> LocalSmtpServer::comandos() const
 {
     QMutexLocker trava(&m_estado->mutex);
     return m_estado->comandos;

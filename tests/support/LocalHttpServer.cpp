@@ -1,10 +1,10 @@
-#include "ServidorLocal.h"
+#include "LocalHttpServer.h"
 
 #include <QTcpSocket>
 
 namespace tavo::test {
 
-ServidorLocal::ServidorLocal(QByteArray r, bool mudo) : resposta(std::move(r)), m_mudo(mudo)
+LocalHttpServer::LocalHttpServer(QByteArray r, bool mudo) : resposta(std::move(r)), m_mudo(mudo)
 {
     m_server.listen(QHostAddress::LocalHost, 0);
     QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
@@ -13,13 +13,13 @@ ServidorLocal::ServidorLocal(QByteArray r, bool mudo) : resposta(std::move(r)), 
     });
 }
 
-QString ServidorLocal::url(const char *path) const
+QString LocalHttpServer::url(const char *path) const
 {
     return QStringLiteral("http://127.0.0.1:%1%2").arg(m_server.serverPort()).arg(QLatin1String(path));
 }
 
 // Answers once the headers and the body they announce have arrived.
-void ServidorLocal::recebe(QTcpSocket *s)
+void LocalHttpServer::recebe(QTcpSocket *s)
 {
     recebido += s->readAll();
     const qsizetype fim = recebido.indexOf("\r\n\r\n");

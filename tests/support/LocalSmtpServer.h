@@ -44,7 +44,7 @@ struct MensagemRecebida
 // the first byte with the certificate and key given; with a user set, MAIL before a successful
 // AUTH is refused. Each message is recorded before the server answers 250,
 // so it is there when the sender returns.
-class ServidorSmtp
+class LocalSmtpServer
 {
 public:
     struct Opcoes
@@ -57,9 +57,9 @@ public:
         QString chave;
     };
 
-    ServidorSmtp();
-    explicit ServidorSmtp(Opcoes opcoes);
-    ~ServidorSmtp();
+    LocalSmtpServer();
+    explicit LocalSmtpServer(Opcoes opcoes);
+    ~LocalSmtpServer();
 
     quint16 porta() const { return m_porta; }
     QList<MensagemRecebida> mensagens() const;
