@@ -69,7 +69,6 @@ const Coluna kColunas[] = {
 };
 
 const QColor kCorPar(0xDD, 0xE7, 0xE9);
-const QColor kAzul(0, 92, 185);
 
 // One row of labels laid out on the card columns.
 QHBoxLayout *linhaDeColunas(QWidget *dono, const QStringList &textos, const char *estilo)
