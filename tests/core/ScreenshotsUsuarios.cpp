@@ -1,9 +1,14 @@
-// Saves pictures of the login, supervisor and users windows into the folder given as argument,
-// on a fresh database with a few users (run it under Xvfb: scripts/screenshots-usuarios).
+// Saves pictures of the login, supervisor, users and password windows and of the notice shown
+// while a lost connection is made again, into the folder given as argument, on a fresh
+// database with a few users (run it under Xvfb with a window manager:
+// scripts/screenshots-usuarios).
 
+#include "AvisoConexao.h"
 #include "Dados.h"
 #include "FormSupervisor.h"
 #include "FormUserPerf.h"
+#include "SenhaForm.h"
+#include "TrocaSenha.h"
 #include "frmIncluirUsuario.h"
 #include "frmLoginWindow.h"
 
@@ -14,6 +19,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QPointer>
+#include <QTimer>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +46,88 @@ bool fotografar(QWidget &janela, const QDir &pasta, const char *arquivo)
         exposta && test::salvaFoto(janela.grab(), pasta, QString::fromLatin1(arquivo), janela.windowTitle());
     janela.hide();
     return salva;
+}
+
+// The whole screen with the window placed and framed as the program shows it.
+bool fotografarNaTela(QWidget &janela, const QDir &pasta, const char *arquivo)
+{
+    const bool salva = test::mostraJanela(janela)
+        && test::salvaTela(pasta, QString::fromLatin1(arquivo), janela.windowTitle());
+    janela.hide();
+    return salva;
+}
+
+// The password fields: typed as "*", as the user sees them.
+bool fotografaSenhas(const QDir &pasta)
+{
+    bool tudo = true;
+    {
+        TTrocaSenha troca;
+        troca.EditAtu->setText(QStringLiteral("DEMO1"));
+        troca.EditNova->setText(QStringLiteral("NOVA123"));
+        troca.EditConfirma->setText(QStringLiteral("NOVA123"));
+        tudo = fotografarNaTela(troca, pasta, "usuarios-troca-senha.png") && tudo;
+    }
+    {
+        TSenhaForm senha;
+        senha.defineUsuario(QStringLiteral("Fernanda Rocha"), QStringLiteral("FERNANDA"));
+        senha.edtSenha->setText(QStringLiteral("SENHA12"));
+        tudo = fotografarNaTela(senha, pasta, "usuarios-senha.png") && tudo;
+    }
+    return tudo;
+}
+
+// The notice while the connection is made again: the attachment is ended from a second
+// connection, as a server restart would, and the screen is taken while the notice is up.
+bool fotografaReconexao(TDados &dados, const db::ConnectionParams &params, const QDir &pasta)
+{
+    struct Vigia : QObject
+    {
+        const QDir &pasta;
+        bool salva = false;
+        explicit Vigia(const QDir &p) : pasta(p) {}
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Show && o->objectName() == QLatin1String("AvisoConexao") && !salva) {
+                QPointer<QWidget> aviso = static_cast<QWidget *>(o);
+                QTimer::singleShot(0, this, [this, aviso] {
+                    if (aviso && QTest::qWaitForWindowExposed(aviso)) {
+                        QTest::qWait(300);
+                        salva = test::salvaTela(pasta, QStringLiteral("aviso-reconexao.png"), QStringLiteral("Reconectando"));
+                    }
+                });
+            }
+            return false;
+        }
+    } vigia(pasta);
+    instalaAvisoReconexao(dados.Conexao);
+    qApp->installEventFilter(&vigia);
+    auto corta = [&] {
+        db::Query id(dados.Conexao);
+        id.setSql(QStringLiteral("select current_connection from rdb$database"));
+        id.open();
+        db::Connection outra;
+        outra.open(params);
+        db::Query fim(outra);
+        fim.setSql(QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+        fim.paramByName(QStringLiteral("ID")).setAsInteger(id.field(0).asInteger());
+        fim.execSql();
+        outra.commit();
+    };
+    auto consulta = [&] {
+        db::Query q(dados.Conexao);
+        q.setSql(QStringLiteral("select count(*) from EMPRESA"));
+        q.open();
+    };
+    corta();
+    try {
+        consulta();  // the statement that finds the link gone fails; the next one reconnects
+    } catch (const std::exception &) {
+    }
+    consulta();
+    qApp->removeEventFilter(&vigia);
+    dados.Conexao.setReconnectObserver({});
+    return vigia.salva;
 }
 
 void usuario(TUserControl &uc, const char *login, const char *nome, const char *email, int perfil)
@@ -80,6 +169,7 @@ bool fotografaTudo(TDados &dados, TUserControl &uc, const QDir &pasta)
         login.show();  // the list is filled on showing
         login.EditSenha->setText(QStringLiteral("DEMO1"));
         tudo = fotografar(login, pasta, "usuarios-login.png") && tudo;
+        tudo = fotografarNaTela(login, pasta, "usuarios-login-tela.png") && tudo;
     }
     {
         TFormSupervisor supervisor(dados);
@@ -129,6 +219,8 @@ int main(int argc, char *argv[])
         const auto dados = test::moduloNoBanco(config.path(), banco.params());
         TUserControl uc(dados->Conexao);
         preenche(dados->Conexao, uc);
-        return fotografaTudo(*dados, uc, pasta);
+        bool tudo = fotografaTudo(*dados, uc, pasta);
+        tudo = fotografaSenhas(pasta) && tudo;
+        return fotografaReconexao(*dados, banco.params(), pasta) && tudo;
     });
 }

@@ -40,3 +40,17 @@ TEST_F(Usuarios, SenhaFormAppliesTheRulesOnOk)
         EXPECT_EQ(lida, QString::fromUtf8(c.senha).toUpper());
     }
 }
+
+// The caption names the user's login: the window is wide enough for the title bar to show it
+// whole, not cut in the middle; its buttons answer the mouse too.
+TEST_F(Usuarios, SenhaFormIsAsWideAsItsCaption)
+{
+    TSenhaForm form;
+    form.defineUsuario(QStringLiteral("Fernanda Rocha"), QStringLiteral("FERNANDA"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_GE(form.width(), ui::LarguraDoTitulo(form, form.windowTitle()));
+    QTest::mouseClick(form.BtCancel, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), QDialog::Rejected);
+}

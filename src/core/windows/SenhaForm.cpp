@@ -40,6 +40,7 @@ void TSenhaForm::defineUsuario(const QString &nome, const QString &login)
     m_nome = nome;
     m_login = login;
     setWindowTitle(QStringLiteral("Definir senha do usuário : \"%1\"").arg(login));
+    setMinimumWidth(ui::LarguraDoTitulo(*this, windowTitle()));
 }
 
 void TSenhaForm::done(int result)

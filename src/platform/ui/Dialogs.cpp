@@ -51,13 +51,10 @@ MessagePresenter &presenter()
 }
 
 // A short notice would make the box narrower than its title, which the window manager then cuts
-// in the middle ("TAV…ERY"): the box is made as wide as the title in a bold title font, with
-// room for the window icon and three buttons on the bar.
+// in the middle ("TAV…ERY"): the box is made as wide as its title needs.
 void cabeTitulo(QMessageBox &box, const QString &titulo)
 {
-    QFont fonte = box.font();
-    fonte.setBold(true);
-    const int largura = QFontMetrics(fonte).horizontalAdvance(titulo) + EspacoBarraTitulo;
+    const int largura = LarguraDoTitulo(box, titulo);
     if (auto *grade = qobject_cast<QGridLayout *>(box.layout()))
         grade->addItem(new QSpacerItem(largura, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grade->rowCount(), 0,
                        1, grade->columnCount());
@@ -100,6 +97,13 @@ public:
 };
 
 } // namespace
+
+int LarguraDoTitulo(const QWidget &janela, const QString &titulo)
+{
+    QFont fonte = janela.font();
+    fonte.setBold(true);
+    return QFontMetrics(fonte).horizontalAdvance(titulo) + EspacoBarraTitulo;
+}
 
 void usaDialogosDaTela()
 {

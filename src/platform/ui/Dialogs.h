@@ -4,6 +4,8 @@
 
 #include <QSize>
 
+class QWidget;
+
 #include <functional>
 
 namespace tavo::ui {
@@ -11,6 +13,11 @@ namespace tavo::ui {
 // What a window manager's title bar takes beside the title: the window's icon, three buttons and
 // the margins. The platform's message box is at least its title's width plus this.
 inline constexpr int EspacoBarraTitulo = 110;
+
+// How wide a window must be for the window manager to show `titulo` whole on its title bar (the
+// title in a bold font of the window's, plus EspacoBarraTitulo); narrower, the bar cuts it in
+// the middle ("Definir se…ERNANDA").
+int LarguraDoTitulo(const QWidget &janela, const QString &titulo);
 
 // Makes the handler that draws on the screen (message boxes, file pickers, modal windows)
 // the one in force when none is installed, and gives the reports the system's printers and the
