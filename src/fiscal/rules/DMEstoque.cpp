@@ -60,20 +60,24 @@ QString sqlLinhasDocumento(const QString &tabela)
         QStringLiteral("Tabela \"%1\" desconhecida para o estoque: use NFCE ou NFE.").arg(tabela).toStdString());
 }
 
-// Reads the lines of a statement of one integer parameter, :N, and calls linha for each, all
-// in one transaction scope (every row is read before the first call, so linha may run
-// statements of its own).
+// Calls linha for each row of a statement of one integer parameter, :N (every row is read
+// before the first call, so linha may run statements of its own).
+template <class F>
+void cadaLinha(db::Connection &c, const QString &sql, int valor, F &&linha)
+{
+    db::Query q(c);
+    q.setSql(sql);
+    q.paramByName(QStringLiteral("N")).setAsInteger(valor);
+    q.open();
+    for (; !q.eof(); q.next())
+        linha(q);
+}
+
+// cadaLinha, all in one transaction scope.
 template <class F>
 void porLinha(db::Connection &c, const QString &sql, int valor, F &&linha)
 {
-    db::inRetriedTransaction(c, [&] {
-        db::Query q(c);
-        q.setSql(sql);
-        q.paramByName(QStringLiteral("N")).setAsInteger(valor);
-        q.open();
-        for (; !q.eof(); q.next())
-            linha(q);
-    });
+    db::inRetriedTransaction(c, [&] { cadaLinha(c, sql, valor, linha); });
 }
 
 int inteiro(db::Query &q, int coluna) { return int(q.field(coluna).asInteger()); }
@@ -83,14 +87,10 @@ template <class F>
 std::vector<LinhaEstoque> linhasDe(db::Connection &c, const QString &sql, int valor, F &&linha)
 {
     std::vector<LinhaEstoque> linhas;
-    db::Query q(c);
-    q.setSql(sql);
-    q.paramByName(QStringLiteral("N")).setAsInteger(valor);
-    q.open();
-    for (; !q.eof(); q.next())
-        linha(q, linhas);
+    cadaLinha(c, sql, valor, [&](db::Query &q) { linha(q, linhas); });
     return linhas;
 }
+
 Quantidade qtdDe(db::Query &q, int coluna) { return q.field(coluna).asCurrency(); }
 
 // Whether the purchase's company (the first company when the purchase names none) keeps

@@ -9,9 +9,9 @@ namespace tavo::nfe {
 
 // The engine for the tests of its callers: makes the document's key and unsigned XML (the
 // real writer, no certificate, no schema) with the online QR code when the settings have a
-// CSC, answers each web-service call with the next
-// scripted answer (status 0 and "sem resposta" when none is left) and records every call as
-// "servico(arguments)" with the secrets left out.
+// CSC, answers each web-service call with the next scripted answer (status 0 and "sem
+// resposta" when none is left) and records every call as "servico(arguments)" with the
+// secrets left out.
 class FakeNfeEngine : public NfeEngine
 {
 public:
