@@ -100,6 +100,26 @@ TEST_F(Usuarios, SupervisorGateShowsTheCallersHeading)
     EXPECT_EQ(titulos, (QStringList{QStringLiteral("Para proseguir você deve solicitar a senha do supervisor"), bloqueado}));
 }
 
+// Esc on the open list of supervisors closes the list and leaves the window up; Esc again
+// closes the window, refusing the operation.
+TEST_F(Usuarios, EscOnTheOpenListClosesOnlyTheList)
+{
+    usuario(QStringLiteral("ANA"), QStringLiteral("X1"), 2);
+    TFormSupervisor janela(*dados);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    janela.Edit2->setFocus();
+    janela.cbEmpresa->setFocus();
+    QWidget *lista = janela.cbEmpresa->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
+    QTest::keyClick(janela.windowHandle(), Qt::Key_Escape);  // as the window system delivers it
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_TRUE(janela.isVisible());
+    QTest::keyClick(janela.cbEmpresa, Qt::Key_Escape);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(janela.result(), QDialog::Rejected);
+}
+
 // The list of supervisors drops down below its field on entry, leaving the window's heading
 // (what the authorisation is for) in sight.
 TEST_F(Usuarios, SupervisorListDropsBelowTheHeading)

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -124,7 +125,9 @@ bool TFormSupervisor::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusIn && watched == cbEmpresa && cbEmpresa->count() > 0)
+    // The list drops down on entry, not again when it closes and gives the focus back.
+    if (event->type() == QEvent::FocusIn && watched == cbEmpresa && cbEmpresa->count() > 0
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         cbEmpresa->showPopup();
     return TFormTraduzida::eventFilter(watched, event);
 }

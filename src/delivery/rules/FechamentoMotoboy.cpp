@@ -132,14 +132,6 @@ QString TFechamentoMotoboy::MsgSelecioneMotoboy()
     return QStringLiteral("ERRO AO GRAVAR DADAOS! NÃO É POSIVEL GRAVAR DADOS SELECIONE O MOTOBOY PRIMEIRO");
 }
 
-QString TFechamentoMotoboy::MsgSemFechamentoAberto()
-{
-    return QStringLiteral("NENHUM MOTOBOY ESTÁ COM O FECHAMENTO ABERTO.\n"
-                          "PARA ENTREGAR UM PEDIDO, O MOTOBOY PRECISA DE UM FECHAMENTO ABERTO "
-                          "(MENU > FECHAMENTO MOTOBOY > CADASTRAR MOTOBOY).\n\n"
-                          "DESEJA ABRIR UM FECHAMENTO AGORA?");
-}
-
 QString TFechamentoMotoboy::MsgSelecioneForma()
 {
     return QStringLiteral(

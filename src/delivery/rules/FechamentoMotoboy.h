@@ -99,8 +99,6 @@ public:
     static std::array<int, 5> LargurasDosItens(int largura);
 
     static QString MsgSelecioneMotoboy();
-    // No settlement is open, so no rider can take the order: where one is opened, and the offer.
-    static QString MsgSemFechamentoAberto();
     static QString MsgSelecioneForma();
     static QString MsgNomeMotoboy();
     static QString MsgPedidoIndisponivel();

@@ -188,8 +188,6 @@ void TFormFechamentoMotoboy::showEvent(QShowEvent *event)
         return;
     ProtegeEvento([this] { AtualizaListaMotoboy(); });
     ControlListMotoboy->setFocus(Qt::OtherFocusReason);
-    if (SoCadastro)
-        ProtegeEvento([this] { BitBtnCadastrarClick(); });
 }
 
 bool TFormFechamentoMotoboy::teclas(QKeyEvent *event)
@@ -327,10 +325,6 @@ void TFormFechamentoMotoboy::BitBtnGravarClick()
         return;
     }
     DBEditCodigo->setText(QString::number(codigo));
-    if (SoCadastro) {
-        accept();
-        return;
-    }
     CardPanel->setCurrentWidget(CardLista);
     AtualizaListaMotoboy();
     ControlListMotoboy->setFocus(Qt::OtherFocusReason);

@@ -29,9 +29,6 @@ public:
     explicit TFormFechamentoMotoboy(TDados &dados, QWidget *parent = nullptr);
 
     TFechamentoMotoboy Fechamento;
-    // In: the window opens on "CADASTRO" for one new settlement and closes once it is written
-    // (the rider handover opens it so when no settlement is open).
-    bool SoCadastro = false;
 
     QStackedWidget *CardPanel = nullptr;
     QWidget *CardLista = nullptr;
