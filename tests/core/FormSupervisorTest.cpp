@@ -26,7 +26,11 @@ TEST_F(Usuarios, SupervisorGate)
         escolhe(f.cbEmpresa, QString::fromLatin1(login));
         f.Edit2->clear();
         digita(f.Edit2, QString::fromLatin1(texto));
-        enter(f.Edit2);  // Enter in the password confirms, as LIBERAR
+        f.Edit2->setFocus();
+        enter(f.Edit2);  // Enter moves on to LIBERAR
+        EXPECT_EQ(f.focusWidget(), f.BitBtn1);
+        EXPECT_TRUE(f.isVisible()) << "Enter in the password checks nothing";
+        enter(f.BitBtn1);  // and presses it
     };
     const Caso casos[] = {
         {"condition false", false, nullptr, true, {}},
@@ -46,13 +50,6 @@ TEST_F(Usuarios, SupervisorGate)
              senha(f, "ANA", "ANA1");
          },
          true, {Selecione}},
-        {"Enter on LIBERAR", true,
-         [&](TFormSupervisor &f) {
-             escolhe(f.cbEmpresa, QStringLiteral("ANA"));
-             digita(f.Edit2, QStringLiteral("ANA1"));
-             enter(f.BitBtn1);
-         },
-         true, {}},
         {"not a supervisor", true, [&](TFormSupervisor &f) { senha(f, "ANA", "CAIO1"); f.BitBtn2->click(); },
          false, {Invalida}},
     };

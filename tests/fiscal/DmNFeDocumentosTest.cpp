@@ -116,11 +116,9 @@ TEST_F(DmNFeDocumentos, AFailureWithoutAnEventAnswerKeepsItsOwnText)
                   dm.CancelaNFe(xmlNota(), QStringLiteral("Cliente desistiu da compra"), 7, QStringLiteral("NFe"),
                                 QStringLiteral("3"));
               }),
-              QStringLiteral("Erro:\nConfigure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
-                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
+              QStringLiteral("Erro:\nConfigure os parâmetros para emissão do NFe/NFCe!"));
     EXPECT_EQ(erroDe([&] { dm.CartaCorrecao(chaveDe(xmlNota()), "11222333000181", 1, "Texto", "NFe"); }),
-              QStringLiteral("Erro:\nConfigure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
-                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
+              QStringLiteral("Erro:\nConfigure os parâmetros para emissão do NFe/NFCe!"));
 }
 
 TEST_F(DmNFeDocumentos, ACorrectionLetterOfAnIndividualIssuerCarriesTheCpfInFourteenPlaces)

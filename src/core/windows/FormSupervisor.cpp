@@ -109,8 +109,8 @@ void TFormSupervisor::BitBtn2Click()
     reject();
 }
 
-// Enter moves to the next control, presses a button, and in the password (the last thing
-// typed) confirms as "LIBERAR"; the list drops down on entry.
+// Enter moves to the next control (from the password on to "LIBERAR") and presses a button;
+// the list drops down on entry.
 bool TFormSupervisor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -118,8 +118,6 @@ bool TFormSupervisor::eventFilter(QObject *watched, QEvent *event)
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             if (auto *b = qobject_cast<QAbstractButton *>(watched))
                 b->click();
-            else if (watched == Edit2)
-                BitBtn1->click();
             else
                 focusNextChild();
             return true;

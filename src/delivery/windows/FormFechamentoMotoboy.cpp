@@ -6,7 +6,6 @@
 #include "GridRotinas.h"
 #include "MascarasControles.h"
 #include "Mensagem.h"
-#include "dialog/DialogSeam.h"
 #include "ui/Componentes.h"
 #include "ui/DbGrid.h"
 #include "ui/KeyPreview.h"
@@ -332,9 +331,6 @@ void TFormFechamentoMotoboy::BitBtnGravarClick()
 
 void TFormFechamentoMotoboy::FecharConta(int codigo)
 {
-    const std::optional<QString> pergunta = Fechamento.PerguntaFechaConta(codigo);
-    if (pergunta && !ui::ask(QStringLiteral("FECHAR CONTA"), *pergunta))
-        return;
     // Closed on another terminal since the list was read: say so.
     if (!Fechamento.FechaConta(codigo))
         ExibirAviso(TFechamentoMotoboy::MsgContaFechada());
