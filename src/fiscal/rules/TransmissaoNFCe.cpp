@@ -690,8 +690,7 @@ ResultadoNFCe TransmissaoNFCe::corrigeContingencia(const Nota &n, nfe::NotaFisca
                 {{"XML", textoXml(doc.xml)}, {"CODIGO", std::int64_t(n.codigo)}});
     });
     ResumoPendentes r;
-    const Nota corrigida = leNota(n.codigo);
-    if (!enviaPendente(corrigida, r)) {
+    if (!enviaPendente(n.codigo, r)) {
         ExibirAviso(MsgSemConexao() + QStringLiteral("\nA NFC-e corrigida aguarda a transmissão das pendentes."));
         return {DesfechoNFCe::Contingencia, 0, {}, MsgSemConexao()};
     }
