@@ -363,5 +363,15 @@ TEST_F(CupomComTaxaNoBanco, OCupomComTaxaEntraComoFoiEmitido)
                   QStringList{nfe::teste::valorXml(xml, QStringLiteral("modFrete"))});
         EXPECT_EQ(coluna(QStringLiteral("SELECT SUM(VL_OPR) || '' FROM SPED_C170")), QStringList{QStringLiteral("30.00")});
         EXPECT_EQ(coluna(QStringLiteral("SELECT SUM(VL_OPR) || '' FROM SPED_C190")), QStringList{QStringLiteral("30.00")});
+
+        // Without its document, from its row and its sale: the same value, the lines adding up.
+        for (const char *tabela : {"SPED_C190", "SPED_C170", "SPED_C100"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET XML = NULL"));
+        ASSERT_EQ(sped.ImportaSaidaNCFe({2025, 1, 1}, {2025, 1, 31}, 1), 1);
+        sped.REGC190();
+        EXPECT_EQ(coluna(QStringLiteral("SELECT VL_DOC || '' FROM SPED_C100")), QStringList{QStringLiteral("30.00")});
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SUM(VL_OPR) || '' FROM SPED_C170")), QStringList{QStringLiteral("30.00")});
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SUM(VL_OPR) || '' FROM SPED_C190")), QStringList{QStringLiteral("30.00")});
     }
 }
