@@ -723,6 +723,49 @@ TEST_F(TransmissaoNFCeTest, AReceiptAnotherTerminalSentMeanwhileIsNotSentAgain)
     EXPECT_EQ(stock(), "7.0\n3.5");
 }
 
+// Another terminal holds the sale's row, uncommitted (the board changing the order), when the
+// authorised answer is recorded, and commits while this one waits: the recording runs again
+// instead of failing, and the sale ends authorised with the other terminal's change kept.
+TEST_F(TransmissaoNFCeTest, TheAnswerIsRecordedAgainWhenAnotherTerminalChangedTheSaleMeanwhile)
+{
+    auto outro = openSecond();
+    auto observador = openSecond();
+    const std::int64_t anexo = anexoDe(dados->Conexao);
+    std::thread solta;
+    std::atomic<bool> viuEspera{false};
+    FakeNfeEngineWithAnotherTerminal motorComOutroTerminal;
+    motorComOutroTerminal.enquantoEnvia = [&] {
+        db::Query q(*outro);
+        q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = 'SEM CEBOLA' WHERE CODIGO = 100"));
+        q.execSql();
+        solta = std::thread([&] {
+            QDeadlineTimer prazo(20000);
+            while (!(viuEspera = esperaPorLinha(*observador, anexo, QStringLiteral("UPDATE VENDAS_MASTER")))
+                   && !prazo.hasExpired())
+                QThread::msleep(5);
+            outro->commit();
+        });
+    };
+    motorComOutroTerminal.respostas = {resposta(100, "Autorizado o uso da NF-e", "135260000000001")};
+    TransmissaoNFCe t(*dados, motorComOutroTerminal, estoque, saida);
+    nota = nfe::teste::nota(nfe::teste::Caso::NFCeSimplesSemDestinatario);
+    std::optional<ResultadoNFCe> r;
+    try {
+        r = t.TransmitirNFCe(7, nota);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "the recording failed: " << e.what();
+    }
+    if (solta.joinable())
+        solta.join();
+    EXPECT_TRUE(viuEspera) << "the recording never waited for the other terminal";
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(receipt(), "T|135260000000001|1|xml");
+    EXPECT_EQ(sale(), "F|S|V|12|15");
+    EXPECT_EQ(fin(coluna(QStringLiteral("SELECT OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO = 100"))), "SEM CEBOLA");
+    EXPECT_EQ(stock(), "8.0\n3.5");
+}
+
 // The engine whose authority never answers: the real document, signature and QR code.
 class FakeOfflineNfeEngine : public nfe::NfeEngineImpl
 {

@@ -568,7 +568,7 @@ bool TransmissaoNFCe::grava(const Nota &n, const Desfecho &d, const QDateTime &q
     // An authorised receipt is final: no later answer writes over it.
     sql += QStringLiteral(" AND SITUACAO IS DISTINCT FROM :AUTORIZADA");
 
-    return db::inTransaction(conexao(), [&] {
+    return db::inRetriedTransaction(conexao(), [&] {
         db::Query q(conexao());
         q.setSql(sql);
         const auto poe = [&q](const char *nome, db::Value v) {

@@ -147,7 +147,8 @@ private:
     void esqueceDocumento(const Nota &n);
     void preparaOffline(const Nota &n, nfe::NotaFiscal &nota, const QDateTime &quando, const QString &cnf);
     ResultadoNFCe corrigeContingencia(const Nota &n, nfe::NotaFiscal &nota);
-    // Records an answered outcome in one transaction; false when the row was authorised before.
+    // Records an answered outcome in one transaction, run again when another terminal's rows
+    // (a product's stock) turn it down; false when the row was authorised before.
     bool grava(const Nota &n, const Desfecho &d, const QDateTime &quando, bool atualizaVenda);
     ResultadoNFCe emiteContingencia(const Nota &n, nfe::NotaFiscal &nota);
     void entrega(const Nota &n, SituacaoNFCe situacao, const QByteArray &xml, bool pergunta, bool contaGaveta);

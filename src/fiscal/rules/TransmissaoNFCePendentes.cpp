@@ -281,7 +281,7 @@ void TransmissaoNFCe::marcaTentativa(const Nota &n, SituacaoNFCe situacao, const
         sql += QStringLiteral(", XML = :XML");
     if (!motivo.isEmpty())
         sql += QStringLiteral(", MOTIVOCANCELAMENTO = :MOTIVO");
-    db::inTransaction(conexao(), [&] {
+    db::inRetriedTransaction(conexao(), [&] {
         db::Query q(conexao());
         q.setSql(sql + QStringLiteral(" WHERE CODIGO = :CODIGO AND SITUACAO = :PENDENTE"));
         const auto poe = [&q](const char *nome, db::Value v) {
