@@ -261,9 +261,10 @@ TEST_F(RegrasNFCeTest, OQueFaltaAoDestinatarioAntesDeNumerar)
     EXPECT_EQ(id.FaltaParaEmitir(1, semNada), "") << "a CF-e takes its consumer from the rows";
 }
 
-// A discounted receipt as numbered, through the bookkeeping staging: each line's VL_ITEM is its
-// gross value, VL_DESC its discount share, VL_OPR its TOTAL (net, with its surcharge share);
-// the summaries add to the receipt's total and ICMS base.
+// A discounted receipt with a delivery fee as numbered, through the bookkeeping staging
+// (without its document): each line's VL_ITEM is its gross value, VL_DESC its discount share,
+// VL_OPR its TOTAL (net, with its surcharge share) and its share of the fee; the summaries add to
+// the document's value, vNF, and the receipt's ICMS base.
 TEST_F(RegrasNFCeTest, CupomComDescontoNoSped)
 {
     sql("update EMPRESA set CRT = 3 where CODIGO = 1");
@@ -274,17 +275,18 @@ TEST_F(RegrasNFCeTest, CupomComDescontoNoSped)
     TDadosSpedDocumentos sped(conn, 7);
     ASSERT_EQ(sped.ImportaSaidaNCFe({2020, 1, 1}, {2099, 12, 31}, 1), 1);
     ASSERT_EQ(sped.REGC190(), 2);
+    // The fee's shares as the receipt's items carry them: 5,00 × 20 ÷ 27 = 3,70 and 1,30.
     EXPECT_EQ(coluna("select CST_ICMS || ' ' || VL_ITEM || ' ' || VL_DESC || ' ' || VL_OPR || ' ' || VL_BC_ICMS || ' ' "
                      "|| VL_ICMS from SPED_C170 order by CODIGO"),
-              QStringList({"000 20.00 2.22 18.52 18.52 3.33", "060 7.00 0.78 6.48 0.00 0.00"}));
+              QStringList({"000 20.00 2.22 22.22 18.52 3.33", "060 7.00 0.78 7.78 0.00 0.00"}));
     EXPECT_EQ(coluna("select CST_ICMS || ' ' || CFOP || ' ' || VL_OPR || ' ' || VL_BC_ICMS || ' ' || VL_ICMS "
                      "from SPED_C190 order by CST_ICMS"),
-              QStringList({"000 5102 18.52 18.52 3.33", "060 5405 6.48 0.00 0.00"}));
-    EXPECT_EQ(coluna("select VL_DOC || ' ' || VL_MERC || ' ' || VL_DESC || ' ' || VL_OUT_DA || ' ' || VL_BC_ICMS || ' ' "
-                     "|| VL_ICMS from SPED_C100"),
-              QStringList{"25.00 27.00 3.00 1.00 18.52 3.33"})
-        << "the summaries' VL_OPR add up to the receipt's TOTAL (25,00), the discount taken once, the "
-           "surcharge its other expenses";
+              QStringList({"000 5102 22.22 18.52 3.33", "060 5405 7.78 0.00 0.00"}));
+    EXPECT_EQ(coluna("select VL_DOC || ' ' || VL_MERC || ' ' || VL_DESC || ' ' || VL_OUT_DA || ' ' || VL_FRETE || ' ' "
+                     "|| VL_BC_ICMS || ' ' || VL_ICMS from SPED_C100"),
+              QStringList{"30.00 27.00 3.00 1.00 5.00 18.52 3.33"})
+        << "the summaries' VL_OPR add up to the document's value (30,00: the receipt's TOTAL 25,00 and the "
+           "fee), the discount taken once, the surcharge its other expenses, the fee its freight";
 }
 
 } // namespace
