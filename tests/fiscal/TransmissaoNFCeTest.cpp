@@ -766,6 +766,51 @@ TEST_F(TransmissaoNFCeTest, TheAnswerIsRecordedAgainWhenAnotherTerminalChangedTh
     EXPECT_EQ(stock(), "8.0\n3.5");
 }
 
+// While an offline receipt waiting is sent, another terminal holds one of its sale's zero
+// payment rows (uncommitted) and commits while the record of the answer waits for it: only the
+// record runs again; the receipt is not sent twice and the stock moves once.
+TEST_F(TransmissaoNFCeTest, APendingAnswerTurnedDownByAnotherTerminalIsRecordedWithoutSendingAgain)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    sql(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FEZ_TEF) VALUES (9, 100, 2, 0, 'N')"));
+    auto outro = openSecond();
+    auto observador = openSecond();
+    const std::int64_t anexo = anexoDe(dados->Conexao);
+    std::thread solta;
+    std::atomic<bool> viuEspera{false};
+    FakeNfeEngineWithAnotherTerminal motorComOutroTerminal;
+    motorComOutroTerminal.enquantoEnvia = [&] {
+        db::Query q(*outro);
+        q.setSql(QStringLiteral("UPDATE VENDAS_FPG SET ID_FORMA = 1 WHERE CODIGO = 9"));
+        q.execSql();
+        solta = std::thread([&] {
+            QDeadlineTimer prazo(20000);
+            while (!(viuEspera = esperaPorLinha(*observador, anexo, QStringLiteral("DELETE FROM VENDAS_FPG")))
+                   && !prazo.hasExpired())
+                QThread::msleep(5);
+            outro->commit();
+        });
+    };
+    motorComOutroTerminal.respostas = {resposta(100, "Autorizado o uso da NF-e", "135260000000001")};
+    TransmissaoNFCe t(*dados, motorComOutroTerminal, estoque, saida);
+    ResumoPendentes r;
+    try {
+        r = t.TransmitirPendentes(1);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "the pending send failed: " << e.what();
+    }
+    if (solta.joinable())
+        solta.join();
+    EXPECT_TRUE(viuEspera) << "the record never waited for the other terminal";
+    EXPECT_EQ(r.autorizadas, 1);
+    EXPECT_EQ(fin(r.problemas), "");
+    EXPECT_EQ(motorComOutroTerminal.chamadas.size(), 1);
+    EXPECT_EQ(receipt(), "T|135260000000001|9|xml");
+    EXPECT_EQ(stock(), "8.0\n3.5");
+    EXPECT_EQ(payments(), "1\n3");
+}
+
 // The engine whose authority never answers: the real document, signature and QR code.
 class FakeOfflineNfeEngine : public nfe::NfeEngineImpl
 {
