@@ -285,10 +285,11 @@ TEST_F(RegrasNFCeTest, OQueFaltaAoDestinatarioAntesDeNumerar)
     EXPECT_EQ(id.FaltaParaEmitir(1, semNada), "") << "a CF-e takes its consumer from the rows";
 }
 
-// A discounted receipt as numbered, through the bookkeeping staging: each line's VL_ITEM is its
-// gross value, VL_DESC its discount share, VL_OPR its TOTAL (net, with its surcharge share);
-// the summaries add to the receipt's total and ICMS base, which holds the taxed line's share of
-// the 5,00 fee (3,70).
+// A discounted counter sale with a delivery fee as numbered, through the bookkeeping staging
+// (without its document): each line's VL_ITEM is its gross value, VL_DESC its discount share,
+// VL_OPR its TOTAL (net, with its surcharge share) and its share of the fee; the summaries add to
+// the document's value, vNF, and the receipt's ICMS base, which holds the taxed line's share of
+// the fee. A counter sale declares the fee as another charge (vOutro), so it is staged there.
 TEST_F(RegrasNFCeTest, CupomComDescontoNoSped)
 {
     sql("update EMPRESA set CRT = 3 where CODIGO = 1");
@@ -299,17 +300,18 @@ TEST_F(RegrasNFCeTest, CupomComDescontoNoSped)
     TDadosSpedDocumentos sped(conn, 7);
     ASSERT_EQ(sped.ImportaSaidaNCFe({2020, 1, 1}, {2099, 12, 31}, 1), 1);
     ASSERT_EQ(sped.REGC190(), 2);
+    // The fee's shares as the receipt's items carry them: 5,00 × 20 ÷ 27 = 3,70 and 1,30.
     EXPECT_EQ(coluna("select CST_ICMS || ' ' || VL_ITEM || ' ' || VL_DESC || ' ' || VL_OPR || ' ' || VL_BC_ICMS || ' ' "
                      "|| VL_ICMS from SPED_C170 order by CODIGO"),
-              QStringList({"000 20.00 2.22 18.52 22.22 4.00", "060 7.00 0.78 6.48 0.00 0.00"}));
+              QStringList({"000 20.00 2.22 22.22 22.22 4.00", "060 7.00 0.78 7.78 0.00 0.00"}));
     EXPECT_EQ(coluna("select CST_ICMS || ' ' || CFOP || ' ' || VL_OPR || ' ' || VL_BC_ICMS || ' ' || VL_ICMS "
                      "from SPED_C190 order by CST_ICMS"),
-              QStringList({"000 5102 18.52 22.22 4.00", "060 5405 6.48 0.00 0.00"}));
-    EXPECT_EQ(coluna("select VL_DOC || ' ' || VL_MERC || ' ' || VL_DESC || ' ' || VL_OUT_DA || ' ' || VL_BC_ICMS || ' ' "
-                     "|| VL_ICMS from SPED_C100"),
-              QStringList{"25.00 27.00 3.00 1.00 22.22 4.00"})
-        << "the summaries' VL_OPR add up to the receipt's TOTAL (25,00), the discount taken once, the "
-           "surcharge its other expenses";
+              QStringList({"000 5102 22.22 22.22 4.00", "060 5405 7.78 0.00 0.00"}));
+    EXPECT_EQ(coluna("select VL_DOC || ' ' || VL_MERC || ' ' || VL_DESC || ' ' || VL_OUT_DA || ' ' || VL_FRETE || ' ' "
+                     "|| IND_FRT || ' ' || VL_BC_ICMS || ' ' || VL_ICMS from SPED_C100"),
+              QStringList{"30.00 27.00 3.00 6.00 0.00 9.00 22.22 4.00"})
+        << "the summaries' VL_OPR add up to the document's value (30,00: the receipt's TOTAL 25,00 and the "
+           "fee), the discount taken once, the surcharge and the counter sale's fee its other expenses";
 }
 
 } // namespace
