@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include "db/Connection.h"
+#include "db/KeyNumbering.h"
 #include "db/Query.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -177,6 +180,70 @@ TEST_P(ReconnectTest, AnOperationThatFindsTheLinkLostBeforeWritingRunsAgain)
                  DbError);
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("depois da queda")});
+}
+
+// Nothing a scope ran after its link broke, nor after one of its steps failed, is ever written:
+// the scope reports the operation undone, and the connection's next commit, on the link
+// attached again, writes only its own work. Taking keys inside the scope does not attach again
+// behind its back either.
+TEST_P(ReconnectTest, NothingOfAFailedScopeIsCommittedByALaterOperation)
+{
+    const auto key = [&] { return int(nextKey(conn, QStringLiteral("ITEM"), QStringLiteral("CODIGO"))); };
+    key();  // the generator exists before the link breaks
+    conn.commit();
+    struct Case {
+        const char *what;
+        bool cut;
+        std::function<void()> after;  // what the scope runs after its link broke or a step failed
+    };
+    const Case cases[] = {
+        {"keys taken in a block", true,
+         [&] {
+             const auto first = nextKeys(conn, QStringLiteral("ITEM"), QStringLiteral("CODIGO"), 2);
+             insertItem(conn, int(first), QStringLiteral("bloco"));
+             insertItem(conn, int(first) + 1, QStringLiteral("bloco"));
+         }},
+        {"one key", true, [&] { insertItem(conn, key(), QStringLiteral("chave")); }},
+        {"a lost link caught and the work gone on", true,
+         [&] {
+             try {
+                 insertItem(conn, key(), QStringLiteral("na queda"));
+             } catch (const DbError &) {
+             }
+             insertItem(conn, key(), QStringLiteral("depois da queda"));
+         }},
+        {"an inner step that failed, caught and the work gone on", false,
+         [&] {
+             try {
+                 inTransaction(conn, [&] {
+                     insertItem(conn, key(), QStringLiteral("etapa"));
+                     throw DbError(QStringLiteral("a etapa falhou"));
+                 });
+             } catch (const DbError &) {
+             }
+             insertItem(conn, key(), QStringLiteral("depois da etapa"));
+         }},
+    };
+    QStringList expected;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TransactionScope scope(conn);
+            insertItem(conn, key(), QStringLiteral("antes"));
+            if (c.cut)
+                cutConnection();
+            try {
+                c.after();
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.kind(), DbError::Kind::ConnectionLost) << e.message().toStdString();
+            }
+            EXPECT_THROW(scope.commit(), DbError);
+        }
+        insertItem(conn, key(), QStringLiteral("seguinte"));
+        conn.commit();
+        expected << QStringLiteral("seguinte");
+        EXPECT_EQ(itemsSeenByAnotherTerminal(), expected);
+    }
 }
 
 TEST_P(ReconnectTest, ReconnectingGivesUpAfterItsTriesAndTriesAgainAtTheNextOperation)
