@@ -201,6 +201,21 @@ void Connection::connectionLost(const DbError &e)
     throw DbError(lostMessage(), DbError::Kind::ConnectionLost, e.gdsCode(), e.sqlState(), e.detail(), e.gdsCodes());
 }
 
+bool Connection::linkAnswers()
+{
+    if (!m_h->attachment)
+        return true;
+    try {
+        fb::guarded([&] {
+            fb::Status st;
+            m_h->attachment->ping(&st);
+        });
+        return true;
+    } catch (const DbError &e) {
+        return e.kind() != DbError::Kind::ConnectionLost;
+    }
+}
+
 // The engine has already dropped the attachment and its transaction; free what the client
 // still holds of them (on a broken link these calls fail at once, and that is fine).
 void Connection::dropDeadAttachment()

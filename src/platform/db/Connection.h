@@ -157,6 +157,9 @@ private:
     void ensureAttached();
     void reconnect();
     [[noreturn]] void connectionLost(const DbError &e);
+    // After a failure that does not name the link: whether the attachment still answers. One
+    // the server ended may first answer from what is left of it (a cursor it never closed).
+    bool linkAnswers();
     void dropDeadAttachment();
 
     friend class TransactionScope;
@@ -209,7 +212,7 @@ decltype(auto) Connection::run(F &&f, const QString &sql)
             m_beforeEachCall();
         return fb::guarded(std::forward<F>(f), sql);
     } catch (const DbError &e) {
-        if (e.kind() == DbError::Kind::ConnectionLost)
+        if (e.kind() == DbError::Kind::ConnectionLost || (e.kind() == DbError::Kind::Other && !linkAnswers()))
             connectionLost(e);
         throw;
     }

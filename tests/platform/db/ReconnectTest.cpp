@@ -246,6 +246,37 @@ TEST_P(ReconnectTest, NothingOfAFailedScopeIsCommittedByALaterOperation)
     }
 }
 
+// A statement run again once the server ended its attachment may first meet what is left of
+// it there (its last cursor, whose closing had not yet been sent): that is a lost link too, told
+// as one, and the next run attaches again.
+TEST_P(ReconnectTest, WhatIsLeftOfAnEndedAttachmentIsALostLink)
+{
+    Query id(conn);
+    id.setSql(QStringLiteral("select current_connection from rdb$database"));
+    id.open();
+    Query q(conn);
+    q.setSql(QStringLiteral("select count(*) from ITEM"));
+    q.open();
+    q.close();
+    {
+        auto other = openSecond();
+        Query cut(*other);
+        cut.setSql(QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+        cut.paramByName(QStringLiteral("ID")).setAsInteger(id.field(0).asInteger());
+        ASSERT_EQ(cut.execSql(), 1u);
+        other->commit();
+    }
+    try {
+        q.open();
+        FAIL() << "a statement ran on an ended attachment";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::ConnectionLost) << e.detail().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("cursor"))) << e.message().toStdString();
+    }
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 0);
+}
+
 TEST_P(ReconnectTest, ReconnectingGivesUpAfterItsTriesAndTriesAgainAtTheNextOperation)
 {
     // The terminal reaches the database through a folder link; turning the link to an empty
