@@ -156,6 +156,27 @@ TEST_P(ReconnectTest, PendingWorkAfterASeparateTransactionIsNeverDroppedInSilenc
     EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("à parte")});
 }
 
+// The idle check attaches again in silence only before a scope has run anything: one that read
+// (and may have locked) rows on the link before it broke ends with it, and runs again whole.
+TEST_P(ReconnectTest, AScopeThatReadOnALinkThatBrokeEndsWithIt)
+{
+    ConnectionParams p = conn.params();
+    p.idleCheckMs = 0;
+    conn.open(p);
+    int tries = 0;
+    inRetriedTransaction(conn, [&] {
+        ++tries;
+        Query q(conn);
+        q.setSql(QStringLiteral("select count(*) from ITEM"));
+        q.open();
+        if (tries == 1)
+            cutConnection();
+        insertItem(conn, tries, QStringLiteral("lido antes"));
+    });
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("lido antes")});
+}
+
 // An operation whose first statement meets the lost link runs again once attached; one that
 // meets it after writing is reported and not run again.
 TEST_P(ReconnectTest, AnOperationThatFindsTheLinkLostBeforeWritingRunsAgain)
