@@ -36,6 +36,13 @@ QString ConnectionParams::connectionString() const
 
 namespace {
 
+QString lostMessage()
+{
+    return QStringLiteral("A conexão com o banco de dados foi perdida e a operação não foi gravada: o que ela "
+                          "alterou desde a última gravação foi desfeito.\n"
+                          "A próxima operação reconecta ao banco de dados.");
+}
+
 // Attach and create share one parameter block.
 fb::Ref<IXpbBuilder> makeDpb(fb::Status &st, const ConnectionParams &p)
 {
@@ -120,14 +127,18 @@ void Connection::checkLink()
         return;
     if (std::chrono::steady_clock::now() - m_lastUse < std::chrono::milliseconds(m_params.idleCheckMs))
         return;
+    // A scope that already ran a statement on the old link (a row read and locked, say) would
+    // go on from what that link told it: it ends with the link instead.
+    const bool scopeUsed = m_scopeUsed;
     try {
         run([&] {
             fb::Status st;
             m_h->attachment->ping(&st);
         });
     } catch (const DbError &e) {
-        if (e.kind() != DbError::Kind::ConnectionLost || !lostWithoutUnsavedWork())
+        if (e.kind() != DbError::Kind::ConnectionLost || !lostWithoutUnsavedWork() || scopeUsed)
             throw;
+        m_scopeLost = false;
         reconnect();
     }
 }
@@ -140,6 +151,8 @@ void Connection::ensureAttached()
         throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e o programa está terminando: "
                                      "nada mais foi gravado."),
                       DbError::Kind::Connection);
+    if (m_scopeLost && m_scopeDepth > 0)
+        throw DbError(lostMessage(), DbError::Kind::ConnectionLost);
     reconnect();
 }
 
@@ -181,18 +194,40 @@ void Connection::connectionLost(const DbError &e)
     m_lostUnsaved = m_unsaved;
     m_unsaved = false;
     m_afterCommit.clear(); // the work they waited for is undone
-    if (m_scopeDepth > 0 && m_lostUnsaved)
+    if (m_scopeDepth > 0) {
+        m_scopeLost = true;
         m_scopeFailed = true;
-    throw DbError(QStringLiteral("A conexão com o banco de dados foi perdida e a operação não foi gravada: o que ela "
-                                 "alterou desde a última gravação foi desfeito.\n"
-                                 "A próxima operação reconecta ao banco de dados."),
-                  DbError::Kind::ConnectionLost, e.gdsCode(), e.sqlState(), e.detail(), e.gdsCodes());
+    }
+    throw DbError(lostMessage(), DbError::Kind::ConnectionLost, e.gdsCode(), e.sqlState(), e.detail(), e.gdsCodes());
+}
+
+bool Connection::linkAnswers()
+{
+    if (!m_h->attachment)
+        return true;
+    try {
+        fb::guarded([&] {
+            fb::Status st;
+            m_h->attachment->ping(&st);
+        });
+        return true;
+    } catch (const DbError &e) {
+        return e.kind() != DbError::Kind::ConnectionLost;
+    }
 }
 
 // The engine has already dropped the attachment and its transaction; free what the client
 // still holds of them (on a broken link these calls fail at once, and that is fine).
 void Connection::dropDeadAttachment()
 {
+    // The client's side of the link is closed first: a server that ended the attachment may
+    // leave the link open without ever answering again, and the calls below would wait on it
+    // for ever. Closed, they fail at once; the server drops the transaction with the link.
+    fb::quietly([&] {
+        fb::Status st;
+        if (m_h->attachment)
+            m_h->attachment->cancelOperation(&st, fb_cancel_abort);
+    });
     for (Statement *s : QSet<Statement *>(m_statements))
         s->invalidate();
     m_statements.clear();
@@ -373,18 +408,22 @@ void Connection::inSeparateTransaction(const std::function<void()> &f)
     fb::Ref<ITransaction> session = std::move(m_h->transaction);
     const int depth = std::exchange(m_scopeDepth, 0);
     const bool failed = std::exchange(m_scopeFailed, false);
+    const bool scopeUsed = std::exchange(m_scopeUsed, false);
     auto pending = std::exchange(m_afterCommit, {});
     const bool unsaved = std::exchange(m_unsaved, false);
     const bool separate = std::exchange(m_inSeparate, true);
     auto restore = [&] {
         m_scopeDepth = depth;
+        m_scopeUsed = scopeUsed || depth > 0;
         m_inSeparate = separate;
         if (m_lost) {
             m_lostUnsaved = m_lostUnsaved || unsaved;
             // The link broke: the session's transaction and its pending work went with it,
-            // so a scope around this call cannot commit and nothing waits for its commit.
+            // so a scope around this call cannot commit, nor attach again, and nothing waits
+            // for its commit.
             session.reset();
             m_scopeFailed = failed || depth > 0;
+            m_scopeLost = depth > 0;
             m_afterCommit.clear();
             return;
         }
@@ -506,22 +545,71 @@ void Connection::unregisterStatement(Statement *s)
 
 TransactionScope::TransactionScope(Connection &conn) : m_conn(conn)
 {
-    if (m_conn.m_scopeDepth == 0)
-        m_conn.m_scopeFailed = false;
-    ++m_conn.m_scopeDepth;
+    m_conn.beginScope();
 }
 
 TransactionScope::~TransactionScope()
 {
     if (m_done)
         return;
-    --m_conn.m_scopeDepth;
     m_conn.m_scopeFailed = true;
+    if (--m_conn.m_scopeDepth == 0) {
+        m_conn.abandonScope();
+        return;
+    }
     try {
         m_conn.rollbackNow();
     } catch (...) {
-        // Nothing more can be done from a destructor; the engine drops uncommitted work.
+        // Nothing more can be done from a destructor; the outermost scope fails.
     }
+}
+
+void Connection::beginScope()
+{
+    if (m_scopeDepth++ == 0) {
+        m_scopeFailed = false;
+        m_scopeUsed = false;
+        m_scopeLost = false;
+    }
+}
+
+// The outermost scope ends in failure: everything it did is undone, whatever link it is on now.
+void Connection::abandonScope()
+{
+    m_scopeFailed = false;
+    m_scopeUsed = false;
+    m_scopeLost = false;
+    try {
+        rollbackNow();
+    } catch (...) {
+        // A link lost now took the work with it; anything else leaves the transaction to the
+        // engine, and the next operation attaches again.
+        if (!m_lost) {
+            dropDeadAttachment();
+            m_lost = true;
+            m_lostUnsaved = true;
+            m_unsaved = false;
+        }
+    }
+    m_afterCommit.clear();
+}
+
+void Connection::commitScope()
+{
+    m_scopeUsed = false;
+    m_scopeLost = false;
+    try {
+        run([&] {
+            fb::Status st;
+            transaction()->commitRetaining(&st);
+        });
+    } catch (...) {
+        // A commit refused leaves its work pending: the next commit must not write it.
+        abandonScope();
+        throw;
+    }
+    m_unsaved = false;
+    runAfterCommit();
 }
 
 namespace {
@@ -556,17 +644,15 @@ void TransactionScope::commit()
     if (m_done)
         return;
     m_done = true;
-    --m_conn.m_scopeDepth;
+    const bool outermost = --m_conn.m_scopeDepth == 0;
     if (m_conn.m_scopeFailed) {
-        if (m_conn.m_scopeDepth == 0) {
-            m_conn.m_scopeFailed = false;
-            m_conn.m_afterCommit.clear();
-        }
+        if (outermost)
+            m_conn.abandonScope();
         throw DbError(QStringLiteral("A operação foi desfeita porque uma de suas etapas falhou"),
                       DbError::Kind::Refused);
     }
-    if (m_conn.m_scopeDepth == 0)
-        m_conn.commitNow();
+    if (outermost)
+        m_conn.commitScope();
 }
 
 } // namespace tavo::db

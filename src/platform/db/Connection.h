@@ -143,16 +143,23 @@ public:
     // Never inside a separate transaction: the session's transaction waits aside on the link.
     bool lostWithoutUnsavedWork() const { return m_lost && !m_lostUnsaved && !m_inSeparate; }
     // Runs one operation of the data layer on this connection: attaches again first when the
-    // link was lost, turns Firebird's failures into DbError (sql goes to its detail), and when
-    // the link breaks now, drops the dead attachment and raises a clear ConnectionLost error.
+    // link was lost (not inside a scope that lost it), turns Firebird's failures into DbError
+    // (sql goes to its detail), and when the link breaks now, drops the dead attachment and
+    // raises a clear ConnectionLost error.
     template <class F>
     decltype(auto) run(F &&f, const QString &sql = {});
+    // For tests that break the link between two calls: runs before every call to the database
+    // on this connection (none by default).
+    void setBeforeEachCall(std::function<void()> f) { m_beforeEachCall = std::move(f); }
 
 private:
     void attach();
     void ensureAttached();
     void reconnect();
     [[noreturn]] void connectionLost(const DbError &e);
+    // After a failure that does not name the link: whether the attachment still answers. One
+    // the server ended may first answer from what is left of it (a cursor it never closed).
+    bool linkAnswers();
     void dropDeadAttachment();
 
     friend class TransactionScope;
@@ -160,12 +167,20 @@ private:
     void commitNow();
     void rollbackNow();
     void runAfterCommit();
+    void beginScope();
+    void commitScope();
+    void abandonScope();
 
     struct Handles;
     std::unique_ptr<Handles> m_h;
     ConnectionParams m_params;
     int m_scopeDepth = 0;
     bool m_scopeFailed = false;
+    // The outermost scope ran a statement; the link was lost inside it. Until that scope ends
+    // nothing attaches again: what it did went with the old link, and what it would do next
+    // on a new one could be committed later without the rest.
+    bool m_scopeUsed = false;
+    bool m_scopeLost = false;
     std::vector<std::function<void()>> m_afterCommit;
     bool m_lost = false;
     bool m_unsaved = false;
@@ -174,6 +189,7 @@ private:
     std::chrono::steady_clock::time_point m_lastUse{};
     bool m_noReconnect = false;
     ReconnectObserver m_reconnectObserver;
+    std::function<void()> m_beforeEachCall;
     QSet<Statement *> m_statements;
     QHash<QString, QStringList> m_primaryKeys;
     QHash<QString, QSet<QString>> m_computed;
@@ -185,14 +201,18 @@ template <class F>
 decltype(auto) Connection::run(F &&f, const QString &sql)
 {
     ensureAttached();
+    if (m_scopeDepth > 0)
+        m_scopeUsed = true;
     try {
         struct Used {
             Connection *c;
             ~Used() { c->m_lastUse = std::chrono::steady_clock::now(); }
         } used{this};
+        if (m_beforeEachCall)
+            m_beforeEachCall();
         return fb::guarded(std::forward<F>(f), sql);
     } catch (const DbError &e) {
-        if (e.kind() == DbError::Kind::ConnectionLost)
+        if (e.kind() == DbError::Kind::ConnectionLost || (e.kind() == DbError::Kind::Other && !linkAnswers()))
             connectionLost(e);
         throw;
     }
@@ -200,7 +220,9 @@ decltype(auto) Connection::run(F &&f, const QString &sql)
 
 // An all-or-nothing operation: commits asked for inside are deferred; commit() at the end
 // commits everything; leaving without commit() (an exception) rolls everything back. Scopes
-// nest: only the outermost commits, and a failed inner scope dooms the outer one.
+// nest: only the outermost commits, and a failed inner scope dooms the outer one: its commit()
+// rolls everything back and throws. A link lost inside ends the scope: nothing attaches again
+// until the outermost one is left, so no part of it is written on a new link.
 class TransactionScope
 {
 public:

@@ -24,6 +24,14 @@ void checkIdentifier(const QString &name)
         throw DbError(QStringLiteral("Nome inválido para numeração: %1").arg(name), DbError::Kind::Refused);
 }
 
+// A link that broke (or would not come back) is never a missing generator: the caller's work
+// went with it, so the error goes up as it is, before anything attaches again.
+void rethrowLinkFailure(const DbError &e)
+{
+    if (e.kind() == DbError::Kind::ConnectionLost || e.kind() == DbError::Kind::Connection)
+        throw e;
+}
+
 bool generatorExists(Connection &conn, const QString &generator)
 {
     Query q(conn);
@@ -51,7 +59,8 @@ void createGenerator(Connection &conn, const QString &generator, const QString &
     nextNumber(conn, table, column); // a table or column that does not exist fails here, before
     try {
         conn.inSeparateTransaction([&] { conn.executeImmediate(QStringLiteral("create sequence ") + generator); });
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowLinkFailure(e);
         if (!generatorExists(conn, generator)) // else another terminal made it at the same moment
             throw;
     }
@@ -73,7 +82,8 @@ std::int64_t takeFrom(Connection &conn, const QString &generator, const QString 
             q.open();
             if (!q.isEmpty())
                 return q.field(0).asInteger();
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            rethrowLinkFailure(e);
             if (generatorExists(conn, generator))
                 throw;
         }
@@ -117,7 +127,8 @@ std::int64_t nextKeys(Connection &conn, const QString &table, const QString &col
                              .arg(count);
     try {
         return takeFrom(conn, generator, take, table, column) - count + 1;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        rethrowLinkFailure(e);
         // A generator that another terminal was making as this one looked: taking one key
         // waits for it as single keys do (that key is skipped), then the block is taken.
         nextKey(conn, table, column);

@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 
 #include "db/Connection.h"
+#include "db/KeyNumbering.h"
 #include "db/Query.h"
 
 #include <QCoreApplication>
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpServer>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -153,6 +156,27 @@ TEST_P(ReconnectTest, PendingWorkAfterASeparateTransactionIsNeverDroppedInSilenc
     EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("à parte")});
 }
 
+// The idle check attaches again in silence only before a scope has run anything: one that read
+// (and may have locked) rows on the link before it broke ends with it, and runs again whole.
+TEST_P(ReconnectTest, AScopeThatReadOnALinkThatBrokeEndsWithIt)
+{
+    ConnectionParams p = conn.params();
+    p.idleCheckMs = 0;
+    conn.open(p);
+    int tries = 0;
+    inRetriedTransaction(conn, [&] {
+        ++tries;
+        Query q(conn);
+        q.setSql(QStringLiteral("select count(*) from ITEM"));
+        q.open();
+        if (tries == 1)
+            cutConnection();
+        insertItem(conn, tries, QStringLiteral("lido antes"));
+    });
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("lido antes")});
+}
+
 // An operation whose first statement meets the lost link runs again once attached; one that
 // meets it after writing is reported and not run again.
 TEST_P(ReconnectTest, AnOperationThatFindsTheLinkLostBeforeWritingRunsAgain)
@@ -177,6 +201,101 @@ TEST_P(ReconnectTest, AnOperationThatFindsTheLinkLostBeforeWritingRunsAgain)
                  DbError);
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(itemsSeenByAnotherTerminal(), QStringList{QStringLiteral("depois da queda")});
+}
+
+// Nothing a scope ran after its link broke, nor after one of its steps failed, is ever written:
+// the scope reports the operation undone, and the connection's next commit, on the link
+// attached again, writes only its own work. Taking keys inside the scope does not attach again
+// behind its back either.
+TEST_P(ReconnectTest, NothingOfAFailedScopeIsCommittedByALaterOperation)
+{
+    const auto key = [&] { return int(nextKey(conn, QStringLiteral("ITEM"), QStringLiteral("CODIGO"))); };
+    key();  // the generator exists before the link breaks
+    conn.commit();
+    struct Case {
+        const char *what;
+        bool cut;
+        std::function<void()> after;  // what the scope runs after its link broke or a step failed
+    };
+    const Case cases[] = {
+        {"keys taken in a block", true,
+         [&] {
+             const auto first = nextKeys(conn, QStringLiteral("ITEM"), QStringLiteral("CODIGO"), 2);
+             insertItem(conn, int(first), QStringLiteral("bloco"));
+             insertItem(conn, int(first) + 1, QStringLiteral("bloco"));
+         }},
+        {"one key", true, [&] { insertItem(conn, key(), QStringLiteral("chave")); }},
+        {"a lost link caught and the work gone on", true,
+         [&] {
+             try {
+                 insertItem(conn, key(), QStringLiteral("na queda"));
+             } catch (const DbError &) {
+             }
+             insertItem(conn, key(), QStringLiteral("depois da queda"));
+         }},
+        {"an inner step that failed, caught and the work gone on", false,
+         [&] {
+             try {
+                 inTransaction(conn, [&] {
+                     insertItem(conn, key(), QStringLiteral("etapa"));
+                     throw DbError(QStringLiteral("a etapa falhou"));
+                 });
+             } catch (const DbError &) {
+             }
+             insertItem(conn, key(), QStringLiteral("depois da etapa"));
+         }},
+    };
+    QStringList expected;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            TransactionScope scope(conn);
+            insertItem(conn, key(), QStringLiteral("antes"));
+            if (c.cut)
+                cutConnection();
+            try {
+                c.after();
+            } catch (const DbError &e) {
+                EXPECT_EQ(e.kind(), DbError::Kind::ConnectionLost) << e.message().toStdString();
+            }
+            EXPECT_THROW(scope.commit(), DbError);
+        }
+        insertItem(conn, key(), QStringLiteral("seguinte"));
+        conn.commit();
+        expected << QStringLiteral("seguinte");
+        EXPECT_EQ(itemsSeenByAnotherTerminal(), expected);
+    }
+}
+
+// A statement run again once the server ended its attachment may first meet what is left of
+// it there (its last cursor, whose closing had not yet been sent): that is a lost link too, told
+// as one, and the next run attaches again.
+TEST_P(ReconnectTest, WhatIsLeftOfAnEndedAttachmentIsALostLink)
+{
+    Query id(conn);
+    id.setSql(QStringLiteral("select current_connection from rdb$database"));
+    id.open();
+    Query q(conn);
+    q.setSql(QStringLiteral("select count(*) from ITEM"));
+    q.open();
+    q.close();
+    {
+        auto other = openSecond();
+        Query cut(*other);
+        cut.setSql(QStringLiteral("delete from mon$attachments where mon$attachment_id = :ID"));
+        cut.paramByName(QStringLiteral("ID")).setAsInteger(id.field(0).asInteger());
+        ASSERT_EQ(cut.execSql(), 1u);
+        other->commit();
+    }
+    try {
+        q.open();
+        FAIL() << "a statement ran on an ended attachment";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.kind(), DbError::Kind::ConnectionLost) << e.detail().toStdString();
+        EXPECT_FALSE(e.message().contains(QStringLiteral("cursor"))) << e.message().toStdString();
+    }
+    q.open();
+    EXPECT_EQ(q.field(0).asInteger(), 0);
 }
 
 TEST_P(ReconnectTest, ReconnectingGivesUpAfterItsTriesAndTriesAgainAtTheNextOperation)
