@@ -670,13 +670,24 @@ QWidget *TFormCadastroPessoa::campoDaColuna(const QString &coluna) const
     return m_pessoa.controle(coluna);
 }
 
+QString TFormCadastroPessoa::rotuloDaColuna(const QString &tabela, const QString &coluna) const
+{
+    for (const ui::CamposLigados *l : {&m_pessoa, &m_endereco, &m_contato}) {
+        if (!tabela.isEmpty() && l->query().updateTable().compare(tabela, Qt::CaseInsensitive) != 0)
+            continue;
+        if (const QString rotulo = l->rotulo(coluna); !rotulo.isEmpty())
+            return rotulo;
+    }
+    return {};
+}
+
 // ---- fields --------------------------------------------------------------------------------
 
 void TFormCadastroPessoa::executa(const std::function<void()> &handler)
 {
     const bool antes = m_noCampo;
     m_noCampo = true;
-    ProtegeEvento(handler);
+    ProtegeEvento(handler, [this](const QString &tabela, const QString &coluna) { return rotuloDaColuna(tabela, coluna); });
     m_noCampo = antes;
 }
 
