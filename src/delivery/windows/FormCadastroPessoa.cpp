@@ -281,7 +281,9 @@ TFormCadastroPessoa::TFormCadastroPessoa(TDados &dados, QWidget *parent)
 
 TFormCadastroPessoa::~TFormCadastroPessoa()
 {
-    m_saindo = true;
+    // QDialog's destructor hides a window still shown and the focus leaves it then: by that
+    // time this part of the window is gone, and its handler must not run.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 // ---- building ------------------------------------------------------------------------------
