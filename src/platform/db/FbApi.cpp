@@ -172,6 +172,23 @@ void nameTarget(DbError &error, const StatusInfo &info)
     }
 }
 
+// The text of an exception a trigger or procedure of the database raised (its name, then its
+// text, follow isc_except): the database's own rule, written for the people who meet it.
+QString exceptionText(const StatusInfo &info)
+{
+    bool raised = false;
+    QStringList texts;
+    for (const auto &[code, args] : info.texts) {
+        if (code == isc_except)
+            raised = true;
+        else if (raised && code == isc_random && !args.isEmpty())
+            texts.append(args.front());
+        else if (raised)
+            break;
+    }
+    return texts.size() >= 2 ? texts[1].trimmed() : QString();
+}
+
 } // namespace
 
 DbError toDbError(const Firebird::IStatus *status, const QString &sql, const QString &lead)
@@ -189,6 +206,7 @@ DbError toDbError(const Firebird::IStatus *status, const QString &sql, const QSt
     // waited for it in this bare text alone (later versions as an update conflict).
     if (kind == DbError::Kind::Other && has(info.codes, isc_random) && text.contains(QLatin1String("cannot update erased record")))
         kind = DbError::Kind::LockConflict;
+    const QString raised = exceptionText(info);
     QString message;
     if (kind == DbError::Kind::ConnectionLost && lead.isEmpty())
         message = QStringLiteral("A conexão com o banco de dados foi perdida.");
@@ -198,8 +216,10 @@ DbError toDbError(const Firebird::IStatus *status, const QString &sql, const QSt
                   + QStringLiteral("O usuário do banco de dados (USUARIO em Config.ini) não tem permissão para esta "
                                    "operação. Peça ao responsável pelo banco de dados que lhe dê acesso.");
     else
-        // Firebird's text names constraints, tables and values: it goes to the log (detail).
-        message = lead.isEmpty() ? leadOf(kind) : lead;
+        // Firebird's text names constraints, tables and values: it goes to the log (detail). An
+        // exception of the database's own rules is shown with its text.
+        message = (lead.isEmpty() ? leadOf(kind) : lead)
+                  + (raised.isEmpty() ? QString() : QLatin1Char('\n') + raised);
     const QString detail = sql.isEmpty() ? text : sql + QLatin1Char('\n') + text;
     const long primary = info.codes.empty() ? 0 : info.codes.front();
     DbError error(message, kind, primary, QString::fromLatin1(state), detail, info.codes);

@@ -184,6 +184,21 @@ TEST_P(ConnectionTest, RefusedRowNamesItsTableAndColumnsAndShowsNoFirebirdText)
     }
 }
 
+// An exception a trigger of the database raises was written for people: its text is shown,
+// its name and where it was raised go to the log.
+TEST_P(ConnectionTest, ARaisedExceptionShowsItsOwnTextOnly)
+{
+    sql(QStringLiteral("create exception E_PEDIDO_FECHADO 'pedido fechado no caixa'"));
+    sql(QStringLiteral("create trigger ITEM_RECUSA for ITEM before insert as begin exception E_PEDIDO_FECHADO; end"));
+    try {
+        insertItem(conn, 1, QStringLiteral("a"));
+        FAIL() << "accepted";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O banco de dados recusou a operação.\npedido fechado no caixa"));
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("ITEM_RECUSA"))) << e.detail().toStdString();
+    }
+}
+
 TEST_P(ConnectionTest, AfterCommitActionRunsOnlyOnceItsWorkIsCommitted)
 {
     QStringList ran;
