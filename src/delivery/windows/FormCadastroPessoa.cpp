@@ -689,7 +689,8 @@ void TFormCadastroPessoa::executa(const std::function<void()> &handler)
 {
     const bool antes = m_noCampo;
     m_noCampo = true;
-    ProtegeEvento(handler, [this](const QString &tabela, const QString &coluna) { return rotuloDaColuna(tabela, coluna); });
+    ProtegeEvento(handler,
+                  [this](const QString &tabela, const QString &coluna) { return rotuloDaColuna(tabela, coluna); });
     m_noCampo = antes;
 }
 

@@ -295,7 +295,8 @@ QString CamposLigados::rotulo(const QString &coluna) const
         if (l->buddy() == c)
             texto = l->text();
     // "&&" is an ampersand shown, a single "&" marks the mnemonic.
-    texto.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    const QChar ampersand(0x01);
+    texto.replace(QLatin1String("&&"), QString(ampersand)).remove(QLatin1Char('&')).replace(ampersand, QLatin1Char('&'));
     return texto.section(QLatin1String(" | "), 0, 0).trimmed();
 }
 
