@@ -214,7 +214,8 @@ TEST_F(Fluxo, SupervisorAuthorisesAGuardedOperation)
                 supervisores << f.cbEmpresa->itemText(i);
             escolhe(f.cbEmpresa, QString::fromLatin1(c.supervisor));
             digita(f.Edit2, QString::fromLatin1(c.senha));
-            QTest::keyClick(f.Edit2, Qt::Key_Return);  // confirms, as LIBERAR
+            QTest::keyClick(f.Edit2, Qt::Key_Return);  // on to LIBERAR
+            QTest::keyClick(f.BitBtn1, Qt::Key_Return);
             if (f.isVisible())
                 QTest::mouseClick(f.BitBtn2, Qt::LeftButton);
         });

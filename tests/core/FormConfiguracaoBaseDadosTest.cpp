@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -85,7 +86,7 @@ TEST_F(ConfiguracaoBaseDados, MissingKeysShowDefaults)
     EXPECT_EQ(w->EditCaminhoBase->text(), QDir(pasta.path()).filePath(QStringLiteral("BD/BASETAVO.FDB")));
     EXPECT_EQ(w->EditUsuario->text(), QStringLiteral("SYSDBA"));
     EXPECT_EQ(w->EditSenha->text(), QStringLiteral("pardowine"));
-    EXPECT_EQ(w->EditSenha->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(w->EditSenha->echoMode(), QLineEdit::Normal);
     EXPECT_EQ(w->SpinEditPorta->value(), 3050);
     EXPECT_EQ(w->EditServidor->text(), QStringLiteral("localhost"));
     EXPECT_TRUE(w->RadioButtonServidor->isChecked());
@@ -192,23 +193,21 @@ TEST_F(ConfiguracaoBaseDados, PasswordWithBlanksOrQuotesReadsBackAsTyped)
     }
 }
 
-// The password is masked; its button shows it and hides it again, and what is saved is the
-// text whichever way it shows.
-TEST_F(ConfiguracaoBaseDados, PasswordIsMaskedAndItsButtonRevealsIt)
+// The password shows as typed, with nothing beside it to hide or show it.
+TEST_F(ConfiguracaoBaseDados, ThePasswordShowsAsTyped)
 {
     escreve(QStringLiteral("[BD]\nSENHA=masterkey\n"));
     auto w = mostra();
-    EXPECT_EQ(w->EditSenha->text(), QStringLiteral("masterkey"));
-    EXPECT_EQ(w->EditSenha->echoMode(), QLineEdit::Password);
-    EXPECT_NE(w->EditSenha->displayText(), QStringLiteral("masterkey"));
-    QTest::mouseClick(w->SpeedButtonMostraSenha, Qt::LeftButton);
     EXPECT_EQ(w->EditSenha->displayText(), QStringLiteral("masterkey"));
-    QTest::mouseClick(w->SpeedButtonMostraSenha, Qt::LeftButton);
-    EXPECT_EQ(w->EditSenha->echoMode(), QLineEdit::Password);
     w->EditSenha->setFocus();
     digita(w->EditSenha, QStringLiteral("outra"));
-    QTest::keyClick(w.get(), Qt::Key_F5);
-    EXPECT_EQ(TDados::connectionParams(IniFile(ini())).password, QStringLiteral("outra"));
+    EXPECT_EQ(w->EditSenha->displayText(), QStringLiteral("outra"));
+    const auto *linha = qobject_cast<QFormLayout *>(w->EditSenha->parentWidget()->layout());
+    ASSERT_NE(linha, nullptr);
+    int fila = -1;
+    QFormLayout::ItemRole papel{};
+    linha->getWidgetPosition(w->EditSenha, &fila, &papel);
+    EXPECT_EQ(papel, QFormLayout::FieldRole) << "the password field alone on its row";
 }
 
 TEST_F(ConfiguracaoBaseDados, FileButtonReplacesPathOnlyWhenConfirmed)

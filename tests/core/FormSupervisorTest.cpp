@@ -26,7 +26,11 @@ TEST_F(Usuarios, SupervisorGate)
         escolhe(f.cbEmpresa, QString::fromLatin1(login));
         f.Edit2->clear();
         digita(f.Edit2, QString::fromLatin1(texto));
-        enter(f.Edit2);  // Enter in the password confirms, as LIBERAR
+        f.Edit2->setFocus();
+        enter(f.Edit2);  // Enter moves on to LIBERAR
+        EXPECT_EQ(f.focusWidget(), f.BitBtn1);
+        EXPECT_TRUE(f.isVisible()) << "Enter in the password checks nothing";
+        enter(f.BitBtn1);  // and presses it
     };
     const Caso casos[] = {
         {"condition false", false, nullptr, true, {}},
@@ -46,13 +50,6 @@ TEST_F(Usuarios, SupervisorGate)
              senha(f, "ANA", "ANA1");
          },
          true, {Selecione}},
-        {"Enter on LIBERAR", true,
-         [&](TFormSupervisor &f) {
-             escolhe(f.cbEmpresa, QStringLiteral("ANA"));
-             digita(f.Edit2, QStringLiteral("ANA1"));
-             enter(f.BitBtn1);
-         },
-         true, {}},
         {"not a supervisor", true, [&](TFormSupervisor &f) { senha(f, "ANA", "CAIO1"); f.BitBtn2->click(); },
          false, {Invalida}},
     };
@@ -98,6 +95,26 @@ TEST_F(Usuarios, SupervisorGateShowsTheCallersHeading)
     EXPECT_FALSE(SupervisorAutoriza(true));
     EXPECT_FALSE(SupervisorAutoriza(true, bloqueado));
     EXPECT_EQ(titulos, (QStringList{QStringLiteral("Para proseguir você deve solicitar a senha do supervisor"), bloqueado}));
+}
+
+// Esc on the open list of supervisors closes the list and leaves the window up; Esc again
+// closes the window, refusing the operation.
+TEST_F(Usuarios, EscOnTheOpenListClosesOnlyTheList)
+{
+    usuario(QStringLiteral("ANA"), QStringLiteral("X1"), 2);
+    TFormSupervisor janela(*dados);
+    janela.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+    janela.Edit2->setFocus();
+    janela.cbEmpresa->setFocus();
+    QWidget *lista = janela.cbEmpresa->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
+    QTest::keyClick(janela.windowHandle(), Qt::Key_Escape);  // as the window system delivers it
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_TRUE(janela.isVisible());
+    QTest::keyClick(janela.cbEmpresa, Qt::Key_Escape);
+    EXPECT_FALSE(janela.isVisible());
+    EXPECT_EQ(janela.result(), QDialog::Rejected);
 }
 
 // The list of supervisors drops down below its field on entry, leaving the window's heading

@@ -154,20 +154,19 @@ protected:
 
 // ---- users list ---------------------------------------------------------------------------
 
-// Esc closes the window from its list or a link, as "Fechar" does.
-TEST_F(Perfis, EscClosesTheWindow)
+// The window has no key of its own for closing: Esc leaves it open; "Fechar" closes it.
+TEST_F(Perfis, EscLeavesTheWindowOpenAndFecharClosesIt)
 {
-    for (const char *onde : {"list", "link"}) {
-        SCOPED_TRACE(onde);
-        auto form = abreJanela();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-        QWidget *alvo = QLatin1String(onde) == QLatin1String("list")
-                            ? static_cast<QWidget *>(form->frameUsuarios()->DbGridUser)
-                            : static_cast<QWidget *>(form->SpeedPerfil);
+    auto form = abreJanela();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    for (QWidget *alvo : {static_cast<QWidget *>(form->frameUsuarios()->DbGridUser),
+                          static_cast<QWidget *>(form->SpeedPerfil)}) {
         alvo->setFocus();
         QTest::keyClick(alvo, Qt::Key_Escape);
-        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(form->isVisible()) << alvo->objectName().toStdString();
     }
+    QTest::mouseClick(form->SBSair, Qt::LeftButton);
+    EXPECT_FALSE(form->isVisible());
 }
 
 TEST_F(Perfis, FilterIsAppliedAndRemovedByTheToggle)

@@ -335,8 +335,8 @@ TEST_F(CadastroPessoaTest, ControlCharactersAreTakenOffOnSave)
                          .arg(pessoa)),
               QStringList{QStringLiteral("MARIA SOUZA|RUA DAS  FLORES|91 98888-7777")});
 
-    // The save gave the new person its main address, from the cleaned texts.
-    ASSERT_FALSE(cadastro->podeEnderecoPrincipal());
+    // "ENDEREÇO PRINCIPAL" copies the cleaned texts.
+    cadastro->enderecoPrincipal();
     cadastro->novoEndereco();
     poe(cadastro->qryEndereco, "NOME", QStringLiteral("TRABALHO") + QChar(0));
     poe(cadastro->qryEndereco, "COMPLEMENTO", QStringLiteral("SALA\x0b" "2"));
@@ -386,81 +386,25 @@ TEST_F(CadastroPessoaTest, MainAddressThenNewOnes)
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ENDERECO where FK_PESSOA = %1").arg(pessoa)), 2);
 }
 
-// A new customer is delivered to: its save makes the main address from its own, once, and
-// only for a person new in this record (an edited person's addresses are its own business).
-TEST_F(CadastroPessoaTest, SavingANewPersonWithoutAddressMakesTheMainOne)
-{
-    struct Caso
-    {
-        const char *quando;
-        std::function<void()> antes;
-        QStringList enderecos;  // NOME|ENDERECO|BAIRRO of the person's addresses
-    };
-    const QString principal = QStringLiteral("MARIA SOUZA|RUA DAS FLORES|CENTRO");
-    const Caso casos[] = {
-        {"no address yet", [] {}, {principal}},
-        {"main address made by its button", [&] { cadastro->enderecoPrincipal(); }, {principal}},
-        {"another address made first",
-         [&] {
-             cadastro->novoEndereco();
-             poe(cadastro->qryEndereco, "NOME", QStringLiteral("TRABALHO"));
-             poe(cadastro->qryEndereco, "ENDERECO", QStringLiteral("AV. NAZARÉ"));
-             poe(cadastro->qryEndereco, "BAIRRO", QStringLiteral("NAZARÉ"));
-             cadastro->gravaEndereco();
-         },
-         {QStringLiteral("TRABALHO|AV. NAZARÉ|NAZARÉ")}},
-        {"saved first by a contact",
-         [&] {
-             ASSERT_FALSE(cadastro->novoContato().has_value());
-             cadastro->qryContato.cancel();
-         },
-         {principal}},
-    };
-    int n = 0;
-    for (const Caso &c : casos) {
-        SCOPED_TRACE(c.quando);
-        novaCompleta(QStringLiteral("MARIA SOUZA %1").arg(++n));
-        poe(p(), "RAZAO", QStringLiteral("MARIA SOUZA"));
-        const qint64 pessoa = f(p(), "CODIGO").asInteger();
-        c.antes();
-        if (!p().isEditing())
-            p().edit();
-        ASSERT_FALSE(cadastro->grava().has_value());
-        EXPECT_EQ(coluna(QStringLiteral("select NOME || '|' || ENDERECO || '|' || BAIRRO from ENDERECO "
-                                        "where FK_PESSOA = %1 order by CODIGO").arg(pessoa)),
-                  c.enderecos);
-        EXPECT_EQ(cadastro->qryEndereco.recordCount(), c.enderecos.size()) << "the list shows it";
-        EXPECT_FALSE(cadastro->podeEnderecoPrincipal());
-    }
-
-    // A person saved before, edited here, is left as the back office keeps it.
-    AlteraPessoa(*dados, 2);
-    cadastro->abre();
-    poe(p(), "ENDERECO", QStringLiteral("RUA B"));
-    poe(p(), "NUMERO", QStringLiteral("1"));
-    poe(p(), "BAIRRO", QStringLiteral("CENTRO"));
-    poe(p(), "MUNICIPIO", QStringLiteral("BELÉM"));
-    poe(p(), "UF", QStringLiteral("PA"));
-    poe(p(), "CEP", QStringLiteral("66010000"));
-    poe(p(), "ISENTO", QStringLiteral("2"));
-    poe(p(), "REGIME_TRIBUTARIO", QStringLiteral("SIMPLES"));
-    ASSERT_FALSE(cadastro->grava().has_value());
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from ENDERECO where FK_PESSOA = 2")), 0);
-}
-
-// A save undone by the database undoes the address made with it.
-TEST_F(CadastroPessoaTest, AFailedSaveLeavesNoMainAddress)
+// Saving a new person writes the person alone; its main address is made by "ENDEREÇO
+// PRINCIPAL", which stays offered after the save, and by nothing else.
+TEST_F(CadastroPessoaTest, SavingANewPersonWritesThePersonWithoutAnAddress)
 {
     novaCompleta();
     const qint64 pessoa = f(p(), "CODIGO").asInteger();
-    sql(QStringLiteral("create exception NAO_GRAVA 'recusado'"));
-    sql(QStringLiteral("create trigger ENDERECO_RECUSA for ENDERECO before insert as begin "
-                       "exception NAO_GRAVA; end"));
-    EXPECT_ANY_THROW(cadastro->grava());
-    EXPECT_EQ(conta(QStringLiteral("select count(*) from PESSOA where CODIGO = %1").arg(pessoa)), 0);
+    ASSERT_FALSE(cadastro->grava().has_value());
+    EXPECT_EQ(conta(QStringLiteral("select count(*) from PESSOA where CODIGO = %1").arg(pessoa)), 1);
     EXPECT_EQ(conta(QStringLiteral("select count(*) from ENDERECO where FK_PESSOA = %1").arg(pessoa)), 0);
     EXPECT_TRUE(cadastro->qryEndereco.isEmpty());
-    EXPECT_EQ(p().state(), Query::State::Insert) << "the person is still being written";
+    EXPECT_TRUE(cadastro->podeEnderecoPrincipal());
+    EXPECT_FALSE(cadastro->podeNovoEndereco());
+
+    cadastro->enderecoPrincipal();
+    EXPECT_EQ(coluna(QStringLiteral("select NOME || '|' || ENDERECO || '|' || BAIRRO from ENDERECO "
+                                    "where FK_PESSOA = %1").arg(pessoa)),
+              QStringList{QStringLiteral("MARIA SOUZA|RUA DAS FLORES|CENTRO")});
+    EXPECT_FALSE(cadastro->podeEnderecoPrincipal());
+    EXPECT_TRUE(cadastro->podeNovoEndereco());
 }
 
 TEST_F(CadastroPessoaTest, CancellingANewPersonDeletesItsAddresses)

@@ -58,13 +58,7 @@ struct Terminal
         p.descricao = QStringLiteral("PRODUTO %1").arg(produto);
         return itens->InsereItem(p, din(quantidade), din("10"), QString());
     }
-    std::int64_t anexo()
-    {
-        db::Query q(dados->Conexao);
-        q.setSql(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
-        q.open();
-        return q.field(0).asInteger();
-    }
+    std::int64_t anexo() { return anexoDe(dados->Conexao); }
 
     QTemporaryDir pasta;  // first: the module's program folder
     std::unique_ptr<TDados> dados;
@@ -128,19 +122,8 @@ protected:
         auto observador = openSecond();
         QDeadlineTimer prazo(20000);
         bool espera = false;
-        while (!espera && !prazo.hasExpired()) {
-            observador->inSeparateTransaction([&] {
-                db::Query q(*observador);
-                q.setSql(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :A "
-                                        "AND MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH :S"));
-                q.paramByName(QStringLiteral("A")).setAsInteger(anexo);
-                q.paramByName(QStringLiteral("S")).setAsString(QString::fromLatin1(inicio));
-                q.open();
-                espera = q.field(0).asInteger() > 0;
-            });
-            if (!espera)
-                QThread::msleep(5);
-        }
+        while (!(espera = esperaPorLinha(*observador, anexo, QString::fromLatin1(inicio))) && !prazo.hasExpired())
+            QThread::msleep(5);
         EXPECT_TRUE(espera) << "the other terminal never waited for the row";
     }
 

@@ -26,7 +26,6 @@
 #include "frmLoginWindow.h"
 
 #include "DemoDatabase.h"
-#include "ListaMotoboy.h"
 #include "QtPrint.h"
 #include "SessaoDemo.h"
 #include "constantes/SituacaoAcerto.h"
@@ -368,11 +367,8 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
     tecla(w, Qt::Key_F11);
     EXPECT_EQ(SituacaoPedidoDe(QString::fromStdString(venda(pedido, "SITUACAO"))), SituacaoPedido::Acertado);
     EXPECT_EQ(conta(QStringLiteral("VENDAS_MASTER"), pagosHoje), 0);
-    // Asked first (answered yes), naming how many orders.
-    ASSERT_EQ(dialogos.texts().size(), 2);
-    EXPECT_TRUE(dialogos.texts().first().startsWith(QStringLiteral("FECHAR %1 PEDIDO").arg(pagos)))
-        << dialogos.texts().first().toStdString();
-    EXPECT_EQ(dialogos.texts().last(), TListaMotoboy::MsgFechados(pagos));
+    EXPECT_GT(pagos, 1);
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Caixa dos motoboys fechados com sucesso!")});
     nadaPendente();
     dialogos.clear();
     dialogos.onWindow(QStringLiteral("FormFechamentoMotoboy"), [&acerto](QDialog &d) {
@@ -386,9 +382,7 @@ TEST_F(FluxoPrincipal, TillOrderPaymentRiderAndClosingOnTheDemoDatabase)
                                       .arg(QString::fromStdString(acerto));
     EXPECT_EQ(SituacaoAcertoDe(QString::fromStdString(le(acertoGravado))), SituacaoAcerto::Fechado);
     nadaPendente();
-    ASSERT_EQ(dialogos.texts().size(), 1) << "closing the account asks first";
-    EXPECT_TRUE(dialogos.texts().first().startsWith(QStringLiteral("FECHAR A CONTA DO MOTOBOY DIEGO ALVES PEREIRA?")))
-        << dialogos.texts().first().toStdString();
+    EXPECT_EQ(dialogos.texts(), QStringList{}) << "the account closes without a question";
 
     // ---- F2: the till closed through its summary with the cash counted: the float and the
     // cash part of the order (the change taken off).

@@ -223,20 +223,39 @@ TEST_F(FormCadastroPessoaTest, F5GuardaOQueFoiDigitadoSemSairDoCampoEFecha)
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
-// The address typed on the first page is where the new customer gets its orders.
-TEST_F(FormCadastroPessoaTest, F5NumaPessoaNovaCriaOEnderecoPrincipal)
+// F5 writes the new person alone; "ENDEREÇO PRINCIPAL" is what makes its main address from the
+// first page's, and then gives way to "NOVO ENDEREÇO".
+TEST_F(FormCadastroPessoaTest, OEnderecoPrincipalVemDoBotaoNaoDoF5)
 {
+    const auto enderecos = [this](qint64 codigo) {
+        return DbTest::coluna(QStringLiteral("select NOME || '|' || ENDERECO || '|' || NUMERO || '|' || BAIRRO || '|' || "
+                                             "MUNICIPIO || '|' || CEP from ENDERECO where FK_PESSOA = %1")
+                                  .arg(codigo));
+    };
+    {
+        auto &w = abre();
+        const qint64 codigo = pessoa().fieldByName(QStringLiteral("CODIGO")).asInteger();
+        digita(w.DBEditNumero, QStringLiteral("25"));
+        tecla(Qt::Key_F5);
+        EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.texts().join(" | ").toStdString();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_EQ(coluna("NUMERO"), "25");
+        EXPECT_EQ(enderecos(codigo), QStringList());
+    }
+    janela.reset();
     auto &w = abre();
     const qint64 codigo = pessoa().fieldByName(QStringLiteral("CODIGO")).asInteger();
     ASSERT_TRUE(w.btnEnderecoPrincipal->isEnabled());
+    EXPECT_FALSE(w.btnNovoEndereco->isEnabled());
     digita(w.DBEditNumero, QStringLiteral("25"));
-    tecla(Qt::Key_F5);
+    QTest::mouseClick(w.btnEnderecoPrincipal, Qt::LeftButton);
     EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.texts().join(" | ").toStdString();
+    EXPECT_EQ(enderecos(codigo), QStringList{QStringLiteral("MARIA|RUA DAS FLORES|25|CENTRO|SÃO PAULO|01001000")});
+    EXPECT_FALSE(w.btnEnderecoPrincipal->isEnabled());
+    EXPECT_TRUE(w.btnNovoEndereco->isEnabled());
+    tecla(Qt::Key_F5);
     EXPECT_EQ(w.result(), QDialog::Accepted);
-    EXPECT_EQ(DbTest::coluna(QStringLiteral("select NOME || '|' || ENDERECO || '|' || NUMERO || '|' || BAIRRO || '|' || "
-                                    "MUNICIPIO || '|' || CEP from ENDERECO where FK_PESSOA = %1")
-                         .arg(codigo)),
-              QStringList{QStringLiteral("MARIA|RUA DAS FLORES|25|CENTRO|SÃO PAULO|01001000")});
+    EXPECT_EQ(enderecos(codigo).size(), 1);
 }
 
 // A back office's own rules on PESSOA (a nickname used once, a phone always given): the

@@ -7,6 +7,7 @@
 #include "sys/Clock.h"
 #include "ui/FakeDialogs.h"
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDir>
@@ -359,6 +360,23 @@ TEST_F(FormConfiguracaoTest, EscFechaDescartandoAEdicao)
     EXPECT_TRUE(dialogos.messages().isEmpty());
     EXPECT_EQ(coluna(QStringLiteral("select CHAVE_PIX || ' ' || coalesce(DATA_CADASTRO, '-') from CONFIGURA_PIX")),
               QStringList{"ativa -"});
+}
+
+// Esc com uma lista aberta fecha a lista e deixa a janela como estava (com o que foi mudado); o
+// Esc seguinte fecha a janela.
+TEST_F(FormConfiguracaoTest, EscComAListaAbertaFechaSoALista)
+{
+    auto &w = abre();
+    QComboBox *caixa = w.ComboBoxVias;
+    caixa->setFocus();
+    caixa->showPopup();
+    QWidget *lista = caixa->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(lista));
+    QTest::keyClick(w.windowHandle(), Qt::Key_Escape);  // como o sistema de janelas a entrega
+    EXPECT_FALSE(lista->isVisible());
+    EXPECT_TRUE(w.isVisible());
+    QTest::keyClick(caixa, Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
 }
 
 // ---- WhatsApp tab ---------------------------------------------------------------------------

@@ -1,16 +1,12 @@
 #include "FormConfirmarFechamentoMotoboy.h"
 
-#include "FormFechamentoMotoboy.h"
-
 #include "MotoboyNoBanco.h"
 #include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QLabel>
-#include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStackedWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -256,53 +252,29 @@ TEST_F(FormConfirmarFechamentoMotoboyTest, RefusesWithoutRiderFormOrAnOrderStill
     }
 }
 
-// With no settlement open no rider can be chosen: the window says where one is opened and
-// offers to open it; the one opened is then the rider to hand the order to.
-TEST_F(FormConfirmarFechamentoMotoboyTest, WithoutAnOpenSettlementItOffersToOpenOne)
+// With no settlement open the rider list is empty: showing the window asks nothing, and
+// confirming says no rider was chosen; nothing is written and the window stays.
+TEST_F(FormConfirmarFechamentoMotoboyTest, WithoutAnOpenSettlementTheRiderListIsEmpty)
 {
     pedido(100);
     sql(QStringLiteral("UPDATE FECHAMENTO_MOTOBOY SET SITUACAO = 'F'"));
-    const QStringList oferta{TFechamentoMotoboy::MsgSemFechamentoAberto()};
-
-    // Refused on showing, and again on F5: the window stays, with nothing to choose.
-    dialogos.queueAnswer(ui::Answer::No);
     TFormConfirmarFechamentoMotoboy &w = abre(100);
     QTest::qWait(0);
-    EXPECT_EQ(dialogos.texts(), oferta);
     EXPECT_EQ(w.ControlListMotoboy->count(), 0);
-    dialogos.clear();
-    dialogos.queueAnswer(ui::Answer::No);
-    QTest::keyClick(&w, Qt::Key_F5);
-    EXPECT_EQ(dialogos.texts(), oferta) << "not \"SELECIONE O MOTOBOY PRIMEIRO\"";
-    EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(dialogos.windowsShown().isEmpty());
-
-    // Accepted: the settlements window opens on a new one, and closes once it is written.
-    dialogos.clear();
-    dialogos.queueAnswer(ui::Answer::Yes);
-    dialogos.onWindow(QStringLiteral("FormFechamentoMotoboy"), [](QDialog &d) {
-        auto &f = static_cast<TFormFechamentoMotoboy &>(d);
-        ASSERT_EQ(f.CardPanel->currentWidget(), f.CardCadastro);
-        ASSERT_EQ(QApplication::focusWidget(), f.DBLookupComboNomeMotoboy);
-        QTest::keyClick(f.DBLookupComboNomeMotoboy, Qt::Key_Down);  // DIEGO, the first by name
-        QTest::keyClick(f.DBLookupComboNomeMotoboy, Qt::Key_Tab);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F5);
-        EXPECT_FALSE(f.isVisible());
-    });
-    QTest::keyClick(&w, Qt::Key_F5);
-    EXPECT_EQ(dialogos.texts(), oferta);
-    EXPECT_EQ(dialogos.windowsShown(), QStringList{"FormFechamentoMotoboy"});
-    EXPECT_EQ(textos(w.ControlListMotoboy), QStringList{"DIEGO"});
-    EXPECT_EQ(w.DBTextNomeMotoboy->text(), QStringLiteral("DIEGO"));
-    EXPECT_EQ(QApplication::focusWidget(), w.ControlListMotoboy);
-
-    dialogos.clear();
-    escolhe(w.ControlListFormaPgto, 1);
-    QTest::keyClick(&w, Qt::Key_F5);
     EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(" | ").toStdString();
-    EXPECT_TRUE(w.Gravou);
-    EXPECT_EQ(itens(), 1);
-    EXPECT_EQ(fecharMotoboy(100), FecharMotoboy::ForaDoQuadro);
+    escolhe(w.ControlListFormaPgto, 1);
+    for (const auto confirma : {+[](TFormConfirmarFechamentoMotoboy &j) { QTest::keyClick(&j, Qt::Key_F5); },
+                                +[](TFormConfirmarFechamentoMotoboy &j) { j.BitBtnConfirmar->click(); }}) {
+        dialogos.clear();
+        confirma(w);
+        EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral(
+                                        "ERRO AO GRAVAR DADAOS! NÃO É POSIVEL GRAVAR DADOS SELECIONE O MOTOBOY PRIMEIRO")});
+        EXPECT_TRUE(dialogos.windowsShown().isEmpty());
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_FALSE(w.Gravou);
+    EXPECT_EQ(itens(), 0);
+    EXPECT_EQ(fecharMotoboy(100), FecharMotoboy::NoQuadro);
 }
 
 // A settlement closed on another terminal after the window listed it takes no more orders.

@@ -159,39 +159,22 @@ TEST_F(FormFechamentoMotoboyTest, ANewSettlementWithoutARiderIsRefusedAndEscLeav
     EXPECT_FALSE(w.isVisible());
 }
 
-TEST_F(FormFechamentoMotoboyTest, ClosingTheAccountAsksNamingItThenRemovesTheCard)
+// "FECHAR CONTA" closes the settlement at once, asking nothing: its card goes, its totals stay.
+TEST_F(FormFechamentoMotoboyTest, ClosingTheAccountActsAtOnceAndRemovesTheCard)
 {
     sql(QStringLiteral("INSERT INTO FECHAMENTO_MOTOBOY_ITEM (CODIGO, CODIGO_FECHAMENTO_MOTOBOY, CODIGO_VENDA, "
                        "NOME_MOTOBOY, FORMA_PAGAMENTO, VALOR_ENTREGA, DESCONTO, TOTAL) "
                        "VALUES (1, 1, 100, 'RAFAEL', 'DINHEIRO', 45, 0, 45)"));
     sql(QStringLiteral("UPDATE FECHAMENTO_MOTOBOY SET ENTREGAS = 45, DINHEIRO = 65, GERAL = 60 WHERE CODIGO = 1"));
     TFormFechamentoMotoboy &w = abre();
-    const QString pergunta = QStringLiteral(
-        "FECHAR A CONTA DO MOTOBOY RAFAEL?\n\n1 PEDIDO, ENTREGAS: R$ 45,00\n"
-        "DINHEIRO: R$ 65,00 - DESPESAS: R$ 5,00 = TOTAL GERAL: R$ 60,00\n\n"
-        "A CONTA FECHADA SAI DA LISTA E NÃO RECEBE MAIS PEDIDOS.");
 
-    // No: nothing changes.
-    dialogos.queueAnswer(ui::Answer::No);
     QTest::mouseClick(w.LinkFecharConta(1), Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts(), QStringList{pergunta});
-    EXPECT_EQ(fechamento(1), "45,00|65,00|0,00|0,00|0,00|5,00|60,00|A");
-    EXPECT_EQ(cartoes(), (QStringList{"RAFAEL", "DIEGO"}));
-
-    dialogos.clear();
-    dialogos.queueAnswer(ui::Answer::Yes);
-    QTest::mouseClick(w.LinkFecharConta(1), Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts(), QStringList{pergunta});
+    EXPECT_EQ(dialogos.texts(), QStringList());
     EXPECT_EQ(fechamento(1), "45,00|65,00|0,00|0,00|0,00|5,00|60,00|F");
     EXPECT_EQ(cartoes(), QStringList{"DIEGO"});
 
-    dialogos.clear();
-    dialogos.queueAnswer(ui::Answer::Yes);
     QTest::mouseClick(w.LinkFecharConta(2), Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts(),
-              QStringList{QStringLiteral("FECHAR A CONTA DO MOTOBOY DIEGO?\n\n0 PEDIDOS, ENTREGAS: R$ 0,00\n"
-                                         "DINHEIRO: R$ 0,00 - DESPESAS: R$ 0,00 = TOTAL GERAL: R$ 0,00\n\n"
-                                         "A CONTA FECHADA SAI DA LISTA E NÃO RECEBE MAIS PEDIDOS.")});
+    EXPECT_EQ(dialogos.texts(), QStringList());
     EXPECT_EQ(fechamento(2), "<nulo>|<nulo>|<nulo>|<nulo>|<nulo>|<nulo>|0,00|F");
     EXPECT_EQ(cartoes(), QStringList());
     EXPECT_FALSE(w.ControlListMotoboy->isVisible());

@@ -140,44 +140,34 @@ TEST_F(FormFecharMotoboyTest, NoColumnIsNarrowerThanItsTitle)
     }
 }
 
-TEST_F(FormFecharMotoboyTest, FecharMotoboySettlesTheListedPaidOrdersAndSaysHowMany)
+// "FECHAR MOTOBOY" settles at once, asking nothing, and says so in its own words, also when
+// there was nothing left to settle or "Fechado" is chosen.
+TEST_F(FormFecharMotoboyTest, FecharMotoboySettlesTheListedPaidOrdersAtOnce)
 {
     TFormFecharMotoboy &w = abre();
     diaAnterior(w.DateEditInicio);
     ASSERT_EQ(listados(), (QStringList{"201", "202", "203"}));
-    // It asks first, naming how many orders and their total; No settles nothing.
-    const QString pergunta = QStringLiteral("FECHAR 3 PEDIDOS DOS MOTOBOYS, NO TOTAL DE R$ 135,00?\n"
-                                            "OS PEDIDOS LISTADOS PASSAM A FECHADOS E SAEM DA LISTA DE ABERTOS.");
-    dialogos.queueAnswer(ui::Answer::No);
     QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts(), QStringList{pergunta});
-    EXPECT_EQ(situacoes(), "FFFFFMXCF");
-
-    dialogos.clear();
-    dialogos.queueAnswer(ui::Answer::Yes);
-    QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
-    ASSERT_EQ(dialogos.messages().size(), 2);
-    EXPECT_EQ(dialogos.messages().first().text, pergunta);
-    EXPECT_EQ(dialogos.messages().last().caption, QStringLiteral("Vorne® Zizovuza"));
-    EXPECT_EQ(dialogos.messages().last().text,
-              QStringLiteral("Caixa dos motoboys fechados com sucesso!\n3 pedidos fechados."));
-    EXPECT_EQ(dialogos.messages().last().icon, ui::MessageIcon::Warning);
+    ASSERT_EQ(dialogos.messages().size(), 1);
+    EXPECT_EQ(dialogos.messages().first().caption, QStringLiteral("Vorne® Zizovuza"));
+    EXPECT_EQ(dialogos.messages().first().text, QStringLiteral("Caixa dos motoboys fechados com sucesso!"));
+    EXPECT_EQ(dialogos.messages().first().icon, ui::MessageIcon::Warning);
     // 201 to 203 settled; outside the period, other states and screens untouched.
     EXPECT_EQ(situacoes(), "FMMMFMXCF");
     // The rows stay listed, now settled.
     EXPECT_EQ(listados(), (QStringList{"201", "202", "203"}));
     EXPECT_EQ(SituacaoPedidoDe(db::textOf(w.Lista.qryVenda, "SITUACAO")), SituacaoPedido::Acertado);
 
-    // Nothing left to settle: said so, and nothing changes.
+    // Nothing left to settle, listed as paid or as settled: the same message, nothing changes.
     dialogos.clear();
     QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts(), QStringList{TListaMotoboy::MsgFechados(0)});
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Caixa dos motoboys fechados com sucesso!")});
     w.scb_situacao->setFocus(Qt::OtherFocusReason);
     QTest::keyClick(w.scb_situacao, Qt::Key_Down);
     ASSERT_EQ(listados(), (QStringList{"201", "202", "203", "205"}));
     dialogos.clear();
     QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Nenhum pedido para fechar.")});
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Caixa dos motoboys fechados com sucesso!")});
     EXPECT_EQ(situacoes(), "FMMMFMXCF");
 }
 
@@ -187,12 +177,8 @@ TEST_F(FormFecharMotoboyTest, AnOrderChangedMeanwhileIsLeftAlone)
     TFormFecharMotoboy &w = abre();
     ASSERT_EQ(listados(), (QStringList{"202", "203"}));
     sql(QStringLiteral("UPDATE VENDAS_MASTER SET SITUACAO = 'C' WHERE CODIGO = 203"));
-    dialogos.queueAnswer(ui::Answer::Yes);
     QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
-    EXPECT_EQ(dialogos.texts().value(0), QStringLiteral("FECHAR 2 PEDIDOS DOS MOTOBOYS, NO TOTAL DE R$ 90,00?\n"
-                                                        "OS PEDIDOS LISTADOS PASSAM A FECHADOS E SAEM DA LISTA DE ABERTOS."))
-        << "asked as listed";
-    EXPECT_EQ(dialogos.texts().value(1), QStringLiteral("Caixa dos motoboys fechados com sucesso!\n1 pedido fechado."));
+    EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Caixa dos motoboys fechados com sucesso!")});
     EXPECT_EQ(situacoes(), "FFMCFMXCF");
 }
 
@@ -201,10 +187,9 @@ TEST_F(FormFecharMotoboyTest, ASettlingTheDatabaseRefusesLeavesEveryOrderPaid)
     falhaEm("VENDAS_MASTER", "BEFORE UPDATE", QStringLiteral("NEW.CODIGO = 203"));
     TFormFecharMotoboy &w = abre();
     ASSERT_EQ(listados(), (QStringList{"202", "203"}));
-    dialogos.queueAnswer(ui::Answer::Yes);
     QTest::mouseClick(w.btn_fechar_caixa, Qt::LeftButton);
-    ASSERT_EQ(dialogos.texts().size(), 2);
-    EXPECT_TRUE(dialogos.texts().last().contains(QStringLiteral("falha provocada pelo teste")));
+    ASSERT_EQ(dialogos.texts().size(), 1);
+    EXPECT_TRUE(dialogos.texts().first().contains(QStringLiteral("falha provocada pelo teste")));
     EXPECT_EQ(situacoes(), "FFFFFMXCF");
     // The list shows what the database has.
     EXPECT_EQ(listados(), (QStringList{"202", "203"}));

@@ -352,14 +352,17 @@ TEST_F(FormPesquisaClienteTest, TheCustomerJustRecordedIsTheOneChosen)
     }
 }
 
-// A phone typed with its marks finds the customer by the digits of the mobile.
-TEST_F(FormPesquisaClienteTest, APhoneTypedWithItsMarksFindsTheCustomer)
+// A text with any character other than the digits is searched as a name, a phone typed with
+// its marks too; its digits alone find the mobile.
+TEST_F(FormPesquisaClienteTest, APhoneTypedWithItsMarksIsSearchedAsAName)
 {
     TFormPesquisaCliente &w = abre();
     digita("(48) 99911-0003");
+    EXPECT_EQ(w.Clientes.SqlPagina(w.edt_pesquisa->text()), w.Clientes.SqlPagina(QStringLiteral("MARIA")));
+    EXPECT_EQ(listados(), std::vector<int>{});
+    w.edt_pesquisa->clear();
+    digita("48999110003");
     EXPECT_EQ(listados(), (std::vector<int>{3}));
-    tecla(Qt::Key_F3);
-    EXPECT_EQ(w.clienteEscolhido, 3);
 }
 
 TEST_F(FormPesquisaClienteTest, DoubleClickEditsThenReadsTheAddressesAndTheSearchAgain)

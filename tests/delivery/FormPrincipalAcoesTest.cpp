@@ -6,7 +6,6 @@
 
 #include "FormAtualizacao.h"
 #include "FormSupervisor.h"
-#include "FormSuprimentoSangria.h"
 #include "constantes/FecharMotoboy.h"
 #include "constantes/SituacaoCaixa.h"
 #include "constantes/SituacaoPedido.h"
@@ -630,45 +629,37 @@ TEST_F(AcoesDoQuadro, EachActionOpensItsWindowOrSaysItIsNotThereYet)
               (QStringList{Texto(SituacaoPedido::Aberto), Texto(SituacaoPedido::Pago)}));
 }
 
-// F9, F10 and Alt+F3, shown beside their menu entries, run those entries; with the till
-// closed the till's entries are off, and so are their keys.
-TEST_F(AcoesDoQuadro, TheKeysTheMenuShowsRunTheirEntries)
+// F8, F9, F10 and Alt+F3 are only shown beside their menu entries: with the till open and the
+// entries enabled, F9, F10 and Alt+F3 open nothing, and F8 is the price lookup, not the till's
+// summary.
+TEST_F(AcoesDoQuadro, TheKeysTheMenuShowsDoNotRunItsEntries)
 {
     terminal("S");
     exigeSupervisor("N");
+    caixa(Hoje);
     TFormPrincipal w;
     mostraAtiva(w);
+    ASSERT_TRUE(w.mniRetiradaCaixa->isEnabled());
+    ASSERT_TRUE(w.mniSuprimentoCaixa->isEnabled());
     struct Caso
     {
         const char *nome;
         QKeyCombination tecla;
-        QString janela;
-        QString tipo;  // of the till movement window
+        QStringList janelas;
     };
     const Caso casos[] = {
-        {"F9", QKeyCombination(Qt::Key_F9), QStringLiteral("FormSuprimentoSangria"), QStringLiteral("1")},
-        {"F10", QKeyCombination(Qt::Key_F10), QStringLiteral("FormSuprimentoSangria"), QStringLiteral("2")},
-        {"Alt+F3", QKeyCombination(Qt::AltModifier, Qt::Key_F3), QStringLiteral("FormCadastroPessoa"), QString()},
+        {"F8", QKeyCombination(Qt::Key_F8), {QStringLiteral("FormPesquisaPrincipal")}},
+        {"F9", QKeyCombination(Qt::Key_F9), {}},
+        {"F10", QKeyCombination(Qt::Key_F10), {}},
+        {"Alt+F3", QKeyCombination(Qt::AltModifier, Qt::Key_F3), {}},
     };
-    for (const bool aberto : {false, true}) {
-        if (aberto) {
-            caixa(Hoje);
-            w.FormShow();
-        }
-        for (const Caso &c : casos) {
-            SCOPED_TRACE(std::string(c.nome) + (aberto ? " with the till open" : " with the till closed"));
-            dialogos.clear();
-            QString tipo;
-            dialogos.onWindow(c.janela, [&tipo](QDialog &d) {
-                if (auto *m = qobject_cast<TFormSuprimentoSangria *>(&d))
-                    tipo = m->vTipo;
-                d.reject();
-            });
-            QTest::keyClick(&w, c.tecla.key(), c.tecla.keyboardModifiers());
-            const bool abre = aberto || c.tipo.isEmpty();
-            EXPECT_EQ(dialogos.windowsShown(), abre ? QStringList{c.janela} : QStringList());
-            EXPECT_EQ(tipo, abre ? c.tipo : QString());
-        }
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.nome);
+        dialogos.clear();
+        dialogos.onWindow(QStringLiteral("FormPesquisaPrincipal"), [](QDialog &d) { d.reject(); });
+        QTest::keyClick(&w, c.tecla.key(), c.tecla.keyboardModifiers());
+        EXPECT_EQ(dialogos.windowsShown(), c.janelas);
+        EXPECT_TRUE(dialogos.messages().isEmpty());
     }
 }
 

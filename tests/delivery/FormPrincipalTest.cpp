@@ -480,7 +480,7 @@ TEST_F(FormPrincipalTest, TheEditIconOpensAnOpenOrderInOrderEntry)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     dialogos.clear();
-    // A user without the right "F6 Excluir Item" gets order entry without line deletion.
+    // The board's "F6 Excluir Item" (off for this user) has nothing to do with line deletion.
     w.Action_ExcluirItem->setEnabled(false);
     dialogos.onWindow(QStringLiteral("FormVendas"), [](QDialog &d) {
         auto &v = static_cast<TFormVendas &>(d);
@@ -489,8 +489,7 @@ TEST_F(FormPrincipalTest, TheEditIconOpensAnOpenOrderInOrderEntry)
         EXPECT_EQ(v.iIdEntrega, 30);
         EXPECT_EQ(v.CodigoVenda(), 7);
         EXPECT_EQ(v.dbcg_itens->count(), 1);
-        EXPECT_FALSE(v.PodeExcluir());
-        EXPECT_FALSE(v.BitBtnExcluirItem->isEnabled());
+        EXPECT_TRUE(v.BitBtnExcluirItem->isEnabled());
         v.close();
     });
     QTest::mouseClick(w.ControlListPedidos->viewport(), Qt::LeftButton, {},

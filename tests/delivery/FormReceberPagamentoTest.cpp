@@ -208,6 +208,39 @@ TEST_F(FormReceberPagamentoTest, AWindowDestroyedWhileShownRunsNoHandlerOfTheFie
     EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(QStringLiteral(" | ")).toStdString();
 }
 
+// F10 and F11 land on the percentage with its "0,00" selected, so the digits typed replace it
+// (they went after it: "0,0010", read as no discount at all).
+TEST_F(FormReceberPagamentoTest, F10AndF11SelectThePercentageSoTypingReplacesIt)
+{
+    struct Caso
+    {
+        Qt::Key tecla;
+        QLineEdit *Ttela_receber_pagamento::*percentual;
+        QLineEdit *Ttela_receber_pagamento::*valor;
+        const char *fatura;
+    };
+    const Caso casos[] = {
+        {Qt::Key_F10, &Ttela_receber_pagamento::edtPercenutal, &Ttela_receber_pagamento::edtDesconto, "45,50"},
+        {Qt::Key_F11, &Ttela_receber_pagamento::edtPercentualAcrescimo, &Ttela_receber_pagamento::edtAcrescimo,
+         "54,50"},
+    };
+    for (const Caso &c : casos) {
+        SCOPED_TRACE(c.fatura);
+        abre();
+        tecla(c.tecla);
+        QLineEdit *percentual = (*tela).*c.percentual;
+        ASSERT_EQ(QApplication::focusWidget(), percentual);
+        EXPECT_EQ(percentual->selectedText(), QStringLiteral("0,00"));
+        digita("10");
+        EXPECT_EQ(percentual->text(), QStringLiteral("10"));
+        tecla(Qt::Key_Return);
+        EXPECT_EQ(((*tela).*c.valor)->text(), QStringLiteral("4,50"));
+        EXPECT_EQ(tela->lbl_valor_venda->text(), QLatin1String(c.fatura));
+        EXPECT_TRUE(dialogos.texts().isEmpty());
+        tela.reset();
+    }
+}
+
 TEST_F(FormReceberPagamentoTest, ClosingWithChosenPaymentsIsRefused)
 {
     abre();
@@ -327,23 +360,29 @@ TEST_F(FormReceberPagamentoTest, TheAmountKeepsTheCommaOfOneOrTwoDigits)
     EXPECT_EQ(tela_(), "DINHEIRO 5,50, DINHEIRO 0,50 | 6,00 | 44,00 | off");
 }
 
-// A letter typed in the amount is dropped: it neither changes the form nor the amount. Out of
-// the field the letters choose forms as before.
-TEST_F(FormReceberPagamentoTest, ALetterTypedInTheAmountIsDropped)
+// In the amount a form's letter is the window's key, as anywhere else: it chooses that form and
+// proposes the remainder again. No letter ever goes into the amount: one that no key takes is
+// dropped.
+TEST_F(FormReceberPagamentoTest, ALetterInTheAmountChoosesItsFormAndNeverJoinsTheAmount)
 {
     abre();
     tecla(Qt::Key_A);
     tela->edt_valor_recebido->clear();
     digita("20");
-    for (Qt::Key letra : {Qt::Key_C, Qt::Key_E, Qt::Key_B})
+    for (Qt::Key letra : {Qt::Key_G, Qt::Key_Z})
         tecla(letra);
-    EXPECT_TRUE(tela->pnl_valor->isVisible());
     EXPECT_EQ(tela->edt_valor_recebido->text().toStdString(), "20");
+    EXPECT_EQ(tela->dbg_formas_pagamento->currentRow(), 0);
+
+    tecla(Qt::Key_D);
+    EXPECT_EQ(tela->dbg_formas_pagamento->currentRow(), 3);
+    EXPECT_TRUE(tela->pnl_valor->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), tela->edt_valor_recebido);
+    EXPECT_EQ(tela->edt_valor_recebido->text().toStdString(), "50,00");
+    tela->edt_valor_recebido->clear();
+    digita("2000");
     tecla(Qt::Key_Return);
-    EXPECT_EQ(tela_(), "DINHEIRO 20,00 | 20,00 | 30,00 | off");
-    tecla(Qt::Key_E);
-    EXPECT_EQ(tela->dbg_formas_pagamento->currentRow(), 4);
-    EXPECT_EQ(tela->edt_valor_recebido->text().toStdString(), "30,00");
+    EXPECT_EQ(tela_(), "CARTÃO DE DÉBITO 20,00 | 20,00 | 30,00 | off");
 }
 
 TEST_F(FormReceberPagamentoTest, TheAmountDueIsTheOrdersOwnAndASurchargeCountsOnce)

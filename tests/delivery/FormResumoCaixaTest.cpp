@@ -231,25 +231,23 @@ TEST_F(FormResumoCaixaTest, ClosingChecksTheCountedCashAsMoney)
     }
 }
 
-// With the totals shown, a count that is not the till's cash (185,00) is told, over or short,
-// and the till closes only on Yes; the blind count closes as counted.
-TEST_F(FormResumoCaixaTest, ClosingWithADifferenceAsksFirstWhereTheTotalsShow)
+// A count that is not the till's cash (185,00), short or over, closes the till at once as
+// counted, whether the totals are shown or not: the closing line keeps the count, the ledger the
+// till's cash.
+TEST_F(FormResumoCaixaTest, ClosingWithADifferenceClosesAsCountedWithoutAQuestion)
 {
     struct Caso
     {
         const char *oque;
         const char *exibe;
         const char *teclas;
-        ui::Answer resposta;
-        const char *pergunta; // the difference's line, or nullptr: no question
-        bool fecha;
+        const char *saida;
     };
     const Caso casos[] = {
-        {"short, No", "S", "12345", ui::Answer::No, "FALTA: R$ 61,55", false},
-        {"short, Yes", "S", "12345", ui::Answer::Yes, "FALTA: R$ 61,55", true},
-        {"over, Yes", "S", "20000", ui::Answer::Yes, "SOBRA: R$ 15,00", true},
-        {"even", "S", "18500", ui::Answer::None, nullptr, true},
-        {"blind count, short", "N", "12345", ui::Answer::None, nullptr, true},
+        {"short, totals shown", "S", "12345", "123.4500"},
+        {"over, totals shown", "S", "20000", "200.0000"},
+        {"even, totals shown", "S", "18500", "185.0000"},
+        {"short, blind count", "N", "12345", "123.4500"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.oque);
@@ -261,28 +259,16 @@ TEST_F(FormResumoCaixaTest, ClosingWithADifferenceAsksFirstWhereTheTotalsShow)
         dados->qryEmpresa.open();
         dados->vPodeFecharCaixa = false;
         dialogos.clear();
-        if (c.resposta != ui::Answer::None)
-            dialogos.queueAnswer(c.resposta);
         TFormResumoCaixa &w = abre(false);
         digita(c.teclas);
         tecla(Qt::Key_F10);
-        if (c.pergunta) {
-            ASSERT_EQ(dialogos.messages().size(), 1);
-            const ui::MessageRequest &m = dialogos.messages().first();
-            EXPECT_EQ(m.caption, TResumo::TituloDiferenca());
-            EXPECT_TRUE(m.text.contains(QStringLiteral("DINHEIRO NO CAIXA: R$ 185,00"))) << m.text.toStdString();
-            EXPECT_TRUE(m.text.contains(QString::fromUtf8(c.pergunta))) << m.text.toStdString();
-            EXPECT_TRUE(m.buttons.contains(ui::Answer::Yes) && m.buttons.contains(ui::Answer::No));
-        } else {
-            EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.texts().join(QLatin1Char('\n')).toStdString();
-        }
-        EXPECT_EQ(w.isVisible(), !c.fecha);
-        EXPECT_EQ(dados->vPodeFecharCaixa, c.fecha);
-        EXPECT_EQ(situacaoConta(), c.fecha ? QStringLiteral("F|0|0") : QStringLiteral("A|7|5"));
-        EXPECT_EQ(linhasCaixa(), c.fecha ? 1 : 0);
-        if (!c.fecha) {
-            EXPECT_EQ(QApplication::focusWidget(), w.edtValor);
-        }
+        EXPECT_TRUE(dialogos.messages().isEmpty()) << dialogos.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_TRUE(dados->vPodeFecharCaixa);
+        EXPECT_EQ(situacaoConta(), QStringLiteral("F|0|0"));
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SAIDA || '' FROM RESUMO_CAIXA WHERE LOTE = 7 AND FLAG = 'B'")),
+                  QStringList{QLatin1String(c.saida)});
+        EXPECT_EQ(coluna(QStringLiteral("SELECT ENTRADA || '' FROM CAIXA")), QStringList{QStringLiteral("185.00")});
         janela.reset();
     }
 }

@@ -119,28 +119,17 @@ TEST_F(FormSelecionarBairroTest, AChoiceOnlyWhereOffered)
     const Caso casos[] = {
         {"the tile's button", true, [&](auto &w) { QTest::keyClicks(w.EditPesquisa, "CENTRO"); botao(w, 1); },
          true, "CENTRO HISTÓRICO", false},
-        {"Enter in the search with one found", true,
-         [](auto &w) {
-             QTest::keyClicks(w.EditPesquisa, "TRIN");
-             QTest::keyClick(w.EditPesquisa, Qt::Key_Return);
-         },
-         true, "TRINDADE", false},
-        {"Enter on the list", true,
+        {"Enter in the search moves on, Enter on the list chooses", true,
          [](auto &w) {
              QTest::keyClicks(w.EditPesquisa, "CENTRO");
-             QTest::keyClick(w.EditPesquisa, Qt::Key_Return);  // on to the list, its first tile
+             QTest::keyClick(w.EditPesquisa, Qt::Key_Return);  // on to the list, as Tab
              EXPECT_EQ(QApplication::focusWidget(), w.ListaBairros);
+             EXPECT_TRUE(w.isVisible()) << "Enter in the search chooses nothing";
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
          },
          true, "CENTRO HISTÓRICO", false},
-        {"Enter in the search with none found", true,
-         [](auto &w) {
-             QTest::keyClicks(w.EditPesquisa, "XYZ");
-             QTest::keyClick(w.EditPesquisa, Qt::Key_Return);
-             EXPECT_EQ(QApplication::focusWidget(), w.EditPesquisa);
-         },
-         true, "", true},  // still open: no answer yet
         {"the close button", true, [](auto &w) { QTest::mouseClick(w.btnFechar, Qt::LeftButton); }, false, "", false},
         {"the close box", true, [](auto &w) { w.close(); }, false, "", false},
         {"Enter on a lookup", false,

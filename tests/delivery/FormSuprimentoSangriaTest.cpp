@@ -12,6 +12,7 @@
 #include "ui/FakeDialogs.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace tavo::test {
 namespace {
@@ -392,6 +394,52 @@ TEST_F(FormSuprimentoSangriaTest, TagsTypedInTheHistoryPrintAsText)
     const QByteArray impresso = capturado();
     // The terminal prints plain text, where a tag leaves no trace of itself: the text is all there.
     EXPECT_TRUE(impresso.contains("A< /CORTE>B< QRCODE>X< /QRCODE>")) << impresso.toStdString();
+}
+
+// A history pasted with control characters (a CR inside a tag, ESC and GS sequences) prints no
+// command of its own on an ESC/POS printer: the slip's commands are its layout's alone, and the
+// history prints as the letters it holds.
+TEST_F(FormSuprimentoSangriaTest, ControlCharactersPastedInTheHistoryPrintNoCommand)
+{
+    using namespace std::string_view_literals;
+    sql(QStringLiteral("UPDATE VENDAS_TERMINAIS SET MODELO = 'EPSON'"));
+    movimento(8, 0, 42, 5, 2000, 0);
+    // The prefix of each command in the slip: ESC @ and ESC t start it, ESC E sets bold around
+    // the company, the title and the reference, ESC a centres the signature, GS V cuts (the
+    // layout's cut, then the module's after the text).
+    const auto comandos = [](const QByteArray &bytes) {
+        QByteArrayList l;
+        for (qsizetype i = 0; i + 1 < bytes.size(); ++i)
+            if (bytes.at(i) == 0x1B || bytes.at(i) == 0x1D || bytes.at(i) == 0x1C)
+                l << QByteArray(bytes.at(i) == 0x1B ? "ESC " : bytes.at(i) == 0x1D ? "GS " : "FS ") + bytes.at(i + 1);
+        return l.join(' ').toStdString();
+    };
+    const struct { std::string_view historico; std::string_view referencia; } casos[] = {
+        {"ana <\r/corte> x"sv, "Ref.....:ANA </CORTE> X"sv},
+        // ESC p 0 25 250 (a drawer pulse) and GS V 1 (a cut); the 250 is "ú", upper-cased to
+        // "Ú", CP860's 96h
+        {"Troco\x1bp\0\x19\xfa\x1dV\x01"sv, "Ref.....:TROCOP\x96V"sv},
+    };
+    for (const auto &c : casos) {
+        const QString historico = QString::fromLatin1(c.historico.data(), qsizetype(c.historico.size()));
+        SCOPED_TRACE(historico.toUtf8().toHex(' ').toStdString());
+        esvaziaCaptura();
+        dialogos.queueAnswer(ui::Answer::Yes);
+        TFormSuprimentoSangria &w = abre("1");
+        preenche(w, "", "10", "SANGRIA / RETIRADA");
+        QGuiApplication::clipboard()->setText(historico);
+        w.DBEditEh2->setFocus();
+        QTest::keyClick(w.DBEditEh2, Qt::Key_V, Qt::ControlModifier);
+        // The paste keeps every character; the field upper-cases them.
+        ASSERT_EQ(w.DBEditEh2->text().toStdU16String(), historico.toUpper().toStdU16String());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+        const QByteArray impresso = capturado();
+        EXPECT_EQ(comandos(impresso), "ESC @ ESC t ESC E ESC E ESC E ESC E ESC E ESC E ESC a ESC a GS V GS V");
+        const QByteArray referencia(c.referencia.data(), qsizetype(c.referencia.size()));
+        EXPECT_TRUE(impresso.contains("\x1b" "E\x01" + referencia + "\x1b" "E\x00\n"))
+            << impresso.toHex(' ').toStdString();
+        janela.reset();
+    }
 }
 
 // A printer that fails is reported; the movement and its ledger row stay.

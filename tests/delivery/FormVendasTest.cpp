@@ -13,7 +13,6 @@
 #include "ui/DbGrid.h"
 #include "ui/FakeDialogs.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,12 +204,12 @@ TEST_F(FormVendasTest, TheCustomerIsTakenOnlyWithATaxedNeighbourhood)
         const char *gravado;  // ID_CLIENTE|ID_ENDERECO|NOME
         const char *rotulo;
     };
+    const QString naoTaxado = QStringLiteral("NÃO FOI POSIVEL COBRAR A TAXA DE ENTREGA, BAIRRO NÃO TAXADO!");
     const Caso casos[] = {
-        {"search cancelled", 0, 0, TPedidoVenda::MsgVendaCancelada(), "7|0|CONSUMIDOR", "CLIENTE: CONSUMIDOR"},
-        {"neighbourhood not in BAIRRO", 8, 21, TPedidoVenda::MsgBairroNaoTaxado(), "7|0|CONSUMIDOR",
+        {"search cancelled", 0, 0, QStringLiteral("VENDA CANCELADA!\nVOCÊ NÃO SELECIONOU CLIENTE! "), "7|0|CONSUMIDOR",
          "CLIENTE: CONSUMIDOR"},
-        {"customer without an address", 7, 0, TPedidoVenda::MsgClienteSemEndereco(), "7|0|CONSUMIDOR",
-         "CLIENTE: CONSUMIDOR"},
+        {"neighbourhood not in BAIRRO", 8, 21, naoTaxado, "7|0|CONSUMIDOR", "CLIENTE: CONSUMIDOR"},
+        {"customer without an address", 7, 0, naoTaxado, "7|0|CONSUMIDOR", "CLIENTE: CONSUMIDOR"},
         {"found", 8, 20, QString(), "8|20|MARIA D'ÁVILA", "CLIENTE: MARIA D'ÁVILA"},
     };
     for (const Caso &c : casos) {
@@ -221,6 +220,10 @@ TEST_F(FormVendasTest, TheCustomerIsTakenOnlyWithATaxedNeighbourhood)
         tecla(Qt::Key_F2);
         EXPECT_EQ(dialogos.windowsShown(), QStringList{"FormPesquisaCliente"});
         EXPECT_EQ(dialogos.texts(), c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
+        for (const ui::MessageRequest &m : dialogos.messages()) {
+            EXPECT_EQ(m.caption, QStringLiteral("VORNE DOVAZIZI"));
+            EXPECT_EQ(m.icon, ui::MessageIcon::Information);
+        }
         EXPECT_EQ(venda("ID_CLIENTE || '|' || ID_ENDERECO || '|' || NOME"), QString::fromUtf8(c.gravado));
         EXPECT_EQ(w.LabelCliente->text(), QString::fromUtf8(c.rotulo));
         // No lines yet: no fee in the totals.
@@ -473,37 +476,31 @@ TEST_F(FormVendasTest, DeletingTheMiddleLineAsksTheSupervisorAndNumbersAgain)
     }
 }
 
-// Line deletion follows the board's "F6 Excluir Item", which the user's rights enable: without
-// it the button is off and Del asks nothing and deletes nothing.
-TEST_F(FormVendasTest, DeletingALineNeedsTheRightToDeleteItems)
+// "EXCLUIR ITEM | DEL" follows the lines: off without any, on with one; deleting the last turns
+// it off again while "VOLTAR | ESC" stays off. Del with no line asks nothing.
+TEST_F(FormVendasTest, TheDeleteButtonFollowsTheLines)
 {
-    QAction direito(nullptr);
-    direito.setEnabled(false);
     TFormVendas &w = abre();
-    w.LigaExclusao(&direito);
-    for (const char *codigo : {"20", "21"})
-        digita(codigo);
-    ASSERT_EQ(w.dbcg_itens->count(), 2);
     EXPECT_FALSE(w.BitBtnExcluirItem->isEnabled());
     dialogos.clear();
-    w.dbcg_itens->setCurrentRow(1);
     tecla(Qt::Key_Delete);
     EXPECT_TRUE(dialogos.texts().isEmpty());
     EXPECT_TRUE(dialogos.windowsShown().isEmpty());
-    EXPECT_EQ(itens(), QStringLiteral("1:20:1.000 2:21:1.000"));
 
-    // The right given back (another user's rights): the button and Del work again.
-    direito.setEnabled(true);
+    digita("20");
     EXPECT_TRUE(w.BitBtnExcluirItem->isEnabled());
+    EXPECT_FALSE(w.BitBtnVoltar->isEnabled());
     dialogos.onWindow(QStringLiteral("FormSupervisor"), [](QDialog &d) {
         Dados->vAutorizar = true;
         d.accept();
     });
     dialogos.queueAnswer(ui::Answer::Yes);
-    w.dbcg_itens->setCurrentRow(1);
-    tecla(Qt::Key_Delete);
+    w.dbcg_itens->setCurrentRow(0);
+    w.BitBtnExcluirItem->click();
     EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("TEM CERTEZA DE QUE DESEJA EXCLUIR O ITEM?")});
-    EXPECT_EQ(itens(), QStringLiteral("1:20:1.000"));
+    EXPECT_EQ(w.dbcg_itens->count(), 0);
+    EXPECT_FALSE(w.BitBtnExcluirItem->isEnabled());
+    EXPECT_FALSE(w.BitBtnVoltar->isEnabled());
 }
 
 TEST_F(FormVendasTest, TheDeletionQuestionCarriesTheOrdersNFCe)

@@ -184,12 +184,12 @@ TEST_F(PedidoVendaTest, TheCustomerIsTakenOnlyWithATaxedNeighbourhood)
         QString recusa;  // empty: taken
         const char *idCliente, *idEndereco, *nome, *taxa;
     };
-    const QString semEndereco = TPedidoVenda::MsgClienteSemEndereco();
-    const QString naoTaxado = TPedidoVenda::MsgBairroNaoTaxado();
+    // Whatever keeps the address from giving a fee, the one message.
+    const QString naoTaxado = QStringLiteral("NÃO FOI POSIVEL COBRAR A TAXA DE ENTREGA, BAIRRO NÃO TAXADO!");
     const Caso casos[] = {
-        {"no address", 9, 0, semEndereco, "7", "0", "CONSUMIDOR", "0"},
-        {"another person's address", 9, 20, semEndereco, "7", "0", "CONSUMIDOR", "0"},
-        {"none of its addresses", 8, 0, TPedidoVenda::MsgEscolhaEndereco(), "7", "0", "CONSUMIDOR", "0"},
+        {"no address", 9, 0, naoTaxado, "7", "0", "CONSUMIDOR", "0"},
+        {"another person's address", 9, 20, naoTaxado, "7", "0", "CONSUMIDOR", "0"},
+        {"none of its addresses", 8, 0, naoTaxado, "7", "0", "CONSUMIDOR", "0"},
         {"neighbourhood missing", 8, 21, naoTaxado, "7", "0", "CONSUMIDOR", "0"},
         {"neighbourhood taxed in another town only", 8, 22, naoTaxado, "7", "0", "CONSUMIDOR", "0"},
         {"found", 8, 20, QString(), "8", "20", "MARIA D'ÁVILA", "5"},

@@ -96,10 +96,10 @@ TEST_F(PesquisaClientesTest, NameOrMobileAmongTheActiveCustomers)
         {"A_P", {7}},            // "_" and "%" typed are characters, not wildcards
         {"100%", {9}},
         {"55554", {7, 8}},
-        {"(48) 99911-0001", {1}}, // a phone with its marks: its digits
-        {"(21) 9555", {7, 8}},
-        {"11 97777.5555", {3}},
-        {"(", {}},               // no digit: a name
+        {"(48) 99911-0001", {}}, // any character but a digit makes the text a name
+        {"11 97777.5555", {}},
+        {"4899 ", {}},
+        {"(", {}},
         {"XAVIER", {}},
         {"48999110002", {}},     // inactive
         {"FORNECEDORA", {}},     // not a customer

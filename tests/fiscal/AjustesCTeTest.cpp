@@ -119,14 +119,11 @@ TEST_F(AjustesCTeTest, TheCteTakesTheOpenRowAndTheManifestTheCompanysOwn)
 
     // Without a row: the NF-e module's message, and nothing configured.
     dados->qryConfig.close();
-    EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
-                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
+    EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
     sql(QStringLiteral("delete from VENDAS_PARAMETROS"));
-    EXPECT_EQ(erroDe([&] { mdfes.ConfiguraMDFe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
-                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
+    EXPECT_EQ(erroDe([&] { mdfes.ConfiguraMDFe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
     abreConfig();
-    EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
-                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
+    EXPECT_EQ(erroDe([&] { ctes.ConfiguraCTe(); }), QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
     EXPECT_EQ(fakeCte->configuracoes.size(), 1);
     EXPECT_EQ(fakeMdfe->configuracoes.size(), 1);
 }

@@ -18,8 +18,7 @@ TEST_F(AjustesNFeTest, ACompanyWithoutSettingsIsToldToConfigureThem)
 {
     sql(QStringLiteral("delete from VENDAS_PARAMETROS"));
     EXPECT_EQ(erroDe([&] { dm.ConfiguraNFe(QStringLiteral("NFCe")); }),
-              QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
-                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
+              QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!"));
     EXPECT_EQ(engine->configuracoes, 0);
 }
 

@@ -554,23 +554,9 @@ TEST_P(DMEstoqueTerminaisTest, NeitherTerminalLosesAMove)
     // The first terminal's line is still open (its move not committed) when the second one
     // moves the same product: the second waits, and once the first commits its move is made
     // on the committed value.
-    db::Query id(*segundo);
-    id.setSql(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
-    id.open();
-    const std::int64_t anexoSegundo = id.field(0).asInteger();
+    const std::int64_t anexoSegundo = anexoDe(*segundo);
     auto observador = openSecond();
-    auto esperando = [&] {
-        bool espera = false;
-        observador->inSeparateTransaction([&] {
-            db::Query q(*observador);
-            q.setSql(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :A "
-                                    "AND MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH 'UPDATE PRODUTO'"));
-            q.paramByName(QStringLiteral("A")).setAsInteger(anexoSegundo);
-            q.open();
-            espera = q.field(0).asInteger() > 0;
-        });
-        return espera;
-    };
+    auto esperando = [&] { return esperaPorLinha(*observador, anexoSegundo, QStringLiteral("UPDATE PRODUTO")); };
 
     std::exception_ptr falha;
     {

@@ -4,6 +4,14 @@
 #include "SpedDocumentosNoBanco.h"
 
 #include "DadosSped.h"
+#include "MontagemNFCe.h"
+#include "NFCeFixture.h"
+#include "NumeracaoNFCe.h"
+
+#include "../platform/nfe/Fixtures.h"
+
+#include "constantes/TipoPagamento.h"
+#include "nfe/NfeEngineImpl.h"
 
 using namespace tavo;
 using namespace tavo::test;
@@ -265,4 +273,105 @@ TEST_F(SpedDocumentosNoBanco, CuponsDoPeriodoLidosPeloIndiceDaEmpresaEData)
     db::Query q(conn);
     q.setSql(TDadosSpedDocumentos::SqlCabecalhosNFCe());
     EXPECT_TRUE(q.plan().contains(QLatin1String("IDX_NFCE_MASTER_EMPRESA_EMISSAO"))) << q.plan().toStdString();
+}
+
+namespace {
+
+// A numbered receipt of a sale with a delivery fee, made by the montagem and signed by the
+// real engine, stored authorised as issued.
+class CupomComTaxaNoBanco : public DbTest
+{
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        nfce::criaCadastros(conn);
+        motor.configura(nfe::teste::configuracaoTeste());
+    }
+
+    // Sale 1: 2 × PIZZA (20,00) and a REFRIGERANTE (7,00), discount 3,00, surcharge 1,00 and
+    // 5,00 of delivery fee; delivered to the customer's address or taken at the counter.
+    QByteArray emitido(bool entregue)
+    {
+        nfce::criaVenda(conn, 1, {{1, "2", "10,00", "20,00"}, {2, "1", "7,00", "7,00"}}, "3,00", "1,00", "5,00");
+        if (entregue) {
+            sql(QStringLiteral("INSERT INTO ENDERECO (CODIGO, FK_PESSOA, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF, "
+                               "CEP) VALUES (1, 7, 'RUA AUGUSTA', '500', 'CONSOLACAO', 3550308, 'SAO PAULO', 'SP', "
+                               "'01310100')"));
+            sql(QStringLiteral("UPDATE VENDAS_MASTER SET ID_ENDERECO = 1 WHERE CODIGO = 1"));
+        }
+        const int codigo =
+            NumerarNFCe(conn, TEntradaNumeracao::doTerminal(conn, 1, QStringLiteral("CAIXA01"))).codigo;
+        TEntradaMontagem e;
+        e.nfce = codigo;
+        e.destinatario = {"529.982.247-25", "JOAO DA SILVA", "(11) 97777-6666", "01310-100", "RUA AUGUSTA", "500",
+                          "CONSOLACAO", 3550308, "SAO PAULO", "sp"};
+        e.pagamento.venda = 1;
+        e.pagamento.formas = {{1, "DINHEIRO", Texto(TipoPagamento::Dinheiro), money("30,00")}};
+        e.aliquotaIcms = [](const QString &, const QString &) { return money("18"); };
+        TNFCeMontada m = MontarNFCe(conn, e);
+        const nfe::DocumentoAssinado d = GerarNFCe(motor, m);
+        db::Query q(conn);
+        q.setSql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T', CHAVE = :CHAVE, XML = :XML, "
+                                "DATA_EMISSAO = '2025-01-10' WHERE CODIGO = :CODIGO"));
+        q.paramByName(QStringLiteral("CHAVE")).setAsString(d.chave);
+        q.paramByName(QStringLiteral("XML")).setValue(QString::fromUtf8(d.xml));
+        q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+        q.execSql();
+        conn.commit();
+        return d.xml;
+    }
+
+    // A value of the document's totals (ICMSTot), as the staging shows money ("30,00").
+    static QString total(const QByteArray &xml, const char *campo)
+    {
+        const qsizetype ini = xml.indexOf("<ICMSTot>");
+        const QString v = nfe::teste::valorXml(xml.mid(ini, xml.indexOf("</ICMSTot>") - ini + 10), QLatin1String(campo));
+        return v.isEmpty() ? QStringLiteral("0,00") : QString(v).replace(QLatin1Char('.'), QLatin1Char(','));
+    }
+
+    nfe::NfeEngineImpl motor;
+};
+
+} // namespace
+
+// The staged receipt is the document the authority holds: VL_DOC its vNF, the fee in the field
+// that carries it in the document, and the lines and their summaries adding up to VL_DOC.
+TEST_F(CupomComTaxaNoBanco, OCupomComTaxaEntraComoFoiEmitido)
+{
+    for (const bool entregue : {true, false}) {
+        SCOPED_TRACE(entregue ? "delivered" : "at the counter");
+        for (const char *tabela : {"SPED_C190", "SPED_C170", "SPED_C100", "NFCE_DETALHE", "NFCE_MASTER", "VENDAS_DETALHE",
+                                   "VENDAS_MASTER", "ENDERECO"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        const QByteArray xml = emitido(entregue);
+        ASSERT_EQ(total(xml, "vNF"), "30,00");
+
+        TDadosSpedDocumentos sped(conn, 7);
+        ASSERT_EQ(sped.ImportaSaidaNCFe({2025, 1, 1}, {2025, 1, 31}, 1), 1);
+        sped.REGC190();
+        EXPECT_EQ(coluna(QStringLiteral("SELECT VL_DOC || ' ' || VL_FRETE || ' ' || VL_SEGURO || ' ' || VL_OUT_DA || ' ' "
+                                        "|| VL_DESC || ' ' || VL_MERC FROM SPED_C100"))
+                      .value(0)
+                      .replace(QLatin1Char('.'), QLatin1Char(','))
+                      .toStdString(),
+                  QStringList({total(xml, "vNF"), total(xml, "vFrete"), total(xml, "vSeg"), total(xml, "vOutro"),
+                               total(xml, "vDesc"), total(xml, "vProd")})
+                      .join(QLatin1Char(' '))
+                      .toStdString());
+        EXPECT_EQ(coluna(QStringLiteral("SELECT CAST(IND_FRT AS INTEGER) || '' FROM SPED_C100")),
+                  QStringList{nfe::teste::valorXml(xml, QStringLiteral("modFrete"))});
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SUM(VL_OPR) || '' FROM SPED_C170")), QStringList{QStringLiteral("30.00")});
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SUM(VL_OPR) || '' FROM SPED_C190")), QStringList{QStringLiteral("30.00")});
+
+        // Without its document, from its row and its sale: the same value, the lines adding up.
+        for (const char *tabela : {"SPED_C190", "SPED_C170", "SPED_C100"})
+            sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(tabela)));
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET XML = NULL"));
+        ASSERT_EQ(sped.ImportaSaidaNCFe({2025, 1, 1}, {2025, 1, 31}, 1), 1);
+        sped.REGC190();
+        EXPECT_EQ(coluna(QStringLiteral("SELECT VL_DOC || '' FROM SPED_C100")), QStringList{QStringLiteral("30.00")});
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SUM(VL_OPR) || '' FROM SPED_C170")), QStringList{QStringLiteral("30.00")});
+        EXPECT_EQ(coluna(QStringLiteral("SELECT SUM(VL_OPR) || '' FROM SPED_C190")), QStringList{QStringLiteral("30.00")});
+    }
 }

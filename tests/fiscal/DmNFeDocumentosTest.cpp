@@ -7,6 +7,7 @@
 #include "Email.h"
 #include "Log.h"
 #include "NFeNoBanco.h"
+#include "ErroDe.h"
 #include "LocalSmtpServer.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QScopeGuard>
 
 namespace tavo::test {
 namespace {
@@ -116,11 +116,9 @@ TEST_F(DmNFeDocumentos, AFailureWithoutAnEventAnswerKeepsItsOwnText)
                   dm.CancelaNFe(xmlNota(), QStringLiteral("Cliente desistiu da compra"), 7, QStringLiteral("NFe"),
                                 QStringLiteral("3"));
               }),
-              QStringLiteral("Erro:\nConfigure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
-                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
+              QStringLiteral("Erro:\nConfigure os parâmetros para emissão do NFe/NFCe!"));
     EXPECT_EQ(erroDe([&] { dm.CartaCorrecao(chaveDe(xmlNota()), "11222333000181", 1, "Texto", "NFe"); }),
-              QStringLiteral("Erro:\nConfigure os parâmetros para emissão do NFe/NFCe!\nA empresa não tem parâmetros fiscais: "
-                             "cadastre-os na retaguarda (tabela VENDAS_PARAMETROS)."));
+              QStringLiteral("Erro:\nConfigure os parâmetros para emissão do NFe/NFCe!"));
 }
 
 TEST_F(DmNFeDocumentos, ACorrectionLetterOfAnIndividualIssuerCarriesTheCpfInFourteenPlaces)
@@ -274,6 +272,22 @@ protected:
                            "EMAILHOST = '127.0.0.1', EMAILPORTA = '%2', EMAILSSL = 'N', EMAILTLS = 'N'")
                 .arg(TDados::Crypt(QStringLiteral("C"), QStringLiteral("s3nh@")))
                 .arg(servidor->porta()));
+        ObjLog->setProgramDir(pasta.path());
+    }
+
+    void TearDown() override
+    {
+        ObjLog->setProgramDir(QString());
+        DmNFeDocumentos::TearDown();
+    }
+
+    // The day's log (written in the test's folder from SetUp on) holds the line, never the password.
+    void confereLog(const QString &linha) const
+    {
+        QFile log(QDir(pasta.filePath(QStringLiteral("Log"))).filePath(TLog::nomeArquivo(QDate::currentDate())));
+        const QString texto = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        EXPECT_TRUE(texto.contains(linha)) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("s3nh@")));
     }
 
     std::unique_ptr<LocalSmtpServer> servidor;
@@ -314,18 +328,36 @@ TEST_F(DmNFeEmail, AnEmptyRecipientIsTheCompanyAndACompanyWithoutEmailSendsNothi
 
 TEST_F(DmNFeEmail, ALoginSentInClearIsWrittenToTheLog)
 {
-    ObjLog->setProgramDir(pasta.path());
-    const auto restaura = qScopeGuard([] { ObjLog->setProgramDir(QString()); });
     dm.EnviarEmal(QStringLiteral("cliente@exemplo.com.br"), QStringLiteral("42"), xmlNota(), QStringLiteral("Padaria"));
     ASSERT_EQ(servidor->mensagens().size(), 1);
-    QFile log(QDir(pasta.filePath(QStringLiteral("Log"))).filePath(TLog::nomeArquivo(QDate::currentDate())));
-    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    const QString texto = QString::fromUtf8(log.readAll());
-    EXPECT_TRUE(texto.contains(QStringLiteral("E-MAIL: a senha de loja@exemplo.com.br foi enviada em texto claro ao "
-                                              "servidor 127.0.0.1:%1, que não oferece STARTTLS.")
-                                   .arg(servidor->porta())))
-        << texto.toStdString();
-    EXPECT_FALSE(texto.contains(QStringLiteral("s3nh@")));
+    confereLog(QStringLiteral("E-MAIL: a senha de loja@exemplo.com.br foi enviada em texto claro ao servidor 127.0.0.1:%1, "
+                              "que não oferece STARTTLS.")
+                   .arg(servidor->porta()));
+}
+
+// A server that offers STARTTLS and then refuses it gets nothing, the send fails naming it, and
+// the day's log says so.
+TEST_F(DmNFeEmail, AStartTlsOfferedAndRefusedSendsNothingAndIsWrittenToTheLog)
+{
+    LocalSmtpServer::Opcoes o;
+    o.usuario = "loja@exemplo.com.br";
+    o.senha = "s3nh@";
+    o.seguranca = LocalSmtpServer::Opcoes::Seguranca::StartTlsRecusado;
+    servidor = std::make_unique<LocalSmtpServer>(o);
+    sql(QStringLiteral("update VENDAS_PARAMETROS set EMAILPORTA = '%1'").arg(servidor->porta()));
+    EXPECT_EQ(erroDe([&] {
+                  dm.EnviarEmal(QStringLiteral("cliente@exemplo.com.br"), QStringLiteral("42"), xmlNota(),
+                                QStringLiteral("Padaria"));
+              }),
+              QStringLiteral("O servidor de e-mail 127.0.0.1 ofereceu conexão segura (STARTTLS) na porta %1 e depois a "
+                             "recusou. O e-mail não foi enviado, para que a senha não siga sem proteção.")
+                  .arg(servidor->porta()));
+    EXPECT_TRUE(servidor->mensagens().isEmpty());
+    for (const QByteArray &c : servidor->comandos())
+        EXPECT_FALSE(c.toUpper().startsWith("AUTH") || c.toUpper().startsWith("MAIL")) << c.constData();
+    confereLog(QStringLiteral("E-MAIL: o servidor 127.0.0.1:%1 ofereceu STARTTLS e depois o recusou; nada foi enviado, nem "
+                              "a senha de loja@exemplo.com.br.")
+                   .arg(servidor->porta()));
 }
 
 } // namespace

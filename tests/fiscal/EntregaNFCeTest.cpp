@@ -9,6 +9,7 @@
 #include "../platform/nfe/Fixtures.h"
 #include "FormGerarNFCe.h"
 #include "ModuloTest.h"
+#include "nfe/LeitorNFe.h"
 #include "nfe/ValidadorSchema.h"
 #include "ui/FakeDialogs.h"
 
@@ -255,6 +256,58 @@ TEST_F(EntregaNFCeTest, UmaLinhaRecusadaParaOF6AntesDoNumero)
     autorizado();
     EXPECT_EQ(umValor(QStringLiteral("select NUMERO from NFCE_MASTER where FK_VENDA = 1")), "100");
 }
+
+// A sale with a delivery fee of 5,00, at the counter or delivered, in either regime: the fake
+// authority, with every rule of its table, authorises what F6 sends. At the counter nothing is
+// transported (modFrete 9, no carrier, no indIntermed) and the fee is another charge; a home
+// delivery declares it as freight, the shop its carrier. In the normal regime the taxed line's
+// ICMS base holds its share of the fee.
+struct CasoTaxa
+{
+    int crt;
+    bool entrega;
+};
+
+class TaxaDeEntregaNFCeTest : public EntregaNFCeTest, public ::testing::WithParamInterface<CasoTaxa>
+{
+};
+
+TEST_P(TaxaDeEntregaNFCeTest, AutorizadaComAsRegrasDaSefaz)
+{
+    const CasoTaxa c = GetParam();
+    sql(QStringLiteral("update EMPRESA set CRT = %1 where CODIGO = 1").arg(c.crt));
+    sql(QStringLiteral("update VENDAS_MASTER set TAXA_ENTREGA = 5, TOTAL = TOTAL + 5 where CODIGO = 1"));
+    sql(QStringLiteral("update VENDAS_FPG set VALOR = VALOR + 5 where VENDAS_MASTER = 1"));
+    if (c.entrega) {
+        entregue();
+        sql(QStringLiteral("update VENDAS_MASTER set CPF_NOTA = '529.982.247-25' where CODIGO = 1"));
+    }
+    abre();
+    ASSERT_TRUE(f6()) << dialogos.texts().join(u'\n').toStdString();
+    const QByteArray m = autorizado();
+    const nfe::NotaFiscal n = nfe::leXmlNFe(nfeDaMensagem(m)).nota;
+    EXPECT_EQ(n.ide.indPres, c.entrega ? 4 : 1);
+    EXPECT_EQ(n.ide.indIntermed, c.entrega ? std::optional<int>(0) : std::nullopt);
+    EXPECT_EQ(n.transp.modFrete, c.entrega ? 1 : 9);
+    EXPECT_EQ(n.transp.transporta.has_value(), c.entrega);
+    EXPECT_EQ(n.total.vFrete, c.entrega ? money("5,00") : Currency());
+    EXPECT_EQ(n.total.vOutro, c.entrega ? Currency() : money("5,00"));
+    EXPECT_EQ(n.total.vNF, money("36,00"));
+    // The pizza, 24,00 of 31,00, takes 3,87 of the fee.
+    EXPECT_EQ(n.det[0].prod.vFrete + n.det[0].prod.vOutro, money("3,87"));
+    EXPECT_EQ(n.total.vBC, money(c.crt == 3 ? "27,87" : "0"));
+    EXPECT_EQ(n.total.vICMS, money(c.crt == 3 ? "5,02" : "0"));
+    ASSERT_TRUE(n.infRespTec);
+    EXPECT_EQ(n.infRespTec->CNPJ, "99888777000100");
+}
+
+INSTANTIATE_TEST_SUITE_P(BalcaoEEntrega, TaxaDeEntregaNFCeTest,
+                         ::testing::Values(CasoTaxa{1, false}, CasoTaxa{1, true}, CasoTaxa{3, false},
+                                           CasoTaxa{3, true}),
+                         [](const ::testing::TestParamInfo<CasoTaxa> &i) {
+                             return std::string(i.param.entrega ? "Entrega" : "Balcao") + "Crt"
+                                    + std::to_string(i.param.crt);
+                         });
 
 } // namespace
 } // namespace tavo::test

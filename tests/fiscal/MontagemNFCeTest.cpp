@@ -5,6 +5,7 @@
 #include "MontagemNFCe.h"
 
 #include "ErroNFCe.h"
+#include "FakeSefaz.h"
 #include "NFCeFixture.h"
 #include "NumeracaoNFCe.h"
 #include "TestDatabase.h"
@@ -145,12 +146,11 @@ TEST_F(MontagemNFCeTest, ItensTotaisFreteEInformacoes)
     const nfe::Produto &pizza = n.det[0].prod, &refri = n.det[1].prod;
     EXPECT_EQ(pizza.cEAN, "7891000100103");
     EXPECT_EQ(refri.cEAN, "SEM GTIN");
-    EXPECT_EQ(pizza.vFrete + refri.vFrete, money("5,00")) << "the items' freight is the fee";
-    EXPECT_EQ(pizza.vFrete, money("3,70"));  // 5,00 × 20 ÷ 27
     EXPECT_EQ(pizza.vDesc + refri.vDesc, n.total.vDesc);
     EXPECT_EQ(pizza.vOutro + refri.vOutro, n.total.vOutro);
     EXPECT_EQ(n.total.vNF, money("30,00"));
     EXPECT_EQ(n.total.vNF, n.total.vProd - n.total.vDesc + n.total.vFrete + n.total.vOutro);
+    EXPECT_EQ(pizza.CEST, "1703600");
     EXPECT_EQ(n.det[1].icms.orig, 2);
     EXPECT_EQ(n.det[1].icms.cst, "40");
     // TOTAL 7,00 − 0,78 + 0,26 = 6,48; 18 % waived: 6,48 × 18 ÷ 82.
@@ -160,7 +160,7 @@ TEST_F(MontagemNFCeTest, ItensTotaisFreteEInformacoes)
     EXPECT_EQ(n.det[1].pis.cst, "04");
     EXPECT_EQ(n.infAdic.infCpl, "Sem cebola\r\nVolte sempre");
     ASSERT_TRUE(n.infRespTec);
-    EXPECT_EQ(n.infRespTec->CNPJ, "99888777000161");
+    EXPECT_EQ(n.infRespTec->CNPJ, "99888777000100");
     EXPECT_EQ(n.infRespTec->fone, "11988887777");
     EXPECT_EQ(m.tributosFederais, money("3,95"));  // TRIB_FED 0,78 + 0,68 and TRIB_IMP 2,49, on the lines' TOTAL
     ASSERT_TRUE(n.dest && n.dest->enderDest);
@@ -206,6 +206,51 @@ TEST_F(MontagemNFCeTest, PagamentosComTrocoSomamOTotal)
         for (const nfe::Pagamento &p : n.pag)
             soma += p.vPag;
         EXPECT_EQ(soma - n.vTroco.value_or(Currency()), n.total.vNF) << c.esperado;
+    }
+}
+
+// The delivery fee the shop charges, in the normal regime: on a home delivery it is freight,
+// carried by the shop (modFrete 1, the shop as carrier, indIntermed 0); at the counter nothing
+// is transported (modFrete 9, no carrier, no indIntermed) and the fee is another charge beside
+// the surcharge. Either way the taxed line's ICMS base holds its share of the fee, vNF is the
+// same, and the fake authority's rules take the signed document.
+TEST_F(MontagemNFCeTest, TaxaDeEntregaFreteNaEntregaOutraDespesaNoBalcao)
+{
+    nfe::NfeEngineImpl motor;
+    motor.configura(nfe::teste::configuracaoTeste());
+    sql("update EMPRESA set CRT = 3 where CODIGO = 1");
+    sql("insert into ENDERECO (CODIGO, ENDERECO, NUMERO, BAIRRO, CODMUN, MUNICIPIO, UF, CEP) values (31, "
+        "'RUA DOS PINHEIROS', '870', 'PINHEIROS', 3550308, 'SAO PAULO', 'SP', '05422-001')");
+    const int nfce = numerada();
+    // The pizza: TOTAL 20,00 − 2,22 + 0,74 = 18,52 and 5,00 × 20 ÷ 27 = 3,70 of the fee; 18 %.
+    EXPECT_EQ(coluna(QStringLiteral("select BASE_ICMS || ' ' || VALOR_ICMS from NFCE_DETALHE where FKVENDA = %1 "
+                                    "and ID_PRODUTO = 1").arg(nfce)),
+              QStringList{"22.22 4.00"});
+    for (const bool entrega : {false, true}) {
+        SCOPED_TRACE(entrega ? "entrega" : "balcão");
+        sql(QStringLiteral("update VENDAS_MASTER set ID_ENDERECO = %1 where CODIGO = 1").arg(entrega ? 31 : 0));
+        TNFCeMontada m = MontarNFCe(conn, entrada(nfce));
+        const nfe::NotaFiscal &n = m.nota;
+        const nfe::Produto &pizza = n.det[0].prod, &refri = n.det[1].prod;
+        EXPECT_EQ(n.ide.indPres, entrega ? 4 : 1);
+        EXPECT_EQ(n.ide.indIntermed, entrega ? std::optional<int>(0) : std::nullopt);
+        EXPECT_EQ(n.transp.modFrete, entrega ? 1 : 9);
+        EXPECT_EQ(n.transp.transporta.has_value(), entrega);
+        const Currency frete = entrega ? money("3,70") : Currency(), outro = entrega ? Currency() : money("3,70");
+        EXPECT_EQ(pizza.vFrete, frete);
+        EXPECT_EQ(pizza.vOutro, money("0,74") + outro);
+        EXPECT_EQ(pizza.vFrete + refri.vFrete, n.total.vFrete);
+        EXPECT_EQ(pizza.vOutro + refri.vOutro, n.total.vOutro);
+        EXPECT_EQ(n.total.vFrete, entrega ? money("5,00") : Currency());
+        EXPECT_EQ(n.total.vOutro, entrega ? money("1,00") : money("6,00"));
+        EXPECT_EQ(n.total.vNF, money("30,00"));
+        EXPECT_EQ(n.det[0].icms.vBC, money("22,22"));
+        EXPECT_EQ(n.total.vBC, money("22,22"));
+        EXPECT_EQ(n.total.vICMS, money("4,00"));
+        const QByteArray xml = GerarNFCe(motor, m).xml;
+        EXPECT_TRUE(motor.valida(xml).isEmpty()) << motor.valida(xml).join('\n').toStdString();
+        EXPECT_EQ(FakeSefaz::regraNFCe(xml), 0);
+        EXPECT_EQ(xml.contains("<transp><modFrete>9</modFrete></transp>"), !entrega) << xml.toStdString();
     }
 }
 
@@ -322,6 +367,18 @@ TEST_F(MontagemNFCeTest, DestinatarioAmbienteERecusas)
     EXPECT_EQ(MontarNFCe(conn, e).nota.infAdic.infAdFisco.left(36), "Credito presumido na base de calculo");
     sql("update EMPRESA set CRT = 1 where CODIGO = 1");
     EXPECT_EQ(MontarNFCe(conn, e).nota.det[1].icms.cst, "102");
+
+    // The technical responsible's CNPJ is checked where it is read (rule 973), its setting named.
+    sql("update CONFIG set CNPJ = '99.888.777/0001-61'");
+    EXPECT_EQ(erroDe([&] { MontarNFCe(conn, e); }),
+              "Erro:O CNPJ do responsável técnico (\"99.888.777/0001-61\") é inválido: CNPJ INVÁLIDO!\nCorrija-o nos dados "
+              "do suporte (tabela CONFIG, coluna CNPJ) ou desligue o responsável técnico no cadastro da empresa "
+              "(EMPRESA.RESPONSAVEL_TECNICO).");
+    sql("update CONFIG set CNPJ = ''");
+    EXPECT_TRUE(erroDe([&] { MontarNFCe(conn, e); }).contains("é inválido: CNPJ NÃO INFORMADO!"));
+    sql("update EMPRESA set RESPONSAVEL_TECNICO = 'N' where CODIGO = 1");
+    EXPECT_FALSE(MontarNFCe(conn, e).nota.infRespTec) << "not read when the company does not send it";
+    sql("update CONFIG set CNPJ = '99.888.777/0001-00'");
 
     // The engine's refusal comes back with the same prefix.
     nfe::NfeEngineImpl motor;

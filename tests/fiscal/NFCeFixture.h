@@ -17,7 +17,7 @@ namespace tavo::test::nfce {
 // company 2 (normal regime, CRT 3). Terminals CAIXA01 and CAIXA02 in series 1 from number
 // 100, CAIXA03 in series 2 without a first number. Products: 1 PIZZA (NCM 21069090, GTIN,
 // CST 000 / CSOSN 102, ICMS 18 %, PIS 0,65 %, COFINS 3 %, CST PIS/COFINS 01), 2 REFRIGERANTE
-// (NCM 22021000, CST 060 / CSOSN 500, PIS/COFINS 04), 3 SEM IBPT (an NCM the table lacks),
+// (NCM 22021000, CST 060 / CSOSN 500 with its CEST, PIS/COFINS 04), 3 SEM IBPT (an NCM the table lacks),
 // 4 SUBSTITUTO (fiscal stock); IBPT rows for the first two NCMs.
 void criaCadastros(db::Connection &c);
 

@@ -173,13 +173,19 @@ TEST_F(NumeracaoNFCeTest, LinhasComImpostosRateiosECabecalhoSomado)
         << "TOTAL without the delivery fee; the sums are the lines'";
     EXPECT_EQ(r.total, money("21,00"));
 
-    // Without fiscal stock the line keeps its own product; normal regime: ICMS at 18 %.
+    // Without fiscal stock the line keeps its own product; normal regime: ICMS at 18 % on the
+    // line's TOTAL and its share of the 5,00 fee (3,33, 1,17 and 0,50 by the lines' values).
     sql(QStringLiteral("update EMPRESA set EXIBE_ESTOQUE_FISCAL = 'N', CRT = 3 where CODIGO = 1"));
     numera(1);
-    EXPECT_EQ(linhas(r.codigo, "ID_PRODUTO || ' ' || QTD || ' ' || PRECO || ' ' || BASE_ICMS || ' ' || ALIQ_ICMS || "
-                               "' ' || VALOR_ICMS"),
-              QStringList({"1 2.000 10.00 14.00 18.00 2.52", "2 1.000 7.00 0.00 0.00 0.00",
-                           "1 0.500 6.00 2.10 18.00 0.38"}));
+    EXPECT_EQ(linhas(r.codigo, "ID_PRODUTO || ' ' || QTD || ' ' || PRECO || ' ' || TOTAL || ' ' || BASE_ICMS || ' ' || "
+                               "ALIQ_ICMS || ' ' || VALOR_ICMS || ' ' || BASE_PIS_ICMS"),
+              QStringList({"1 2.000 10.00 14.00 17.33 18.00 3.12 14.00", "2 1.000 7.00 4.90 0.00 0.00 0.00 0.00",
+                           "1 0.500 6.00 2.10 2.60 18.00 0.47 2.10"}));
+    EXPECT_EQ(cabecalho(r.codigo, "BASEICMS || ' ' || TOTALICMS || ' ' || TOTAL"), "19.93 3.59 21.00");
+
+    // A CF-e carries no fee: its lines' base is their TOTAL.
+    sql(QStringLiteral("update NFCE_MASTER set MODELO = '59' where CODIGO = %1").arg(r.codigo));
+    numera(1);
     EXPECT_EQ(cabecalho(r.codigo, "BASEICMS || ' ' || TOTALICMS"), "16.10 2.90");
 }
 

@@ -30,42 +30,45 @@ TEST(RegrasNFCe, CodigosECfopsAceitosNaNFCe)
     struct Caso
     {
         bool simples;
-        const char *cst, *csosn, *cfop, *gtin;
+        const char *cst, *csosn, *cfop, *gtin, *cest;
         const char *recusa;  // a part of the message; empty: accepted
     };
     const Caso casos[] = {
-        {false, "000", "", "5102", "7891000100103", ""},
-        {false, "20", "", "5101", "SEM GTIN", ""},
-        {false, "040", "", "5.102", "SEM GTIN", ""},
-        {false, "41", "", "5115", "SEM GTIN", ""},
-        {false, "060", "", "5405", "SEM GTIN", ""},
-        {false, "90", "", "5104", "SEM GTIN", ""},
-        {false, "060", "", "5102", "SEM GTIN", "o CFOP \"5102\" não é aceito na NFC-e com o CST de ICMS 60"},
-        {false, "000", "", "5405", "SEM GTIN", "o CFOP \"5405\" não é aceito na NFC-e com o CST de ICMS 00"},
-        {false, "010", "", "5405", "SEM GTIN", "CST de ICMS 10 não é aceito na NFC-e"},
-        {false, "30", "", "5102", "SEM GTIN", "CST de ICMS 30 não é aceito"},
-        {false, "50", "", "5102", "SEM GTIN", "CST de ICMS 50 não é aceito"},
-        {false, "51", "", "5102", "SEM GTIN", "CST de ICMS 51 não é aceito"},
-        {false, "070", "", "5405", "SEM GTIN", "CST de ICMS 70 não é aceito"},
-        {true, "000", "102", "5102", "SEM GTIN", ""},
-        {true, "", "103", "5103", "SEM GTIN", ""},
-        {true, "", "300", "5102", "SEM GTIN", ""},
-        {true, "", "400", "5102", "SEM GTIN", ""},
-        {true, "", "500", "5656", "SEM GTIN", ""},
-        {true, "", "900", "5102", "SEM GTIN", ""},
-        {true, "", "", "5102", "SEM GTIN", ""},  // no CSOSN: the document's 102
-        {true, "", "101", "5102", "SEM GTIN", "CSOSN 101 não é aceito na NFC-e"},
-        {true, "", "201", "5405", "SEM GTIN", "CSOSN 201 não é aceito"},
-        {true, "", "202", "5405", "SEM GTIN", "CSOSN 202 não é aceito"},
-        {true, "", "203", "5405", "SEM GTIN", "CSOSN 203 não é aceito"},
-        {true, "", "500", "5102", "SEM GTIN", "o CFOP \"5102\" não é aceito na NFC-e com o CSOSN 500"},
-        {true, "", "102", "6102", "SEM GTIN", "o CFOP \"6102\" não é aceito na NFC-e com o CSOSN 102"},
-        {true, "", "102", "5102", "7891000100104", "GTIN inválido: o dígito verificador do código \"7891000100104\""},
+        {false, "000", "", "5102", "7891000100103", "", ""},
+        {false, "20", "", "5101", "SEM GTIN", "", ""},
+        {false, "040", "", "5.102", "SEM GTIN", "", ""},
+        {false, "41", "", "5115", "SEM GTIN", "", ""},
+        {false, "060", "", "5405", "SEM GTIN", "03.007.00", ""},
+        {false, "060", "", "5405", "SEM GTIN", "", "o CST de ICMS 60 é de substituição tributária e a NFC-e exige o CEST"},
+        {false, "060", "", "5405", "SEM GTIN", "030070", "exige o CEST do produto (7 dígitos; informado: \"030070\")"},
+        {false, "90", "", "5104", "SEM GTIN", "", ""},
+        {false, "060", "", "5102", "SEM GTIN", "", "o CFOP \"5102\" não é aceito na NFC-e com o CST de ICMS 60"},
+        {false, "000", "", "5405", "SEM GTIN", "", "o CFOP \"5405\" não é aceito na NFC-e com o CST de ICMS 00"},
+        {false, "010", "", "5405", "SEM GTIN", "", "CST de ICMS 10 não é aceito na NFC-e"},
+        {false, "30", "", "5102", "SEM GTIN", "", "CST de ICMS 30 não é aceito"},
+        {false, "50", "", "5102", "SEM GTIN", "", "CST de ICMS 50 não é aceito"},
+        {false, "51", "", "5102", "SEM GTIN", "", "CST de ICMS 51 não é aceito"},
+        {false, "070", "", "5405", "SEM GTIN", "", "CST de ICMS 70 não é aceito"},
+        {true, "000", "102", "5102", "SEM GTIN", "", ""},
+        {true, "", "103", "5103", "SEM GTIN", "", ""},
+        {true, "", "300", "5102", "SEM GTIN", "", ""},
+        {true, "", "400", "5102", "SEM GTIN", "", ""},
+        {true, "", "500", "5656", "SEM GTIN", "0300700", ""},
+        {true, "", "500", "5405", "SEM GTIN", "  ", "o CSOSN 500 é de substituição tributária e a NFC-e exige o CEST"},
+        {true, "", "900", "5102", "SEM GTIN", "", ""},
+        {true, "", "", "5102", "SEM GTIN", "", ""},  // no CSOSN: the document's 102
+        {true, "", "101", "5102", "SEM GTIN", "", "CSOSN 101 não é aceito na NFC-e"},
+        {true, "", "201", "5405", "SEM GTIN", "", "CSOSN 201 não é aceito"},
+        {true, "", "202", "5405", "SEM GTIN", "", "CSOSN 202 não é aceito"},
+        {true, "", "203", "5405", "SEM GTIN", "", "CSOSN 203 não é aceito"},
+        {true, "", "500", "5102", "SEM GTIN", "", "o CFOP \"5102\" não é aceito na NFC-e com o CSOSN 500"},
+        {true, "", "102", "6102", "SEM GTIN", "", "o CFOP \"6102\" não é aceito na NFC-e com o CSOSN 102"},
+        {true, "", "102", "5102", "7891000100104", "", "GTIN inválido: o dígito verificador do código \"7891000100104\""},
     };
     for (const Caso &c : casos) {
         const QString recusa = recusaNaNFCe({QStringLiteral("1 - PIZZA"), c.simples, QString::fromUtf8(c.cst),
                                              QString::fromUtf8(c.csosn), QString::fromUtf8(c.cfop),
-                                             QString::fromUtf8(c.gtin)});
+                                             QString::fromUtf8(c.gtin), QString::fromUtf8(c.cest)});
         SCOPED_TRACE(recusa.toStdString());
         if (*c.recusa == 0) {
             EXPECT_TRUE(recusa.isEmpty()) << c.cst << c.csosn << " " << c.cfop;
@@ -167,9 +170,9 @@ TEST_F(RegrasNFCeTest, CadaCodigoDeIcmsComLinhasETotaisIguais)
     }
 }
 
-// The authority's refusals of a line, made before the number: a GTIN with a wrong check digit
-// and a CFOP the line's code does not allow, every product named; fixed, the sale takes the
-// first number. A CF-e (SAT) is not held to the NFC-e's tables.
+// The authority's refusals of a line, made before the number: a GTIN with a wrong check digit,
+// a CFOP the line's code does not allow and a substituted item without CEST, every product
+// named; fixed, the sale takes the first number. A CF-e (SAT) is not held to the NFC-e's tables.
 TEST_F(RegrasNFCeTest, RecusasAntesDoNumero)
 {
     sql("update PRODUTO set CODBARRA = '7891000100104' where CODIGO = 1");
@@ -193,12 +196,20 @@ TEST_F(RegrasNFCeTest, RecusasAntesDoNumero)
     EXPECT_EQ(NumerarNFCe(conn, sat).modelo, "59");
 
     sql("update PRODUTO set CODBARRA = '7891000100103' where CODIGO = 1");
-    sql("update PRODUTO set CFOP = '5405' where CODIGO = 2");
+    sql("update PRODUTO set CFOP = '5405', CEST = null where CODIGO = 2");
+    EXPECT_EQ(erroDe([&] { numera(1); }),
+              "Produto 2 - REFRIGERANTE 2L: o CSOSN 500 é de substituição tributária e a NFC-e exige o CEST do "
+              "produto (7 dígitos; informado: \"\"). Corrija o cadastro do produto.");
+    EXPECT_EQ(umValor("select count(*) from NFCE_MASTER where MODELO = '65'"), "0");
+    sql("update PRODUTO set CEST = '0300700' where CODIGO = 2");
     EXPECT_EQ(numera(1).numero, 101) << "the next number of the series, the CF-e having taken 100";
 }
 
 // The fake authority refuses what the rule tables refuse: a home delivery without the
-// recipient or the address (787, 788), totals other than the items' sums (531, 532).
+// recipient or the address (787, 788), totals other than the items' sums (531, 532, 535, 604)
+// or vNF other than its parts (610), a sale in person with the intermediary's indicator (435),
+// transported (753) or with a carrier (754), a substituted item without CEST (806), the
+// technical responsible's CNPJ with wrong check digits (973).
 TEST_F(RegrasNFCeTest, AFakeSefazRecusaOQueAsRegrasRecusam)
 {
     sql("update EMPRESA set CRT = 3 where CODIGO = 1");
@@ -222,6 +233,19 @@ TEST_F(RegrasNFCeTest, AFakeSefazRecusaOQueAsRegrasRecusam)
               788);
     EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.total.vBC += money("0,01"); }), 531);
     EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.total.vICMS += money("0,01"); }), 532);
+    EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.total.vFrete += money("0,01"); }), 535);
+    EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.total.vOutro += money("0,01"); }), 604);
+    EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.total.vNF += money("0,01"); }), 610);
+    EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.ide.indIntermed = 0; }), 435);
+    EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.transp.modFrete = 1; }), 753);
+    EXPECT_EQ(regra([](nfe::NotaFiscal &n) {
+                  n.transp.transporta = nfe::Transportadora{};
+                  n.transp.transporta->CNPJ = n.emitente.CNPJ;
+              }),
+              754);
+    EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.det[1].prod.CEST.clear(); }), 806);
+    ASSERT_TRUE(certa.nota.infRespTec);
+    EXPECT_EQ(regra([](nfe::NotaFiscal &n) { n.infRespTec->CNPJ = QStringLiteral("99888777000161"); }), 973);
     // What the numbering wrote before: the substituted line's rate in the totals.
     EXPECT_EQ(regra([](nfe::NotaFiscal &n) {
                   n.det[1].icms.vBC = money("7,00");
@@ -261,9 +285,11 @@ TEST_F(RegrasNFCeTest, OQueFaltaAoDestinatarioAntesDeNumerar)
     EXPECT_EQ(id.FaltaParaEmitir(1, semNada), "") << "a CF-e takes its consumer from the rows";
 }
 
-// A discounted receipt as numbered, through the bookkeeping staging: each line's VL_ITEM is its
-// gross value, VL_DESC its discount share, VL_OPR its TOTAL (net, with its surcharge share);
-// the summaries add to the receipt's total and ICMS base.
+// A discounted counter sale with a delivery fee as numbered, through the bookkeeping staging
+// (without its document): each line's VL_ITEM is its gross value, VL_DESC its discount share,
+// VL_OPR its TOTAL (net, with its surcharge share) and its share of the fee; the summaries add to
+// the document's value, vNF, and the receipt's ICMS base, which holds the taxed line's share of
+// the fee. A counter sale declares the fee as another charge (vOutro), so it is staged there.
 TEST_F(RegrasNFCeTest, CupomComDescontoNoSped)
 {
     sql("update EMPRESA set CRT = 3 where CODIGO = 1");
@@ -274,17 +300,18 @@ TEST_F(RegrasNFCeTest, CupomComDescontoNoSped)
     TDadosSpedDocumentos sped(conn, 7);
     ASSERT_EQ(sped.ImportaSaidaNCFe({2020, 1, 1}, {2099, 12, 31}, 1), 1);
     ASSERT_EQ(sped.REGC190(), 2);
+    // The fee's shares as the receipt's items carry them: 5,00 × 20 ÷ 27 = 3,70 and 1,30.
     EXPECT_EQ(coluna("select CST_ICMS || ' ' || VL_ITEM || ' ' || VL_DESC || ' ' || VL_OPR || ' ' || VL_BC_ICMS || ' ' "
                      "|| VL_ICMS from SPED_C170 order by CODIGO"),
-              QStringList({"000 20.00 2.22 18.52 18.52 3.33", "060 7.00 0.78 6.48 0.00 0.00"}));
+              QStringList({"000 20.00 2.22 22.22 22.22 4.00", "060 7.00 0.78 7.78 0.00 0.00"}));
     EXPECT_EQ(coluna("select CST_ICMS || ' ' || CFOP || ' ' || VL_OPR || ' ' || VL_BC_ICMS || ' ' || VL_ICMS "
                      "from SPED_C190 order by CST_ICMS"),
-              QStringList({"000 5102 18.52 18.52 3.33", "060 5405 6.48 0.00 0.00"}));
-    EXPECT_EQ(coluna("select VL_DOC || ' ' || VL_MERC || ' ' || VL_DESC || ' ' || VL_OUT_DA || ' ' || VL_BC_ICMS || ' ' "
-                     "|| VL_ICMS from SPED_C100"),
-              QStringList{"25.00 27.00 3.00 1.00 18.52 3.33"})
-        << "the summaries' VL_OPR add up to the receipt's TOTAL (25,00), the discount taken once, the "
-           "surcharge its other expenses";
+              QStringList({"000 5102 22.22 22.22 4.00", "060 5405 7.78 0.00 0.00"}));
+    EXPECT_EQ(coluna("select VL_DOC || ' ' || VL_MERC || ' ' || VL_DESC || ' ' || VL_OUT_DA || ' ' || VL_FRETE || ' ' "
+                     "|| IND_FRT || ' ' || VL_BC_ICMS || ' ' || VL_ICMS from SPED_C100"),
+              QStringList{"30.00 27.00 3.00 6.00 0.00 9.00 22.22 4.00"})
+        << "the summaries' VL_OPR add up to the document's value (30,00: the receipt's TOTAL 25,00 and the "
+           "fee), the discount taken once, the surcharge and the counter sale's fee its other expenses";
 }
 
 } // namespace

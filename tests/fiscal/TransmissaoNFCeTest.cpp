@@ -12,15 +12,25 @@
 #include "nfe/AssinaturaXml.h"
 #include "nfe/ChaveAcesso.h"
 #include "nfe/FakeNfeEngine.h"
+#include "nfe/NfeEngineImpl.h"
+#include "NfeEngineOnFakeSefaz.h"
+#include "db/Query.h"
 #include "sys/Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
+#include <QThread>
 
+#include <atomic>
+#include <exception>
 #include <functional>
 #include <optional>
+#include <thread>
+#include <utility>
 
 namespace tavo::test {
 namespace {
@@ -643,6 +653,10 @@ TEST_F(TransmissaoNFCeTest, AnAuthorisedAttemptIsCancelledByTheWayTheSalesReceip
         {"a normal receipt", SituacaoNFCe::Autorizada, normal, {resposta(135, "Evento registrado e vinculado a NF-e")}, "consultar cancelar",
          "C|135260000000001|1|xml"},
         {"the sale's receipt not authorised yet", SituacaoNFCe::Aberta, offline, {}, "consultar", "P|135260000000001|1|xml"},
+        // Another terminal, or a try whose answer was lost, cancelled it already: settled.
+        {"cancelled already", SituacaoNFCe::Autorizada, offline,
+         {resposta(573, "Rejeição: Duplicidade de Evento"), resposta(101, "Cancelamento de NF-e homologado")},
+         "consultar cancelarPorSubstituicao consultar", "C|135260000000001|1|xml"},
     };
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
@@ -663,6 +677,9 @@ TEST_F(TransmissaoNFCeTest, AnAuthorisedAttemptIsCancelledByTheWayTheSalesReceip
         EXPECT_EQ(chamadas.join(QLatin1Char(' ')).toStdString(), c.chamadas);
         EXPECT_EQ(receipt(20), c.tentativa);
         EXPECT_EQ(r.resolvidas, QLatin1String(c.tentativa).startsWith(QLatin1Char('C')) ? 1 : 0);
+        if (c.situacaoDaVenda == SituacaoNFCe::Autorizada) {
+            EXPECT_EQ(fin(r.problemas), "");
+        }
         EXPECT_TRUE(motor.respostas.isEmpty());
         EXPECT_EQ(stock(), "10.0\n5.0");
     }
@@ -681,22 +698,117 @@ public:
     }
 };
 
-TEST_F(TransmissaoNFCeTest, AReceiptAuthorisedByAnotherTerminalMeanwhileIsLeftAsItIs)
+// A receipt another terminal sent and recorded while this one sent the one before is not
+// sent again, and its stock does not move again.
+TEST_F(TransmissaoNFCeTest, AReceiptAnotherTerminalSentMeanwhileIsNotSentAgain)
 {
     motor.respostas = {semRede(ErroRede::TempoEsgotado)};
     transmite();
-    // Two terminals send the receipt waiting; the other records its answer and stock first.
+    outraVenda();
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite(8);
     FakeNfeEngineWithAnotherTerminal outro;
-    outro.enquantoEnvia = [this] {
-        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T', PROTOCOLO = 'DO OUTRO' WHERE CODIGO = 7"));
-        sql(QStringLiteral("UPDATE PRODUTO SET QTD_FISCAL = QTD_FISCAL - 1"));
+    outro.enquantoEnvia = [this, &outro] {
+        outro.enquantoEnvia = nullptr;
+        sql(QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = 'T', PROTOCOLO = 'DO OUTRO' WHERE CODIGO = 8"));
+        sql(QStringLiteral("UPDATE PRODUTO SET QTD_FISCAL = QTD_FISCAL - 1 WHERE CODIGO = 1"));
     };
-    outro.respostas = {resposta(204, "Rejeição: Duplicidade de NF-e"), resposta(100, "Autorizado o uso da NF-e", "MEU")};
+    outro.respostas = {resposta(100, "Autorizado o uso da NF-e", "MEU")};
     TransmissaoNFCe t(*dados, outro, estoque, saida);
     const ResumoPendentes r = t.TransmitirPendentes(1);
     EXPECT_EQ(r.autorizadas, 1);
-    EXPECT_EQ(receipt(), "T|DO OUTRO|9|xml");
-    EXPECT_EQ(stock(), "9.0\n4.0");
+    EXPECT_EQ(fin(outro.chamadas), "enviar(" + chave(7).toStdString() + ",1)");
+    EXPECT_EQ(receipt(7), "T|MEU|9|xml");
+    EXPECT_EQ(receipt(8), "T|DO OUTRO|9|xml");
+    EXPECT_EQ(stock(), "7.0\n3.5");
+}
+
+// Another terminal holds the sale's row, uncommitted (the board changing the order), when the
+// authorised answer is recorded, and commits while this one waits: the recording runs again
+// instead of failing, and the sale ends authorised with the other terminal's change kept.
+TEST_F(TransmissaoNFCeTest, TheAnswerIsRecordedAgainWhenAnotherTerminalChangedTheSaleMeanwhile)
+{
+    auto outro = openSecond();
+    auto observador = openSecond();
+    const std::int64_t anexo = anexoDe(dados->Conexao);
+    std::thread solta;
+    std::atomic<bool> viuEspera{false};
+    FakeNfeEngineWithAnotherTerminal motorComOutroTerminal;
+    motorComOutroTerminal.enquantoEnvia = [&] {
+        db::Query q(*outro);
+        q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = 'SEM CEBOLA' WHERE CODIGO = 100"));
+        q.execSql();
+        solta = std::thread([&] {
+            QDeadlineTimer prazo(20000);
+            while (!(viuEspera = esperaPorLinha(*observador, anexo, QStringLiteral("UPDATE VENDAS_MASTER")))
+                   && !prazo.hasExpired())
+                QThread::msleep(5);
+            outro->commit();
+        });
+    };
+    motorComOutroTerminal.respostas = {resposta(100, "Autorizado o uso da NF-e", "135260000000001")};
+    TransmissaoNFCe t(*dados, motorComOutroTerminal, estoque, saida);
+    nota = nfe::teste::nota(nfe::teste::Caso::NFCeSimplesSemDestinatario);
+    std::optional<ResultadoNFCe> r;
+    try {
+        r = t.TransmitirNFCe(7, nota);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "the recording failed: " << e.what();
+    }
+    if (solta.joinable())
+        solta.join();
+    EXPECT_TRUE(viuEspera) << "the recording never waited for the other terminal";
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->desfecho, DesfechoNFCe::Autorizada);
+    EXPECT_EQ(receipt(), "T|135260000000001|1|xml");
+    EXPECT_EQ(sale(), "F|S|V|12|15");
+    EXPECT_EQ(fin(coluna(QStringLiteral("SELECT OBSERVACOES FROM VENDAS_MASTER WHERE CODIGO = 100"))), "SEM CEBOLA");
+    EXPECT_EQ(stock(), "8.0\n3.5");
+}
+
+// While an offline receipt waiting is sent, another terminal holds one of its sale's zero
+// payment rows (uncommitted) and commits while the record of the answer waits for it: only the
+// record runs again; the receipt is not sent twice and the stock moves once.
+TEST_F(TransmissaoNFCeTest, APendingAnswerTurnedDownByAnotherTerminalIsRecordedWithoutSendingAgain)
+{
+    motor.respostas = {semRede(ErroRede::TempoEsgotado)};
+    transmite();
+    sql(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FEZ_TEF) VALUES (9, 100, 2, 0, 'N')"));
+    auto outro = openSecond();
+    auto observador = openSecond();
+    const std::int64_t anexo = anexoDe(dados->Conexao);
+    std::thread solta;
+    std::atomic<bool> viuEspera{false};
+    FakeNfeEngineWithAnotherTerminal motorComOutroTerminal;
+    motorComOutroTerminal.enquantoEnvia = [&] {
+        db::Query q(*outro);
+        q.setSql(QStringLiteral("UPDATE VENDAS_FPG SET ID_FORMA = 1 WHERE CODIGO = 9"));
+        q.execSql();
+        solta = std::thread([&] {
+            QDeadlineTimer prazo(20000);
+            while (!(viuEspera = esperaPorLinha(*observador, anexo, QStringLiteral("DELETE FROM VENDAS_FPG")))
+                   && !prazo.hasExpired())
+                QThread::msleep(5);
+            outro->commit();
+        });
+    };
+    motorComOutroTerminal.respostas = {resposta(100, "Autorizado o uso da NF-e", "135260000000001")};
+    TransmissaoNFCe t(*dados, motorComOutroTerminal, estoque, saida);
+    ResumoPendentes r;
+    try {
+        r = t.TransmitirPendentes(1);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "the pending send failed: " << e.what();
+    }
+    if (solta.joinable())
+        solta.join();
+    EXPECT_TRUE(viuEspera) << "the record never waited for the other terminal";
+    EXPECT_EQ(r.autorizadas, 1);
+    EXPECT_EQ(fin(r.problemas), "");
+    EXPECT_EQ(motorComOutroTerminal.chamadas.size(), 1);
+    EXPECT_EQ(receipt(), "T|135260000000001|9|xml");
+    EXPECT_EQ(stock(), "8.0\n3.5");
+    EXPECT_EQ(payments(), "1\n3");
 }
 
 // The engine whose authority never answers: the real document, signature and QR code.
@@ -729,6 +841,168 @@ TEST_F(TransmissaoNFCeTest, TheOfflineDocumentIsValidAndSignedByTheRealEngine)
     EXPECT_NE(qr, online.qrCode);
     EXPECT_NE(chave(), online.chave);
     EXPECT_TRUE(qr.contains(chave())) << qr.toStdString();
+}
+
+// ---- two terminals on the private server ----------------------------------------------------
+
+// The real engine on the fake authority, calling `antes` before its first send.
+class MotorNaSefazQueAvisa : public NfeEngineOnFakeSefaz
+{
+public:
+    using NfeEngineOnFakeSefaz::NfeEngineOnFakeSefaz;
+    std::function<void()> antes;
+    RetornoServico enviar(const nfe::DocumentoAssinado &documento, int lote) override
+    {
+        if (auto a = std::exchange(antes, nullptr))
+            a();
+        return NfeEngineOnFakeSefaz::enviar(documento, lote);
+    }
+};
+
+// One terminal: its data module on its own connection, its stock module, its engine.
+struct TerminalQueEnvia
+{
+    TerminalQueEnvia(const FakeSefaz &sefaz, const db::ConnectionParams &banco)
+        : dados(moduloNoBanco(pasta.path(), banco)), motor(sefaz)
+    {
+        estoque.setConexao(&dados->Conexao);
+        motor.configura(nfe::teste::configuracaoTeste());
+        transmissao.emplace(*dados, motor, estoque, saida);
+    }
+    QTemporaryDir pasta;  // first: the module's program folder
+    std::unique_ptr<TDados> dados;
+    TDMEstoque estoque;
+    FakeSaidaNFCe saida;
+    MotorNaSefazQueAvisa motor;
+    std::optional<TransmissaoNFCe> transmissao;
+};
+
+// The shop on the private server, the fake authority keeping its record: receipts 7 and 8
+// issued offline (numbers 15 and 16, signed by the real engine), and attempt 20 of sale 100
+// (number 14), authorised while its answer was lost, which 7 substitutes.
+class PendentesEmDoisTerminaisTest : public ModuloTest
+{
+protected:
+    PendentesEmDoisTerminaisTest() : ModuloTest(DbMode::Server) {}
+
+    void SetUp() override
+    {
+        if (!serverAvailable())
+            GTEST_SKIP() << "no private server";
+        ModuloTest::SetUp();
+        conn.executeScript(QString::fromLatin1(Loja));
+        sql(QStringLiteral("INSERT INTO VENDAS_PARAMETROS (EMPRESA, PATHNFE) VALUES (1, '%1')")
+                .arg(pasta.filePath(QStringLiteral("enviadas"))));
+        sql(QStringLiteral("INSERT INTO VENDAS_MASTER (CODIGO, FKEMPRESA, SITUACAO, FLAG_NFCE, TIPO, LOTE) "
+                           "VALUES (200, 1, 'A', 'N', 'P', 12)"));
+        sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, FKEMPRESA, FK_VENDA, SITUACAO) "
+                           "VALUES (8, 16, '1', 1, 200, 'O')"));
+        sql(QStringLiteral("INSERT INTO NFCE_DETALHE (CODIGO, FKVENDA, ID_PRODUTO, QTD) VALUES (3, 8, 1, 1)"));
+        sql(QStringLiteral("INSERT INTO NFCE_MASTER (CODIGO, NUMERO, SERIE, FKEMPRESA, FK_VENDA, SITUACAO) "
+                           "VALUES (20, 14, '1', 1, 100, 'P')"));
+        sefaz.comRegistro();
+        grava(7, nfe::teste::Caso::NFCeContingenciaOffline, 15);
+        grava(8, nfe::teste::Caso::NFCeContingenciaOffline, 16);
+        const nfe::DocumentoAssinado tentativa = grava(20, nfe::teste::Caso::NFCeSimplesSemDestinatario, 14);
+        NfeEngineOnFakeSefaz motor(sefaz);
+        motor.configura(nfe::teste::configuracaoTeste());
+        ASSERT_EQ(motor.enviar(tentativa, 1).cStat, 100);
+    }
+
+    // Receipt `codigo` numbered `numero`, its document signed and stored.
+    nfe::DocumentoAssinado grava(int codigo, nfe::teste::Caso caso, int numero)
+    {
+        nfe::NfeEngineImpl gerador;
+        gerador.configura(nfe::teste::configuracaoTeste());
+        nfe::NotaFiscal nota = nfe::teste::nota(caso);
+        nota.ide.nNF = numero;
+        const nfe::DocumentoAssinado d = gerador.gera(nota);
+        db::Query q(conn);
+        q.setSql(QStringLiteral("UPDATE NFCE_MASTER SET CHAVE = :CHAVE, XML = :XML WHERE CODIGO = :CODIGO"));
+        q.paramByName(QStringLiteral("CHAVE")).setAsString(d.chave);
+        q.paramByName(QStringLiteral("XML")).setValue(QString::fromUtf8(d.xml));
+        q.paramByName(QStringLiteral("CODIGO")).setAsInteger(codigo);
+        q.execSql();
+        conn.commit();
+        return d;
+    }
+
+    // How many requests of `servico` were about each key of the record (the document's Id or
+    // the event's chNFe), by the receipt's number.
+    QStringList porChave(const char *servico)
+    {
+        QMap<QString, int> n;
+        for (const RequisicaoSefaz &r : sefaz.requisicoes())
+            if (r.servico == servico)
+                for (const QByteArray &chave : sefaz.registro().keys())
+                    if (r.mensagem.contains("Id=\"NFe" + chave) || r.mensagem.contains("<chNFe>" + chave))
+                        ++n[QString::fromLatin1(chave)];
+        QStringList l;
+        for (auto i = n.cbegin(); i != n.cend(); ++i)
+            l << QStringLiteral("%1 %2").arg(coluna(QStringLiteral("SELECT NUMERO FROM NFCE_MASTER WHERE CHAVE = '%1'")
+                                                        .arg(i.key())).value(0)).arg(i.value());
+        l.sort();
+        return l;
+    }
+
+    FakeSefaz sefaz{nfe::teste::certificados().ca};
+    std::unique_ptr<db::Connection> observador;
+};
+
+// Both terminals send the receipts waiting at once, the second starting while the first sends
+// receipt 7: each receipt goes to the authority once, the attempt is cancelled once, the stock
+// moves once, and neither terminal has anything to tell.
+TEST_F(PendentesEmDoisTerminaisTest, EachReceiptIsSentOnceAndEachAttemptSettledOnce)
+{
+    db::ConnectionParams banco = database->params();
+    banco.lockTimeoutSeconds = 5;
+    TerminalQueEnvia um(sefaz, banco), dois(sefaz, banco);
+    Dados = dados.get();
+    observador = openSecond();
+    const std::int64_t anexoDoDois = anexoDe(dois.dados->Conexao);
+
+    ResumoPendentes doUm, doDois;
+    std::atomic<bool> doisTerminou{false};
+    std::exception_ptr falhaDoDois;
+    std::thread outro;
+    um.motor.antes = [&] {
+        outro = std::thread([&] {
+            try {
+                doDois = dois.transmissao->TransmitirPendentes(1);
+            } catch (...) {
+                falhaDoDois = std::current_exception();
+            }
+            doisTerminou = true;
+        });
+        // Until the second terminal waits for the receipt the first one holds, or is done.
+        QDeadlineTimer prazo(20000);
+        while (!doisTerminou && !esperaPorLinha(*observador, anexoDoDois, QStringLiteral("UPDATE NFCE_MASTER")) && !prazo.hasExpired())
+            QThread::msleep(5);
+    };
+    try {
+        doUm = um.transmissao->TransmitirPendentes(1);
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "the first terminal failed: " << e.what();
+    }
+    if (outro.joinable())
+        outro.join();
+    if (falhaDoDois) {
+        try {
+            std::rethrow_exception(falhaDoDois);
+        } catch (const std::exception &e) {
+            ADD_FAILURE() << "the second terminal failed: " << e.what();
+        }
+    }
+
+    EXPECT_EQ(porChave("NFeAutorizacao4").join(QLatin1Char(' ')).toStdString(), "14 1 15 1 16 1");
+    EXPECT_EQ(porChave("NFeRecepcaoEvento4").join(QLatin1Char(' ')).toStdString(), "14 1");
+    EXPECT_EQ(coluna(QStringLiteral("SELECT CODIGO || ' ' || SITUACAO FROM NFCE_MASTER ORDER BY CODIGO")),
+              (QStringList{QStringLiteral("7 T"), QStringLiteral("8 T"), QStringLiteral("20 C")}));
+    EXPECT_EQ(doUm.autorizadas + doDois.autorizadas, 2);
+    EXPECT_EQ(doUm.resolvidas + doDois.resolvidas, 1);
+    EXPECT_EQ(fin(doUm.problemas + doDois.problemas), "");
+    EXPECT_EQ(fin(coluna(QStringLiteral("SELECT CAST(QTD_FISCAL AS NUMERIC(18,1)) || '' FROM PRODUTO ORDER BY CODIGO"))),
+              "7.0\n3.5");
 }
 
 } // namespace

@@ -84,10 +84,14 @@ public:
     // the rule's rejection instead.
     void aplicaRegras(bool sim);
     // The first rule a model 65 document (the NFe element, or a message holding it) breaks,
-    // in the order of its fields: 787 and 788 (home delivery, indPres 4, without the
-    // recipient's identification or address), 611 (GTIN check digit), 766 (CST not allowed),
-    // 383 (CSOSN not allowed), 382 and 386 (CFOP not allowed for the CST or CSOSN), 531 and 532
-    // (ICMS base and value totals other than the items' sums). 0 when none; any other model 0.
+    // in the order of its fields: 435 (indIntermed on a presence other than 2, 3, 4 or 9), 787
+    // and 788 (home delivery, indPres 4, without the recipient's identification or address),
+    // 611 (GTIN check digit), 766 (CST not allowed), 383 (CSOSN not allowed), 382 and 386 (CFOP
+    // not allowed for the CST or CSOSN), 806 (a substituted item without CEST), 531, 532, 535
+    // and 604 (ICMS base, ICMS, freight and other charges totals other than the items' sums),
+    // 610 (vNF other than the sum of its parts), 753 (modFrete other than 9 when not a home
+    // delivery), 754 (a carrier when not a home delivery), 973 (the technical responsible's
+    // CNPJ with wrong check digits). 0 when none; any other model 0.
     static int regraNFCe(const QByteArray &xml);
     // Answers from the record, kept from now on (see above).
     void comRegistro();

@@ -3,6 +3,7 @@
 
 #include "FakeSefaz.h"
 
+#include <QMap>
 #include <QSet>
 #include <QXmlStreamReader>
 
@@ -34,10 +35,38 @@ bool gtinConfere(const QString &g)
     return g.back().unicode() - '0' == (10 - soma % 10) % 10;
 }
 
+// A CNPJ of 14 digits whose two check digits are right (modulus 11), not all one digit.
+bool cnpjConfere(const QString &c)
+{
+    if (c.size() != 14 || c.count(c.front()) == 14)
+        return false;
+    for (QChar d : c)
+        if (!d.isDigit())
+            return false;
+    for (int n = 12; n <= 13; ++n) {
+        int soma = 0;
+        for (int i = n - 1, peso = 2; i >= 0; --i, peso = peso == 9 ? 2 : peso + 1)
+            soma += (c.at(i).unicode() - '0') * peso;
+        const int dv = soma % 11 < 2 ? 0 : 11 - soma % 11;
+        if (c.at(n).unicode() - '0' != dv)
+            return false;
+    }
+    return true;
+}
+
 struct Item
 {
-    QString cEAN, cfop, cst, csosn;
+    QString cEAN, cfop, cst, csosn, cest;
+    bool comIcmsSt = false;  // vICMSST written
 };
+
+// The codes of substitution that rule 806 names; 90 and 900 only with the ST's value.
+bool exigeCest(const Item &it)
+{
+    static const QSet<QString> st = {"10", "30", "60", "70", "201", "202", "203", "500"};
+    const QString codigo = it.cst.isEmpty() ? it.csosn : it.cst;
+    return st.contains(codigo) || ((codigo == QLatin1String("90") || codigo == QLatin1String("900")) && it.comIcmsSt);
+}
 
 // The rules of one item, in the order of its fields.
 int regraDoItem(const Item &it)
@@ -59,6 +88,8 @@ int regraDoItem(const Item &it)
         if (!(it.csosn == QLatin1String("500") ? cfopSt : cfopVenda).contains(it.cfop))
             return 386;
     }
+    if (exigeCest(it) && it.cest.isEmpty())
+        return 806;
     return 0;
 }
 
@@ -68,10 +99,13 @@ int FakeSefaz::regraNFCe(const QByteArray &xml)
 {
     QXmlStreamReader r(xml);
     QStringList caminho;
-    QString modelo, indPres;
-    bool temDest = false, temDocumento = false, temEndereco = false;
+    QString modelo, indPres, modFrete, cnpjRespTec;
+    bool temDest = false, temDocumento = false, temEndereco = false, temIntermed = false, temTransportador = false;
+    bool temRespTec = false;
     QList<Item> itens;
-    qint64 somaBC = 0, somaICMS = 0, totalBC = 0, totalICMS = 0;
+    qint64 somaBC = 0, somaICMS = 0;
+    qint64 somaFrete = 0, somaOutro = 0;
+    QMap<QString, qint64> total;  // ICMSTot's values by name
     while (!r.atEnd()) {
         r.readNext();
         if (r.isStartElement()) {
@@ -83,6 +117,10 @@ int FakeSefaz::regraNFCe(const QByteArray &xml)
                 temDest = true;
             else if (nome == QLatin1String("enderDest"))
                 temEndereco = true;
+            else if (nome == QLatin1String("transporta"))
+                temTransportador = true;
+            else if (nome == QLatin1String("infRespTec"))
+                temRespTec = true;
             continue;
         }
         if (r.isEndElement()) {
@@ -100,6 +138,12 @@ int FakeSefaz::regraNFCe(const QByteArray &xml)
             modelo = texto;
         else if (pai == QLatin1String("ide") && nome == QLatin1String("indPres"))
             indPres = texto;
+        else if (pai == QLatin1String("ide") && nome == QLatin1String("indIntermed"))
+            temIntermed = true;
+        else if (pai == QLatin1String("transp") && nome == QLatin1String("modFrete"))
+            modFrete = texto;
+        else if (pai == QLatin1String("infRespTec") && nome == QLatin1String("CNPJ"))
+            cnpjRespTec = texto;
         else if (pai == QLatin1String("dest")
                  && (nome == QLatin1String("CPF") || nome == QLatin1String("CNPJ") || nome == QLatin1String("idEstrangeiro")))
             temDocumento = true;
@@ -107,6 +151,14 @@ int FakeSefaz::regraNFCe(const QByteArray &xml)
             itens.last().cEAN = texto;
         else if (pai == QLatin1String("prod") && !itens.isEmpty() && nome == QLatin1String("CFOP"))
             itens.last().cfop = texto;
+        else if (pai == QLatin1String("prod") && !itens.isEmpty() && nome == QLatin1String("CEST"))
+            itens.last().cest = texto;
+        else if (pai == QLatin1String("prod") && !itens.isEmpty() && nome == QLatin1String("vFrete"))
+            somaFrete += centesimos(texto);
+        else if (pai == QLatin1String("prod") && !itens.isEmpty() && nome == QLatin1String("vOutro"))
+            somaOutro += centesimos(texto);
+        else if (noIcmsDoItem && nome == QLatin1String("vICMSST"))
+            itens.last().comIcmsSt = true;
         else if (noIcmsDoItem && nome == QLatin1String("CST"))
             itens.last().cst = texto;
         else if (noIcmsDoItem && nome == QLatin1String("CSOSN"))
@@ -115,24 +167,47 @@ int FakeSefaz::regraNFCe(const QByteArray &xml)
             somaBC += centesimos(texto);
         else if (noIcmsDoItem && nome == QLatin1String("vICMS"))
             somaICMS += centesimos(texto);
-        else if (pai == QLatin1String("ICMSTot") && nome == QLatin1String("vBC"))
-            totalBC = centesimos(texto);
-        else if (pai == QLatin1String("ICMSTot") && nome == QLatin1String("vICMS"))
-            totalICMS = centesimos(texto);
+        else if (pai == QLatin1String("ICMSTot"))
+            total[nome] = centesimos(texto);
     }
     if (modelo != QLatin1String("65"))
         return 0;
-    if (indPres == QLatin1String("4") && (!temDest || !temDocumento))
+    static const QSet<QString> presencaComIntermediador = {"2", "3", "4", "9"};
+    const bool entrega = indPres == QLatin1String("4");
+    // 435, in its strictest wording: the intermediary's indicator only with a presence that may
+    // have one.
+    if (temIntermed && !presencaComIntermediador.contains(indPres))
+        return 435;
+    if (entrega && (!temDest || !temDocumento))
         return 787;
-    if (indPres == QLatin1String("4") && !temEndereco)
+    if (entrega && !temEndereco)
         return 788;
     for (const Item &it : itens)
         if (const int regra = regraDoItem(it))
             return regra;
-    if (totalBC != somaBC)
+    if (total.value(QStringLiteral("vBC")) != somaBC)
         return 531;
-    if (totalICMS != somaICMS)
+    if (total.value(QStringLiteral("vICMS")) != somaICMS)
         return 532;
+    if (total.value(QStringLiteral("vFrete")) != somaFrete)
+        return 535;
+    if (total.value(QStringLiteral("vOutro")) != somaOutro)
+        return 604;
+    // vNF is the products less the discount plus the charges and the taxes added outside them;
+    // the exempted ICMS may be left in (the rule's own exception).
+    const auto t = [&](const char *nome) { return total.value(QLatin1String(nome)); };
+    const qint64 vNF = t("vProd") - t("vDesc") + t("vST") + t("vFCPST") + t("vFrete") + t("vSeg") + t("vOutro")
+                       + t("vII") + t("vIPI") + t("vIPIDevol");
+    if (t("vNF") != vNF && t("vNF") != vNF - t("vICMSDeson"))
+        return 610;
+    // 753: an NFC-e is transported only when delivered home; 754: nor does it name a carrier.
+    if (!entrega && modFrete != QLatin1String("9"))
+        return 753;
+    if (!entrega && temTransportador)
+        return 754;
+    // 973, in the states that apply it.
+    if (temRespTec && !cnpjConfere(cnpjRespTec))
+        return 973;
     return 0;
 }
 

@@ -127,7 +127,7 @@ private:
         const QByteArray verbo = maiusculo.split(' ').first();
         if (verbo == "EHLO") {
             QList<QByteArray> linhas{"250-sink.test"};
-            if (op.seguranca == Seguranca::StartTls && !m_s->isEncrypted())
+            if ((op.seguranca == Seguranca::StartTls || op.seguranca == Seguranca::StartTlsRecusado) && !m_s->isEncrypted())
                 linhas += "250-STARTTLS";
             if (!op.usuario.isEmpty() && !op.mecanismos.isEmpty())
                 linhas += "250-AUTH " + op.mecanismos.join(' ');
@@ -142,6 +142,8 @@ private:
             m_atual = {};
             m_buffer.clear();
             m_s->startServerEncryption();
+        } else if (verbo == "STARTTLS" && op.seguranca == Seguranca::StartTlsRecusado) {
+            responde("454 4.7.0 TLS not available");
         } else if (verbo == "HELO") {
             responde("250 sink.test");
         } else if (verbo == "AUTH") {
@@ -217,7 +219,7 @@ public:
         : m_estado(std::move(estado))
     {
         const LocalSmtpServer::Opcoes &op = m_estado->opcoes;
-        if (op.seguranca == Seguranca::Nenhuma)
+        if (op.seguranca == Seguranca::Nenhuma || op.seguranca == Seguranca::StartTlsRecusado)
             return;
         const QList<QSslCertificate> certificados = QSslCertificate::fromPath(op.certificado);
         if (!certificados.isEmpty())

@@ -41,9 +41,9 @@ struct MensagemRecebida
 // A real SMTP server on 127.0.0.1 for the tests, in a thread of its own (a synchronous sender
 // blocks the test's thread). It speaks what a sender needs: EHLO/HELO, AUTH PLAIN and LOGIN
 // (only the mechanisms offered), MAIL, RCPT, DATA, RSET, NOOP, QUIT, and STARTTLS or TLS from
-// the first byte with the certificate and key given; with a user set, MAIL before a successful
-// AUTH is refused. Each message is recorded before the server answers 250,
-// so it is there when the sender returns.
+// the first byte with the certificate and key given (or STARTTLS offered and then refused);
+// with a user set, MAIL before a successful AUTH is refused. Each message is recorded before
+// the server answers 250, so it is there when the sender returns.
 class LocalSmtpServer
 {
 public:
@@ -52,7 +52,9 @@ public:
         QByteArray usuario;                 // empty: no AUTH offered nor required
         QByteArray senha;
         QList<QByteArray> mecanismos{"PLAIN", "LOGIN"};
-        enum class Seguranca { Nenhuma, StartTls, Implicita } seguranca = Seguranca::Nenhuma;
+        // StartTlsRecusado advertises STARTTLS and answers it "454 TLS not available", as a
+        // server that cannot, or a man in the middle that will not, start TLS.
+        enum class Seguranca { Nenhuma, StartTls, Implicita, StartTlsRecusado } seguranca = Seguranca::Nenhuma;
         QString certificado;                // PEM files, for StartTls and Implicita
         QString chave;
     };

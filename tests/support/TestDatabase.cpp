@@ -163,6 +163,29 @@ void DbTest::cutConnection()
     other->commit();
 }
 
+std::int64_t anexoDe(db::Connection &conn)
+{
+    db::Query q(conn);
+    q.setSql(QStringLiteral("SELECT CURRENT_CONNECTION FROM RDB$DATABASE"));
+    q.open();
+    return q.field(0).asInteger();
+}
+
+bool esperaPorLinha(db::Connection &observador, std::int64_t anexo, const QString &inicio)
+{
+    bool espera = false;
+    observador.inSeparateTransaction([&] {
+        db::Query q(observador);
+        q.setSql(QStringLiteral("SELECT COUNT(*) FROM MON$STATEMENTS WHERE MON$ATTACHMENT_ID = :A "
+                                "AND MON$STATE = 1 AND MON$SQL_TEXT STARTING WITH :S"));
+        q.paramByName(QStringLiteral("A")).setAsInteger(anexo);
+        q.paramByName(QStringLiteral("S")).setAsString(inicio);
+        q.open();
+        espera = q.field(0).asInteger() > 0;
+    });
+    return espera;
+}
+
 QStringList DbTest::coluna(const QString &text)
 {
     db::Query q(conn);

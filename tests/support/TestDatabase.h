@@ -22,6 +22,12 @@ enum class TestSchema { Program, DataLayer };
 
 bool serverAvailable();
 
+// The attachment of a connection (CURRENT_CONNECTION), for another connection to watch it.
+std::int64_t anexoDe(db::Connection &conn);
+// Whether attachment `anexo` waits for a row (MON$STATEMENTS, state 1) in a statement starting
+// with `inicio`; read by `observador` in a short transaction of its own, so it sees it now.
+bool esperaPorLinha(db::Connection &observador, std::int64_t anexo, const QString &inicio);
+
 // A fresh database for one test: a copy of the template built once from the test schema.
 // Removed when the object dies.
 class TestDatabase

@@ -88,20 +88,7 @@ QWidget *TFormConfiguracaoBaseDados::montaAba()
     caminho->addWidget(EditCaminhoBase);
     caminho->addWidget(SpeedButtonCaminhoBase);
     EditUsuario = ui::campo(aba, "EditUsuario");
-    // The database password is masked; its button shows it while it stays pressed in.
-    EditSenha = ui::campo(aba, "EditSenha");
-    EditSenha->setEchoMode(QLineEdit::Password);
-    SpeedButtonMostraSenha = nomeado(new QToolButton(aba), "SpeedButtonMostraSenha");
-    SpeedButtonMostraSenha->setText(QStringLiteral("MOSTRAR"));
-    SpeedButtonMostraSenha->setToolTip(QStringLiteral("Mostrar ou esconder a senha"));
-    SpeedButtonMostraSenha->setCheckable(true);
-    connect(SpeedButtonMostraSenha, &QToolButton::toggled, this, [this](bool mostra) {
-        EditSenha->setEchoMode(mostra ? QLineEdit::Normal : QLineEdit::Password);
-        SpeedButtonMostraSenha->setText(mostra ? QStringLiteral("ESCONDER") : QStringLiteral("MOSTRAR"));
-    });
-    auto *senha = new QHBoxLayout;
-    senha->addWidget(EditSenha);
-    senha->addWidget(SpeedButtonMostraSenha);
+    EditSenha = ui::campo(aba, "EditSenha");  // shown as typed
     SpinEditPorta = nomeado(new QSpinBox(aba), "SpinEditPorta");
     SpinEditPorta->setRange(1, 65535);
     EditServidor = ui::campo(aba, "EditServidor");
@@ -119,7 +106,7 @@ QWidget *TFormConfiguracaoBaseDados::montaAba()
     auto *form = new QFormLayout(aba);
     form->addRow(nomeado(new QLabel(QStringLiteral("Caminho do Banco:"), aba), "LabelCaminhoBase"), caminho);
     form->addRow(nomeado(new QLabel(QStringLiteral("Usuário (User):"), aba), "LabelUsuario"), EditUsuario);
-    form->addRow(nomeado(new QLabel(QStringLiteral("Senha (Password):"), aba), "LabelSenha"), senha);
+    form->addRow(nomeado(new QLabel(QStringLiteral("Senha (Password):"), aba), "LabelSenha"), EditSenha);
     form->addRow(nomeado(new QLabel(QStringLiteral("Porta Comunicação:"), aba), "LabelPorta"), SpinEditPorta);
     form->addRow(nomeado(new QLabel(QStringLiteral("IP Servidor:"), aba), "LabelServidor"), EditServidor);
     form->addRow(RadioGroupTipoConexao);

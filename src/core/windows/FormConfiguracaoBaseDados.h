@@ -30,8 +30,7 @@ public:
     QLineEdit *EditCaminhoBase;
     QToolButton *SpeedButtonCaminhoBase;
     QLineEdit *EditUsuario;
-    QLineEdit *EditSenha;             // masked
-    QToolButton *SpeedButtonMostraSenha;  // held down, the password shows as typed
+    QLineEdit *EditSenha;  // shown as typed
     QSpinBox *SpinEditPorta;
     QLineEdit *EditServidor;
     QGroupBox *RadioGroupTipoConexao;

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -108,8 +109,8 @@ void TFormSupervisor::BitBtn2Click()
     reject();
 }
 
-// Enter moves to the next control, presses a button, and in the password (the last thing
-// typed) confirms as "LIBERAR"; the list drops down on entry.
+// Enter moves to the next control (from the password on to "LIBERAR") and presses a button;
+// the list drops down on entry.
 bool TFormSupervisor::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -117,14 +118,14 @@ bool TFormSupervisor::eventFilter(QObject *watched, QEvent *event)
         if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
             if (auto *b = qobject_cast<QAbstractButton *>(watched))
                 b->click();
-            else if (watched == Edit2)
-                BitBtn1->click();
             else
                 focusNextChild();
             return true;
         }
     }
-    if (event->type() == QEvent::FocusIn && watched == cbEmpresa && cbEmpresa->count() > 0)
+    // The list drops down on entry, not again when it closes and gives the focus back.
+    if (event->type() == QEvent::FocusIn && watched == cbEmpresa && cbEmpresa->count() > 0
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
         cbEmpresa->showPopup();
     return TFormTraduzida::eventFilter(watched, event);
 }

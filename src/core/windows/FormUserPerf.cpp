@@ -12,7 +12,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -103,15 +102,6 @@ bool TFormUserPerf::eventFilter(QObject *watched, QEvent *event)
         b->setFont(f);
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void TFormUserPerf::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void TFormUserPerf::showEvent(QShowEvent *event)

@@ -59,8 +59,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // Esc closes the window, as "Fechar" does.
-    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -4,6 +4,7 @@
 #include "MascarasControles.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -80,11 +81,38 @@ private:
     bool m_extras;
 };
 
+class FiltroEntrada : public QObject
+{
+public:
+    explicit FiltroEntrada(QLineEdit *campo) : QObject(campo), m_campo(campo) {}
+
+protected:
+    bool eventFilter(QObject *alvo, QEvent *evento) override
+    {
+        if (alvo == m_campo && evento->type() == QEvent::FocusIn) {
+            const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+            if (motivo != Qt::MouseFocusReason && motivo != Qt::ActiveWindowFocusReason
+                && motivo != Qt::PopupFocusReason)
+                m_campo->selectAll();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit *m_campo;
+};
+
 } // namespace
 
 void LigaMascaraDinheiro(QLineEdit *Campo, bool AsteriscoEMais)
 {
     Campo->installEventFilter(new FiltroDinheiro(Campo, AsteriscoEMais));
+    SelecionaAoEntrar(Campo);
+}
+
+void SelecionaAoEntrar(QLineEdit *Campo)
+{
+    Campo->installEventFilter(new FiltroEntrada(Campo));
 }
 
 void LigaValorDigitado(QLineEdit *Campo)

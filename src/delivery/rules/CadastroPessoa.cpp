@@ -257,7 +257,6 @@ bool TCadastroPessoa::pessoaNova()
 
 void TCadastroPessoa::abre()
 {
-    m_abertaNova = pessoaNova();
     const qint64 codigo = campo(pessoa(), "CODIGO").asInteger();
     defineChave(qryEndereco, codigo);
     defineChave(qryContato, codigo);
@@ -366,23 +365,12 @@ void TCadastroPessoa::gravaPessoa(bool comContato)
     const qint64 chaveDada = campo(p, "CODIGO").asInteger();
     const EmEdicao pessoaAntes = guarda(p);
     const EmEdicao contatoAntes = comContato ? guarda(qryContato) : EmEdicao{};
-    // The record's own save (with its contact) is the one that completes a new person.
-    const bool comEndereco = comContato && precisaEnderecoPrincipal();
     try {
-        db::inTransaction(m_dados.Conexao, [&] {
-            postaPessoa(comContato);
-            if (comEndereco)
-                enderecoPrincipal();
-        });
+        db::inTransaction(m_dados.Conexao, [&] { postaPessoa(comContato); });
     } catch (...) {
         try {
             retoma(qryContato, contatoAntes);
             retoma(p, pessoaAntes);
-            if (comEndereco) {  // the address made in the undone transaction goes with it
-                if (qryEndereco.isEditing())
-                    qryEndereco.cancel();
-                qryEndereco.refresh();
-            }
         } catch (...) {
             // the first failure is the one to show
         }
@@ -449,11 +437,6 @@ void TCadastroPessoa::cancela()
 bool TCadastroPessoa::podeEnderecoPrincipal() const
 {
     return qryEndereco.isActive() && qryEndereco.isEmpty() && !qryEndereco.isEditing();
-}
-
-bool TCadastroPessoa::precisaEnderecoPrincipal()
-{
-    return m_abertaNova && !texto(pessoa(), "ENDERECO").trimmed().isEmpty() && podeEnderecoPrincipal();
 }
 
 bool TCadastroPessoa::podeNovoEndereco() const

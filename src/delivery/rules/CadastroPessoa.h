@@ -59,9 +59,6 @@ public:
     std::optional<RecusaPessoa> verifica();
     // Checks, then posts a contact being edited and the person, and commits, in one
     // transaction. Nothing when saved (or when the person is not being edited: nothing to save).
-    // A person new in this record who still has no address gets its own address as the main
-    // delivery address ("ENDEREÇO PRINCIPAL"), in the same transaction: orders are delivered
-    // to addresses, never to the person's own columns.
     std::optional<RecusaPessoa> grava();
     // Drops the person's pending changes; for a person never saved, also the addresses and
     // contacts made for it, in one transaction.
@@ -114,7 +111,6 @@ public:
 private:
     std::optional<RecusaPessoa> gravaAntesDoContato();
     void gravaPessoa(bool comContato);
-    bool precisaEnderecoPrincipal();
     void postaPessoa(bool comContato);
     db::Query &alvo(bool naPessoa);
 
@@ -123,8 +119,6 @@ private:
     // cancelled, pointed at its key when the insert had to take another one.
     QList<qint64> m_enderecosDaNova;
     QList<qint64> m_contatosDaNova;
-    // The record was opened on a person never saved (a contact may save it before the record).
-    bool m_abertaNova = false;
 };
 
 } // namespace tavo

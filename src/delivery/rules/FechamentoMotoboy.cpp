@@ -68,11 +68,6 @@ const QString kFechaConta = QStringLiteral(
     "GERAL = COALESCE(DINHEIRO, 0) - COALESCE(DESPESAS, 0) "
     "WHERE CODIGO = :CODIGO AND SITUACAO = 'A'");
 
-const QString kContaAberta = QStringLiteral(
-    "SELECT F.NOME_MOTOBOY, F.ENTREGAS, F.DINHEIRO, F.DESPESAS, F.GERAL, "
-    "(SELECT COUNT(*) FROM FECHAMENTO_MOTOBOY_ITEM I WHERE I.CODIGO_FECHAMENTO_MOTOBOY = F.CODIGO) AS PEDIDOS "
-    "FROM FECHAMENTO_MOTOBOY F WHERE F.CODIGO = :CODIGO AND F.SITUACAO = 'A'");
-
 const QString kFechamento = QStringLiteral("FECHAMENTO_MOTOBOY");
 const QString kFechamentoItem = QStringLiteral("FECHAMENTO_MOTOBOY_ITEM");
 const QString kCodigo = QStringLiteral("CODIGO");
@@ -130,14 +125,6 @@ std::array<int, 5> TFechamentoMotoboy::LargurasDosItens(int largura)
 QString TFechamentoMotoboy::MsgSelecioneMotoboy()
 {
     return QStringLiteral("ERRO AO GRAVAR DADAOS! NÃO É POSIVEL GRAVAR DADOS SELECIONE O MOTOBOY PRIMEIRO");
-}
-
-QString TFechamentoMotoboy::MsgSemFechamentoAberto()
-{
-    return QStringLiteral("NENHUM MOTOBOY ESTÁ COM O FECHAMENTO ABERTO.\n"
-                          "PARA ENTREGAR UM PEDIDO, O MOTOBOY PRECISA DE UM FECHAMENTO ABERTO "
-                          "(MENU > FECHAMENTO MOTOBOY > CADASTRAR MOTOBOY).\n\n"
-                          "DESEJA ABRIR UM FECHAMENTO AGORA?");
 }
 
 QString TFechamentoMotoboy::MsgSelecioneForma()
@@ -340,26 +327,6 @@ std::optional<QString> TFechamentoMotoboy::NovoFechamento(const QString &nome,
     if (codigo)
         *codigo = int(chave);
     return std::nullopt;
-}
-
-std::optional<QString> TFechamentoMotoboy::PerguntaFechaConta(int codigo)
-{
-    Query q(m_conexao);
-    q.setSql(kContaAberta);
-    q.paramByName(kCodigo).setAsInteger(codigo);
-    q.open();
-    if (q.isEmpty())
-        return std::nullopt;
-    const auto dinheiro = [&](const char *coluna) {
-        return q.fieldByName(QLatin1String(coluna)).asCurrency().formatMoney();
-    };
-    const qint64 pedidos = q.fieldByName(QStringLiteral("PEDIDOS")).asInteger();
-    return QStringLiteral("FECHAR A CONTA DO MOTOBOY %1?\n\n"
-                          "%2, ENTREGAS: %3\nDINHEIRO: %4 - DESPESAS: %5 = TOTAL GERAL: %6\n\n"
-                          "A CONTA FECHADA SAI DA LISTA E NÃO RECEBE MAIS PEDIDOS.")
-        .arg(db::textOf(q, "NOME_MOTOBOY"),
-             pedidos == 1 ? QStringLiteral("1 PEDIDO") : QStringLiteral("%1 PEDIDOS").arg(pedidos),
-             dinheiro("ENTREGAS"), dinheiro("DINHEIRO"), dinheiro("DESPESAS"), dinheiro("GERAL"));
 }
 
 bool TFechamentoMotoboy::FechaConta(int codigo)

@@ -28,21 +28,9 @@ const QString kItens = QStringLiteral(
 
 } // namespace
 
-QString TListaMotoboy::MsgFechados(int quantos)
+QString TListaMotoboy::MsgFechados()
 {
-    if (quantos <= 0)
-        return QStringLiteral("Nenhum pedido para fechar.");
-    return QStringLiteral("Caixa dos motoboys fechados com sucesso!\n%1")
-        .arg(quantos == 1 ? QStringLiteral("1 pedido fechado.")
-                          : QStringLiteral("%1 pedidos fechados.").arg(quantos));
-}
-
-QString TListaMotoboy::PerguntaFechar(const AFechar &aFechar)
-{
-    return QStringLiteral("FECHAR %1 DOS MOTOBOYS, NO TOTAL DE %2?\n"
-                          "OS PEDIDOS LISTADOS PASSAM A FECHADOS E SAEM DA LISTA DE ABERTOS.")
-        .arg(aFechar.pedidos == 1 ? QStringLiteral("1 PEDIDO") : QStringLiteral("%1 PEDIDOS").arg(aFechar.pedidos),
-             aFechar.total.formatMoney());
+    return QStringLiteral("Caixa dos motoboys fechados com sucesso!");
 }
 
 QString TListaMotoboy::Titulo()
@@ -84,23 +72,6 @@ void TListaMotoboy::Lista(const QDate &inicio, const QDate &fim, Situacao situac
     qryVenda.paramByName(QStringLiteral("SITUACAO"))
         .setAsString(Texto(situacao == Situacao::Aberto ? SituacaoPedido::Pago : SituacaoPedido::Acertado));
     qryVenda.open();
-}
-
-TListaMotoboy::AFechar TListaMotoboy::PedidosAFechar()
-{
-    AFechar a;
-    if (!qryVenda.isActive() || qryVenda.isEmpty())
-        return a;
-    const int linhaAtual = qryVenda.recNo();
-    for (int r = 1; r <= qryVenda.recordCount(); ++r) {
-        qryVenda.setRecNo(r);
-        if (SituacaoPedidoDe(db::textOf(qryVenda, "SITUACAO")) != SituacaoPedido::Pago)
-            continue;
-        ++a.pedidos;
-        a.total += qryVenda.fieldByName(QStringLiteral("TOTAL")).asCurrency();
-    }
-    qryVenda.setRecNo(linhaAtual);
-    return a;
 }
 
 int TListaMotoboy::FechaMotoboy()

@@ -32,21 +32,11 @@ public:
     // settled. When the database refuses one, nothing is settled and the list is read again.
     int FechaMotoboy();
 
-    // What "FECHAR MOTOBOY" would settle: the listed orders still paid ('F') and their TOTAL.
-    struct AFechar
-    {
-        int pedidos = 0;
-        Currency total;
-    };
-    AFechar PedidosAFechar();
-    // The question asked before settling them.
-    static QString PerguntaFechar(const AFechar &aFechar);
-
     // The sum of the current order's VALOR_ITEM.
     Currency TotalItens();
 
-    // What "FECHAR MOTOBOY" tells: the count settled, or that there was nothing to settle.
-    static QString MsgFechados(int quantos);
+    // What "FECHAR MOTOBOY" tells once it has run, whatever it settled.
+    static QString MsgFechados();
     static QString Titulo();  // the caption of that message
 
 private:

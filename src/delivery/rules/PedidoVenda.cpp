@@ -26,8 +26,6 @@ const QString kUsuario = QStringLiteral("select UCIDUSER from UCTABUSERS where U
 const QString kRazao = QStringLiteral("SELECT RAZAO FROM PESSOA WHERE CODIGO = :CODIGO");
 const QString kEndereco = QStringLiteral(
     "SELECT BAIRRO, MUNICIPIO FROM ENDERECO WHERE CODIGO = :ENDERECO AND FK_PESSOA = :CLIENTE");
-const QString kTemEndereco = QStringLiteral(
-    "SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM ENDERECO WHERE FK_PESSOA = :CLIENTE)");
 const QString kBairro = QStringLiteral("SELECT * FROM BAIRRO WHERE NOME=:NOME AND MUNICIPIO=:MUNICIPIO");
 const QString kTemItens = QStringLiteral(
     "SELECT 1 FROM RDB$DATABASE WHERE EXISTS (SELECT 1 FROM VENDAS_DETALHE WHERE FKVENDA = :CODIGO)");
@@ -82,18 +80,6 @@ QString TPedidoVenda::MsgVendaCancelada()
 QString TPedidoVenda::MsgBairroNaoTaxado()
 {
     return QStringLiteral("NÃO FOI POSIVEL COBRAR A TAXA DE ENTREGA, BAIRRO NÃO TAXADO!");
-}
-
-QString TPedidoVenda::MsgClienteSemEndereco()
-{
-    return QStringLiteral("ESTE CLIENTE NÃO TEM ENDEREÇO DE ENTREGA CADASTRADO!\n"
-                          "ABRA O CADASTRO DO CLIENTE (DUPLO CLIQUE NA PESQUISA DE CLIENTES) E "
-                          "CADASTRE O ENDEREÇO COM \"ENDEREÇO PRINCIPAL\" OU \"NOVO ENDEREÇO\".");
-}
-
-QString TPedidoVenda::MsgEscolhaEndereco()
-{
-    return QStringLiteral("SELECIONE O ENDEREÇO DE ENTREGA DO CLIENTE [F6] E TENTE NOVAMENTE!");
 }
 
 QString TPedidoVenda::MsgSelecioneCliente()
@@ -250,11 +236,8 @@ std::optional<QString> TPedidoVenda::SelecionaCliente(int cliente, int endereco)
     end.paramByName(QStringLiteral("ENDERECO")).setAsInteger(endereco);
     end.paramByName(QStringLiteral("CLIENTE")).setAsInteger(cliente);
     end.open();
-    if (end.isEmpty()) {
-        const bool temEndereco =
-            !db::isNull(umValor(conexao, kTemEndereco, {{"CLIENTE", db::Value(std::int64_t(cliente))}}));
-        return temEndereco ? MsgEscolhaEndereco() : MsgClienteSemEndereco();
-    }
+    if (end.isEmpty())
+        return MsgBairroNaoTaxado();
 
     Query bairro(conexao);
     bairro.setSql(kBairro);

@@ -35,8 +35,7 @@ public:
 
     // The customer and address the customer search handed back: taken only when the address is
     // the customer's and its neighbourhood is found in BAIRRO (which gives the fee). Nothing, or
-    // the message to show: the customer has no address, none of its addresses was chosen, or
-    // the neighbourhood is not taxed.
+    // the message to show: without such an address no fee can be charged ("BAIRRO NÃO TAXADO").
     std::optional<QString> SelecionaCliente(int cliente, int endereco);
 
     // The fee in force for the totals.
@@ -54,8 +53,6 @@ public:
     // The program's messages of order entry, for the window and the tests.
     static QString MsgVendaCancelada();  // the customer search closed without a choice
     static QString MsgBairroNaoTaxado();
-    static QString MsgClienteSemEndereco();
-    static QString MsgEscolhaEndereco();
     static QString MsgSelecioneCliente();
     static QString MsgTerminalNaoDelivery();
     static QString TituloAviso();  // caption of the plain message boxes

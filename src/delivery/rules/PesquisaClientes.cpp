@@ -1,6 +1,5 @@
 #include "PesquisaClientes.h"
 
-#include "Mascaras.h"
 #include "QuadroPedidos.h"
 #include "db/Like.h"
 #include "sys/Cp1252.h"
@@ -52,19 +51,6 @@ std::optional<QString> PadraoLike(const QString &texto, int largura, bool contem
     return contem ? QLatin1Char('%') + literal + QLatin1Char('%') : literal + QLatin1Char('%');
 }
 
-QString TextoDaPesquisa(const QString &texto)
-{
-    static const QString marcas = QStringLiteral(" ()-.+");
-    bool digito = false;
-    for (const QChar c : texto) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-            digito = true;
-        else if (!marcas.contains(c))
-            return texto;
-    }
-    return digito ? ExtrairDigitos(texto) : texto;
-}
-
 TPesquisaClientes::TPesquisaClientes(db::Connection &conexao, QObject *parent)
     : ModeloPaginado(parent), m_pagina(conexao)
 {
@@ -72,16 +58,15 @@ TPesquisaClientes::TPesquisaClientes(db::Connection &conexao, QObject *parent)
 
 QString TPesquisaClientes::SqlPagina(const QString &texto)
 {
-    return TQuadroPedidos::ContemLetras(TextoDaPesquisa(texto)) ? kPorNome : kPorCelular;
+    return TQuadroPedidos::ContemLetras(texto) ? kPorNome : kPorCelular;
 }
 
 void TPesquisaClientes::Pesquisa(const QString &texto)
 {
-    const QString busca = TextoDaPesquisa(texto);
-    const bool porNome = TQuadroPedidos::ContemLetras(busca);
+    const bool porNome = TQuadroPedidos::ContemLetras(texto);
     // Names are compared in upper case on both sides, so a name stored in lower case is found.
-    const std::optional<QString> padrao = porNome ? PadraoLike(busca.toUpper(), kLarguraRazao, true)
-                                                  : PadraoLike(busca, kLarguraCelular, true);
+    const std::optional<QString> padrao = porNome ? PadraoLike(texto.toUpper(), kLarguraRazao, true)
+                                                  : PadraoLike(texto, kLarguraCelular, true);
     // Read before the reset: a failing statement leaves the list as it was.
     // No pattern: no row can match, and the empty first page ends the list.
     std::vector<LinhaCliente> primeira;

@@ -23,10 +23,6 @@ constexpr int LarguraPadrao(int largura)
     return 2 * largura + 2;
 }
 
-// A phone typed with its marks ("(11) 97531-8642"): its digits, as the mobile is stored;
-// any other text (a letter in it, or no digit) as it is.
-QString TextoDaPesquisa(const QString &texto);
-
 // A row of the customer search.
 struct LinhaCliente
 {
@@ -37,12 +33,12 @@ struct LinhaCliente
 };
 
 // The customer search's list: the active customers (CLI and ATIVO 'S') whose name contains
-// the text (a text with any character other than 0-9, compared in upper case) or whose mobile
-// contains it (digits, or a phone with its marks: TextoDaPesquisa; the empty text lists every
-// customer with a mobile), in CODIGO
-// order. Only the columns shown and needed are read, a page at a time as the list scrolls
-// (keyset: the next page starts after the last CODIGO read), so a keystroke costs one page
-// whatever the number of customers, and every match stays reachable by scrolling.
+// the text (a text with any character other than 0-9, a blank or a phone's marks included,
+// compared in upper case) or whose mobile contains it (digits only; the empty text lists every
+// customer with a mobile), in CODIGO order. Only the columns shown and needed are read, a page
+// at a time as the list scrolls (keyset: the next page starts after the last CODIGO read), so a
+// keystroke costs one page whatever the number of customers, and every match stays reachable by
+// scrolling.
 class TPesquisaClientes : public ModeloPaginado<LinhaCliente>
 {
     Q_OBJECT

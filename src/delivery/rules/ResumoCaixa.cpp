@@ -266,19 +266,6 @@ std::optional<QString> TResumo::ConfereContagem(Currency contado, bool fechament
     return std::nullopt;
 }
 
-std::optional<QString> TResumo::PerguntaDiferenca(Currency dinheiro, Currency contado)
-{
-    if (contado == dinheiro)
-        return std::nullopt;
-    const Currency diferenca = contado - dinheiro;
-    return QStringLiteral("O DINHEIRO CONTADO NÃO CONFERE COM O DO CAIXA.\n"
-                          "DINHEIRO NO CAIXA: %1\nDINHEIRO CONTADO: %2\n%3 %4\n\n"
-                          "DESEJA FECHAR O CAIXA ASSIM MESMO?")
-        .arg(dinheiro.formatMoney(), contado.formatMoney(),
-             diferenca > Currency() ? QStringLiteral("SOBRA:") : QStringLiteral("FALTA:"),
-             diferenca.abs().formatMoney());
-}
-
 void TResumo::GravaContagem(Currency contado)
 {
     db::inTransaction(m_dados.Conexao, [&] {

@@ -83,11 +83,6 @@ public:
     // message, or nothing.
     std::optional<QString> ConfereContagem(Currency contado, bool fechamento);
 
-    // Before closing a till whose totals are shown: when the cash counted is not the till's
-    // cash, the question that names both and what is over or short; nothing when they agree.
-    static std::optional<QString> PerguntaDiferenca(Currency dinheiro, Currency contado);
-    static QString TituloDiferenca() { return QStringLiteral("DIFERENÇA NO CAIXA"); }
-
     // The closing line with the counted cash, replacing an earlier one (print and receipt).
     void GravaContagem(Currency contado);
     // The closing: the closing line, the general ledger's row for the cash (when any was

@@ -3,11 +3,8 @@
 #include "Abort.h"
 #include "CartaoPedido.h"
 #include "Dados.h"
-#include "FormFechamentoMotoboy.h"
 #include "Mensagem.h"
-#include "dialog/DialogSeam.h"
 #include "ui/Componentes.h"
-#include "ui/Dialogs.h"
 #include "ui/KeyPreview.h"
 
 #include <QGridLayout>
@@ -20,7 +17,6 @@
 #include <QPainter>
 #include <QShowEvent>
 #include <QStyledItemDelegate>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace tavo {
@@ -108,7 +104,7 @@ QLabel *valor(QWidget *dono, const char *nome)
 } // namespace
 
 TFormConfirmarFechamentoMotoboy::TFormConfirmarFechamentoMotoboy(TDados &dados, QWidget *parent)
-    : TFormTraduzida(parent), Fechamento(dados.Conexao), m_dados(dados)
+    : TFormTraduzida(parent), Fechamento(dados.Conexao)
 {
     setObjectName(QStringLiteral("FormConfirmarFechamentoMotoboy"));
     setWindowTitle(QStringLiteral("CONFIRMAR FECHAMENTO MOTOBOY"));
@@ -213,25 +209,6 @@ void TFormConfirmarFechamentoMotoboy::showEvent(QShowEvent *event)
     ProtegeEvento([this] { montaListas(); });
     // Nothing is chosen until the attendant moves into a list (Tab, a click).
     BitBtnConfirmar->setFocus(Qt::OtherFocusReason);
-    // Asked once the window is up, over it.
-    if (ControlListMotoboy->count() == 0)
-        QTimer::singleShot(0, this, [this] { ProtegeEvento([this] { OfereceFechamento(); }); });
-}
-
-void TFormConfirmarFechamentoMotoboy::OfereceFechamento()
-{
-    if (!isVisible()
-        || !ui::ask(QStringLiteral("FECHAMENTO MOTOBOY"), TFechamentoMotoboy::MsgSemFechamentoAberto()))
-        return;
-    TFormFechamentoMotoboy cadastro(m_dados, this);
-    cadastro.SoCadastro = true;
-    ui::execModal(cadastro);
-    montaListas();
-    // The one settlement just opened is the rider to choose.
-    if (ControlListMotoboy->count() == 1) {
-        ControlListMotoboy->setFocus(Qt::OtherFocusReason);
-        ControlListMotoboy->setCurrentRow(0);
-    }
 }
 
 // The open settlements as rider cards and the active forms as cards; nothing chosen.
@@ -287,10 +264,6 @@ void TFormConfirmarFechamentoMotoboy::escolheForma()
 
 void TFormConfirmarFechamentoMotoboy::BitBtnConfirmarClick()
 {
-    if (m_fechamento == 0 && ControlListMotoboy->count() == 0) {
-        OfereceFechamento();
-        return;
-    }
     const std::optional<QString> recusa = Fechamento.Entrega(CodigoVenda, m_fechamento, m_forma);
     if (!recusa) {
         Gravou = true;

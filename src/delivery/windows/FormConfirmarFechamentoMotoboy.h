@@ -44,11 +44,8 @@ public:
     int FechamentoEscolhido() const { return m_fechamento; }
     int FormaEscolhida() const { return m_forma; }
 
-    // "CONFIRMAR | F5". With no settlement open, it offers to open one instead.
+    // "CONFIRMAR | F5".
     void BitBtnConfirmarClick();
-    // No settlement open: says so and offers to open one ("CADASTRAR MOTOBOY"); the riders are
-    // listed again after it. Also asked once the window shows with no rider to list.
-    void OfereceFechamento();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -58,7 +55,6 @@ private:
     void escolheMotoboy();
     void escolheForma();
 
-    TDados &m_dados;
     int m_fechamento = 0;
     int m_forma = 0;
     PagamentosDaEntrega m_pagamentos;

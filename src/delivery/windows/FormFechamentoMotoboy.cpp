@@ -6,7 +6,6 @@
 #include "GridRotinas.h"
 #include "MascarasControles.h"
 #include "Mensagem.h"
-#include "dialog/DialogSeam.h"
 #include "ui/Componentes.h"
 #include "ui/DbGrid.h"
 #include "ui/KeyPreview.h"
@@ -188,8 +187,6 @@ void TFormFechamentoMotoboy::showEvent(QShowEvent *event)
         return;
     ProtegeEvento([this] { AtualizaListaMotoboy(); });
     ControlListMotoboy->setFocus(Qt::OtherFocusReason);
-    if (SoCadastro)
-        ProtegeEvento([this] { BitBtnCadastrarClick(); });
 }
 
 bool TFormFechamentoMotoboy::teclas(QKeyEvent *event)
@@ -327,10 +324,6 @@ void TFormFechamentoMotoboy::BitBtnGravarClick()
         return;
     }
     DBEditCodigo->setText(QString::number(codigo));
-    if (SoCadastro) {
-        accept();
-        return;
-    }
     CardPanel->setCurrentWidget(CardLista);
     AtualizaListaMotoboy();
     ControlListMotoboy->setFocus(Qt::OtherFocusReason);
@@ -338,9 +331,6 @@ void TFormFechamentoMotoboy::BitBtnGravarClick()
 
 void TFormFechamentoMotoboy::FecharConta(int codigo)
 {
-    const std::optional<QString> pergunta = Fechamento.PerguntaFechaConta(codigo);
-    if (pergunta && !ui::ask(QStringLiteral("FECHAR CONTA"), *pergunta))
-        return;
     // Closed on another terminal since the list was read: say so.
     if (!Fechamento.FechaConta(codigo))
         ExibirAviso(TFechamentoMotoboy::MsgContaFechada());

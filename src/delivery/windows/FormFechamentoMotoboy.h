@@ -29,9 +29,6 @@ public:
     explicit TFormFechamentoMotoboy(TDados &dados, QWidget *parent = nullptr);
 
     TFechamentoMotoboy Fechamento;
-    // In: the window opens on "CADASTRO" for one new settlement and closes once it is written
-    // (the rider handover opens it so when no settlement is open).
-    bool SoCadastro = false;
 
     QStackedWidget *CardPanel = nullptr;
     QWidget *CardLista = nullptr;
@@ -52,7 +49,7 @@ public:
     void BitBtnCadastrarClick();
     // "GRAVAR | F5": written, back to "LISTA"; an empty name is refused.
     void BitBtnGravarClick();
-    // The card's "FECHAR CONTA" link: asks first, naming the rider and the totals.
+    // The card's "FECHAR CONTA" link: the settlement closes at once.
     void FecharConta(int codigo);
     // A click on a card: its orders in the grid.
     void MostraItens(int linha);

@@ -250,12 +250,9 @@ void TFormFecharMotoboy::desenhaCelula(QPainter &canvas, const ui::GridCell &cel
 
 void TFormFecharMotoboy::btn_fechar_caixaClick()
 {
-    const TListaMotoboy::AFechar aFechar = Lista.PedidosAFechar();
-    if (aFechar.pedidos > 0 && !ui::ask(QStringLiteral("FECHAR MOTOBOY"), TListaMotoboy::PerguntaFechar(aFechar)))
-        return;
-    const int quantos = Lista.FechaMotoboy();
+    Lista.FechaMotoboy();
     dbg_lista->viewport()->update();
-    ui::showMessage(TListaMotoboy::Titulo(), TListaMotoboy::MsgFechados(quantos), ui::MessageIcon::Warning);
+    ui::showMessage(TListaMotoboy::Titulo(), TListaMotoboy::MsgFechados(), ui::MessageIcon::Warning);
 }
 
 void TFormFecharMotoboy::AbreItens()

@@ -224,7 +224,7 @@ void TFormPesquisaCliente::Seleciona()
 
 void TFormPesquisaCliente::CadastraCliente()
 {
-    IncluiPessoa(m_dados, TextoDaPesquisa(edt_pesquisa->text()));
+    IncluiPessoa(m_dados, edt_pesquisa->text());
     int novo = 0;
     {
         TFormCadastroPessoa janela(m_dados, this);

@@ -435,20 +435,6 @@ void TFormPrincipal::clicaCartao(const QPoint &ponto)
 
 bool TFormPrincipal::FormKeyDown(QKeyEvent *event)
 {
-    // The keys the menu shows beside its entries run those entries (while they are enabled).
-    const QKeyCombination tecla = event->keyCombination();
-    const std::pair<QKeyCombination, QAction *> doMenu[] = {
-        {QKeyCombination(Qt::Key_F9), mniRetiradaCaixa},
-        {QKeyCombination(Qt::Key_F10), mniSuprimentoCaixa},
-        {QKeyCombination(Qt::AltModifier, Qt::Key_F3), mniCadastrarCliente},
-    };
-    for (const auto &[combinacao, item] : doMenu) {
-        if (tecla == combinacao) {
-            if (item->isEnabled())
-                item->trigger();
-            return true;
-        }
-    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && QApplication::focusWidget() == SearchBoxPesquisa)
         SearchBoxPesquisa->clear();  // back to the whole board; the focus then moves on
@@ -503,7 +489,6 @@ void TFormPrincipal::novaVenda()
     int codigo = 0;
     {
         TFormVendas janela(*Dados, estoque(), this);
-        janela.LigaExclusao(Action_ExcluirItem);
         janela.iTipoAbrirTela = 0;
         ui::execModal(janela);
         fecharTela = janela.iFecharTela;
@@ -587,7 +572,6 @@ void TFormPrincipal::editaPedido()
     }
     {
         TFormVendas janela(*Dados, estoque(), this);
-        janela.LigaExclusao(Action_ExcluirItem);
         janela.iTipoAbrirTela = 1;
         janela.iCodigoVenda = Pedido.Codigo();
         janela.iIdEntrega = int(Pedido.qryVenda.fieldByName(QStringLiteral("ID_ENDERECO")).asInteger());

@@ -298,7 +298,8 @@ void TFormPrincipal::montaMenus()
     mniNovaVenda = item(m, "mniNovaVenda", QStringLiteral("NOVA VENDA"), Action_NovaVenda);
     mniFecharVenda = item(m, "mniFecharVenda", QStringLiteral("FECHAR VENDA"), Action_FecharVenda);
     mniCancelarVenda = item(m, "mniCancelarVenda", QStringLiteral("CANCELAR VENDA"), Action_Cancelar);
-    // F8 shown here is only shown (F8 is the price lookup); F9 and F10 run their entries.
+    // The keys shown beside these entries and "CADASTRAR CLIENTE" are only shown: the menu belongs
+    // to no control, and F8 is the price lookup.
     mniResumoCaixa = item(m, "mniResumoCaixa", QStringLiteral("RESUMO DO CAIXA\tF8"), nullptr);
     mniRetiradaCaixa = item(m, "mniRetiradaCaixa", QStringLiteral("RETIRADA DO CAIXA\tF9"), nullptr);
     mniSuprimentoCaixa = item(m, "mniSuprimentoCaixa", QStringLiteral("SUPRIMENTO CAIXA\tF10"), nullptr);

@@ -236,8 +236,10 @@ void Ttela_receber_pagamento::montaTela()
     desc->addWidget(rotulo(PanelDescontoAcrescimo, QStringLiteral("R$"), ""));
     desc->addWidget(edtAcrescimo);
     tudo->addWidget(PanelDescontoAcrescimo);
-    for (QLineEdit *e : {edtPercenutal, edtDesconto, edtPercentualAcrescimo, edtAcrescimo})
+    for (QLineEdit *e : {edtPercenutal, edtDesconto, edtPercentualAcrescimo, edtAcrescimo}) {
+        SelecionaAoEntrar(e);  // F10, F11 and Enter land on the value shown: what is typed replaces it
         connect(e, &QLineEdit::editingFinished, this, [this, e] { ProtegeEvento([&] { saiDoDesconto(e); }); });
+    }
 
     auto *meio = new QHBoxLayout;
     auto *esquerda = new QVBoxLayout;
@@ -613,10 +615,9 @@ bool Ttela_receber_pagamento::teclas(QKeyEvent *event)
     }
     if (!m_acoes || event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
         return false;
-    // The letters choose forms, except where they are typed: the customer's fields, and the
-    // amount, whose field drops them.
-    if (tecla >= Qt::Key_A && tecla <= Qt::Key_F && foco != dbeNome && foco != dbe_cpf_cnpj
-        && foco != edt_valor_recebido) {
+    // The letters choose forms wherever the focus is, the amount included (it never receives
+    // them), except in the customer's fields, where they are typed.
+    if (tecla >= Qt::Key_A && tecla <= Qt::Key_F && foco != dbeNome && foco != dbe_cpf_cnpj) {
         ProtegeEvento([&] { EscolheForma(QString(QChar(tecla))); });
         return true;
     }

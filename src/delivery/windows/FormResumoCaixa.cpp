@@ -139,13 +139,13 @@ void TFormResumoCaixa::showEvent(QShowEvent *event)
 void TFormResumoCaixa::mostraLayout()
 {
     db::Query &e = m_dados.qryEmpresa;
-    m_exibeValores = e.isActive() && !e.isEmpty()
+    const bool exibeValores = e.isActive() && !e.isEmpty()
                      && e.fieldByName(QStringLiteral("EXIBE_RESUMO_CAIXA")).asString() == QLatin1String("S");
-    Panel3->setVisible(m_exibeValores);
-    DBGridEh1->setColumnHidden(1, !m_exibeValores);
-    DBGridEh1->setColumnHidden(2, !m_exibeValores);
-    btnImprimir->setVisible(m_exibeValores);
-    btnRecibo->setVisible(!m_exibeValores);
+    Panel3->setVisible(exibeValores);
+    DBGridEh1->setColumnHidden(1, !exibeValores);
+    DBGridEh1->setColumnHidden(2, !exibeValores);
+    btnImprimir->setVisible(exibeValores);
+    btnRecibo->setVisible(!exibeValores);
     const bool contando = !VwResumo && Tag == 1;
     Label7->setVisible(contando);
     edtValor->setVisible(contando);
@@ -237,16 +237,6 @@ void TFormResumoCaixa::btnFinalizarClick()
 {
     if (!confere(true))
         return;
-    // Where the totals are shown the difference is told before the till closes; a blind count
-    // closes as counted.
-    if (m_exibeValores) {
-        const auto pergunta = TResumo::PerguntaDiferenca(m_resumo->Dinheiro(), contado());
-        if (pergunta && !ui::ask(TResumo::TituloDiferenca(), *pergunta)) {
-            edtValor->setFocus(Qt::OtherFocusReason);
-            edtValor->selectAll();
-            return;
-        }
-    }
     m_resumo->Fechamento(contado());
     accept();
 }

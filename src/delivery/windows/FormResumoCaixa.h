@@ -73,7 +73,6 @@ private:
 
     TDados &m_dados;
     std::unique_ptr<TResumo> m_resumo;
-    bool m_exibeValores = true;
 };
 
 } // namespace tavo

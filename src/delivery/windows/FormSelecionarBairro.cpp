@@ -159,23 +159,11 @@ QWidget *TFormSelecionarBairro::montaTile(int linha)
 bool TFormSelecionarBairro::teclas(QKeyEvent *event)
 {
     const int tecla = event->key();
-    if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter)
-        return false;
     // Enter on the list chooses its current tile, where a choice is offered.
-    if (QApplication::focusWidget() == ListaBairros && m_oferece) {
+    if ((tecla == Qt::Key_Return || tecla == Qt::Key_Enter) && QApplication::focusWidget() == ListaBairros
+        && m_oferece) {
         if (ListaBairros->currentRow() >= 0)
             Escolhe(ListaBairros->currentRow());
-        return true;
-    }
-    // Enter in the search: the one neighbourhood found is the choice; with several, the list
-    // takes the keys on its first tile. It never presses a button.
-    if (QApplication::focusWidget() == EditPesquisa) {
-        if (m_oferece && ListaBairros->count() == 1) {
-            Escolhe(0);
-        } else if (ListaBairros->count() > 0) {
-            ListaBairros->setFocus(Qt::OtherFocusReason);
-            ListaBairros->setCurrentRow(0);
-        }
         return true;
     }
     return false;

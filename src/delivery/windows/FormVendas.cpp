@@ -17,7 +17,6 @@
 #include "ui/Dialogs.h"
 #include "ui/KeyPreview.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -610,23 +609,9 @@ void TFormVendas::MudaQuantidade(int passo)
     edt_qtde->setText(q.formatQuantity());
 }
 
-void TFormVendas::LigaExclusao(QAction *direito)
-{
-    m_direitoExcluir = direito;
-    const auto segue = [this] { BitBtnExcluirItem->setEnabled(dbcg_itens->count() > 0 && PodeExcluir()); };
-    if (direito)
-        connect(direito, &QAction::enabledChanged, this, segue);
-    segue();
-}
-
-bool TFormVendas::PodeExcluir() const
-{
-    return !m_direitoExcluir || m_direitoExcluir->isEnabled();
-}
-
 void TFormVendas::ExcluiItem()
 {
-    if (!m_aberta || !PodeExcluir())
+    if (!m_aberta)
         return;
     db::Query &itens = Itens.qryItens;
     const int atual = dbcg_itens->currentRow();
@@ -697,7 +682,7 @@ void TFormVendas::mostraItens()
     pintaCartoes();
     if (n > 0) {
         BitBtnVoltar->setEnabled(false);
-        BitBtnExcluirItem->setEnabled(PodeExcluir());
+        BitBtnExcluirItem->setEnabled(true);
     } else {
         BitBtnExcluirItem->setEnabled(false);
     }

@@ -7,7 +7,6 @@
 #include <QMap>
 #include <QPointer>
 
-class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -75,12 +74,8 @@ public:
     void FiltraGrupo(int linha);
     // The quantity field moved by −1 or +1 (never under 1).
     void MudaQuantidade(int passo);
-    // The board's "F6 Excluir Item", which the user's rights enable: line deletion (the button
-    // and Del) follows it as every control bound to an action does. Without one, deletion is
-    // open.
-    void LigaExclusao(QAction *direito);
-    bool PodeExcluir() const;
-    // Del: the current line, behind the right, the question and the supervisor gate.
+    // Del (also while its button is off): the current line, behind the question and the
+    // supervisor gate.
     void ExcluiItem();
     // F5.
     void SalvaPedido();
@@ -121,7 +116,6 @@ private:
     bool m_adicionando = false;
     db::Query m_grupos;
     db::Query m_produtos;
-    QPointer<QAction> m_direitoExcluir;
 };
 
 // The one order entry open (the flavour and add-on windows reach it here).

@@ -1,4 +1,5 @@
 #include "DadosSpedDocumentos.h"
+#include "Rateio.h"
 #include "constantes/SituacaoCompra.h"
 #include "constantes/SituacaoNFe.h"
 
@@ -6,6 +7,7 @@
 #include "db/Query.h"
 
 #include <QHash>
+#include <QXmlStreamReader>
 
 #include <functional>
 #include <limits>
@@ -141,6 +143,68 @@ private:
     int m_primeira = 0;
 };
 
+// What a stored receipt (its nfeProc, or the signed NFe) declares: the totals vNF is made of
+// and each item's operation value (vProd - vDesc + vFrete + vSeg + vOutro; a receipt carries
+// no ST or IPI), in the items' order, which is the order of its lines, and its modFrete. Not
+// `valido` when the text holds no ICMSTot.
+struct Declarado
+{
+    bool valido = false;
+    Currency vNF, vFrete, vSeg, vOutro;
+    std::vector<Currency> itens;
+    int modFrete = -1;  // none declared
+};
+
+Currency decimalXml(const QString &texto)
+{
+    return Currency::parse(QString(texto).replace(QLatin1Char('.'), QLatin1Char(','))).value_or(Currency());
+}
+
+Declarado declarado(const QString &xml)
+{
+    Declarado d;
+    if (xml.isEmpty())
+        return d;
+    QXmlStreamReader r(xml);
+    bool emTotal = false, emProd = false;
+    Currency item;
+    while (!r.atEnd() && !r.hasError()) {
+        r.readNext();
+        if (r.isEndElement()) {
+            if (r.name() == u"ICMSTot")
+                emTotal = false;
+            else if (r.name() == u"prod") {
+                emProd = false;
+                d.itens.push_back(item);
+            }
+            continue;
+        }
+        if (!r.isStartElement())
+            continue;
+        const QString nome = r.name().toString();
+        if (nome == u"ICMSTot") {
+            emTotal = d.valido = true;
+        } else if (nome == u"prod") {
+            emProd = true;
+            item = {};
+        } else if (emProd && (nome == u"vProd" || nome == u"vFrete" || nome == u"vSeg" || nome == u"vOutro")) {
+            item += decimalXml(r.readElementText());
+        } else if (emProd && nome == u"vDesc") {
+            item -= decimalXml(r.readElementText());
+        } else if (nome == u"modFrete") {
+            bool ok = false;
+            const int m = r.readElementText().toInt(&ok);
+            d.modFrete = ok ? m : -1;
+        } else if (emTotal && (nome == u"vNF" || nome == u"vFrete" || nome == u"vSeg" || nome == u"vOutro")) {
+            const Currency v = decimalXml(r.readElementText());
+            (nome == u"vNF" ? d.vNF : nome == u"vFrete" ? d.vFrete : nome == u"vSeg" ? d.vSeg : d.vOutro) = v;
+        }
+    }
+    if (r.hasError())
+        return {};
+    return d;
+}
+
 // What a purchase gives each of its lines: the difference between its total and the sum of
 // its parts goes to the ICMS share of the lines with an ST base; the ST a line lacks comes
 // from the purchase's ST rate. Both are 0 when the purchase has no ST base.
@@ -167,6 +231,7 @@ struct Origem
     char participante = '1';
     bool compra = false;       // NR_NOTA for the number; the difference and the ST rate
     bool pisCofins49 = false;  // outgoing invoices: both situations "49"
+    bool declarado = false;    // receipts: the values their stored document (DOCUMENTO_XML) declares
     const char *unidade = "UNIDADE_LINHA";  // or UNIDADE_PRODUTO
     std::function<bool(Query &)> temLinhas;
 };
@@ -248,15 +313,24 @@ const char SqlCabecalhosNFeSaida[] =
     "where m.DATA_EMISSAO between :DTINI and :DTFIM and m.SITUACAO in ('2', '3', '5', '6') and m.FKEMPRESA = :EMPRESA "
     "order by m.CODIGO";
 
+// Receipts: the document's value is what the receipt declares, its vNF, which adds the sale's
+// delivery fee to the receipt's TOTAL. Until the stored document says otherwise (its own totals
+// win, see Declarado) the fee is staged where the receipt declares it: a delivered order's
+// (one with its delivery address) as freight, with the shop's modFrete 1; a counter sale's among
+// the other charges, with no freight (9).
 const char SqlNotasNFCe[] =
     "select m.CODIGO as DOC, m.ID_CLIENTE as PART, '1' as IND_OPER, '0' as IND_EMIT, '65' as COD_MOD, "
     "decode(m.SITUACAO, 'T', '00', 'C', '02') as COD_SIT, m.SERIE as SER, m.NUMERO as NUM_DOC, m.CHAVE as CHV_NFE, "
-    "m.DATA_EMISSAO as DT_DOC, m.DATA_EMISSAO as DT_E_S, m.TOTAL as VL_DOC, '9' as IND_PGTO, m.DESCONTO as VL_DESC, "
-    "m.SUBTOTAL as VL_MERC, 9 as IND_FRT, 0 as VL_SEGURO, coalesce(m.OUTROS, 0) as VL_OUT_DA, 0 as VL_FRETE, "
-    "m.BASEICMS as VL_BC_ICMS, "
+    "m.DATA_EMISSAO as DT_DOC, m.DATA_EMISSAO as DT_E_S, m.TOTAL + coalesce(v.TAXA_ENTREGA, 0) as VL_DOC, "
+    "'9' as IND_PGTO, m.DESCONTO as VL_DESC, "
+    "m.SUBTOTAL as VL_MERC, iif(e.CODIGO is null, 9, 1) as IND_FRT, 0 as VL_SEGURO, "
+    "coalesce(m.OUTROS, 0) + iif(e.CODIGO is null, coalesce(v.TAXA_ENTREGA, 0), 0) as VL_OUT_DA, "
+    "iif(e.CODIGO is null, 0, coalesce(v.TAXA_ENTREGA, 0)) as VL_FRETE, m.BASEICMS as VL_BC_ICMS, "
     "m.TOTALICMS as VL_ICMS, 0 as VL_BC_ICMS_ST, 0 as VL_ICMS_ST, 0 as VL_IPI, m.TOTALICMSPIS as VL_PIS, "
-    "m.TOTALICMSCOFINS as VL_COFINS "
-    "from NFCE_MASTER m where m.FKEMPRESA = :EMPRESA and m.DATA_EMISSAO between :DTINI and :DTFIM "
+    "m.TOTALICMSCOFINS as VL_COFINS, m.XML as DOCUMENTO_XML "
+    "from NFCE_MASTER m left join VENDAS_MASTER v on v.CODIGO = m.FK_VENDA "
+    "left join ENDERECO e on e.CODIGO = v.ID_ENDERECO and v.ID_ENDERECO > 0 "
+    "where m.FKEMPRESA = :EMPRESA and m.DATA_EMISSAO between :DTINI and :DTFIM "
     "and m.SITUACAO in ('T', 'C') order by m.CODIGO";
 
 // The staging tables' columns and no row, found through the key's index (a condition that
@@ -346,6 +420,8 @@ public:
         const auto colunas = colunasComuns(m_cab, m_c100.dataset());
         for (m_cab.first(); !m_cab.eof(); m_cab.next()) {
             const RateioCompra rateio = m_o.compra ? rateioDaCompra() : RateioCompra();
+            m_declarado = m_o.declarado ? declarado(m_cab.fieldByName(QStringLiteral("DOCUMENTO_XML")).asString())
+                                        : Declarado();
             const int c100 = gravaCabecalho(colunas, rateio);
             if (m_o.temLinhas(m_cab))
                 gravaLinhas(c100, rateio);
@@ -379,7 +455,42 @@ private:
             m_c100.poe("NUM_DOC", numeroDoTexto(m_cab.fieldByName(QStringLiteral("NR_NOTA")).asString()));
             m_c100.poe("VL_OUT_DA", dinheiro(m_cab, "VL_OUT_DA") + rateio.diferenca);
         }
+        m_vlDoc = dinheiro(m_cab, "VL_DOC");
+        if (m_declarado.valido) {
+            // The document as issued: its vNF, and the fee in the field that carries it.
+            m_vlDoc = m_declarado.vNF;
+            m_c100.poe("VL_DOC", m_declarado.vNF);
+            m_c100.poe("VL_FRETE", m_declarado.vFrete);
+            m_c100.poe("VL_SEGURO", m_declarado.vSeg);
+            m_c100.poe("VL_OUT_DA", m_declarado.vOutro);
+            // The freight indicator takes the document's modFrete (the same codes).
+            if (m_declarado.modFrete >= 0)
+                m_c100.poe("IND_FRT", std::int64_t(m_declarado.modFrete));
+        }
         return m_c100.grava();
+    }
+
+    // A receipt's lines' operation values, adding up to the document's value so that the
+    // summaries by situation, CFOP and rate do too: each item's as its document declares it;
+    // without the document (or when its items are not the lines), the lines' own, with what
+    // the document's value has beyond them (the delivery fee) spread over them in proportion
+    // to their values, as the receipt spreads the fee over its items.
+    std::vector<Currency> operacoesDoCupom()
+    {
+        std::vector<Currency> operacoes, valores;
+        for (m_lin.first(); !m_lin.eof(); m_lin.next()) {
+            operacoes.push_back(dinheiro(m_lin, "VL_OPR"));
+            valores.push_back(dinheiro(m_lin, "VL_ITEM"));
+        }
+        if (m_declarado.valido && m_declarado.itens.size() == operacoes.size())
+            return m_declarado.itens;
+        Currency soma;
+        for (const Currency &o : operacoes)
+            soma += o;
+        const std::vector<Currency> partes = rateiaProporcional(m_vlDoc - soma, valores);
+        for (size_t i = 0; i < operacoes.size(); ++i)
+            operacoes[i] += partes[i];
+        return operacoes;
     }
 
     void gravaLinhas(int c100, const RateioCompra &rateio)
@@ -389,7 +500,9 @@ private:
         m_lin.open();
         if (m_colunasLin.empty())
             m_colunasLin = colunasComuns(m_lin, m_c170.dataset());
-        for (m_lin.first(); !m_lin.eof(); m_lin.next()) {
+        const std::vector<Currency> operacoes = m_o.declarado ? operacoesDoCupom() : std::vector<Currency>();
+        size_t n = 0;
+        for (m_lin.first(); !m_lin.eof(); m_lin.next(), ++n) {
             m_c170.novo();
             for (const auto &[de, para] : m_colunasLin)
                 m_c170.poe(para, m_lin.field(de).value());
@@ -401,6 +514,8 @@ private:
             poeSituacoesPisCofins();
             if (m_o.compra)
                 poeRateio(rateio);
+            if (n < operacoes.size())
+                m_c170.poe("VL_OPR", operacoes[n]);
             m_c170.grava();
         }
     }
@@ -437,6 +552,8 @@ private:
     Query m_cab, m_lin;
     Destino m_c100, m_c170;
     std::vector<std::pair<int, int>> m_colunasLin;
+    Declarado m_declarado;
+    Currency m_vlDoc;
 };
 
 int importa(db::Connection &conn, int codSped, const Origem &o, const QDate &dtini, const QDate &dtfim, int empresa)
@@ -452,7 +569,7 @@ TDadosSpedDocumentos::TDadosSpedDocumentos(db::Connection &conn, int CodSped) : 
 
 int TDadosSpedDocumentos::ImportaEntradaCompra(const QDate &dtini, const QDate &dtfim, int Empresa)
 {
-    Origem o{QString::fromLatin1(SqlCabecalhosCompra), QString::fromLatin1(SqlLinhasCompra), '1', true, false,
+    Origem o{QString::fromLatin1(SqlCabecalhosCompra), QString::fromLatin1(SqlLinhasCompra), '1', true, false, false,
              "UNIDADE_PRODUTO",
              [](Query &c) {
                  return SituacaoCompraDe(c.fieldByName(QStringLiteral("STATUS")).asString())
@@ -463,21 +580,21 @@ int TDadosSpedDocumentos::ImportaEntradaCompra(const QDate &dtini, const QDate &
 
 int TDadosSpedDocumentos::ImportaEntradaNFe(const QDate &dtini, const QDate &dtfim, int Empresa)
 {
-    Origem o{QString::fromLatin1(SqlCabecalhosNFeEntrada), QString::fromLatin1(SqlLinhasNFe), '1', false, false,
+    Origem o{QString::fromLatin1(SqlCabecalhosNFeEntrada), QString::fromLatin1(SqlLinhasNFe), '1', false, false, false,
              "UNIDADE_PRODUTO", [](Query &) { return true; }};
     return importa(m_conn, m_codSped, o, dtini, dtfim, Empresa);
 }
 
 int TDadosSpedDocumentos::ImportaSaidaNCFe(const QDate &dtini, const QDate &dtfim, int Empresa)
 {
-    Origem o{QString::fromLatin1(SqlNotasNFCe), QString::fromLatin1(SqlLinhasNFCe), '2', false, false,
+    Origem o{QString::fromLatin1(SqlNotasNFCe), QString::fromLatin1(SqlLinhasNFCe), '2', false, false, true,
              "UNIDADE_LINHA", [](Query &) { return true; }};
     return importa(m_conn, m_codSped, o, dtini, dtfim, Empresa);
 }
 
 int TDadosSpedDocumentos::ImportaSaidaNFe(const QDate &dtini, const QDate &dtfim, int Empresa)
 {
-    Origem o{QString::fromLatin1(SqlCabecalhosNFeSaida), QString::fromLatin1(SqlLinhasNFe), '2', false, true,
+    Origem o{QString::fromLatin1(SqlCabecalhosNFeSaida), QString::fromLatin1(SqlLinhasNFe), '2', false, true, false,
              "UNIDADE_LINHA",
              [](Query &c) {
                  return SituacaoNFeDe(c.fieldByName(QStringLiteral("SITUACAO")).asString())

@@ -38,6 +38,15 @@ void EnviaEmail(const mail::ConfiguracaoSmtp &smtp, const mail::Mensagem &mensag
     mail::Envio envio;
     try {
         envio = cria(smtp)->envia(mensagem, [](qint64, qint64) { QCoreApplication::processEvents(); });
+    } catch (const mail::ErroEmail &e) {
+        AvisaEstadoServico(EstadoServico::Ocioso);
+        if (e.motivo() == mail::ErroEmail::Motivo::StartTlsRecusado)
+            RegistraNoLog(QStringLiteral("E-MAIL: o servidor %1:%2 ofereceu STARTTLS e depois o recusou; nada foi enviado, "
+                                         "nem a senha de %3. Verifique o servidor e a rede antes de enviar de novo.")
+                              .arg(smtp.servidor)
+                              .arg(smtp.portaEfetiva())
+                              .arg(smtp.usuario));
+        throw;
     } catch (...) {
         AvisaEstadoServico(EstadoServico::Ocioso);
         throw;

@@ -44,8 +44,7 @@ bool AbreAjustesDaEmpresa()
 
 QString SemAjustesFiscais()
 {
-    return QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!\n"
-                          "A empresa não tem parâmetros fiscais: cadastre-os na retaguarda (tabela VENDAS_PARAMETROS).");
+    return QStringLiteral("Configure os parâmetros para emissão do NFe/NFCe!");
 }
 
 QString NaRetaguarda(const QString &colunas)

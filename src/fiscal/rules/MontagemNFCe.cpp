@@ -242,9 +242,12 @@ nfe::Emitente emitente(Query &e)
     return m;
 }
 
-// The items and the exempted ICMS they add up to.
+// The items and the exempted ICMS they add up to. The delivery fee is spread over the items by
+// their values, as the numbering spread it into the taxed lines' ICMS base: freight (vFrete) on a
+// home delivery, another charge (vOutro, beside the surcharge) on a sale at the counter, where
+// nothing is transported.
 Currency itens(db::Connection &conn, nfe::NotaFiscal &nota, const TEntradaMontagem &entrada, Query &empresa,
-               Currency taxaEntrega, bool *cst20)
+               Currency taxaEntrega, bool entrega, bool *cst20)
 {
     Query q(conn);
     abre(q, QStringLiteral("SELECT D.*, P.DESCRICAO AS DESCRICAO_PRODUTO, P.COD_BENEFICIO, P.ORIGEM, "
@@ -276,10 +279,10 @@ Currency itens(db::Connection &conn, nfe::NotaFiscal &nota, const TEntradaMontag
         p.vUnCom = valor(q, "PRECO").rounded(2);
         p.vUnTrib = valor(q, "PRECO");
         p.vProd = valor(q, "VALOR_ITEM").rounded(2);
-        p.vFrete = fretes[size_t(n)];
         p.vDesc = valor(q, "VDESCONTO");
         p.vOutro = valor(q, "OUTROS");
-        p.CEST = texto(q, "CEST");
+        (entrega ? p.vFrete : p.vOutro) += fretes[size_t(n)];
+        p.CEST = cestDoDocumento(texto(q, "CEST"));
         p.cBenef = texto(q, "COD_BENEFICIO");
         if (texto(q, "COMBUSTIVEL") == Sim) {
             nfe::Combustivel c;
@@ -362,7 +365,6 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
     ide.finNFe = 1;
     ide.tpImp = 4;
     ide.indFinal = 1;
-    ide.indIntermed = 0;
     ide.verProc = QStringLiteral("Tavo Delivery");
     if (entrada.contingencia.isValid()) {
         ide.tpEmis = nfe::TipoEmissao::ContingenciaOffline;
@@ -377,6 +379,10 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
     const TIdentificacaoNFCe::TEntrega entrega =
         TIdentificacaoNFCe(conn).Entrega(inteiro(m, "FK_VENDA"), entrada.destinatario);
     ide.indPres = entrega.entrega ? 4 : 1;
+    // The intermediary's indicator goes only with the kinds of presence that may have one (rule
+    // 435 refuses it on a sale in person): a home delivery without an intermediary says 0.
+    if (entrega.entrega)
+        ide.indIntermed = 0;
     if (entrega.entrega && documento.vazio())
         erro(QStringLiteral("A NFC-e de entrega em domicílio precisa do CPF ou CNPJ do destinatário."));
     if (entrega.entrega && !entrega.endereco)
@@ -385,7 +391,7 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
         nota.dest = destinatario(entrada.destinatario, documento, entrega.endereco);
 
     bool cst20 = false;
-    const Currency desonerado = itens(conn, nota, entrada, empresa, taxaEntrega, &cst20);
+    const Currency desonerado = itens(conn, nota, entrada, empresa, taxaEntrega, entrega.entrega, &cst20);
     if (nota.det.isEmpty())
         erro(QStringLiteral("A NFC-e não tem itens."));
 
@@ -397,22 +403,28 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
     t.vICMS = somas.vICMS;
     t.vICMSDeson = desonerado;
     t.vProd = valor(m, "SUBTOTAL");
-    t.vFrete = taxaEntrega;
+    t.vFrete = entrega.entrega ? taxaEntrega : Currency();
     t.vDesc = valor(m, "DESCONTO");
     t.vPIS = somas.vPIS;
     t.vCOFINS = somas.vCOFINS;
-    t.vOutro = valor(m, "OUTROS");
+    t.vOutro = valor(m, "OUTROS") + (entrega.entrega ? Currency() : taxaEntrega);
     t.vNF = valor(m, "TOTAL") + taxaEntrega;
     r.tributosFederais = valor(m, "TRIB_IMP") + valor(m, "TRIB_FED");
     r.tributosEstaduais = valor(m, "TRIB_EST");
     r.tributosMunicipais = valor(m, "TRIB_MUN");
     t.vTotTrib = r.tributosFederais + r.tributosEstaduais + r.tributosMunicipais;
 
-    nota.transp.modFrete = 1;
-    nfe::Transportadora transportadora;
-    transportadora.CNPJ = nota.emitente.CNPJ;
-    transportadora.xNome = nota.emitente.xNome;
-    nota.transp.transporta = transportadora;
+    // A home delivery is carried by the shop, named as the carrier (rule 786); a sale at the
+    // counter has no transport (rule 753 refuses any other modality, 754 a carrier).
+    if (entrega.entrega) {
+        nota.transp.modFrete = 1;
+        nfe::Transportadora transportadora;
+        transportadora.CNPJ = nota.emitente.CNPJ;
+        transportadora.xNome = nota.emitente.xNome;
+        nota.transp.transporta = transportadora;
+    } else {
+        nota.transp.modFrete = 9;
+    }
 
     pagamentos(nota, entrada.pagamento, t.vNF);
 
@@ -430,9 +442,19 @@ TNFCeMontada monta(db::Connection &conn, const TEntradaMontagem &entrada)
     if (texto(empresa, "RESPONSAVEL_TECNICO") == Sim) {
         Query config(conn);
         abre(config, QStringLiteral("SELECT FIRST 1 CNPJ, CONTATO, EMAIL_SUPORTE, FONE1 FROM CONFIG"), nullptr, {});
-        if (!config.isEmpty())
-            nota.infRespTec = nfe::RespTecnico{nfe::digitos(texto(config, "CNPJ")), texto(config, "CONTATO"),
-                                               texto(config, "EMAIL_SUPORTE"), nfe::digitos(texto(config, "FONE1"))};
+        if (!config.isEmpty()) {
+            const QString cnpj = nfe::digitos(texto(config, "CNPJ"));
+            // Rule 973: the states that check it refuse a CNPJ whose check digits are wrong.
+            const QString problema = cnpj.isEmpty() ? QStringLiteral("CNPJ NÃO INFORMADO!")
+                                                    : dfe::validaDocumento(dfe::TipoDocumento::CNPJ, cnpj);
+            if (!problema.isEmpty())
+                erro(QStringLiteral("O CNPJ do responsável técnico (\"%1\") é inválido: %2\nCorrija-o nos dados do "
+                                    "suporte (tabela CONFIG, coluna CNPJ) ou desligue o responsável técnico no cadastro "
+                                    "da empresa (EMPRESA.RESPONSAVEL_TECNICO).")
+                         .arg(texto(config, "CNPJ"), problema));
+            nota.infRespTec = nfe::RespTecnico{cnpj, texto(config, "CONTATO"), texto(config, "EMAIL_SUPORTE"),
+                                               nfe::digitos(texto(config, "FONE1"))};
+        }
     }
     return r;
 }

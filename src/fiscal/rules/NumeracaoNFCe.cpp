@@ -32,7 +32,7 @@ const QString Sim = QStringLiteral("S");
 struct Venda
 {
     db::Value empresa, observacoes, cliente, usuario, caixa, vendedor, cpfNota, tipoDesconto;
-    Currency subtotal, acrescimo, desconto, troco;
+    Currency subtotal, acrescimo, desconto, troco, taxaEntrega;
 };
 
 struct LinhaPedido
@@ -82,7 +82,8 @@ Venda leVenda(db::Connection &conn, int codigo)
 {
     Query q(conn);
     abre(q, QStringLiteral("SELECT FKEMPRESA, OBSERVACOES, ID_CLIENTE, FK_USUARIO, FK_CAIXA, FK_VENDEDOR, CPF_NOTA, "
-                           "TIPO_DESCONTO, SUBTOTAL, ACRESCIMO, DESCONTO, TROCO FROM VENDAS_MASTER WHERE CODIGO = :V"),
+                           "TIPO_DESCONTO, SUBTOTAL, ACRESCIMO, DESCONTO, TROCO, TAXA_ENTREGA FROM VENDAS_MASTER "
+                           "WHERE CODIGO = :V"),
          {{QStringLiteral("V"), std::int64_t(codigo)}});
     if (q.isEmpty())
         throw ErroNFCe(QStringLiteral("Venda %1 não encontrada.").arg(codigo));
@@ -91,7 +92,7 @@ Venda leVenda(db::Connection &conn, int codigo)
     auto v = [&](const char *c) { return q.fieldByName(QLatin1String(c)).value(); };
     return {v("FKEMPRESA"), v("OBSERVACOES"), v("ID_CLIENTE"), v("FK_USUARIO"), v("FK_CAIXA"), v("FK_VENDEDOR"),
             v("CPF_NOTA"), v("TIPO_DESCONTO"), valor(q, "SUBTOTAL"), valor(q, "ACRESCIMO"), valor(q, "DESCONTO"),
-            valor(q, "TROCO")};
+            valor(q, "TROCO"), valor(q, "TAXA_ENTREGA")};
 }
 
 std::vector<LinhaPedido> leLinhas(db::Connection &conn, int venda)
@@ -299,7 +300,7 @@ void confereLinhasNFCe(const std::vector<LinhaFiscal> &linhas, const Regime &reg
         const Produto &p = l.produto;
         const QString recusa = recusaNaNFCe({QStringLiteral("%1 - %2").arg(l.codigoProduto).arg(p.descricao),
                                              regime.simples, p.cst, p.csosn, p.cfop,
-                                             gtinDoDocumento(p.codBarra, regime.informarGtin)});
+                                             gtinDoDocumento(p.codBarra, regime.informarGtin), p.cest});
         if (!recusa.isEmpty() && !recusas.contains(recusa))
             recusas << recusa;
     }
@@ -309,7 +310,10 @@ void confereLinhasNFCe(const std::vector<LinhaFiscal> &linhas, const Regime &reg
 
 // Rebuilds the row's lines; returns their sums. A line's value (TOTAL) is its value less its
 // share of the discount plus its share of the surcharge, and every tax and the tax burden are
-// on it; ICMS only for the codes whose group carries it, PIS and COFINS likewise.
+// on it; ICMS only for the codes whose group carries it, PIS and COFINS likewise. On an NFC-e
+// the delivery fee the shop charges goes out with the lines (its share of each, spread as the
+// build spreads it), so a taxed line's ICMS base is its TOTAL plus its share of the fee; the
+// CF-e carries no fee.
 Somas refazLinhas(db::Connection &conn, const TNFCeNumerada &r, const Venda &venda, const Regime &regime,
                   const std::vector<LinhaFiscal> &linhas)
 {
@@ -323,6 +327,8 @@ Somas refazLinhas(db::Connection &conn, const TNFCeNumerada &r, const Venda &ven
         valores.push_back(l.pedido.valorItem);
     const std::vector<Currency> descontos = rateiaProporcional(venda.desconto, valores);
     const std::vector<Currency> acrescimos = rateiaProporcional(venda.acrescimo, valores);
+    const std::vector<Currency> taxas =
+        rateiaProporcional(r.modelo == QLatin1String("65") ? venda.taxaEntrega : Currency(), valores);
 
     Query ins(conn);
     ins.setSql(QStringLiteral(
@@ -346,11 +352,12 @@ Somas refazLinhas(db::Connection &conn, const TNFCeNumerada &r, const Venda &ven
 
         const bool comIcms = !regime.simples && icmsTemBase(cstIcmsDoDocumento(prod.cst));
         const Currency aliqIcms = comIcms ? prod.aliqIcms : Currency();
-        // A tax of the line: its base (the line's TOTAL when the code carries the tax and the
-        // rate is above zero), its rate and its value.
-        auto imposto = [&](bool temBase, Currency aliquota, const char *base, const char *aliq, const char *val) {
+        // A tax of the line: its base (`sobre` when the code carries the tax and the rate is
+        // above zero), its rate and its value.
+        auto imposto = [&](bool temBase, Currency aliquota, Currency sobre, const char *base, const char *aliq,
+                           const char *val) {
             const Currency a = temBase ? aliquota : Currency();
-            const std::pair baseValor{a > Currency() ? total : Currency(), percentualArredondado(total, a)};
+            const std::pair baseValor{a > Currency() ? sobre : Currency(), percentualArredondado(sobre, a)};
             p(base).setAsCurrency(baseValor.first);
             p(aliq).setAsCurrency(a);
             p(val).setAsCurrency(baseValor.second);
@@ -376,11 +383,12 @@ Somas refazLinhas(db::Connection &conn, const TNFCeNumerada &r, const Venda &ven
         p("OUTROS").setAsCurrency(acrescimos[i]);
         p("TOTAL").setAsCurrency(total);
         const bool comPisCofins = pisCofinsTemBase(prod.csts);
-        const auto [baseIcms, icms] = imposto(comIcms, aliqIcms, "BASE_ICMS", "ALIQ_ICMS", "VALOR_ICMS");
+        const auto [baseIcms, icms] =
+            imposto(comIcms, aliqIcms, total + taxas[i], "BASE_ICMS", "ALIQ_ICMS", "VALOR_ICMS");
         const auto [basePis, pis] =
-            imposto(comPisCofins, prod.aliqPis, "BASE_PIS_ICMS", "ALIQ_PIS_ICMS", "VALOR_PIS_ICMS");
-        const auto [baseCofins, cofins] =
-            imposto(comPisCofins, prod.aliqCofins, "BASE_COFINS_ICMS", "ALIQ_COFINS_ICMS", "VALOR_COFINS_ICMS");
+            imposto(comPisCofins, prod.aliqPis, total, "BASE_PIS_ICMS", "ALIQ_PIS_ICMS", "VALOR_PIS_ICMS");
+        const auto [baseCofins, cofins] = imposto(comPisCofins, prod.aliqCofins, total, "BASE_COFINS_ICMS",
+                                                  "ALIQ_COFINS_ICMS", "VALOR_COFINS_ICMS");
         const Currency tribMun = percentualArredondado(total, carga.municipal);
         const Currency tribEst = percentualArredondado(total, carga.estadual);
         const Currency tribFed = percentualArredondado(total, carga.nacionalFederal);

@@ -71,6 +71,17 @@ bool pisCofinsTemBase(const QString &cst)
     return n == 1 || n == 2 || (n >= 49 && n <= 99);
 }
 
+QString cestDoDocumento(const QString &gravado)
+{
+    return digitos(gravado);
+}
+
+bool icmsDeSubstituicao(const QString &cstOuCsosn)
+{
+    static const QSet<QString> st = {"10", "30", "60", "70", "201", "202", "203", "500"};
+    return st.contains(cstOuCsosn);
+}
+
 QString gtinDoDocumento(const QString &codBarra, bool informarGtin)
 {
     const QString c = codBarra.trimmed();
@@ -101,6 +112,10 @@ QString recusaNaNFCe(const TLinhaFiscal &l)
             return QStringLiteral("Produto %1: GTIN inválido: %2 Corrija o código de barras do produto.")
                 .arg(l.produto, problema);
     }
+    if (icmsDeSubstituicao(codigo) && cestDoDocumento(l.cest).size() != 7)
+        return QStringLiteral("Produto %1: o %2 %3 é de substituição tributária e a NFC-e exige o CEST do produto "
+                              "(7 dígitos; informado: \"%4\"). Corrija o cadastro do produto.")
+            .arg(l.produto, nome, codigo, l.cest.trimmed());
     return {};
 }
 

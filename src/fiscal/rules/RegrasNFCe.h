@@ -26,9 +26,16 @@ bool pisCofinsTemBase(const QString &cst);
 // numeric one (zeros in front up to 13 digits); anything else is "SEM GTIN".
 QString gtinDoDocumento(const QString &codBarra, bool informarGtin);
 
+// The CEST as the document carries it: its digits only (the product may keep it masked,
+// "03.007.00").
+QString cestDoDocumento(const QString &gravado);
+// Whether a CST or CSOSN is one of substitution (10, 30, 60, 70; 201, 202, 203, 500), whose
+// item the authority refuses without a CEST.
+bool icmsDeSubstituicao(const QString &cstOuCsosn);
+
 // What the authority refuses of one line of an NFC-e, as the attendant reads it: a CST or
 // CSOSN not allowed on the model, a CFOP not allowed for its CST or CSOSN, a GTIN whose check
-// digit is wrong. `produto` names the product ("<code> - <description>"); `simples` the
+// digit is wrong, a substituted item without its CEST of 7 digits. `produto` names the product ("<code> - <description>"); `simples` the
 // company's regime (CRT 1), which decides between `cst` and `csosn` as stored on the product.
 // Empty when the line is accepted.
 struct TLinhaFiscal
@@ -39,6 +46,7 @@ struct TLinhaFiscal
     QString csosn;
     QString cfop;
     QString gtin;     // as the document will carry it (gtinDoDocumento)
+    QString cest;     // as stored on the product
 };
 QString recusaNaNFCe(const TLinhaFiscal &linha);
 

@@ -568,7 +568,7 @@ bool TransmissaoNFCe::grava(const Nota &n, const Desfecho &d, const QDateTime &q
     // An authorised receipt is final: no later answer writes over it.
     sql += QStringLiteral(" AND SITUACAO IS DISTINCT FROM :AUTORIZADA");
 
-    return db::inTransaction(conexao(), [&] {
+    return db::inRetriedTransaction(conexao(), [&] {
         db::Query q(conexao());
         q.setSql(sql);
         const auto poe = [&q](const char *nome, db::Value v) {
@@ -690,8 +690,7 @@ ResultadoNFCe TransmissaoNFCe::corrigeContingencia(const Nota &n, nfe::NotaFisca
                 {{"XML", textoXml(doc.xml)}, {"CODIGO", std::int64_t(n.codigo)}});
     });
     ResumoPendentes r;
-    const Nota corrigida = leNota(n.codigo);
-    if (!enviaPendente(corrigida, r)) {
+    if (!enviaPendente(n.codigo, r)) {
         ExibirAviso(MsgSemConexao() + QStringLiteral("\nA NFC-e corrigida aguarda a transmissão das pendentes."));
         return {DesfechoNFCe::Contingencia, 0, {}, MsgSemConexao()};
     }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace tavo {
@@ -108,7 +109,10 @@ public:
     ResultadoNFCe TransmitirNFCe(int codigo, nfe::NotaFiscal &nota, const nfe::DocumentoAssinado &documento);
 
     // Sends every contingency receipt of the company still waiting, oldest first, recording
-    // each answer; stops at the first that gets no answer. Shows nothing.
+    // each answer, then settles the attempts; stops at the first that gets no answer. Each
+    // row is held from before its request until its answer is recorded: a row another terminal
+    // is sending or settling is skipped, so each receipt is sent and each attempt settled by
+    // one terminal. Shows nothing.
     ResumoPendentes TransmitirPendentes(int empresa);
     // The same for the menu: shows what happened, also when nothing was waiting.
     ResumoPendentes TransmitirPendentesComAviso(int empresa);
@@ -143,7 +147,8 @@ private:
     void esqueceDocumento(const Nota &n);
     void preparaOffline(const Nota &n, nfe::NotaFiscal &nota, const QDateTime &quando, const QString &cnf);
     ResultadoNFCe corrigeContingencia(const Nota &n, nfe::NotaFiscal &nota);
-    // Records an answered outcome in one transaction; false when the row was authorised before.
+    // Records an answered outcome in one transaction, run again when another terminal's rows
+    // (a product's stock) turn it down; false when the row was authorised before.
     bool grava(const Nota &n, const Desfecho &d, const QDateTime &quando, bool atualizaVenda);
     ResultadoNFCe emiteContingencia(const Nota &n, nfe::NotaFiscal &nota);
     void entrega(const Nota &n, SituacaoNFCe situacao, const QByteArray &xml, bool pergunta, bool contaGaveta);
@@ -151,8 +156,22 @@ private:
                   const QString &sufixo = QStringLiteral("-nfe.xml"));
     void atualizaVenda(const Nota &n);
     void limpaPagamentosZerados(int venda);
-    // One receipt waiting sent and its answer recorded; false when the service did not answer.
-    bool enviaPendente(const Nota &n, ResumoPendentes &r);
+    // The receipt's row taken for this terminal (a write that holds it until the transaction
+    // ends) while it is still in `situacao`; false when it is not, or when another terminal
+    // holds it or changed it while this one waited.
+    bool tomaLinha(int codigo, SituacaoNFCe situacao);
+    // `trata` run on the receipt in a transaction holding its row from before the authority is
+    // asked until the answer is recorded, so one terminal at a time sends a receipt or settles
+    // an attempt; a row another terminal holds or settled is skipped (true). trata's result:
+    // false when the service did not answer.
+    bool comLinhaTomada(int codigo, SituacaoNFCe situacao, const std::function<bool(const Nota &)> &trata);
+    // The offline receipt `codigo` waiting sent, with its row taken, and its answer recorded;
+    // false when the service did not answer.
+    bool enviaPendente(int codigo, ResumoPendentes &r);
+    // Sends it; what records the answer is left in `registra` (empty when nothing is recorded).
+    bool enviaPendente(const Nota &n, ResumoPendentes &r, std::function<void()> &registra);
+    // An event refused because the document is cancelled already, confirmed by the consult.
+    bool jaCancelada(const Nota &n, nfe::RetornoServico &evento);
     // The keys a whole statement with the parameter EMPRESA lists.
     QList<int> codigosEm(int empresa, const QString &sql);
     // An attempt 'P' consulted and cancelled or voided; false when the service did not answer.

@@ -39,10 +39,7 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
         "SELECT CODIGO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA AND CHAR_LENGTH(CHAVE) = 44 "
         "AND SITUACAO = 'O' AND SUBSTRING(CHAVE FROM 35 FOR 1) = '9' ORDER BY CODIGO"));
     for (qsizetype i = 0; i < offline.size(); ++i) {
-        const Nota n = leNota(offline[i]);
-        if (n.situacao != SituacaoNFCe::Aberta || !n.contingencia() || n.xml.isEmpty())
-            continue;
-        if (!enviaPendente(n, r)) {
+        if (!enviaPendente(offline[i], r)) {
             // Still no answer: the rest wait for the next time.
             r.semConexao = true;
             r.pendentes += int(offline.size() - i);
@@ -53,7 +50,9 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
         "SELECT CODIGO FROM NFCE_MASTER WHERE FKEMPRESA = :EMPRESA AND CHAR_LENGTH(CHAVE) = 44 AND SITUACAO = 'P' "
         "ORDER BY CODIGO"));
     for (qsizetype i = 0; i < tentativas.size(); ++i) {
-        if (!resolveTentativa(leNota(tentativas[i]), r)) {
+        const bool respondeu = comLinhaTomada(tentativas[i], SituacaoNFCe::TentativaPendente,
+                                              [&](const Nota &n) { return resolveTentativa(n, r); });
+        if (!respondeu) {
             r.semConexao = true;
             r.pendentes += int(tentativas.size() - i);
             return r;
@@ -62,7 +61,53 @@ ResumoPendentes TransmissaoNFCe::TransmitirPendentes(int empresa)
     return r;
 }
 
-bool TransmissaoNFCe::enviaPendente(const Nota &n, ResumoPendentes &r)
+bool TransmissaoNFCe::tomaLinha(int codigo, SituacaoNFCe situacao)
+{
+    try {
+        return executa(conexao(), QStringLiteral("UPDATE NFCE_MASTER SET SITUACAO = SITUACAO WHERE CODIGO = :CODIGO "
+                                                 "AND SITUACAO = :SITUACAO"),
+                       {{"CODIGO", std::int64_t(codigo)}, {"SITUACAO", Texto(situacao)}})
+            > 0;
+    } catch (const db::DbError &e) {
+        // Held by another terminal, or changed by it while this one waited: it is that one's.
+        if (e.kind() == db::DbError::Kind::LockConflict)
+            return false;
+        throw;
+    }
+}
+
+bool TransmissaoNFCe::comLinhaTomada(int codigo, SituacaoNFCe situacao, const std::function<bool(const Nota &)> &trata)
+{
+    return db::inTransaction(conexao(), [&] { return !tomaLinha(codigo, situacao) || trata(leNota(codigo)); });
+}
+
+bool TransmissaoNFCe::enviaPendente(int codigo, ResumoPendentes &r)
+{
+    // What records the answer, kept once the authority answered: when a row of another sale
+    // (a product's fiscal stock) turns the recording down, only the recording runs again, with
+    // the receipt's row taken again; the receipt is not sent a second time.
+    std::function<void()> registra;
+    try {
+        return comLinhaTomada(codigo, SituacaoNFCe::Aberta, [&](const Nota &n) {
+            if (!n.contingencia() || n.xml.isEmpty())
+                return true;
+            const bool respondeu = enviaPendente(n, r, registra);
+            if (registra)
+                registra();
+            return respondeu;
+        });
+    } catch (const db::DbError &e) {
+        if (e.kind() != db::DbError::Kind::LockConflict || !registra)
+            throw;
+    }
+    db::inRetriedTransaction(conexao(), [&] {
+        if (tomaLinha(codigo, SituacaoNFCe::Aberta))
+            registra();
+    });
+    return true;
+}
+
+bool TransmissaoNFCe::enviaPendente(const Nota &n, ResumoPendentes &r, std::function<void()> &registra)
 {
     const nfe::DocumentoAssinado doc{n.xml, n.chave, {}, {}, {}};
     const QString nome = QStringLiteral("NFC-e %1: ").arg(n.numero);
@@ -82,21 +127,23 @@ bool TransmissaoNFCe::enviaPendente(const Nota &n, ResumoPendentes &r)
         QString problema = nome + (d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto);
         if (recusadaPelaSefaz(envio)) {
             // Refused: corrected, it goes again under its number (F6 of its sale) within the deadline.
-            esqueceDocumento(n);
+            registra = [this, n] { esqueceDocumento(n); };
             problema += QStringLiteral("\nCorrija e transmita de novo pela NFC-e da venda %1 (F6).").arg(n.venda);
         }
         r.problemas << problema;
         return true;
     }
     ++r.enviadas;
-    // The receipt keeps the day and time it was issued; the sale was finished then.
-    grava(n, d, n.emissao.isValid() ? n.emissao : Clock::now(), false);
-    if (d.tipo == DesfechoNFCe::Autorizada) {
+    if (d.tipo == DesfechoNFCe::Autorizada)
         ++r.autorizadas;
-        salvaXml(n, d.xml, d.chave);
-    } else {
+    else
         r.problemas << nome + (d.texto.isEmpty() ? MsgRetorno(d.cStat, d.xMotivo) : d.texto);
-    }
+    registra = [this, n, d] {
+        // The receipt keeps the day and time it was issued; the sale was finished then.
+        grava(n, d, n.emissao.isValid() ? n.emissao : Clock::now(), false);
+        if (d.tipo == DesfechoNFCe::Autorizada)
+            conexao().afterCommit([this, n, d] { salvaXml(n, d.xml, d.chave); });
+    };
     return true;
 }
 
@@ -165,20 +212,41 @@ bool TransmissaoNFCe::cancelaTentativa(const Nota &n, const QString &protocolo, 
         if (evento.cStat == 0)
             return false;
     }
-    if (!eventoRegistrado(evento)) {
+    if (!eventoRegistrado(evento) && !jaCancelada(n, evento)) {
         const RetornoServico substituicao = evento;
         evento = m_motor.cancelar(n.chave, protocolo, JustificativaSubstituicao(), 1);
         if (evento.cStat == 0)
             return false;
-        if (!eventoRegistrado(evento)) {
+        if (!eventoRegistrado(evento) && !jaCancelada(n, evento)) {
             r.problemas << nome + (substituicao.cStat ? MsgRetorno(substituicao.cStat, substituicao.xMotivo) + QStringLiteral("; ") : QString())
                     + MsgRetorno(evento.cStat, evento.xMotivo);
             return true;
         }
     }
     marcaTentativa(n, SituacaoNFCe::Cancelada, protocolo, proc, JustificativaSubstituicao());
-    salvaXml(n, evento.xmlProcessado, n.chave, QStringLiteral("-procEventoNFe.xml"));
+    if (!evento.xmlProcessado.isEmpty())
+        conexao().afterCommit([this, n, xml = evento.xmlProcessado] {
+            salvaXml(n, xml, n.chave, QStringLiteral("-procEventoNFe.xml"));
+        });
     ++r.resolvidas;
+    return true;
+}
+
+bool TransmissaoNFCe::jaCancelada(const Nota &n, RetornoServico &evento)
+{
+    // 573: the event is there already; 218: the document is cancelled already. Another
+    // terminal, or an earlier try whose answer was lost, cancelled it: the consult of the key
+    // confirms it, and then the attempt is settled as cancelled, with the event the consult
+    // carries.
+    if (evento.cStat != 573 && evento.cStat != 218)
+        return false;
+    const RetornoServico consulta = m_motor.consultar(n.chave);
+    if (consulta.cStat != 101 && consulta.cStat != 151 && consulta.cStat != 155)
+        return false;
+    evento = consulta;
+    const qsizetype ini = consulta.xmlRetorno.indexOf("<procEventoNFe");
+    const qsizetype fim = consulta.xmlRetorno.indexOf("</procEventoNFe>", ini);
+    evento.xmlProcessado = ini < 0 || fim < 0 ? QByteArray() : consulta.xmlRetorno.mid(ini, fim + 16 - ini);
     return true;
 }
 
@@ -192,7 +260,9 @@ bool TransmissaoNFCe::inutilizaTentativa(const Nota &n, ResumoPendentes &r)
     if (inut.cStat == 102 || inut.cStat == 206 || inut.cStat == 256 || inut.cStat == 563) {
         marcaTentativa(n, SituacaoNFCe::Inutilizada, inut.protocolo, {});
         if (!inut.xmlProcessado.isEmpty())
-            salvaXml(n, inut.xmlProcessado, n.chave, QStringLiteral("-procInutNFe.xml"));
+            conexao().afterCommit([this, n, xml = inut.xmlProcessado] {
+                salvaXml(n, xml, n.chave, QStringLiteral("-procInutNFe.xml"));
+            });
         ++r.resolvidas;
     } else {
         r.problemas << QStringLiteral("NFC-e %1 (tentativa sem resposta): ").arg(n.numero) + MsgRetorno(inut.cStat, inut.xMotivo);
@@ -211,7 +281,7 @@ void TransmissaoNFCe::marcaTentativa(const Nota &n, SituacaoNFCe situacao, const
         sql += QStringLiteral(", XML = :XML");
     if (!motivo.isEmpty())
         sql += QStringLiteral(", MOTIVOCANCELAMENTO = :MOTIVO");
-    db::inTransaction(conexao(), [&] {
+    db::inRetriedTransaction(conexao(), [&] {
         db::Query q(conexao());
         q.setSql(sql + QStringLiteral(" WHERE CODIGO = :CODIGO AND SITUACAO = :PENDENTE"));
         const auto poe = [&q](const char *nome, db::Value v) {

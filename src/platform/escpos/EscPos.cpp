@@ -8,6 +8,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -136,6 +137,22 @@ int nivelQr(barras::NivelCorrecao n)
     return 49;
 }
 
+// The text as the printer should see it: a tab is a blank; NUL, the other C0 characters (ESC,
+// GS, FS, CR…), DEL and C1 go. The line feed that ends a line is the writer's, never the text's.
+QString semControles(const QString &texto)
+{
+    QString r;
+    r.reserve(texto.size());
+    for (QChar c : texto) {
+        const char16_t u = c.unicode();
+        if (u == u'\t')
+            r += QLatin1Char(' ');
+        else if (u >= 0x20 && !(u >= 0x7F && u < 0xA0))
+            r += c;
+    }
+    return r;
+}
+
 // Text to one code page through iconv, the converter opened once for all the text it is given.
 class Conversor
 {
@@ -153,16 +170,18 @@ public:
     Conversor &operator=(const Conversor &) = delete;
 
     // One character at a time, so a character the page lacks becomes "?" and the rest goes on.
+    // Text never carries a control byte: the writer's own commands are the only ones it sends.
     QByteArray converte(const QString &texto) const
     {
+        const QString imprimivel = semControles(texto);
         bool ascii = true;
-        for (QChar c : texto)
+        for (QChar c : imprimivel)
             ascii = ascii && c.unicode() < 0x80;
         if (ascii)
-            return texto.toLatin1();  // the same bytes on every page
+            return imprimivel.toLatin1();  // the same bytes on every page
         QByteArray saida;
-        saida.reserve(texto.size());
-        const QByteArray utf8 = texto.toUtf8();
+        saida.reserve(imprimivel.size());
+        const QByteArray utf8 = imprimivel.toUtf8();
         const char *p = utf8.constData();
         const char *fim = p + utf8.size();
         while (p < fim) {
@@ -183,7 +202,10 @@ public:
                 iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
                 convertido = iconv(m_cd, &entrada, &restante, &out, &livre) != size_t(-1) && restante == 0;
             }
-            if (convertido)
+            // A page's byte below the blank is a command to the printer, whatever it was meant
+            // to draw.
+            const bool controle = std::any_of(destino, out, [](char b) { return static_cast<unsigned char>(b) < 0x20; });
+            if (convertido && !controle)
                 saida.append(destino, int(out - destino));
             else
                 saida.append('?');
@@ -444,11 +466,12 @@ QByteArray EscPosWriter::texto(const QString &tagged) const
     const Conversor conversor(paginaDaFamilia(familia(m_config.protocolo), m_config.pagina));
     QByteArray saida;
     saida.reserve(tagged.size() + tagged.size() / 4);
-    QString t = tagged;
-    t.remove(QLatin1Char('\r'));
-    const QStringList linhas = t.split(QLatin1Char('\n'));
+    // Tags are read on the text as given, control characters and all, and the text between them
+    // loses its controls only when converted: a tag split by one ("<\r/corte>") is no tag and
+    // prints as text. Only the CR of a CR LF ending goes first.
+    const QStringList linhas = tagged.split(QLatin1Char('\n'));
     for (int i = 0; i < linhas.size(); ++i) {
-        const QString &linha = linhas.at(i);
+        const QString linha = linhas.at(i).endsWith(QLatin1Char('\r')) ? linhas.at(i).chopped(1) : linhas.at(i);
         if (i == linhas.size() - 1 && linha.isEmpty())
             break;  // the text's last line break ends the last line
         QString pendente;  // text waiting for conversion

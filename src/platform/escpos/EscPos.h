@@ -61,7 +61,10 @@ public:
     // Resets the printer and selects the code page (nothing for plain text); on a printer with
     // more than one command set (Bematech), first the set its commands here belong to.
     QByteArray inicio() const;
-    // The tagged text decoded, each line ended by a line feed.
+    // The tagged text decoded, each line ended by a line feed (a CR before it is dropped). The
+    // text between tags never sends a control byte: a tab prints as a blank, the other control
+    // characters (ESC, GS, NUL, a lone CR…) are left out after the tags are read, so one inside
+    // a tag leaves it text.
     QByteArray texto(const QString &tagged) const;
     // inicio() followed by texto().
     QByteArray documento(const QString &tagged) const;
@@ -93,7 +96,7 @@ public:
     QByteArray codigoBarras(const QString &dados) const;
 
     // Text in the configured code page (CP850 for CP1252 where the family lacks it); a character
-    // the page lacks becomes "?".
+    // the page lacks becomes "?", a tab a blank, and the other control characters are left out.
     QByteArray converte(const QString &texto) const;
 
 private:
@@ -103,7 +106,9 @@ private:
 // A text from a person or the database (a name, a description, a withdrawal's history) as text
 // only: a piece that spells one of the tags above ("</corte>", "<qrcode>", in either case) gets
 // a blank after its "<", so it prints as written instead of cutting the paper or printing a
-// symbol. Every such text passes here before it is put among tags.
+// symbol. Every such text passes here before it is put among tags. Control characters need
+// nothing here: the writer reads the tags before it leaves them out ("<\r/corte>" prints as
+// "</corte>").
 QString semTags(QString texto);
 
 // The iconv name of a code page ("CP860").

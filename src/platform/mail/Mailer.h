@@ -22,6 +22,7 @@ public:
         TempoEsgotado,
         Autenticacao,      // user or password refused
         ConexaoSegura,     // TLS could not be set up (or STARTTLS is not offered)
+        StartTlsRecusado,  // the server offered STARTTLS and then refused it: nothing was sent
         Recusada,          // the server refused the sender, a recipient or the message
         Conexao,           // the link broke while sending
         Outro,
@@ -46,7 +47,8 @@ struct ConfiguracaoSmtp
     QString senha;
     bool ssl = false;   // implicit TLS from the first byte (smtps)
     bool tls = false;   // STARTTLS on a plain connection, required; neither: STARTTLS when the
-                        // server offers it, else the login goes in clear (Envio says so)
+                        // server offers it, else the login goes in clear (Envio says so); one
+                        // that offers it and then refuses it gets nothing
     QString arquivoCa;  // PEM file of the authorities to trust instead of the system's; empty: the system's
     int esperaConexaoMs = 30000;
     int esperaTotalMs = 300000;

@@ -45,8 +45,9 @@ int progride(void *usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
     return 0;
 }
 
-// What libcurl said to the server, watched for the one fact the caller must know: whether
-// AUTH went before any STARTTLS on a plain connection. The lines themselves are not kept.
+// What libcurl said to the server, watched for two facts: whether it sent STARTTLS (so a failure
+// to start TLS was the server refusing it, not offering none), and whether AUTH went before any
+// STARTTLS on a plain connection. The lines themselves are not kept.
 struct Conversa
 {
     bool startTls = false;
@@ -121,48 +122,45 @@ ErroEmail erroDoCurl(CURLcode codigo, const ConfiguracaoSmtp &c, const QString &
     return ErroEmail(M::Outro, QStringLiteral("Não foi possível enviar o e-mail por %1: %2").arg(servidor, detalhe));
 }
 
-} // namespace
-
-MailerSmtp::MailerSmtp(ConfiguracaoSmtp configuracao)
-    : m_config(std::move(configuracao))
+// One connection's try: libcurl's answer, what it said to the server and its error text.
+struct Tentativa
 {
-}
+    CURLcode codigo = CURLE_OK;
+    Conversa conversa;
+    QString detalhe;
+};
 
-Envio MailerSmtp::envia(const Mensagem &mensagem, const Progresso &progresso)
+// `usoSsl` is CURLOPT_USE_SSL on a plain connection (ignored with implicit TLS).
+Tentativa tenta(const ConfiguracaoSmtp &config, const Mensagem &mensagem, const QByteArray &dados,
+                const Progresso &progresso, long usoSsl)
 {
-    if (m_config.servidor.trimmed().isEmpty())
-        throw ErroEmail(ErroEmail::Motivo::Invalida, QStringLiteral("Configure o servidor de e-mail."));
-    const QByteArray dados = montaMime(mensagem, Clock::now());
-
-    iniciaCurl();
     Easy easy;
     if (!easy.h)
         throw ErroEmail(ErroEmail::Motivo::Outro, QStringLiteral("Não foi possível iniciar o envio de e-mail."));
     CURL *h = easy.h;
 
-    const QByteArray url = (m_config.ssl ? "smtps://" : "smtp://") + m_config.servidor.trimmed().toUtf8() + ':'
-                           + QByteArray::number(m_config.portaEfetiva());
+    const QByteArray url = (config.ssl ? "smtps://" : "smtp://") + config.servidor.trimmed().toUtf8() + ':'
+                           + QByteArray::number(config.portaEfetiva());
     const QByteArray de = '<' + mensagem.remetente.toLatin1() + '>';
-    const QByteArray usuario = m_config.usuario.toUtf8();
-    const QByteArray senha = m_config.senha.toUtf8();
-    const QByteArray arquivoCa = m_config.arquivoCa.toLocal8Bit();
+    const QByteArray usuario = config.usuario.toUtf8();
+    const QByteArray senha = config.senha.toUtf8();
+    const QByteArray arquivoCa = config.arquivoCa.toLocal8Bit();
     for (const QString &d : mensagem.destinatarios)
         easy.destinatarios = curl_slist_append(easy.destinatarios, ('<' + d.toLatin1() + '>').constData());
 
     Leitura leitura{&dados, 0, &progresso};
     char erro[CURL_ERROR_SIZE] = {};
+    Tentativa t;
 
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, erro);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(m_config.esperaConexaoMs));
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(m_config.esperaTotalMs));
-    // STARTTLS: required with TLS set, otherwise whenever the server offers it.
-    if (!m_config.ssl)
-        curl_easy_setopt(h, CURLOPT_USE_SSL, long(m_config.tls ? CURLUSESSL_ALL : CURLUSESSL_TRY));
-    Conversa conversa;
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, long(config.esperaConexaoMs));
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, long(config.esperaTotalMs));
+    if (!config.ssl)
+        curl_easy_setopt(h, CURLOPT_USE_SSL, usoSsl);
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, observa);
-    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &conversa);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &t.conversa);
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
     if (!arquivoCa.isEmpty())
         curl_easy_setopt(h, CURLOPT_CAINFO, arquivoCa.constData());
@@ -180,15 +178,47 @@ Envio MailerSmtp::envia(const Mensagem &mensagem, const Progresso &progresso)
     curl_easy_setopt(h, CURLOPT_XFERINFODATA, &leitura);
     curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
 
-    const CURLcode codigo = curl_easy_perform(h);
-    if (codigo != CURLE_OK) {
-        const QString detalhe = erro[0] ? QString::fromUtf8(erro).trimmed()
-                                        : QString::fromUtf8(curl_easy_strerror(codigo));
-        throw erroDoCurl(codigo, m_config, detalhe);
-    }
+    t.codigo = curl_easy_perform(h);
+    if (t.codigo != CURLE_OK)
+        t.detalhe = erro[0] ? QString::fromUtf8(erro).trimmed() : QString::fromUtf8(curl_easy_strerror(t.codigo));
+    return t;
+}
+
+} // namespace
+
+MailerSmtp::MailerSmtp(ConfiguracaoSmtp configuracao)
+    : m_config(std::move(configuracao))
+{
+}
+
+Envio MailerSmtp::envia(const Mensagem &mensagem, const Progresso &progresso)
+{
+    if (m_config.servidor.trimmed().isEmpty())
+        throw ErroEmail(ErroEmail::Motivo::Invalida, QStringLiteral("Configure o servidor de e-mail."));
+    const QByteArray dados = montaMime(mensagem, Clock::now());
+    iniciaCurl();
+
+    // On a plain connection STARTTLS is required first: with it libcurl stops before AUTH when
+    // the server does not offer it or refuses it, where "if offered" would go on in clear.
+    Tentativa t = tenta(m_config, mensagem, dados, progresso, CURLUSESSL_ALL);
+    // Without TLS set, a server that offers no STARTTLS at all (nor EHLO) gets a second
+    // connection in clear, as before; the answer says so.
+    const bool semStartTls = !t.conversa.startTls
+                             && (t.codigo == CURLE_USE_SSL_FAILED || t.codigo == CURLE_REMOTE_ACCESS_DENIED);
+    if (!m_config.ssl && !m_config.tls && semStartTls)
+        t = tenta(m_config, mensagem, dados, progresso, CURLUSESSL_NONE);
+    // Offered and then refused is what a downgrade looks like: nothing goes in clear.
+    if (t.codigo == CURLE_USE_SSL_FAILED && t.conversa.startTls)
+        throw ErroEmail(ErroEmail::Motivo::StartTlsRecusado,
+                        QStringLiteral("O servidor de e-mail %1 ofereceu conexão segura (STARTTLS) na porta %2 e depois a "
+                                       "recusou. O e-mail não foi enviado, para que a senha não siga sem proteção.")
+                            .arg(m_config.servidor.trimmed())
+                            .arg(m_config.portaEfetiva()));
+    if (t.codigo != CURLE_OK)
+        throw erroDoCurl(t.codigo, m_config, t.detalhe);
     if (progresso)
         progresso(dados.size(), dados.size());
-    return Envio{!m_config.ssl && conversa.authEmClaro};
+    return Envio{!m_config.ssl && t.conversa.authEmClaro};
 }
 
 } // namespace tavo::mail

@@ -6,7 +6,8 @@ namespace tavo::mail {
 
 // The real mailer: SMTP through libcurl with the message of montaMime. Nothing it does is
 // logged; the password goes only to the server. Without SSL or TLS set, STARTTLS is used
-// whenever the server offers it; the answer says when the login went in clear.
+// whenever the server offers it (a server that offers it and then refuses it gets nothing: the
+// send fails); the answer says when the login went in clear.
 class MailerSmtp : public Mailer
 {
 public:

@@ -1,5 +1,7 @@
 #include "Dialogs.h"
+
 #include "ImpressorasDoSistema.h"
+#include "KeyPreview.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -110,6 +112,7 @@ void usaDialogosDaTela()
     static RealDialogs real;
     setScreenDialogHandler(&real);
     usaImpressorasDoSistema();
+    EscFechaAListaPrimeiro();
 }
 
 bool usaTextosDoQtEmPortugues()

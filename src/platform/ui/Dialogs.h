@@ -21,8 +21,9 @@ int LarguraDoTitulo(const QWidget &janela, const QString &titulo);
 
 // Makes the handler that draws on the screen (message boxes, file pickers, modal windows)
 // the one in force when none is installed, and gives the reports the system's printers and the
-// print preview (usaImpressorasDoSistema). A program with windows calls it once its
-// QApplication exists.
+// print preview (usaImpressorasDoSistema), and lets Esc close an open drop-down list before
+// anything else (EscFechaAListaPrimeiro). A program with windows calls it once its QApplication
+// exists.
 void usaDialogosDaTela();
 
 // Qt's own texts (the Yes/No buttons, the print preview, the file pickers) in Brazilian

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -29,7 +30,54 @@ void focusNext(QWidget *window, QWidget *from)
     }
 }
 
+bool ehEsc(const QEvent *event)
+{
+    const auto *k = static_cast<const QKeyEvent *>(event);
+    return k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier;
+}
+
+// The open list's Esc, before the shortcuts (ShortcutOverride, sent to the window's focus
+// control) and before any window's own key handling (the key press, sent to the list).
+class EscDaLista : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        const QEvent::Type tipo = event->type();
+        if ((tipo != QEvent::ShortcutOverride && tipo != QEvent::KeyPress) || !ehEsc(event))
+            return false;
+        QWidget *popup = QApplication::activePopupWidget();
+        if (!popup)
+            return false;
+        if (tipo == QEvent::ShortcutOverride) {
+            event->accept();  // a key for the list, not a shortcut
+            return true;
+        }
+        // A combo box's list belongs to the box, which hides it and keeps the focus.
+        auto *caixa = qobject_cast<QComboBox *>(popup->parentWidget());
+        if (caixa)
+            caixa->hidePopup();
+        else
+            popup->close();
+        return true;
+    }
+};
+
 } // namespace
+
+void EscFechaAListaPrimeiro()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    const QString nome = QStringLiteral("EscDaLista");
+    if (!app || app->findChild<QObject *>(nome, Qt::FindDirectChildrenOnly))
+        return;
+    auto *filtro = new EscDaLista(app);
+    filtro->setObjectName(nome);
+    app->installEventFilter(filtro);
+}
 
 KeyPreview::KeyPreview(QWidget *window) : QObject(window), m_window(window)
 {
@@ -41,6 +89,9 @@ KeyPreview::KeyPreview(QWidget *window) : QObject(window), m_window(window)
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::KeyPress || !m_window || !watched->isWidgetType())
+        return false;
+    // Esc while a list is open is the list's (EscFechaAListaPrimeiro).
+    if (ehEsc(event) && QApplication::activePopupWidget())
         return false;
     auto *w = static_cast<QWidget *>(watched);
     // At the control that has the key first (or the window, when the key is sent to it), not

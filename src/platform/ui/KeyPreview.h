@@ -33,4 +33,10 @@ private:
     QPointer<QWidget> m_window;
 };
 
+// Esc while a drop-down list (any popup) is open closes that list and nothing else, as on every
+// desktop: neither a window's Esc shortcut nor its own Esc (a dialog's reject) sees the key, so
+// the window stays with what was typed in it. Installed once on the application
+// (usaDialogosDaTela does it); the key previews above leave it to the list too.
+void EscFechaAListaPrimeiro();
+
 } // namespace tavo::ui

@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <string_view>
+
 using namespace tavo::escpos;
 
 namespace {
@@ -239,6 +241,39 @@ TEST(EscPosWriter, TextsWithoutTagsPrintAsWritten)
         EXPECT_EQ(texto, QString::fromUtf8(caso.semTags));
         EXPECT_EQ(w.texto(texto), texto.toLatin1() + '\n');
     }
+}
+
+// What a person typed or pasted, put among the program's tags as the slips do, sends no command
+// of its own: a control character inside a tag leaves it text, ESC, GS and NUL sequences lose
+// their control bytes (what is left prints as letters), a tab is a blank. The only commands are
+// the bold the program asked for.
+TEST(EscPosWriter, TypedTextNeverBecomesACommand)
+{
+    using namespace std::string_view_literals;
+    const struct { std::string_view texto; std::string_view impresso; } casos[] = {
+        {"ANA <\r/corte> X"sv, "ANA </corte> X"sv},
+        {"ANA <\0/corte> X"sv, "ANA </corte> X"sv},
+        {"ANA <\t/corte> X"sv, "ANA < /corte> X"sv},
+        {"<\rn>A<\x01/n><qr\x1b" "code>x</qrcode>"sv, "<n>A</n><qrcode>x< /qrcode>"sv},
+        // ESC p 0 25 250 (a drawer pulse) and GS V 1 (a cut); the 250 is "ú", CP860's A3h
+        {"Troco\x1bp\0\x19\xfa\x1dV\x01"sv, "Trocop\xa3V"sv},
+        {"\x1b@\x1b!8\x1cp\x01\0A\x7f\x85"sv, "@!8pA"sv},
+    };
+    for (Protocolo protocolo : {Protocolo::EscPosEpson, Protocolo::Texto}) {
+        const EscPosWriter w = writer(protocolo, 10, 0);
+        for (const auto &caso : casos) {
+            SCOPED_TRACE(QByteArray(caso.texto.data(), qsizetype(caso.texto.size())).toHex(' ').toStdString());
+            const QString texto = QString::fromLatin1(caso.texto.data(), qsizetype(caso.texto.size()));
+            const QByteArray impresso = w.negrito(true) + "Ref:" + QByteArray(caso.impresso.data(), qsizetype(caso.impresso.size()))
+                                        + w.negrito(false) + '\n';
+            EXPECT_EQ(w.texto(QStringLiteral("<n>Ref:") + semTags(texto) + QStringLiteral("</n>")).toHex(' ').toStdString(),
+                      impresso.toHex(' ').toStdString());
+        }
+    }
+    // A line break the text holds splits the tag too: two lines, no cut.
+    EXPECT_EQ(writer(Protocolo::EscPosEpson, 10, 0).texto(semTags(QStringLiteral("A <\n/corte>"))), QByteArray("A <\n/corte>\n"));
+    // Letters outside ASCII take the converter's path and the same rule.
+    EXPECT_EQ(writer(Protocolo::EscPosEpson).converte(QStringLiteral("ção\x1b\x1dV\tú")).toHex(), QByteArray("87846f" "56" "20" "a3"));
 }
 
 TEST(EscPosWriter, ImagesBecomeRasterBitImages)

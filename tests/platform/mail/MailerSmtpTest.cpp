@@ -336,3 +336,39 @@ TEST(MailerSmtp, WithoutSslOrTlsSetStartTlsIsUsedWheneverTheServerOffersIt)
     LocalSmtpServer anonimo;
     EXPECT_FALSE(MailerSmtp(configuracao(anonimo.porta(), {}, {})).envia(m).senhaEmClaro);
 }
+
+// A server that offers STARTTLS and then answers it "454 TLS not available" is what a downgrade
+// looks like: whatever the settings, it gets neither the login nor the message, and the failure
+// names it.
+TEST(MailerSmtp, AServerThatOffersStartTlsAndRefusesItGetsNothing)
+{
+    Mensagem m;
+    m.remetente = "loja@exemplo.com.br";
+    m.destinatarios = {"a@exemplo.com"};
+    m.corpo = "x";
+    const struct { const char *nome; bool tls; const char *usuario; } casos[] = {
+        {"STARTTLS when offered", false, "loja@exemplo.com.br"},
+        {"STARTTLS required", true, "loja@exemplo.com.br"},
+        {"no login", false, ""},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        LocalSmtpServer servidor(opcoes("loja@exemplo.com.br", "s3nh@Secreta", {"PLAIN", "LOGIN"},
+                                        LocalSmtpServer::Opcoes::Seguranca::StartTlsRecusado));
+        ConfiguracaoSmtp cfg = configuracao(servidor.porta(), QString::fromLatin1(c.usuario));
+        cfg.tls = c.tls;
+        MailerSmtp mailer(cfg);
+        const ErroEmail erro = erroAoEnviar(mailer, m);
+        EXPECT_EQ(erro.motivo(), ErroEmail::Motivo::StartTlsRecusado);
+        EXPECT_EQ(erro.mensagem(),
+                  QStringLiteral("O servidor de e-mail 127.0.0.1 ofereceu conexão segura (STARTTLS) na porta %1 e depois "
+                                 "a recusou. O e-mail não foi enviado, para que a senha não siga sem proteção.")
+                      .arg(servidor.porta()));
+        EXPECT_TRUE(servidor.comandos().contains("STARTTLS"));
+        for (const QByteArray &comando : servidor.comandos()) {
+            const QByteArray verbo = comando.toUpper().split(' ').first();
+            EXPECT_TRUE(verbo == "EHLO" || verbo == "STARTTLS" || verbo == "QUIT") << comando.constData();
+        }
+        EXPECT_TRUE(servidor.mensagens().isEmpty());
+    }
+}
