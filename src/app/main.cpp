@@ -37,6 +37,15 @@ int main(int argc, char *argv[])
     instalaViewMensagem();
 
     const SingleInstance instance(QStringLiteral("TavoGerenteDelivery"));
+    if (!instance.refusedFolder().isEmpty()) {
+        ui::showMessage(QStringLiteral("Vorne® Zizovuza"),
+                        QStringLiteral("Não foi possível criar a trava que impede duas cópias do Tavo Gerente Delivery "
+                                       "abertas: a pasta %1 pertence a outro usuário ou pode ser alterada por outros "
+                                       "usuários. Peça ao responsável pelo computador que a deixe só para este usuário.")
+                            .arg(instance.refusedFolder()),
+                        ui::MessageIcon::Error);
+        return 0;
+    }
     if (!instance.acquired()) {
         ui::showMessage(QStringLiteral("Vorne® Zizovuza"),
                         QStringLiteral("O Tavo Gerente Delivery já está sendo executado."),

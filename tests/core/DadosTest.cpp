@@ -209,6 +209,71 @@ TEST(Dados, TheLockGoesOnlyToAFolderOfTheUsersOwn)
     }
 }
 
+// Without a runtime folder the lock goes to "tavo" in the user's cache folder, and only when both
+// are the user's alone: one that others may write to (a shared sticky folder too) or another
+// user's is refused, never used; the folders it makes are 0700 even under umask 000.
+TEST(Dados, TheLockRefusesAFallbackFolderThatIsNotTheUsersAlone)
+{
+    const QString name = QStringLiteral("TavoTeste%1").arg(QCoreApplication::applicationPid());
+    QTemporaryDir base;
+    const Ambiente semRuntime("XDG_RUNTIME_DIR", QByteArray());
+    const mode_t antes = ::umask(0);
+    const auto restaura = qScopeGuard([antes] { ::umask(antes); });
+    const auto modo = [](const QString &pasta) {
+        struct stat info{};
+        return ::lstat(QFile::encodeName(pasta).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+
+    // Folders made for the lock, from the home folder down, are the user's alone.
+    {
+        const QString casa = pastaCom(base, "casa", 0700);
+        const Ambiente home("HOME", QFile::encodeName(casa));
+        const Ambiente semCache("XDG_CACHE_HOME", QByteArray());
+        const SingleInstance instancia(name);
+        EXPECT_TRUE(instancia.acquired());
+        EXPECT_TRUE(instancia.refusedFolder().isEmpty());
+        EXPECT_EQ(SingleInstance::lockPath(name), casa + QStringLiteral("/.cache/tavo/") + name + QStringLiteral(".lock"));
+        EXPECT_EQ(modo(casa + QStringLiteral("/.cache")), 0700);
+        EXPECT_EQ(modo(casa + QStringLiteral("/.cache/tavo")), 0700);
+        const QString funda = base.filePath(QStringLiteral("a/b/c"));
+        const Ambiente cache("XDG_CACHE_HOME", QFile::encodeName(funda));
+        EXPECT_EQ(SingleInstance::lockPath(name), funda + QStringLiteral("/tavo/") + name + QStringLiteral(".lock"));
+        for (const char *pasta : {"a", "a/b", "a/b/c", "a/b/c/tavo"})
+            EXPECT_EQ(modo(base.filePath(QLatin1String(pasta))), 0700) << pasta;
+    }
+
+    const struct
+    {
+        const char *cache;
+        int modoCache;
+        int modoTavo;       // -1: not there
+        bool tavoAlheia;    // "tavo" given to another user (root only)
+        const char *recusada;
+    } casos[] = {
+        {"compartilhada", 01777, -1, false, "compartilhada"},  // /tmp-like: anyone may write
+        {"aberta", 0777, 0700, false, "aberta"},
+        {"do-grupo", 0770, 0700, false, "do-grupo"},
+        {"propria", 0700, 0777, false, "propria/tavo"},
+        {"propria2", 0700, 0700, true, "propria2/tavo"},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.cache);
+        const QString cache = pastaCom(base, c.cache, c.modoCache);
+        const QString tavo = QDir(cache).filePath(QStringLiteral("tavo"));
+        if (c.modoTavo >= 0)
+            pastaCom(base, (std::string(c.cache) + "/tavo").c_str(), c.modoTavo);
+        if (c.tavoAlheia && (::getuid() != 0 || ::chown(QFile::encodeName(tavo).constData(), 65534, 65534) != 0))
+            continue;  // only root can give a folder to another user
+        const Ambiente ambiente("XDG_CACHE_HOME", QFile::encodeName(cache));
+        EXPECT_EQ(SingleInstance::lockPath(name), QString());
+        const SingleInstance instancia(name);
+        EXPECT_FALSE(instancia.acquired());
+        EXPECT_EQ(instancia.refusedFolder(), base.filePath(QLatin1String(c.recusada)));
+        EXPECT_FALSE(QFile::exists(QDir(tavo).filePath(name + QStringLiteral(".lock"))));
+        EXPECT_EQ(modo(cache), c.modoCache) << "a folder already there keeps its mode";
+    }
+}
+
 class DadosDb : public ModuloTest
 {
 protected:

@@ -338,3 +338,56 @@ TEST(ViewMensagem, DatabaseErrorShowsWordsAndLogsTheStatement)
         << registrado.toStdString();
     EXPECT_TRUE(registrado.contains(QStringLiteral("Table unknown"))) << registrado.toStdString();
 }
+
+// A duplicate key or a missing value on screen is the program's sentence, naming the field when
+// the window shows that column; Firebird's text (constraint, table, value) goes to the log.
+TEST(ViewMensagem, RefusedRowShowsTheProgramsSentenceAndLogsFirebirdsText)
+{
+    QTemporaryDir pasta;
+    ObjLog->setProgramDir(pasta.path());
+    const auto restaura = qScopeGuard([] { ObjLog->setProgramDir(QString()); });
+    tavo::test::TestDatabase banco(tavo::test::DbMode::Embedded, tavo::test::TestSchema::DataLayer);
+    db::Connection conexao;
+    conexao.open(banco.params());
+    const auto executa = [&](const char *sql) {
+        db::Query q(conexao);
+        q.setSql(QString::fromUtf8(sql));
+        q.execSql();
+    };
+    executa("insert into ITEM (CODIGO, FKPEDIDO) values (900001, 1)");
+    const RotuloDoCampo codigo = [](const QString &tabela, const QString &coluna) {
+        return tabela == QLatin1String("ITEM") && coluna == QLatin1String("CODIGO") ? QStringLiteral("Código")
+                                                                                      : QString();
+    };
+    const struct
+    {
+        const char *sql;
+        bool janelaMostra;
+        const char *texto;
+        const char *registrado;
+    } casos[] = {
+        {"insert into ITEM (CODIGO, FKPEDIDO) values (900001, 1)", false, "Já existe um registro com esta chave.",
+         "violation of PRIMARY or UNIQUE KEY constraint"},
+        {"insert into ITEM (CODIGO, FKPEDIDO) values (900001, 1)", true,
+         "Já existe um registro com este valor no campo Código.", "Problematic key value is (\"CODIGO\" = 900001)"},
+        {"insert into ITEM (CODIGO, FKPEDIDO) values (null, 1)", true, "O campo Código é obrigatório e ficou sem valor.",
+         "validation error for column \"ITEM\".\"CODIGO\""},
+        // a column the window does not show: the sentence without a field
+        {"insert into ITEM (CODIGO, FKPEDIDO) values (2, null)", true, "Um campo obrigatório ficou sem valor.",
+         "validation error for column \"ITEM\".\"FKPEDIDO\""},
+    };
+    const QString log = QDir(pasta.filePath(QStringLiteral("Log"))).filePath(TLog::nomeArquivo(QDate::currentDate()));
+    for (const auto &c : casos) {
+        SCOPED_TRACE(std::string(c.sql) + (c.janelaMostra ? " na janela" : ""));
+        QFile::remove(log);
+        tavo::ui::FakeDialogs dialogos;
+        EXPECT_FALSE(tavo::ProtegeEvento([&] { executa(c.sql); }, c.janelaMostra ? codigo : RotuloDoCampo()));
+        ASSERT_EQ(dialogos.messages().size(), 1);
+        EXPECT_EQ(dialogos.messages().front().text, QString::fromUtf8(c.texto));
+        QFile registro(log);
+        ASSERT_TRUE(registro.open(QIODevice::ReadOnly));
+        const QString registrado = QString::fromUtf8(registro.readAll());
+        EXPECT_TRUE(registrado.contains(QString::fromUtf8(c.registrado))) << registrado.toStdString();
+        EXPECT_TRUE(registrado.contains(QString::fromUtf8(c.texto))) << registrado.toStdString();
+    }
+}

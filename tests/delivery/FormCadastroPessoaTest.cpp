@@ -7,12 +7,14 @@
 #include "ModuloTest.h"
 #include "ModulosDelivery.h"
 #include "LocalHttpServer.h"
+#include "Log.h"
 #include "ui/DbGrid.h"
 #include "ui/FakeDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -254,6 +256,30 @@ TEST_F(FormCadastroPessoaTest, OEnderecoPrincipalVemDoBotaoNaoDoF5)
     tecla(Qt::Key_F5);
     EXPECT_EQ(w.result(), QDialog::Accepted);
     EXPECT_EQ(enderecos(codigo).size(), 1);
+}
+
+// A back office's own rules on PESSOA (a nickname used once, a phone always given): the
+// database's refusal names the record's field by its caption, and Firebird's text (the
+// constraint, the table, the value) goes to the day's log, not to the screen.
+TEST_F(FormCadastroPessoaTest, RecusaDoBancoNomeiaOCampoEOTextoDoFirebirdVaiAoLog)
+{
+    sql(QStringLiteral("update PESSOA set FONE1 = '0' where FONE1 is null"));
+    sql(QStringLiteral("alter table PESSOA alter FONE1 set not null"));
+    sql(QStringLiteral("alter table PESSOA add constraint UQ_PESSOA_FANTASIA unique (FANTASIA)"));
+    sql(QStringLiteral("insert into PESSOA (CODIGO, RAZAO, FANTASIA, FONE1) values (900001, 'JOSÉ', 'PADARIA', '1')"));
+    auto &w = abre();
+    digita(w.DBEditApelido, QStringLiteral("PADARIA"));
+    tecla(Qt::Key_F5);
+    digita(w.DBEditFone1, QStringLiteral("4833334444"));
+    tecla(Qt::Key_F5);
+    EXPECT_EQ(dialogos.texts(), (QStringList{QStringLiteral("O campo Fone 1 é obrigatório e ficou sem valor."),
+                                             QStringLiteral("Já existe um registro com este valor no campo Apelido.")}));
+    EXPECT_TRUE(w.isVisible());
+    QFile log(QDir(dados->programDir()).filePath(QStringLiteral("Log/") + TLog::nomeArquivo(QDate::currentDate())));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString registrado = QString::fromUtf8(log.readAll());
+    for (const char *texto : {"\"PESSOA\".\"FONE1\"", "UQ_PESSOA_FANTASIA", "'PADARIA'"})
+        EXPECT_TRUE(registrado.contains(QString::fromUtf8(texto))) << texto << " not in " << registrado.toStdString();
 }
 
 TEST_F(FormCadastroPessoaTest, CadaColunaRecusadaLevaAoSeuCampo)

@@ -189,6 +189,25 @@ TEST_F(FormReceberPagamentoTest, DiscountAndSurchargeOnlyWhileNothingIsChosen)
               "4.50 10.00");
 }
 
+// The window destroyed while shown, a field typed in and not left (its caller ends with it):
+// leaving the field then must not run its handler, whose window is half gone by that time
+// (here it would refuse the surcharge in a message box).
+TEST_F(FormReceberPagamentoTest, AWindowDestroyedWhileShownRunsNoHandlerOfTheFieldLeft)
+{
+    abre();
+    tecla(Qt::Key_F10);
+    tela->edtPercenutal->clear();
+    digita("10");
+    tecla(Qt::Key_Return);
+    tecla(Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), tela->edtPercentualAcrescimo);
+    tela->edtPercentualAcrescimo->clear();
+    digita("5");
+    ASSERT_TRUE(dialogos.texts().isEmpty());
+    tela.reset();
+    EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(QStringLiteral(" | ")).toStdString();
+}
+
 // F10 and F11 land on the percentage with its "0,00" selected, so the digits typed replace it
 // (they went after it: "0,0010", read as no discount at all).
 TEST_F(FormReceberPagamentoTest, F10AndF11SelectThePercentageSoTypingReplacesIt)

@@ -281,7 +281,9 @@ TFormCadastroPessoa::TFormCadastroPessoa(TDados &dados, QWidget *parent)
 
 TFormCadastroPessoa::~TFormCadastroPessoa()
 {
-    m_saindo = true;
+    // QDialog's destructor hides a window still shown and the focus leaves it then: by that
+    // time this part of the window is gone, and its handler must not run.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 // ---- building ------------------------------------------------------------------------------
@@ -670,13 +672,25 @@ QWidget *TFormCadastroPessoa::campoDaColuna(const QString &coluna) const
     return m_pessoa.controle(coluna);
 }
 
+QString TFormCadastroPessoa::rotuloDaColuna(const QString &tabela, const QString &coluna) const
+{
+    for (const ui::CamposLigados *l : {&m_pessoa, &m_endereco, &m_contato}) {
+        if (!tabela.isEmpty() && l->query().updateTable().compare(tabela, Qt::CaseInsensitive) != 0)
+            continue;
+        if (const QString rotulo = l->rotulo(coluna); !rotulo.isEmpty())
+            return rotulo;
+    }
+    return {};
+}
+
 // ---- fields --------------------------------------------------------------------------------
 
 void TFormCadastroPessoa::executa(const std::function<void()> &handler)
 {
     const bool antes = m_noCampo;
     m_noCampo = true;
-    ProtegeEvento(handler);
+    ProtegeEvento(handler,
+                  [this](const QString &tabela, const QString &coluna) { return rotuloDaColuna(tabela, coluna); });
     m_noCampo = antes;
 }
 

@@ -43,6 +43,9 @@ public:
 
     // The control that takes the focus for a refusal naming a PESSOA column (nullptr: none).
     QWidget *campoDaColuna(const QString &coluna) const;
+    // The caption of the field of a column of the person, its addresses or its contacts (any
+    // of them when the table is not named); an empty text when the record shows none.
+    QString rotuloDaColuna(const QString &tabela, const QString &coluna) const;
 
     // The keys and buttons.
     void btnGravarClick();       // F5
@@ -174,7 +177,8 @@ private:
     void aplicaTipo();
     void mostraFoto();
     // Runs a key's or button's handler: the fields it leaves (a question, a picker, the focus
-    // it moves) are not handled as left by the user, and what it throws is shown.
+    // it moves) are not handled as left by the user, and what it throws is shown (naming the
+    // record's field when the database refuses a duplicate or a missing value).
     void executa(const std::function<void()> &handler);
     // A field left: its value stored, then what leaving that field does.
     void saiuDe(QWidget *campo);

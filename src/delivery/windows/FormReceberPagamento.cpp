@@ -170,7 +170,14 @@ Ttela_receber_pagamento::Ttela_receber_pagamento(TDados &dados, IEfeitosPagament
     tela_receber_pagamento = this;
 }
 
-Ttela_receber_pagamento::~Ttela_receber_pagamento() = default;
+Ttela_receber_pagamento::~Ttela_receber_pagamento()
+{
+    // QDialog's destructor hides a window still shown and the focus leaves it then: by that
+    // time this part of the window is gone, and the handlers of a field left must not run.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    for (QLineEdit *e : {edtPercenutal, edtDesconto, edtPercentualAcrescimo, edtAcrescimo})
+        disconnect(e, &QLineEdit::editingFinished, this, nullptr);
+}
 
 // ---- layout --------------------------------------------------------------------------------
 

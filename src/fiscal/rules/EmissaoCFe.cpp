@@ -1,5 +1,6 @@
 #include "EmissaoCFe.h"
 
+#include "Abort.h"
 #include "Dados.h"
 #include "ErroNFCe.h"
 #include "Mensagem.h"
@@ -142,7 +143,7 @@ void TEmissaoCFe::GravarCFe(int nfce, const sat::RespostaSat &aceita)
     } catch (const db::DbError &e) {
         // The device holds the receipt: its key lets it be found and recorded by hand.
         throw ErroNFCe(QStringLiteral("O SAT emitiu o CF-e de chave %1, mas ele não pôde ser gravado:\n%2")
-                           .arg(aceita.chave, e.message()));
+                           .arg(aceita.chave, TextoDoErro(e)));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "MontagemCFe.h"
 
+#include "Abort.h"
 #include "ColunasFiscais.h"
 #include "ErroNFCe.h"
 #include "MontagemNFCe.h"
@@ -200,7 +201,7 @@ TCFeMontado MontarCFe(db::Connection &conn, const TEntradaCFe &entrada)
     } catch (const sat::ErroSat &e) {
         throw ErroNFCe(e.mensagem());
     } catch (const db::DbError &e) {
-        throw ErroNFCe(e.message());
+        throw ErroNFCe(TextoDoErro(e));  // Firebird's text goes to the log
     }
 }
 

@@ -1,5 +1,6 @@
 #include "MontagemNFCe.h"
 
+#include "Abort.h"
 #include "ColunasFiscais.h"
 #include "EmpresaFiscal.h"
 #include "Dados.h"
@@ -515,7 +516,7 @@ TNFCeMontada MontarNFCe(db::Connection &conn, const TEntradaMontagem &entrada)
             throw;
         throw ErroNFCe(QStringLiteral("Erro:") + e.mensagem());
     } catch (const db::DbError &e) {
-        throw ErroNFCe(QStringLiteral("Erro:") + e.message());
+        throw ErroNFCe(QStringLiteral("Erro:") + TextoDoErro(e));  // Firebird's text goes to the log
     } catch (const std::exception &e) {
         throw ErroNFCe(QStringLiteral("Erro:") + QString::fromStdString(e.what()));
     }

@@ -21,4 +21,10 @@ bool DbError::hasCode(long code) const
     return std::find(m_gdsCodes.begin(), m_gdsCodes.end(), code) != m_gdsCodes.end();
 }
 
+void DbError::setTarget(const QString &table, const QStringList &columns)
+{
+    m_table = table;
+    m_columns = columns;
+}
+
 } // namespace tavo::db

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 #include <utility>
@@ -8,10 +9,12 @@
 
 namespace tavo::db {
 
-// The one error the data layer raises. Its message is what a user may read: words, never the
-// statement. The statement and Firebird's full status are kept apart in detail(), for the log.
-// Firebird's failures also keep their gds codes and SQLSTATE; refusals of our own (a bad
-// binding, a dataset misuse) carry only a message.
+// The one error the data layer raises. Its message is what a user may read: the program's own
+// words, never the statement nor Firebird's text. The statement and Firebird's full status are
+// kept apart in detail(), for the log. Firebird's failures also keep their gds codes, SQLSTATE
+// and, for a duplicate key or a missing value, the table and columns Firebird names (so that a
+// window can name its field); refusals of our own (a bad binding, a dataset misuse) carry only
+// a message.
 class DbError : public std::runtime_error
 {
 public:
@@ -40,6 +43,11 @@ public:
     // Every gds code of Firebird's status, the primary one first.
     const std::vector<long> &gdsCodes() const { return m_gdsCodes; }
     bool hasCode(long code) const;
+    // The table and the columns Firebird names in a duplicate key (the key's columns) or a
+    // missing value (the column); empty when it names none.
+    const QString &table() const { return m_table; }
+    const QStringList &columns() const { return m_columns; }
+    void setTarget(const QString &table, const QStringList &columns);
 
 private:
     QString m_message;
@@ -48,14 +56,16 @@ private:
     QString m_sqlState;
     QString m_detail;
     std::vector<long> m_gdsCodes;
+    QString m_table;
+    QStringList m_columns;
 };
 
 namespace fb {
 
 // For the data layer, the one translation every call of Firebird's client API runs inside.
 // In a catch block: rethrows the exception in flight, a failure of the client API as DbError
-// (its words: `lead`, or ones chosen by the kind of failure, then Firebird's own text; the
-// statement and the full status in its detail), anything else as it is.
+// (its words: `lead`, or ones chosen by the kind of failure; the statement and Firebird's full
+// status in its detail), anything else as it is.
 [[noreturn]] void rethrowAsDbError(const QString &sql = {}, const QString &lead = {});
 
 // Runs f inside that translation.

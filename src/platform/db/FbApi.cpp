@@ -104,6 +104,7 @@ struct StatusInfo
 {
     std::vector<long> codes;    // gds codes, the primary one first
     std::vector<long> osErrors; // the system's error numbers (errno) it carries
+    std::vector<std::pair<long, QStringList>> texts; // each gds code with its text arguments
 };
 
 // A server sends the system's error as its text, not its number.
@@ -125,8 +126,14 @@ StatusInfo statusInfo(const intptr_t *v)
     StatusInfo info;
     while (v && *v != isc_arg_end) {
         const intptr_t type = v[0];
-        if (type == isc_arg_gds)
+        if (type == isc_arg_gds) {
             info.codes.push_back(static_cast<long>(v[1]));
+            info.texts.emplace_back(static_cast<long>(v[1]), QStringList());
+        } else if (type == isc_arg_string && !info.texts.empty())
+            info.texts.back().second.append(QString::fromUtf8(reinterpret_cast<const char *>(v[1])));
+        else if (type == isc_arg_cstring && !info.texts.empty())
+            info.texts.back().second.append(
+                QString::fromUtf8(reinterpret_cast<const char *>(v[2]), static_cast<qsizetype>(v[1])));
         else if (type == isc_arg_unix)
             info.osErrors.push_back(static_cast<long>(v[1]));
         else if (type == isc_arg_interpreted)
@@ -148,6 +155,40 @@ bool has(const std::vector<long> &list, long value)
     return std::find(list.begin(), list.end(), value) != list.end();
 }
 
+// The table and the columns a duplicate key or a missing value names, for the window to name
+// its field.
+void nameTarget(DbError &error, const StatusInfo &info)
+{
+    QString table;
+    for (const auto &[code, args] : info.texts) {
+        if (code == isc_unique_key_violation && args.size() >= 2)
+            table = args[1];                     // a unique index of its own (isc_no_dup) names none
+        else if (code == isc_idx_key_value && !args.isEmpty())
+            error.setTarget(table, keyColumns(args[0]));
+        else if ((code == isc_not_valid_for || code == isc_not_valid) && !args.isEmpty()) {
+            const QStringList names = quotedNames(args[0]);
+            error.setTarget(names.size() > 1 ? names.front() : QString(), {names.back()});
+        }
+    }
+}
+
+// The text of an exception a trigger or procedure of the database raised (its name, then its
+// text, follow isc_except): the database's own rule, written for the people who meet it.
+QString exceptionText(const StatusInfo &info)
+{
+    bool raised = false;
+    QStringList texts;
+    for (const auto &[code, args] : info.texts) {
+        if (code == isc_except)
+            raised = true;
+        else if (raised && code == isc_random && !args.isEmpty())
+            texts.append(args.front());
+        else if (raised)
+            break;
+    }
+    return texts.size() >= 2 ? texts[1].trimmed() : QString();
+}
+
 } // namespace
 
 DbError toDbError(const Firebird::IStatus *status, const QString &sql, const QString &lead)
@@ -165,6 +206,7 @@ DbError toDbError(const Firebird::IStatus *status, const QString &sql, const QSt
     // waited for it in this bare text alone (later versions as an update conflict).
     if (kind == DbError::Kind::Other && has(info.codes, isc_random) && text.contains(QLatin1String("cannot update erased record")))
         kind = DbError::Kind::LockConflict;
+    const QString raised = exceptionText(info);
     QString message;
     if (kind == DbError::Kind::ConnectionLost && lead.isEmpty())
         message = QStringLiteral("A conexão com o banco de dados foi perdida.");
@@ -174,10 +216,15 @@ DbError toDbError(const Firebird::IStatus *status, const QString &sql, const QSt
                   + QStringLiteral("O usuário do banco de dados (USUARIO em Config.ini) não tem permissão para esta "
                                    "operação. Peça ao responsável pelo banco de dados que lhe dê acesso.");
     else
-        message = (lead.isEmpty() ? leadOf(kind) : lead) + QLatin1Char('\n') + text;
+        // Firebird's text names constraints, tables and values: it goes to the log (detail). An
+        // exception of the database's own rules is shown with its text.
+        message = (lead.isEmpty() ? leadOf(kind) : lead)
+                  + (raised.isEmpty() ? QString() : QLatin1Char('\n') + raised);
     const QString detail = sql.isEmpty() ? text : sql + QLatin1Char('\n') + text;
     const long primary = info.codes.empty() ? 0 : info.codes.front();
-    return DbError(message, kind, primary, QString::fromLatin1(state), detail, std::move(info.codes));
+    DbError error(message, kind, primary, QString::fromLatin1(state), detail, info.codes);
+    nameTarget(error, info);
+    return error;
 }
 
 DbError toConnectError(const Firebird::IStatus *status, const QString &target, bool local,

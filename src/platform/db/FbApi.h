@@ -4,6 +4,8 @@
 
 #include "DbError.h"
 
+#include <QStringList>
+
 #include <firebird/Interface.h>
 
 #include <type_traits>
@@ -15,14 +17,21 @@ Firebird::IMaster *master();
 Firebird::IUtil *util();
 
 // Turns a failed status into the program's error: a message in words (`lead`, or one chosen by
-// the kind of failure, then Firebird's own text), the statement and the full status in its
-// detail.
+// the kind of failure), the statement and Firebird's full status in its detail, the table and
+// columns of a duplicate key or a missing value in its target.
 DbError toDbError(const Firebird::IStatus *status, const QString &sql = {}, const QString &lead = {});
 
 // Why an attach failed, in words a user can act on: the file is missing, damaged or not
 // readable by the database's user, the server does not answer, the login is refused.
 DbError toConnectError(const Firebird::IStatus *status, const QString &target, bool local,
                        const QString &user);
+
+// The names in Firebird's texts (FbNames.cpp): the identifiers of `"PESSOA"."CODIGO"` (a bare
+// name as it is), and the columns of a key's value `("A" = 1, "B" = 'x, y')`. Firebird does not
+// double a quote inside a text value, so a value that holds `', "C" = '` itself reads as more
+// columns than the key has (a window then names no field).
+QStringList quotedNames(const QString &text);
+QStringList keyColumns(const QString &text);
 
 // Interfaces the layer holds now, across every connection: each interface the API hands out
 // goes into a Ref at once, so this is what a failing path would leave behind. For tests.

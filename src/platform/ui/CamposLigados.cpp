@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -280,6 +281,23 @@ QWidget *CamposLigados::controle(const QString &coluna) const
         if (l.coluna == coluna)
             return l.controle.data();
     return nullptr;
+}
+
+QString CamposLigados::rotulo(const QString &coluna) const
+{
+    const QWidget *c = controle(coluna);
+    if (!c)
+        return {};
+    QString texto;
+    if (const auto *marca = qobject_cast<const QCheckBox *>(c))
+        texto = marca->text();
+    for (const QLabel *l : c->window()->findChildren<QLabel *>())
+        if (l->buddy() == c)
+            texto = l->text();
+    // "&&" is an ampersand shown, a single "&" marks the mnemonic.
+    const QChar ampersand(0x01);
+    texto.replace(QLatin1String("&&"), QString(ampersand)).remove(QLatin1Char('&')).replace(ampersand, QLatin1Char('&'));
+    return texto.section(QLatin1String(" | "), 0, 0).trimmed();
 }
 
 QString CamposLigados::coluna(const QWidget *controle) const

@@ -73,6 +73,10 @@ public:
     QWidget *controle(const QString &coluna) const;
     // The column of the control, or an empty text.
     QString coluna(const QWidget *controle) const;
+    // The caption of the column's control as the window shows it: the label whose buddy it is
+    // (or a check box's own text), without its mnemonic and its key (" | F2"); an empty text
+    // when the column has no control or the control no caption.
+    QString rotulo(const QString &coluna) const;
 
 private:
     enum class Tipo { Linha, Lista, Marca, Texto, Data };

@@ -129,10 +129,74 @@ TEST_P(ConnectionTest, DuplicateKeyIsANamedError)
         EXPECT_TRUE(e.isUniqueViolation()) << e.message().toStdString();
         EXPECT_EQ(e.sqlState(), QStringLiteral("23000"));
         EXPECT_NE(e.gdsCode(), 0);
-        EXPECT_TRUE(e.message().contains(QStringLiteral("ITEM"))) << e.message().toStdString();
+        // Firebird's text (the constraint, the table, the key's value) is for the log only.
+        EXPECT_EQ(e.message(), QStringLiteral("Já existe um registro com esta chave."));
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("\"ITEM\""))) << e.detail().toStdString();
+        EXPECT_EQ(e.table(), QStringLiteral("ITEM"));
+        EXPECT_EQ(e.columns(), QStringList{QStringLiteral("CODIGO")});
     }
     // the failed statement alone is undone; the transaction goes on
     EXPECT_EQ(countRows(conn, QStringLiteral("ITEM")), 1);
+}
+
+// A duplicate or a missing value shows the program's sentence alone; the table and the columns
+// Firebird names come apart (a text key's value may hold commas, parentheses and what looks like
+// another column; a unique index of its own names no table).
+TEST_P(ConnectionTest, RefusedRowNamesItsTableAndColumnsAndShowsNoFirebirdText)
+{
+    sql(QStringLiteral("alter table ITEM add constraint UQ_ITEM_DESCRICAO unique (FKPEDIDO, DESCRICAO)"));
+    sql(QStringLiteral("create unique index IDX_ITEM_VALOR on ITEM (VALOR)"));
+    sql(QStringLiteral("insert into ITEM (CODIGO, FKPEDIDO, VALOR) values (9, 2, 5)"));
+    const QString estranha = QStringLiteral("pizza (grande), \"VALOR\" = 5");
+    insertItem(conn, 1, estranha);
+    const struct
+    {
+        const char *sql;
+        DbError::Kind kind;
+        const char *message;
+        const char *table;
+        QStringList columns;
+    } cases[] = {
+        {"insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (2, 1, :D)", DbError::Kind::UniqueViolation,
+         "Já existe um registro com esta chave.", "ITEM", {QStringLiteral("FKPEDIDO"), QStringLiteral("DESCRICAO")}},
+        {"update ITEM set VALOR = 5 where DESCRICAO = :D", DbError::Kind::UniqueViolation,
+         "Já existe um registro com esta chave.", "", {QStringLiteral("VALOR")}},
+        {"insert into ITEM (CODIGO, FKPEDIDO, DESCRICAO) values (3, null, :D)", DbError::Kind::NotNull,
+         "Um campo obrigatório ficou sem valor.", "ITEM", {QStringLiteral("FKPEDIDO")}},
+        {"update ITEM set FKPEDIDO = null where DESCRICAO = :D", DbError::Kind::NotNull,
+         "Um campo obrigatório ficou sem valor.", "ITEM", {QStringLiteral("FKPEDIDO")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sql);
+        Query q(conn);
+        q.setSql(QString::fromUtf8(c.sql));
+        q.paramByName(QStringLiteral("D")).setAsString(estranha);
+        try {
+            q.execSql();
+            ADD_FAILURE() << "accepted";
+        } catch (const DbError &e) {
+            EXPECT_EQ(int(e.kind()), int(c.kind));
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(e.table(), QLatin1String(c.table));
+            EXPECT_EQ(e.columns(), c.columns) << e.detail().toStdString();
+            EXPECT_TRUE(e.detail().contains(QStringLiteral("ITEM"))) << e.detail().toStdString();
+        }
+    }
+}
+
+// An exception a trigger of the database raises was written for people: its text is shown,
+// its name and where it was raised go to the log.
+TEST_P(ConnectionTest, ARaisedExceptionShowsItsOwnTextOnly)
+{
+    sql(QStringLiteral("create exception E_PEDIDO_FECHADO 'pedido fechado no caixa'"));
+    sql(QStringLiteral("create trigger ITEM_RECUSA for ITEM before insert as begin exception E_PEDIDO_FECHADO; end"));
+    try {
+        insertItem(conn, 1, QStringLiteral("a"));
+        FAIL() << "accepted";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O banco de dados recusou a operação.\npedido fechado no caixa"));
+        EXPECT_TRUE(e.detail().contains(QStringLiteral("ITEM_RECUSA"))) << e.detail().toStdString();
+    }
 }
 
 TEST_P(ConnectionTest, AfterCommitActionRunsOnlyOnceItsWorkIsCommitted)
