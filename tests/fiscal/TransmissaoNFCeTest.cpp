@@ -698,6 +698,41 @@ public:
     }
 };
 
+// Another terminal that, while the answer is on its way, changes a row without committing, and
+// commits once this terminal's statement `esperado` is seen waiting for that row.
+struct OutroTerminalSegura
+{
+    std::unique_ptr<db::Connection> outro, observador;
+    std::thread solta;
+    std::atomic<bool> viuEspera{false};
+
+    OutroTerminalSegura(std::unique_ptr<db::Connection> o, std::unique_ptr<db::Connection> obs)
+        : outro(std::move(o)), observador(std::move(obs))
+    {
+    }
+    void duranteOEnvio(FakeNfeEngineWithAnotherTerminal &motor, std::int64_t anexo, const QString &altera,
+                       const QString &esperado)
+    {
+        motor.enquantoEnvia = [this, anexo, altera, esperado] {
+            db::Query q(*outro);
+            q.setSql(altera);
+            q.execSql();
+            solta = std::thread([this, anexo, esperado] {
+                QDeadlineTimer prazo(20000);
+                while (!(viuEspera = esperaPorLinha(*observador, anexo, esperado)) && !prazo.hasExpired())
+                    QThread::msleep(5);
+                outro->commit();
+            });
+        };
+    }
+    void espera()
+    {
+        if (solta.joinable())
+            solta.join();
+    }
+    ~OutroTerminalSegura() { espera(); }
+};
+
 // A receipt another terminal sent and recorded while this one sent the one before is not
 // sent again, and its stock does not move again.
 TEST_F(TransmissaoNFCeTest, AReceiptAnotherTerminalSentMeanwhileIsNotSentAgain)
@@ -728,24 +763,11 @@ TEST_F(TransmissaoNFCeTest, AReceiptAnotherTerminalSentMeanwhileIsNotSentAgain)
 // instead of failing, and the sale ends authorised with the other terminal's change kept.
 TEST_F(TransmissaoNFCeTest, TheAnswerIsRecordedAgainWhenAnotherTerminalChangedTheSaleMeanwhile)
 {
-    auto outro = openSecond();
-    auto observador = openSecond();
-    const std::int64_t anexo = anexoDe(dados->Conexao);
-    std::thread solta;
-    std::atomic<bool> viuEspera{false};
+    OutroTerminalSegura outro{openSecond(), openSecond()};
     FakeNfeEngineWithAnotherTerminal motorComOutroTerminal;
-    motorComOutroTerminal.enquantoEnvia = [&] {
-        db::Query q(*outro);
-        q.setSql(QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = 'SEM CEBOLA' WHERE CODIGO = 100"));
-        q.execSql();
-        solta = std::thread([&] {
-            QDeadlineTimer prazo(20000);
-            while (!(viuEspera = esperaPorLinha(*observador, anexo, QStringLiteral("UPDATE VENDAS_MASTER")))
-                   && !prazo.hasExpired())
-                QThread::msleep(5);
-            outro->commit();
-        });
-    };
+    outro.duranteOEnvio(motorComOutroTerminal, anexoDe(dados->Conexao),
+                        QStringLiteral("UPDATE VENDAS_MASTER SET OBSERVACOES = 'SEM CEBOLA' WHERE CODIGO = 100"),
+                        QStringLiteral("UPDATE VENDAS_MASTER"));
     motorComOutroTerminal.respostas = {resposta(100, "Autorizado o uso da NF-e", "135260000000001")};
     TransmissaoNFCe t(*dados, motorComOutroTerminal, estoque, saida);
     nota = nfe::teste::nota(nfe::teste::Caso::NFCeSimplesSemDestinatario);
@@ -755,9 +777,8 @@ TEST_F(TransmissaoNFCeTest, TheAnswerIsRecordedAgainWhenAnotherTerminalChangedTh
     } catch (const std::exception &e) {
         ADD_FAILURE() << "the recording failed: " << e.what();
     }
-    if (solta.joinable())
-        solta.join();
-    EXPECT_TRUE(viuEspera) << "the recording never waited for the other terminal";
+    outro.espera();
+    EXPECT_TRUE(outro.viuEspera) << "the recording never waited for the other terminal";
     ASSERT_TRUE(r);
     EXPECT_EQ(r->desfecho, DesfechoNFCe::Autorizada);
     EXPECT_EQ(receipt(), "T|135260000000001|1|xml");
@@ -774,24 +795,11 @@ TEST_F(TransmissaoNFCeTest, APendingAnswerTurnedDownByAnotherTerminalIsRecordedW
     motor.respostas = {semRede(ErroRede::TempoEsgotado)};
     transmite();
     sql(QStringLiteral("INSERT INTO VENDAS_FPG (CODIGO, VENDAS_MASTER, ID_FORMA, VALOR, FEZ_TEF) VALUES (9, 100, 2, 0, 'N')"));
-    auto outro = openSecond();
-    auto observador = openSecond();
-    const std::int64_t anexo = anexoDe(dados->Conexao);
-    std::thread solta;
-    std::atomic<bool> viuEspera{false};
+    OutroTerminalSegura outro{openSecond(), openSecond()};
     FakeNfeEngineWithAnotherTerminal motorComOutroTerminal;
-    motorComOutroTerminal.enquantoEnvia = [&] {
-        db::Query q(*outro);
-        q.setSql(QStringLiteral("UPDATE VENDAS_FPG SET ID_FORMA = 1 WHERE CODIGO = 9"));
-        q.execSql();
-        solta = std::thread([&] {
-            QDeadlineTimer prazo(20000);
-            while (!(viuEspera = esperaPorLinha(*observador, anexo, QStringLiteral("DELETE FROM VENDAS_FPG")))
-                   && !prazo.hasExpired())
-                QThread::msleep(5);
-            outro->commit();
-        });
-    };
+    outro.duranteOEnvio(motorComOutroTerminal, anexoDe(dados->Conexao),
+                        QStringLiteral("UPDATE VENDAS_FPG SET ID_FORMA = 1 WHERE CODIGO = 9"),
+                        QStringLiteral("DELETE FROM VENDAS_FPG"));
     motorComOutroTerminal.respostas = {resposta(100, "Autorizado o uso da NF-e", "135260000000001")};
     TransmissaoNFCe t(*dados, motorComOutroTerminal, estoque, saida);
     ResumoPendentes r;
@@ -800,9 +808,8 @@ TEST_F(TransmissaoNFCeTest, APendingAnswerTurnedDownByAnotherTerminalIsRecordedW
     } catch (const std::exception &e) {
         ADD_FAILURE() << "the pending send failed: " << e.what();
     }
-    if (solta.joinable())
-        solta.join();
-    EXPECT_TRUE(viuEspera) << "the record never waited for the other terminal";
+    outro.espera();
+    EXPECT_TRUE(outro.viuEspera) << "the record never waited for the other terminal";
     EXPECT_EQ(r.autorizadas, 1);
     EXPECT_EQ(fin(r.problemas), "");
     EXPECT_EQ(motorComOutroTerminal.chamadas.size(), 1);
